@@ -13,13 +13,18 @@ class CSentence;
 struct ParseOptions;
 struct ParserResources;
 
-struct CountEntry {
-    int16_t lw, rw;
+// The counts of one sub-problem (lw, rw, le, re) for the null counts
+// kBase .. kBase + kCountSpan - 1. One record serves every null count a parse
+// tries, so a lookup finds them all and the recursion can keep the record at
+// hand while it walks the null counts of a split.
+constexpr int kCountSpan = 8;
+struct CountNode {
     const Connector* le;
     const Connector* re;
-    int16_t k;
-    int32_t count;
-    CountEntry* next;
+    CountNode* next;
+    int16_t lw, rw, kBase;
+    uint16_t known; // bit i: count[i] is stored
+    int32_t count[kCountSpan];
 };
 
 // Everything the counting needs for one parse: the match tables and the count
@@ -33,7 +38,7 @@ public:
 
     int32_t CountLinkages(int nullCount);
     // The stored count of a sub-problem; null when it was never counted.
-    const CountEntry* Find(int lw, int rw, const Connector* le, const Connector* re, int k) const;
+    const int32_t* Find(int lw, int rw, const Connector* le, const Connector* re, int k) const;
     void FormMatchList(int w, const Connector* lc, int lw, const Connector* rc, int rw,
                        std::vector<Disjunct*>& out) const
     {
@@ -46,20 +51,24 @@ public:
 
 private:
     int32_t DoCount(int lw, int rw, const Connector* le, const Connector* re, int k);
-    int32_t Pseudo(int lw, int rw, const Connector* le, const Connector* re, int k) const;
-    CountEntry* Store(int lw, int rw, const Connector* le, const Connector* re, int k, int32_t count);
-    size_t Hash(int lw, int rw, const Connector* le, const Connector* re, int k) const;
+    int32_t CountAt(CountNode* node, int k);
+    int32_t CountSplits(CountNode* node, int k);
+    CountNode* FindNode(int lw, int rw, const Connector* le, const Connector* re, int kBase) const;
+    CountNode* Node(int lw, int rw, const Connector* le, const Connector* re, int k);
+    size_t Hash(int lw, int rw, const Connector* le, const Connector* re, int kBase) const;
+    void Grow();
 
     CSentence* m_sentence;
     ParseOptions* m_options;
     ParserResources* m_resources;
     MatchTable m_match;
-    std::vector<CountEntry*, ParserAllocator<CountEntry*>> m_table; // counted: the memory limit sees it
+    std::vector<CountNode*, ParserAllocator<CountNode*>> m_table; // counted: the memory limit sees it
+    size_t m_nodes = 0;
     ParserArena m_entries;
-    std::vector<Disjunct*> m_lists; // match lists of the recursion, stacked
+    std::vector<MatchCandidate> m_lists; // match lists of the recursion, stacked
+    std::vector<std::vector<Disjunct*>> m_noLeft; // per word: the disjuncts without left connectors, in order
 };
 
 // Table sizes by sentence length.
-size_t CountTableSize(int numWords);
 size_t XTableSize(int numWords);
 uint32_t KeyHash(int lw, int rw, const Connector* le, const Connector* re, int k, size_t size);

@@ -29,15 +29,18 @@ def register_profile(work, profile, port):
         f.write('"Password"=""\n')
         f.write('"Maildir"="%s"\n' % winpath(maildir).replace("\\", "\\\\"))
         f.write('"Outbox"="%s"\n' % winpath(outbox).replace("\\", "\\\\"))
-        f.write('"From"="vindi@localhost"\n')
+        f.write('"From"="%s"\n' % OWNER)
         f.write('"SmtpServer"="127.0.0.1:%d"\n' % port)
     subprocess.run([WINE_RUN, "regedit", "/S", winpath(reg)], check=True, timeout=300, capture_output=True)
     return outbox
 
 
-def run_steps(module, steps, settings="", install_dir=""):
-    """Runs the driver over steps [(kind, requester, sender name, fields...)];
-    returns ({step number: result}, [received mail as dicts], {test sentence
+OWNER = "vindi@localhost"  # the profile's own address
+
+
+def run_steps(module, steps, settings="", install_dir="", accepted=""):
+    """Runs the driver over steps [(kind, requester, sender name, fields...)],
+    accepted the program's accepted-sender list (one address or none); returns ({step number: result}, [received mail as dicts], {test sentence
     number: result})."""
     work = tempfile.mkdtemp(prefix=module.lower() + "-", dir=os.path.join(BUILD, "wine"))
     profile = module + "Test" + str(os.getpid())
@@ -50,7 +53,8 @@ def run_steps(module, steps, settings="", install_dir=""):
         outbox = register_profile(work, profile, port)
         env_before = dict(os.environ)
         os.environ.update(VX_ACTION_MODULE=module, VX_ACTION_PROFILE=profile, VX_ACTION_STEPS=winpath(steps_file),
-                          VX_ACTION_SETTINGS=settings, VX_ACTION_INSTALL_DIR=install_dir)
+                          VX_ACTION_SETTINGS=settings, VX_ACTION_INSTALL_DIR=install_dir,
+                          VX_ACTION_ACCEPTED=accepted)
         try:
             rc, lines = wine_run(os.path.join(TESTS, "plugin_action_driver.exe"), timeout=300)
         finally:
@@ -74,6 +78,42 @@ def run_steps(module, steps, settings="", install_dir=""):
                     "text": body.get_content().replace("\r\n", "\n") if body else ""})
     check(mailbox.Maildir(outbox, create=False).keys() == [], "%s: mail left in the outbox" % module)
     return results, got, tests
+
+
+# Who may command by mail: (accepted list, requester, served).
+STRANGER = "stranger@example.net"
+TRUST_CASES = [
+    ("", STRANGER, False),                         # a stranger, the list empty
+    ("", "Vindi@LocalHost", True),                 # the owner's own address, any case
+    ("boss@example.com", "boss@example.com", True),  # a listed sender
+    ("boss@example.com", STRANGER, False),         # a stranger beside a list
+]
+
+
+def trust_table(module, request, served_subject, gave_away, install_dir="", after=()):
+    """Offers request by mail for each of TRUST_CASES, one driver run each,
+    then the steps after: a served requester gets served_subject, any other
+    the refusal, and gave_away(mail) says whether an answer carries what was
+    asked for. Returns, case by case: (served, results of the steps after,
+    the other mail)."""
+    later = []
+    for accepted, requester, served in TRUST_CASES:
+        case = "%s with list %r" % (requester, accepted)
+        steps = [("request", requester, "Asker", request)] + list(after)
+        results, got, _ = run_steps(module, steps, install_dir=install_dir, accepted=accepted)
+        check(results.get(1) == 1, "%s: handled: %r" % (case, results))
+        answer = [g for g in got if g["subject"] in (served_subject, "Request refused.")]
+        check(len(answer) == 1 and answer[0]["rcpts"] == [requester],
+              "%s: one answer to the requester: %r" % (case, [(g["subject"], g["rcpts"]) for g in got]))
+        for g in answer:
+            if served:
+                check(g["subject"] == served_subject and gave_away(g), "%s: served: %r" % (case, g))
+            else:
+                check(g["subject"] == "Request refused." and "Your request was refused." in g["text"]
+                      and not gave_away(g), "%s: refused: %r" % (case, g))
+        later.append((served, [results.get(n) for n in range(2, len(steps) + 1)],
+                      [g for g in got if g not in answer]))
+    return later
 
 
 def finish(what):

@@ -13,4 +13,12 @@ if [ -n "${VX_DLL_OVERRIDES:-}" ]; then
 fi
 bindir=$VX_BIN_DIR
 export WINEPATH="Z:${bindir//\//\\}"
-exec wine "$@"
+# Not exec: when a program ends badly before it could print anything (a crash in
+# start-up, a loader failure), its exit code is the only trace, so say it.
+started=$(date +%s%N)
+rc=0
+wine "$@" || rc=$?
+if [ "$rc" != 0 ]; then
+  echo "wine-run: $1 ended with exit code $rc after $(( ($(date +%s%N) - started) / 1000000 )) ms" >&2
+fi
+exit "$rc"

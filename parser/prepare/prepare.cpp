@@ -15,6 +15,7 @@
 namespace {
 PruningPass g_pruning = PruneDisjuncts;
 ExpressionPruningPass g_expressionPruning = PruneExpressions;
+bool g_conjunctionPruneForNullWords = false;
 
 bool SameConnectors(const Connector* a, const Connector* b)
 {
@@ -36,11 +37,27 @@ uint32_t HashText(uint32_t h, const char* text, uint32_t mask)
 
 void SetPruningPass(PruningPass pass) { g_pruning = pass; }
 void SetExpressionPruning(ExpressionPruningPass pass) { g_expressionPruning = pass; }
+void SetConjunctionPruneForNullWords(bool on) { g_conjunctionPruneForNullWords = on; }
 void RestoreDefaultPruning()
 {
+    g_conjunctionPruneForNullWords = false;
     g_pruning = PruneDisjuncts;
     g_expressionPruning = PruneExpressions;
 }
+
+namespace {
+Disjunct* ReverseDisjuncts(Disjunct* list)
+{
+    Disjunct* out = nullptr;
+    while (list) {
+        Disjunct* next = list->next;
+        list->next = out;
+        out = list;
+        list = next;
+    }
+    return out;
+}
+} // namespace
 
 Disjunct* EliminateDuplicateDisjuncts(Disjunct* list)
 {
@@ -159,9 +176,21 @@ int PrepareToParse(CSentence* sentence, ParseOptions* options)
         RuleAndPowerPrune(sentence, 1, options);
         if (ResourcesExhausted(options->resources))
             return 0;
-        ConjunctionPrune(sentence, options);
-        if (ResourcesExhausted(options->resources))
-            return 0;
+        // With words left out every stretch of the line may go, so the
+        // conjunction pass keeps nearly everything, and it is the dearest
+        // pass of a line that needs a null word: it runs only for complete
+        // linkages.
+        bool nullWords = sentence->prunedForNullWords || options->minNullCount > 0;
+        if (!nullWords || g_conjunctionPruneForNullWords) {
+            ConjunctionPrune(sentence, options);
+            if (ResourcesExhausted(options->resources))
+                return 0;
+        } else {
+            // The pass leaves each word's list reversed; the linkages are
+            // numbered in list order, so the lists are turned as it would.
+            for (int w = 0; w < sentence->numWords; ++w)
+                sentence->words[w].d = ReverseDisjuncts(sentence->words[w].d);
+        }
     }
     BuildConjunctionDisjuncts(sentence);
     if (ResourcesExhausted(options->resources))

@@ -16,6 +16,9 @@ void SetPruningPass(PruningPass pass);
 // none). The default is PruneExpressions (pruning.h).
 using ExpressionPruningPass = void (*)(CSentence* sentence);
 void SetExpressionPruning(ExpressionPruningPass pass);
+// Runs the conjunction pass of pruning also when words may be left out (by
+// default it runs only for complete linkages); for measuring what it costs.
+void SetConjunctionPruneForNullWords(bool on);
 // Both passes back to their defaults.
 void RestoreDefaultPruning();
 

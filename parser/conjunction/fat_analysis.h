@@ -6,6 +6,7 @@
 #include <vector>
 
 class CSentence;
+struct FatOrigin;
 
 // A link counts as fat when either connector is a "down" connector.
 bool HasFatLinks(const Link* links, int numLinks);
@@ -24,12 +25,16 @@ public:
     int NumChoices() const;
     // More choices than a linkage may expand into: the linkage cannot be used.
     bool TooManyChoices() const;
-    // The plain linkages, one per choice of the conjunctions, in enumeration order.
-    std::vector<std::vector<Link>> Sublinkages();
+    // The plain linkages, one per choice of the conjunctions, in enumeration
+    // order. With `origins`, each sublinkage's links are matched by the index
+    // of the linkage's link that each was made from.
+    std::vector<std::vector<Link>> Sublinkages(std::vector<std::vector<int>>* origins = nullptr);
     // The spread of the conjuncts' sizes, summed over the conjunction words.
     int AndCost() const;
-    // Of the equivalent ways to find this linkage, this is the one to keep: every
-    // conjunction word uses the first element of its and-list that serves.
+    // Of the equivalent ways to find this linkage, this is the one to keep: no
+    // conjunction word could have used another element of its and-list, one
+    // that its "down" connector would match as well, that serves every link
+    // the word has.
     bool Canonical() const;
 
 private:
@@ -56,6 +61,7 @@ private:
     bool AdvanceCon(int con);
     void Patch(int dis, const std::vector<Pending>& pending);
     const Connector* ElementConnector(int word, const Connector* old, int conjunctionWord) const;
+    const char* UpTextFor(const Disjunct* f, const FatOrigin& origin, int upLabel) const;
 
     CSentence* m_s;
     const Link* m_links;

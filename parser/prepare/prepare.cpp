@@ -192,7 +192,7 @@ int PrepareToParse(CSentence* sentence, ParseOptions* options)
                 sentence->words[w].d = ReverseDisjuncts(sentence->words[w].d);
         }
     }
-    BuildConjunctionDisjuncts(sentence);
+    BuildConjunctionDisjuncts(sentence, options->resources);
     if (ResourcesExhausted(options->resources))
         return 0;
     SetConnectorLengthLimits(sentence, options);

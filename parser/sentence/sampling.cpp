@@ -117,6 +117,7 @@ struct FatReading {
     bool tooMany = false; // expands into too many sublinkages: left out
     int andCost = 0;
     std::vector<std::vector<Link>> subs;
+    std::vector<std::vector<int>> origins; // per sublinkage link: the linkage's link it was made from
 };
 
 constexpr size_t kKeptReadingLinks = 16384;
@@ -132,7 +133,7 @@ FatReading ReadFatLinkage(CSentence* sentence)
     r.tooMany = fat.TooManyChoices();
     if (!r.improper && !r.tooMany) {
         r.andCost = fat.AndCost();
-        r.subs = fat.Sublinkages();
+        r.subs = fat.Sublinkages(&r.origins);
     }
     return r;
 }
@@ -150,10 +151,14 @@ LinkageInfo JudgeFatLinkage(CSentence* sentence, FatReading& fat, int index, boo
         info.andCost = 0;
     } else {
         info.andCost = static_cast<int16_t>(fat.andCost);
-        // The domains a link has in the first sublinkage that keeps it.
-        std::vector<std::pair<int, int>> firstKey;
+        // The domains each link of the linkage has in the first sublinkage
+        // that keeps it: a link moved to another word in a later sublinkage
+        // is still the same link, and two links that a choice brings to the
+        // same pair of words are not.
+        std::vector<int> firstOf; // by link of the linkage: index into firstDomains, -1 none yet
         std::vector<std::vector<std::string>> firstDomains;
-        for (std::vector<Link>& sub : fat.subs) {
+        for (size_t n = 0; n < fat.subs.size(); ++n) {
+            std::vector<Link>& sub = fat.subs[n];
             PostProcessInput input{sentence, sentence->numWords, sub.data(), static_cast<int>(sub.size())};
             if (!pp)
                 continue;
@@ -167,13 +172,15 @@ LinkageInfo JudgeFatLinkage(CSentence* sentence, FatReading& fat, int index, boo
                 ++info.violations;
                 continue;
             }
-            for (size_t i = 0; i < sub.size() && i < result.domains.size(); ++i) {
-                std::pair<int, int> key{sub[i].l, sub[i].r};
-                auto at = std::find(firstKey.begin(), firstKey.end(), key);
-                if (at == firstKey.end()) {
-                    firstKey.push_back(key);
+            const std::vector<int>& origin = fat.origins[n];
+            for (size_t i = 0; i < sub.size() && i < result.domains.size() && i < origin.size(); ++i) {
+                size_t link = static_cast<size_t>(origin[i]);
+                if (firstOf.size() <= link)
+                    firstOf.resize(link + 1, -1);
+                if (firstOf[link] < 0) {
+                    firstOf[link] = static_cast<int>(firstDomains.size());
                     firstDomains.push_back(result.domains[i]);
-                } else if (firstDomains[static_cast<size_t>(at - firstKey.begin())] != result.domains[i]) {
+                } else if (firstDomains[static_cast<size_t>(firstOf[link])] != result.domains[i]) {
                     ++info.violations;
                     info.inconsistentDomains = 1;
                 }

@@ -623,7 +623,7 @@ void SimplePrune(CSentence* s)
         return Key{std::string_view(c->text, static_cast<size_t>(SubscriptOf(c->text) - c->text)), c->label};
     };
     auto pass = [&](bool leftToRight) {
-        std::unordered_map<Key, std::vector<const Connector*>, KeyHash> table;
+        CountedMap<Key, CountedVector<const Connector*>, KeyHash> table;
         bool changed = false;
         for (int i = 0; i < n; ++i) {
             int w = leftToRight ? i : n - 1 - i;
@@ -657,7 +657,7 @@ void SimplePrune(CSentence* s)
             // fat disjuncts of conjunctions repeat the same ones many times.
             for (Disjunct* d = s->words[w].d; d; d = d->next)
                 for (const Connector* c = leftToRight ? d->right : d->left; c; c = c->next) {
-                    std::vector<const Connector*>& bucket = table[keyOf(c)];
+                    CountedVector<const Connector*>& bucket = table[keyOf(c)];
                     bool present = false;
                     for (const Connector* e : bucket)
                         if (e->label == c->label && e->priority == c->priority && std::strcmp(e->text, c->text) == 0) {

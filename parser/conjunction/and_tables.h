@@ -27,8 +27,6 @@ enum : int16_t {
 constexpr uint8_t kUpPriority = 1;
 constexpr uint8_t kDownPriority = 2;
 
-template <class T> using CountedVector = std::vector<T, ParserAllocator<T>>;
-
 struct AndLabel {
     CountedVector<Disjunct*> elements; // cut-downs of one shape, and their combinations
     CountedVector<const char*> texts;  // per element: its and-connector texts
@@ -49,9 +47,7 @@ struct FatOrigin {
 struct ConjunctionTables {
     CountedVector<AndLabel> labels;
     CountedVector<CountedVector<int>> hash = CountedVector<CountedVector<int>>(1024);
-    std::unordered_map<const Disjunct*, FatOrigin, std::hash<const Disjunct*>, std::equal_to<const Disjunct*>,
-                       ParserAllocator<std::pair<const Disjunct* const, FatOrigin>>>
-        madeFrom;
+    CountedMap<const Disjunct*, FatOrigin> madeFrom;
 };
 
 // The position in the and-list element that a connector at position k of the

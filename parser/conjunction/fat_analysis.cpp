@@ -294,16 +294,16 @@ const Connector* FatLinkage::ElementConnector(int word, const Connector* old, in
     ThrowParserLimit("and-list element missing");
 }
 
-std::vector<std::vector<Link>> FatLinkage::Sublinkages(std::vector<std::vector<int>>* origins)
+LinkLists FatLinkage::Sublinkages(LinkOrigins* origins)
 {
-    std::vector<std::vector<Link>> out;
+    LinkLists out;
     if (origins)
         origins->clear();
     std::vector<const char*> recorded(static_cast<size_t>(m_numLinks));
     for (int i = 0; i < m_numLinks; ++i)
         recorded[i] = m_links[i].l >= 0 ? LinkLabel(m_s, m_links[i].lc->text, m_links[i].rc->text) : nullptr;
     if (m_violation) {
-        std::vector<Link> all(m_links, m_links + m_numLinks);
+        CountedVector<Link> all(m_links, m_links + m_numLinks);
         for (int i = 0; i < m_numLinks; ++i)
             all[i].name = recorded[i];
         out.push_back(std::move(all));
@@ -321,8 +321,8 @@ std::vector<std::vector<Link>> FatLinkage::Sublinkages(std::vector<std::vector<i
         m_newR.assign(static_cast<size_t>(m_numLinks), -1);
         m_changedBy.assign(static_cast<size_t>(m_numLinks), -1);
         Patch(m_root, {});
-        std::vector<Link> sub;
-        std::vector<int> from;
+        CountedVector<Link> sub;
+        CountedVector<int> from;
         for (int i = 0; i < m_numLinks; ++i) {
             Link l = m_links[i];
             if (l.l < 0)

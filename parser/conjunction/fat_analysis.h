@@ -1,12 +1,17 @@
 // The analysis of a linkage with fat links: the word graph, the tree of the
 // conjunctions' choices, and the plain sublinkage of each choice.
 #pragma once
+#include "parser/core/parser_memory.h"
 #include "parser/disjunct/connector.h"
 
 #include <vector>
 
 class CSentence;
 struct FatOrigin;
+
+// Links of the plain sublinkages, in counted parser memory.
+using LinkLists = CountedVector<CountedVector<Link>>;
+using LinkOrigins = CountedVector<CountedVector<int>>;
 
 // A link counts as fat when either connector is a "down" connector.
 bool HasFatLinks(const Link* links, int numLinks);
@@ -28,7 +33,7 @@ public:
     // The plain linkages, one per choice of the conjunctions, in enumeration
     // order. With `origins`, each sublinkage's links are matched by the index
     // of the linkage's link that each was made from.
-    std::vector<std::vector<Link>> Sublinkages(std::vector<std::vector<int>>* origins = nullptr);
+    LinkLists Sublinkages(LinkOrigins* origins = nullptr);
     // The spread of the conjuncts' sizes, summed over the conjunction words.
     int AndCost() const;
     // Of the equivalent ways to find this linkage, this is the one to keep: no
@@ -42,11 +47,11 @@ private:
         int link, word, dir; // dir: 0 plain, 1 down end, -1 up end
     };
     struct DisNode {
-        std::vector<int> cons, links;
+        CountedVector<int> cons, links;
         int word;
     };
     struct ConNode {
-        std::vector<int> choices;
+        CountedVector<int> choices;
         int current = 0;
         int word;
     };
@@ -69,13 +74,13 @@ private:
     const std::vector<Disjunct*>& m_chosen;
     int m_n;
     bool m_violation = false;
-    std::vector<std::vector<Edge>> m_graph;
-    std::vector<int> m_rootOf;
-    std::vector<DisNode> m_dis;
-    std::vector<ConNode> m_con;
+    CountedVector<CountedVector<Edge>> m_graph;
+    CountedVector<int> m_rootOf;
+    CountedVector<DisNode> m_dis;
+    CountedVector<ConNode> m_con;
     int m_root = -1;
     // patch of the current choice
-    std::vector<uint8_t> m_used, m_changed;
-    std::vector<int> m_newL, m_newR;
-    std::vector<int> m_changedBy; // the conjunction word whose link moved
+    CountedVector<uint8_t> m_used, m_changed;
+    CountedVector<int> m_newL, m_newR;
+    CountedVector<int> m_changedBy; // the conjunction word whose link moved
 };

@@ -210,18 +210,18 @@ void LongLines(int uncappedSeconds, const char* only)
 
     if (!only) {
         // The ordinary request through the engine's path, beside the same
-        // parse with the conjunction pass of pruning run for null words too
-        // (the path before that pass was left out there). The two are
-        // interleaved so that a busy machine weighs on both alike.
+        // parse prepared in full (the path before the preparation's
+        // shortcuts). The two are interleaved so that a busy machine weighs
+        // on both alike.
         const std::string& request = lines.front().text;
         std::vector<double> now, earlier;
         for (int r = 0; r < 201; ++r) {
-            SetConjunctionPruneForNullWords(false);
+            SetFullPreparation(false);
             now.push_back(ParseLine(request, dict, budget).ms);
-            SetConjunctionPruneForNullWords(true);
+            SetFullPreparation(true);
             earlier.push_back(ParseLine(request, dict, budget).ms);
         }
-        SetConjunctionPruneForNullWords(false);
+        SetFullPreparation(false);
         std::printf("\n%s, request budget: median %.3f ms (fastest %.3f); with the conjunction pass for null "
                     "words: median %.3f ms (fastest %.3f)\n",
                     lines.front().name.c_str(), Median(now), *std::min_element(now.begin(), now.end()),

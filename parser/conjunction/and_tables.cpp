@@ -14,8 +14,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 
 namespace {
 
@@ -606,24 +604,21 @@ void ConjunctionPrune(CSentence* s, ParseOptions* options)
 void SimplePrune(CSentence* s)
 {
     int n = s->numWords;
-    // Connectors meet only with equal labels and upper-case parts: the table
-    // is keyed by both, the upper-case part as a view into the connector text.
-    struct Key {
-        std::string_view upper;
-        int label;
-        bool operator==(const Key& o) const { return label == o.label && upper == o.upper; }
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const
-        {
-            return std::hash<std::string_view>()(k.upper) * 31u + static_cast<size_t>(static_cast<unsigned>(k.label));
+    // Connectors meet only with equal labels and upper-case parts: they are
+    // bucketed by the hash of both, and one table serves every pass.
+    size_t connectors = 0;
+    for (int w = 0; w < n; ++w)
+        for (Disjunct* d = s->words[w].d; d; d = d->next) {
+            for (Connector* c = d->left; c; c = c->next, ++connectors)
+                c->matchHash = ConnectorMatchHash(c);
+            for (Connector* c = d->right; c; c = c->next, ++connectors)
+                c->matchHash = ConnectorMatchHash(c);
         }
-    };
-    auto keyOf = [](const Connector* c) {
-        return Key{std::string_view(c->text, static_cast<size_t>(SubscriptOf(c->text) - c->text)), c->label};
-    };
+    CountedVector<CountedVector<const Connector*>> table(NextPowerOfTwo(static_cast<unsigned>(connectors + 1)));
+    const uint32_t mask = static_cast<uint32_t>(table.size() - 1);
     auto pass = [&](bool leftToRight) {
-        CountedMap<Key, CountedVector<const Connector*>, KeyHash> table;
+        for (CountedVector<const Connector*>& bucket : table)
+            bucket.clear();
         bool changed = false;
         for (int i = 0; i < n; ++i) {
             int w = leftToRight ? i : n - 1 - i;
@@ -635,13 +630,11 @@ void SimplePrune(CSentence* s)
                 bool dead = false;
                 for (const Connector* c = leftToRight ? d->left : d->right; c && !dead; c = c->next) {
                     bool found = false;
-                    auto it = table.find(keyOf(c));
-                    if (it != table.end())
-                        for (const Connector* e : it->second)
-                            if (leftToRight ? PruneMatch(e, c, 0, 0, s) : PruneMatch(c, e, 0, 0, s)) {
-                                found = true;
-                                break;
-                            }
+                    for (const Connector* e : table[c->matchHash & mask])
+                        if (leftToRight ? PruneMatch(e, c, 0, 0, s) : PruneMatch(c, e, 0, 0, s)) {
+                            found = true;
+                            break;
+                        }
                     dead = !found;
                 }
                 if (dead) {
@@ -657,7 +650,7 @@ void SimplePrune(CSentence* s)
             // fat disjuncts of conjunctions repeat the same ones many times.
             for (Disjunct* d = s->words[w].d; d; d = d->next)
                 for (const Connector* c = leftToRight ? d->right : d->left; c; c = c->next) {
-                    CountedVector<const Connector*>& bucket = table[keyOf(c)];
+                    CountedVector<const Connector*>& bucket = table[c->matchHash & mask];
                     bool present = false;
                     for (const Connector* e : bucket)
                         if (e->label == c->label && e->priority == c->priority && std::strcmp(e->text, c->text) == 0) {

@@ -15,7 +15,7 @@
 namespace {
 PruningPass g_pruning = PruneDisjuncts;
 ExpressionPruningPass g_expressionPruning = PruneExpressions;
-bool g_conjunctionPruneForNullWords = false;
+bool g_fullPreparation = false;
 
 bool SameConnectors(const Connector* a, const Connector* b)
 {
@@ -37,15 +37,31 @@ uint32_t HashText(uint32_t h, const char* text, uint32_t mask)
 
 void SetPruningPass(PruningPass pass) { g_pruning = pass; }
 void SetExpressionPruning(ExpressionPruningPass pass) { g_expressionPruning = pass; }
-void SetConjunctionPruneForNullWords(bool on) { g_conjunctionPruneForNullWords = on; }
+void SetFullPreparation(bool on) { g_fullPreparation = on; }
 void RestoreDefaultPruning()
 {
-    g_conjunctionPruneForNullWords = false;
+    g_fullPreparation = false;
     g_pruning = PruneDisjuncts;
     g_expressionPruning = PruneExpressions;
 }
 
 namespace {
+// A word left without disjuncts that gets none from the conjunctions' tables
+// later (as the conjunctions, the commas and the words paired with a
+// conjunction do): its fat disjuncts are made from its own, so no linkage
+// without null words exists.
+bool SomeWordCannotLink(const CSentence* sentence)
+{
+    for (int w = 0; w < sentence->numWords; ++w) {
+        if (sentence->words[w].d || sentence->isConjunction[static_cast<size_t>(w)])
+            continue;
+        const std::string& t = sentence->words[w].text;
+        if (t != "," && t != "either" && t != "neither" && t != "not" && t != "both" && t != "only")
+            return true;
+    }
+    return false;
+}
+
 Disjunct* ReverseDisjuncts(Disjunct* list)
 {
     Disjunct* out = nullptr;
@@ -181,10 +197,16 @@ int PrepareToParse(CSentence* sentence, ParseOptions* options)
         // pass of a line that needs a null word: it runs only for complete
         // linkages.
         bool nullWords = sentence->prunedForNullWords || options->minNullCount > 0;
-        if (!nullWords || g_conjunctionPruneForNullWords) {
+        if (!nullWords || g_fullPreparation) {
             ConjunctionPrune(sentence, options);
             if (ResourcesExhausted(options->resources))
                 return 0;
+            if (!nullWords && !g_fullPreparation && SomeWordCannotLink(sentence)) {
+                // No complete linkage: the count finds none at once.
+                for (int w = 0; w < sentence->numWords; ++w)
+                    sentence->words[w].d = nullptr;
+                return 0;
+            }
         } else {
             // The pass leaves each word's list reversed; the linkages are
             // numbered in list order, so the lists are turned as it would.

@@ -16,9 +16,11 @@ void SetPruningPass(PruningPass pass);
 // none). The default is PruneExpressions (pruning.h).
 using ExpressionPruningPass = void (*)(CSentence* sentence);
 void SetExpressionPruning(ExpressionPruningPass pass);
-// Runs the conjunction pass of pruning also when words may be left out (by
-// default it runs only for complete linkages); for measuring what it costs.
-void SetConjunctionPruneForNullWords(bool on);
+// Prepares every line in full, as the parser once did: the conjunction pass
+// of pruning also when words may be left out, and a line whose words cannot
+// all link prepared for complete linkages all the same. For measuring what
+// the shortcuts save; the results are the same.
+void SetFullPreparation(bool on);
 // Both passes back to their defaults.
 void RestoreDefaultPruning();
 

@@ -222,8 +222,8 @@ void LongLines(int uncappedSeconds, const char* only)
             earlier.push_back(ParseLine(request, dict, budget).ms);
         }
         SetFullPreparation(false);
-        std::printf("\n%s, request budget: median %.3f ms (fastest %.3f); with the conjunction pass for null "
-                    "words: median %.3f ms (fastest %.3f)\n",
+        std::printf("\n%s, request budget: median %.3f ms (fastest %.3f); prepared in full as before: "
+                    "median %.3f ms (fastest %.3f)\n",
                     lines.front().name.c_str(), Median(now), *std::min_element(now.begin(), now.end()),
                     Median(earlier), *std::min_element(earlier.begin(), earlier.end()));
     }

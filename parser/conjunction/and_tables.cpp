@@ -355,6 +355,19 @@ size_t CountConnectors(const Connector* c)
     return n;
 }
 
+// A copy of a conjunction word's disjunct keeps the record of where it came
+// from: its connectors stand where the original's do.
+Disjunct* CopyOf(CSentence* s, const Disjunct* d)
+{
+    Disjunct* copy = CopyDisjunct(s->disjunctArena, d);
+    if (s->andTables) {
+        auto origin = s->andTables->madeFrom.find(d);
+        if (origin != s->andTables->madeFrom.end())
+            s->andTables->madeFrom.emplace(copy, origin->second);
+    }
+    return copy;
+}
+
 Connector* LastOf(Connector* c)
 {
     while (c && c->next)
@@ -372,7 +385,7 @@ void MarkPartner(CSentence* s, int w, int16_t label, bool keepUnchanged)
         if (!last || last->label < 0)
             continue;
         if (keepUnchanged) {
-            Disjunct* copy = CopyDisjunct(s->disjunctArena, d);
+            Disjunct* copy = CopyOf(s, d);
             copy->next = added;
             added = copy;
         }
@@ -435,7 +448,7 @@ void SpecialWords(CSentence* s)
             Connector* last = LastOf(d->left);
             if (!last || last->label < 0)
                 continue;
-            Disjunct* copy = CopyDisjunct(s->disjunctArena, d);
+            Disjunct* copy = CopyOf(s, d);
             copy->next = added;
             added = copy;
             Connector* mark = NewConnector(s->disjunctArena, "", false);

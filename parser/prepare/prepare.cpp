@@ -197,16 +197,21 @@ int PrepareToParse(CSentence* sentence, ParseOptions* options)
         // pass of a line that needs a null word: it runs only for complete
         // linkages.
         bool nullWords = sentence->prunedForNullWords || options->minNullCount > 0;
+        // A word left without disjuncts by a pass means no complete linkage:
+        // the count finds none at once.
+        auto noCompleteLinkage = [&] {
+            if (nullWords || g_fullPreparation || !SomeWordCannotLink(sentence))
+                return false;
+            for (int w = 0; w < sentence->numWords; ++w)
+                sentence->words[w].d = nullptr;
+            return true;
+        };
+        if (noCompleteLinkage())
+            return 0;
         if (!nullWords || g_fullPreparation) {
             ConjunctionPrune(sentence, options);
-            if (ResourcesExhausted(options->resources))
+            if (ResourcesExhausted(options->resources) || noCompleteLinkage())
                 return 0;
-            if (!nullWords && !g_fullPreparation && SomeWordCannotLink(sentence)) {
-                // No complete linkage: the count finds none at once.
-                for (int w = 0; w < sentence->numWords; ++w)
-                    sentence->words[w].d = nullptr;
-                return 0;
-            }
         } else {
             // The pass leaves each word's list reversed; the linkages are
             // numbered in list order, so the lists are turned as it would.

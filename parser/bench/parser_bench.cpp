@@ -208,6 +208,26 @@ void LongLines(int uncappedSeconds, const char* only)
         std::printf("the same line within the request budget: %.1f MB\n", static_cast<double>(mb.peakBytes) / 1e6);
     }
 
+    if (!only) {
+        // The ordinary request through the engine's path, beside the same
+        // parse prepared in full (the path before the preparation's
+        // shortcuts). The two are interleaved so that a busy machine weighs
+        // on both alike.
+        const std::string& request = lines.front().text;
+        std::vector<double> now, earlier;
+        for (int r = 0; r < 201; ++r) {
+            SetFullPreparation(false);
+            now.push_back(ParseLine(request, dict, budget).ms);
+            SetFullPreparation(true);
+            earlier.push_back(ParseLine(request, dict, budget).ms);
+        }
+        SetFullPreparation(false);
+        std::printf("\n%s, request budget: median %.3f ms (fastest %.3f); prepared in full as before: "
+                    "median %.3f ms (fastest %.3f)\n",
+                    lines.front().name.c_str(), Median(now), *std::min_element(now.begin(), now.end()),
+                    Median(earlier), *std::min_element(earlier.begin(), earlier.end()));
+    }
+
     std::printf("\n%-36s %14s %8s %14s %8s\n", "long line (program grammar)", "no budget ms", "valid", "budget ms",
                 "valid");
     for (const Line& l : lines) {

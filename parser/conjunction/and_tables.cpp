@@ -6,6 +6,7 @@
 #include "parser/count/region.h"
 #include "parser/dict/dictionary.h"
 #include "parser/options/parse_options.h"
+#include "parser/options/resources.h"
 #include "parser/prepare/pruning.h"
 #include "parser/sentence/sentence.h"
 
@@ -13,8 +14,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 
 namespace {
 
@@ -118,51 +117,60 @@ Disjunct* Merge(CSentence* s, const Disjunct* a, const Disjunct* b)
     return m;
 }
 
-bool AllAndable(const CGrammarDictionary* dict, const Disjunct* d)
-{
-    for (const Connector* c = d->left; c; c = c->next)
-        if (!dict->IsAndable(c, '-'))
-            return false;
-    for (const Connector* c = d->right; c; c = c->next)
-        if (!dict->IsAndable(c, '+'))
-            return false;
-    return true;
-}
-
 // A cut of a disjunct: the first `nl` connectors of its left list and the first
 // `nr` of its right list, as a disjunct of its own.
 struct Cut {
     size_t nl, nr;
 };
 
-std::vector<Cut> CutsOf(const Disjunct* d)
+// The connectors of a disjunct's two lists, and how many of each list, from its
+// head, are and-able: a cut enters the and-lists only when all its connectors
+// are, so only cuts within those prefixes are worth making.
+struct Lists {
+    std::vector<Connector*> left, right;
+    size_t andableLeft = 0, andableRight = 0;
+};
+
+void ReadLists(const CGrammarDictionary* dict, const Disjunct* d, Lists& l)
 {
-    size_t L = 0, R = 0;
-    for (const Connector* c = d->left; c; c = c->next)
-        ++L;
-    for (const Connector* c = d->right; c; c = c->next)
-        ++R;
+    l.left.clear();
+    l.right.clear();
+    for (Connector* c = d->left; c; c = c->next)
+        l.left.push_back(c);
+    for (Connector* c = d->right; c; c = c->next)
+        l.right.push_back(c);
+    l.andableLeft = 0;
+    while (l.andableLeft < l.left.size() && dict->IsAndable(l.left[l.andableLeft], '-'))
+        ++l.andableLeft;
+    l.andableRight = 0;
+    while (l.andableRight < l.right.size() && dict->IsAndable(l.right[l.andableRight], '+'))
+        ++l.andableRight;
+}
+
+// The and-able cuts of a disjunct: each prefix of its right list alone, each
+// prefix of its left list alone, then each pair of a left and a right prefix.
+std::vector<Cut> AndableCutsOf(const Lists& l)
+{
     std::vector<Cut> cuts;
-    for (size_t k = 1; k <= R; ++k)
+    for (size_t k = 1; k <= l.andableRight; ++k)
         cuts.push_back({0, k});
-    for (size_t k = 1; k <= L; ++k)
+    for (size_t k = 1; k <= l.andableLeft; ++k)
         cuts.push_back({k, 0});
-    for (size_t i = 1; i <= L; ++i)
-        for (size_t j = 1; j <= R; ++j)
+    for (size_t i = 1; i <= l.andableLeft; ++i)
+        for (size_t j = 1; j <= l.andableRight; ++j)
             cuts.push_back({i, j});
     return cuts;
 }
 
-Disjunct* MakeCut(CSentence* s, const Disjunct* d, Cut cut)
+Disjunct* MakeCut(CSentence* s, const Disjunct* d, const Lists& l, Cut cut)
 {
-    std::vector<Connector*> left = ListOf(d->left), right = ListOf(d->right);
     Disjunct* c = s->disjunctArena.New<Disjunct>();
     *c = *d;
     c->next = nullptr;
     c->cost = 0;
     c->marked = 0;
-    c->left = CopyRange(s->disjunctArena, left, 0, cut.nl);
-    c->right = CopyRange(s->disjunctArena, right, 0, cut.nr);
+    c->left = CopyRange(s->disjunctArena, l.left, 0, cut.nl);
+    c->right = CopyRange(s->disjunctArena, l.right, 0, cut.nr);
     return c;
 }
 
@@ -174,21 +182,29 @@ int FindLabel(const ConjunctionTables& t, const Disjunct* d)
     return -1;
 }
 
-void Enter(CSentence* s, ConjunctionTables& t, Disjunct* cut)
+// Enters a cut into the and-lists. Every combination is kept, however many a
+// label gathers: the lists are counted parser memory, so a long line that
+// makes too many meets the parse's memory limit, and its time limit is read
+// as the combinations are made. False once either is spent.
+bool Enter(CSentence* s, ConjunctionTables& t, Disjunct* cut, ParserResources* resources)
 {
     int label = FindLabel(t, cut);
     if (label < 0) {
         t.hash[DisjunctHash(cut)].push_back(static_cast<int>(t.labels.size()));
-        t.labels.push_back(AndLabel{{cut}, {}});
-        return;
+        AndLabel fresh;
+        fresh.elements.push_back(cut);
+        t.labels.push_back(std::move(fresh));
+        return true;
     }
-    std::vector<Disjunct*>& list = t.labels[static_cast<size_t>(label)].elements;
+    CountedVector<Disjunct*>& list = t.labels[static_cast<size_t>(label)].elements;
     for (const Disjunct* e : list)
         if (SameDisjunct(e, cut))
-            return;
+            return true;
     size_t before = list.size();
     list.push_back(cut);
-    for (size_t i = 0; i < before && list.size() < kMaxLabelElements; ++i) {
+    for (size_t i = 0; i < before; ++i) {
+        if (resources && i % 64 == 63 && ResourcesExhausted(resources))
+            return false;
         Disjunct* m = Merge(s, list[i], cut);
         bool known = false;
         for (const Disjunct* e : list)
@@ -199,6 +215,7 @@ void Enter(CSentence* s, ConjunctionTables& t, Disjunct* cut)
         if (!known)
             list.push_back(m);
     }
+    return !resources || !ResourcesExhausted(resources);
 }
 
 // The and-connector text of one connector: its subscript padded with "*" to
@@ -244,14 +261,17 @@ Connector* FatConnector(CSentence* s, int label, const char* text, uint8_t prior
 
 // The fat forms of d: for every and-able cut, d without the cut and with an "up"
 // connector naming the cut's element, once on each side. Newest first.
-Disjunct* FatForms(CSentence* s, ConjunctionTables& t, const Disjunct* d)
+// When `origin` is given (d is an element of an and-list), each form's place
+// in d is recorded under it.
+Disjunct* FatForms(CSentence* s, ConjunctionTables& t, const Disjunct* d, const FatOrigin* origin = nullptr)
 {
     Disjunct* out = nullptr;
-    std::vector<Connector*> left = ListOf(d->left), right = ListOf(d->right);
-    for (Cut cut : CutsOf(d)) {
-        Disjunct* c = MakeCut(s, d, cut);
-        if (!AllAndable(s->dictionary, c))
-            continue;
+    Lists lists;
+    ReadLists(s->dictionary, d, lists);
+    const std::vector<Connector*>& left = lists.left;
+    const std::vector<Connector*>& right = lists.right;
+    for (Cut cut : AndableCutsOf(lists)) {
+        Disjunct* c = MakeCut(s, d, lists, cut);
         int label = FindLabel(t, c);
         if (label < 0)
             ThrowParserLimit("and-list label missing");
@@ -275,6 +295,13 @@ Disjunct* FatForms(CSentence* s, ConjunctionTables& t, const Disjunct* d)
             head = up;
             f->next = out;
             out = f;
+            if (origin) {
+                FatOrigin o = *origin;
+                o.cutLeft = static_cast<int>(cut.nl);
+                o.cutRight = static_cast<int>(cut.nr);
+                o.upSide = form == 0 ? 1 : -1;
+                t.madeFrom[f] = o;
+            }
         }
     }
     return out;
@@ -320,6 +347,27 @@ Disjunct* SpecialDisjunct(CSentence* s, int16_t label, bool right, const char* w
     return d;
 }
 
+size_t CountConnectors(const Connector* c)
+{
+    size_t n = 0;
+    for (; c; c = c->next)
+        ++n;
+    return n;
+}
+
+// A copy of a conjunction word's disjunct keeps the record of where it came
+// from: its connectors stand where the original's do.
+Disjunct* CopyOf(CSentence* s, const Disjunct* d)
+{
+    Disjunct* copy = CopyDisjunct(s->disjunctArena, d);
+    if (s->andTables) {
+        auto origin = s->andTables->madeFrom.find(d);
+        if (origin != s->andTables->madeFrom.end())
+            s->andTables->madeFrom.emplace(copy, origin->second);
+    }
+    return copy;
+}
+
 Connector* LastOf(Connector* c)
 {
     while (c && c->next)
@@ -337,7 +385,7 @@ void MarkPartner(CSentence* s, int w, int16_t label, bool keepUnchanged)
         if (!last || last->label < 0)
             continue;
         if (keepUnchanged) {
-            Disjunct* copy = CopyDisjunct(s->disjunctArena, d);
+            Disjunct* copy = CopyOf(s, d);
             copy->next = added;
             added = copy;
         }
@@ -400,7 +448,7 @@ void SpecialWords(CSentence* s)
             Connector* last = LastOf(d->left);
             if (!last || last->label < 0)
                 continue;
-            Disjunct* copy = CopyDisjunct(s->disjunctArena, d);
+            Disjunct* copy = CopyOf(s, d);
             copy->next = added;
             added = copy;
             Connector* mark = NewConnector(s->disjunctArena, "", false);
@@ -440,23 +488,26 @@ const char* IntersectTexts(CSentence* s, const char* a, const char* b)
     return Intern(s->stringSet, u.c_str());
 }
 
-void BuildConjunctionDisjuncts(CSentence* s)
+void BuildConjunctionDisjuncts(CSentence* s, ParserResources* resources)
 {
-    auto tables = std::make_shared<ConjunctionTables>();
+    auto tables = std::allocate_shared<ConjunctionTables>(ParserAllocator<ConjunctionTables>());
     ConjunctionTables& t = *tables;
     s->andTables = tables;
     int n = s->numWords;
+    Lists lists;
     for (int w = 0; w < n; ++w)
-        for (const Disjunct* d = s->words[w].d; d; d = d->next)
-            for (Cut cut : CutsOf(d)) {
-                Disjunct* c = MakeCut(s, d, cut);
-                if (AllAndable(s->dictionary, c))
-                    Enter(s, t, c);
-            }
+        for (const Disjunct* d = s->words[w].d; d; d = d->next) {
+            ReadLists(s->dictionary, d, lists);
+            for (Cut cut : AndableCutsOf(lists))
+                if (!Enter(s, t, MakeCut(s, d, lists, cut), resources))
+                    return; // the parse is over: its limit is reported by the caller
+        }
     for (AndLabel& label : t.labels)
         GiveTexts(s, label);
 
     for (int w = 0; w < n; ++w) {
+        if (resources && ResourcesExhausted(resources))
+            return;
         const std::string& text = s->words[static_cast<size_t>(w)].text;
         Disjunct* added = nullptr;
         if (!s->isConjunction[static_cast<size_t>(w)]) {
@@ -467,8 +518,12 @@ void BuildConjunctionDisjuncts(CSentence* s)
             for (size_t l = 0; l < t.labels.size(); ++l) {
                 const AndLabel& label = t.labels[l];
                 for (size_t e = 0; e < label.elements.size(); ++e) {
+                    FatOrigin origin;
+                    origin.label = static_cast<int>(l);
+                    origin.element = static_cast<int>(e);
                     Disjunct* forms = CopyDisjunct(s->disjunctArena, label.elements[e]);
-                    forms->next = FatForms(s, t, label.elements[e]);
+                    t.madeFrom[forms] = origin;
+                    forms->next = FatForms(s, t, label.elements[e], &origin);
                     for (Disjunct* f = forms; f;) {
                         Disjunct* next = f->next;
                         f->text = word;
@@ -476,7 +531,6 @@ void BuildConjunctionDisjuncts(CSentence* s)
                         f->left = Append(f->left, FatConnector(s, static_cast<int>(l), label.texts[e], kDownPriority));
                         f->right = Append(f->right, FatConnector(s, static_cast<int>(l), label.texts[e], kDownPriority));
                         AdjustSubjects(text, s, f);
-                        t.madeFrom[f] = {static_cast<int>(l), static_cast<int>(e)};
                         f->next = added;
                         added = f;
                         f = next;
@@ -496,7 +550,14 @@ void BuildConjunctionDisjuncts(CSentence* s)
                     d->left = FatConnector(s, static_cast<int>(l), et, kDownPriority);
                     d->right = FatConnector(s, static_cast<int>(l), et, kUpPriority);
                     d->right->next = FatConnector(s, static_cast<int>(l), et, kDownPriority);
-                    t.madeFrom[d] = {static_cast<int>(l), static_cast<int>(e)};
+                    FatOrigin origin;
+                    origin.label = static_cast<int>(l);
+                    origin.element = static_cast<int>(e);
+                    origin.cutLeft = static_cast<int>(CountConnectors(t.labels[l].elements[e]->left));
+                    origin.cutRight = static_cast<int>(CountConnectors(t.labels[l].elements[e]->right));
+                    origin.upSide = 1;
+                    origin.upIsOwnElement = true;
+                    t.madeFrom[d] = origin;
                     d->next = added;
                     added = d;
                 }
@@ -504,6 +565,19 @@ void BuildConjunctionDisjuncts(CSentence* s)
         s->words[w].d = CatenateDisjuncts(s->words[w].d, added);
     }
     SpecialWords(s);
+}
+
+int ElementPosition(const FatOrigin& origin, int k)
+{
+    if (k > 0) {
+        int i = k - (origin.upSide == 1 ? 1 : 0);
+        return i > 0 ? i + origin.cutRight : 0;
+    }
+    if (k < 0) {
+        int i = -k - (origin.upSide == -1 ? 1 : 0);
+        return i > 0 ? -(i + origin.cutLeft) : 0;
+    }
+    return 0;
 }
 
 void ConjunctionPrune(CSentence* s, ParseOptions* options)
@@ -543,24 +617,21 @@ void ConjunctionPrune(CSentence* s, ParseOptions* options)
 void SimplePrune(CSentence* s)
 {
     int n = s->numWords;
-    // Connectors meet only with equal labels and upper-case parts: the table
-    // is keyed by both, the upper-case part as a view into the connector text.
-    struct Key {
-        std::string_view upper;
-        int label;
-        bool operator==(const Key& o) const { return label == o.label && upper == o.upper; }
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const
-        {
-            return std::hash<std::string_view>()(k.upper) * 31u + static_cast<size_t>(static_cast<unsigned>(k.label));
+    // Connectors meet only with equal labels and upper-case parts: they are
+    // bucketed by the hash of both, and one table serves every pass.
+    size_t connectors = 0;
+    for (int w = 0; w < n; ++w)
+        for (Disjunct* d = s->words[w].d; d; d = d->next) {
+            for (Connector* c = d->left; c; c = c->next, ++connectors)
+                c->matchHash = ConnectorMatchHash(c);
+            for (Connector* c = d->right; c; c = c->next, ++connectors)
+                c->matchHash = ConnectorMatchHash(c);
         }
-    };
-    auto keyOf = [](const Connector* c) {
-        return Key{std::string_view(c->text, static_cast<size_t>(SubscriptOf(c->text) - c->text)), c->label};
-    };
+    CountedVector<CountedVector<const Connector*>> table(NextPowerOfTwo(static_cast<unsigned>(connectors + 1)));
+    const uint32_t mask = static_cast<uint32_t>(table.size() - 1);
     auto pass = [&](bool leftToRight) {
-        std::unordered_map<Key, std::vector<const Connector*>, KeyHash> table;
+        for (CountedVector<const Connector*>& bucket : table)
+            bucket.clear();
         bool changed = false;
         for (int i = 0; i < n; ++i) {
             int w = leftToRight ? i : n - 1 - i;
@@ -572,13 +643,11 @@ void SimplePrune(CSentence* s)
                 bool dead = false;
                 for (const Connector* c = leftToRight ? d->left : d->right; c && !dead; c = c->next) {
                     bool found = false;
-                    auto it = table.find(keyOf(c));
-                    if (it != table.end())
-                        for (const Connector* e : it->second)
-                            if (leftToRight ? PruneMatch(e, c, 0, 0, s) : PruneMatch(c, e, 0, 0, s)) {
-                                found = true;
-                                break;
-                            }
+                    for (const Connector* e : table[c->matchHash & mask])
+                        if (leftToRight ? PruneMatch(e, c, 0, 0, s) : PruneMatch(c, e, 0, 0, s)) {
+                            found = true;
+                            break;
+                        }
                     dead = !found;
                 }
                 if (dead) {
@@ -594,7 +663,7 @@ void SimplePrune(CSentence* s)
             // fat disjuncts of conjunctions repeat the same ones many times.
             for (Disjunct* d = s->words[w].d; d; d = d->next)
                 for (const Connector* c = leftToRight ? d->right : d->left; c; c = c->next) {
-                    std::vector<const Connector*>& bucket = table[keyOf(c)];
+                    CountedVector<const Connector*>& bucket = table[c->matchHash & mask];
                     bool present = false;
                     for (const Connector* e : bucket)
                         if (e->label == c->label && e->priority == c->priority && std::strcmp(e->text, c->text) == 0) {

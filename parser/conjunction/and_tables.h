@@ -3,6 +3,7 @@
 // (either, neither, not only, both, a comma before a conjunction), and the
 // conjunction pass of pruning.
 #pragma once
+#include "parser/core/parser_memory.h"
 #include "parser/disjunct/connector.h"
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 
 class CSentence;
 struct ParseOptions;
+struct ParserResources;
 
 // Labels of the special connectors that tie a conjunction to its partner word.
 enum : int16_t {
@@ -26,20 +28,32 @@ constexpr uint8_t kUpPriority = 1;
 constexpr uint8_t kDownPriority = 2;
 
 struct AndLabel {
-    std::vector<Disjunct*> elements; // cut-downs of one shape, and their combinations
-    std::vector<const char*> texts;  // per element: its and-connector texts
+    CountedVector<Disjunct*> elements; // cut-downs of one shape, and their combinations
+    CountedVector<const char*> texts;  // per element: its and-connector texts
+};
+
+// Where a disjunct of a conjunction word or of a comma came from: the element
+// of an and-list, and how its own lists stand to that element's. A fat form
+// lacks the first `cutLeft` and `cutRight` connectors of the element's lists
+// and has an "up" connector at the head of its right (upSide 1) or left (-1)
+// list instead; the comma's "up" connector names its own element.
+struct FatOrigin {
+    int label = -1, element = -1;
+    int cutLeft = 0, cutRight = 0;
+    int upSide = 0;
+    bool upIsOwnElement = false;
 };
 
 struct ConjunctionTables {
-    std::vector<AndLabel> labels;
-    std::vector<std::vector<int>> hash = std::vector<std::vector<int>>(1024);
-    // A conjunction word's disjunct -> the label and element it was made from.
-    std::unordered_map<const Disjunct*, std::pair<int, int>> madeFrom;
+    CountedVector<AndLabel> labels;
+    CountedVector<CountedVector<int>> hash = CountedVector<CountedVector<int>>(1024);
+    CountedMap<const Disjunct*, FatOrigin> madeFrom;
 };
 
-// More elements than this in one label are not combined further: the
-// combinations of a long line must not grow without bound.
-constexpr size_t kMaxLabelElements = 256;
+// The position in the and-list element that a connector at position k of the
+// disjunct made from it has (k > 0 the k-th right connector, -k the k-th left);
+// 0 when it stands for none of the element's connectors.
+int ElementPosition(const FatOrigin& origin, int k);
 
 // Same shape: equally long lists whose connectors have equal labels and equal
 // upper-case parts.
@@ -51,8 +65,9 @@ bool SameDisjunct(const Disjunct* a, const Disjunct* b);
 const char* IntersectTexts(CSentence* sentence, const char* s, const char* t);
 
 // Builds the and-lists and gives every word its fat disjuncts (the sentence has
-// a conjunction); then the special conjunction words.
-void BuildConjunctionDisjuncts(CSentence* sentence);
+// a conjunction); then the special conjunction words. Stops early, leaving the
+// words as they are, once the parse's time or memory is spent.
+void BuildConjunctionDisjuncts(CSentence* sentence, ParserResources* resources);
 // Keeps the disjuncts that can take part in a linkage in which the stretches a
 // conjunction makes deletable are left out.
 void ConjunctionPrune(CSentence* sentence, ParseOptions* options);

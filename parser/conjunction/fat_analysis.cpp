@@ -238,43 +238,79 @@ void FatLinkage::Patch(int d, const std::vector<Pending>& pending)
     }
 }
 
+namespace {
+const Connector* FatEndConnector(const Disjunct* d, uint8_t priority)
+{
+    for (int side = 0; side < 2; ++side)
+        for (const Connector* c = side ? d->right : d->left; c; c = c->next)
+            if (c->priority == priority)
+                return c;
+    return nullptr;
+}
+
+// Where a disjunct of a conjunction word came from. A copy made for a special
+// word (either, both, a comma before the conjunction) keeps its lists as the
+// element has them.
+FatOrigin OriginOf(const ConjunctionTables& t, const Disjunct* d, int label)
+{
+    auto made = t.madeFrom.find(d);
+    if (made != t.madeFrom.end())
+        return made->second;
+    FatOrigin o;
+    o.label = label;
+    if (d->right && d->right->priority == kUpPriority)
+        o.upSide = 1;
+    else if (d->left && d->left->priority == kUpPriority)
+        o.upSide = -1;
+    return o;
+}
+} // namespace
+
 // The connector that stands at `word` for a link moved there from the
-// conjunction word: the same position in the and-list element that the word's
-// "up" connector names.
+// conjunction word: the same place in the and-list element that the word's
+// "up" (else "down") connector names as the connector had in the conjunction
+// word's element.
 const Connector* FatLinkage::ElementConnector(int word, const Connector* old, int conjunctionWord) const
 {
     const Disjunct* here = m_chosen[static_cast<size_t>(word)];
     const Disjunct* there = m_chosen[static_cast<size_t>(conjunctionWord)];
     if (!here || !there || !m_s->andTables)
-        return nullptr;
-    const Connector* up = nullptr;
-    for (int side = 0; side < 2 && !up; ++side)
-        for (const Connector* c = side ? here->right : here->left; c; c = c->next)
-            if (c->priority == kUpPriority) {
-                up = c;
-                break;
-            }
-    int k = PositionIn(there, old);
-    if (!up || k == 0 || up->label < 0 || static_cast<size_t>(up->label) >= m_s->andTables->labels.size())
-        return nullptr;
-    const AndLabel& label = m_s->andTables->labels[static_cast<size_t>(up->label)];
+        ThrowParserLimit("conjunction word without its disjunct");
+    const ConjunctionTables& t = *m_s->andTables;
+    const Connector* names = FatEndConnector(here, kUpPriority);
+    if (!names)
+        names = FatEndConnector(here, kDownPriority);
+    const Connector* down = FatEndConnector(there, kDownPriority);
+    if (!names || !down || names->label < 0 || static_cast<size_t>(names->label) >= t.labels.size())
+        ThrowParserLimit("and-list element missing");
+    int k = ElementPosition(OriginOf(t, there, down->label), PositionIn(there, old));
+    const AndLabel& label = t.labels[static_cast<size_t>(names->label)];
     for (size_t e = 0; e < label.elements.size(); ++e)
-        if (label.texts[e] == up->text)
-            return AtPosition(label.elements[e], k);
-    return nullptr;
+        if (label.texts[e] == names->text) {
+            if (const Connector* c = k ? AtPosition(label.elements[e], k) : nullptr)
+                return c;
+            break;
+        }
+    ThrowParserLimit("and-list element missing");
 }
 
-std::vector<std::vector<Link>> FatLinkage::Sublinkages()
+LinkLists FatLinkage::Sublinkages(LinkOrigins* origins)
 {
-    std::vector<std::vector<Link>> out;
+    LinkLists out;
+    if (origins)
+        origins->clear();
     std::vector<const char*> recorded(static_cast<size_t>(m_numLinks));
     for (int i = 0; i < m_numLinks; ++i)
         recorded[i] = m_links[i].l >= 0 ? LinkLabel(m_s, m_links[i].lc->text, m_links[i].rc->text) : nullptr;
     if (m_violation) {
-        std::vector<Link> all(m_links, m_links + m_numLinks);
+        CountedVector<Link> all(m_links, m_links + m_numLinks);
         for (int i = 0; i < m_numLinks; ++i)
             all[i].name = recorded[i];
         out.push_back(std::move(all));
+        if (origins) {
+            origins->emplace_back(static_cast<size_t>(m_numLinks));
+            std::iota(origins->back().begin(), origins->back().end(), 0);
+        }
         return out;
     }
     int count = NumChoices();
@@ -285,7 +321,8 @@ std::vector<std::vector<Link>> FatLinkage::Sublinkages()
         m_newR.assign(static_cast<size_t>(m_numLinks), -1);
         m_changedBy.assign(static_cast<size_t>(m_numLinks), -1);
         Patch(m_root, {});
-        std::vector<Link> sub;
+        CountedVector<Link> sub;
+        CountedVector<int> from;
         for (int i = 0; i < m_numLinks; ++i) {
             Link l = m_links[i];
             if (l.l < 0)
@@ -298,25 +335,28 @@ std::vector<std::vector<Link>> FatLinkage::Sublinkages()
                 int conj = m_changedBy[i];
                 if (m_newL[i] >= 0) {
                     l.l = m_newL[i];
-                    if (const Connector* c = ElementConnector(l.l, l.lc, conj))
-                        l.lc = const_cast<Connector*>(c);
+                    if (l.lc->priority == 0)
+                        l.lc = const_cast<Connector*>(ElementConnector(l.l, l.lc, conj));
                 }
                 if (m_newR[i] >= 0) {
                     l.r = m_newR[i];
-                    if (const Connector* c = ElementConnector(l.r, l.rc, conj))
-                        l.rc = const_cast<Connector*>(c);
+                    if (l.rc->priority == 0)
+                        l.rc = const_cast<Connector*>(ElementConnector(l.r, l.rc, conj));
                 }
                 if (l.l > l.r)
                     std::swap(l.l, l.r);
             }
-            if (MatchConnectors(l.lc, l.rc) || PruneMatch(l.lc, l.rc, 0, 0, m_s)) {
+            if (MatchConnectors(l.lc, l.rc)) {
                 const char* made = LinkLabel(m_s, l.lc->text, l.rc->text);
                 if (!KeepRecorded(recorded[i], made))
                     l.name = made;
             }
             sub.push_back(l);
+            from.push_back(i);
         }
         out.push_back(std::move(sub));
+        if (origins)
+            origins->push_back(std::move(from));
         AdvanceDis(m_root);
     }
     return out;
@@ -368,64 +408,132 @@ int FatLinkage::AndCost() const
     return cost;
 }
 
+namespace {
+// The element's text differs from the "down" connector's text somewhere, and
+// only where the connector's text has "*" or the element's has "^": the
+// connector would link to the element's "up" connectors as well.
+bool OtherElementFits(const char* down, const char* element)
+{
+    if (std::strlen(down) != std::strlen(element))
+        ThrowParserLimit("and-list texts of different lengths");
+    bool differs = false;
+    for (; *down; ++down, ++element) {
+        if (*down == *element)
+            continue;
+        if (*down != '*' && *element != '^')
+            return false;
+        differs = true;
+    }
+    return differs;
+}
+} // namespace
+
 bool FatLinkage::Canonical() const
 {
     if (!m_s->andTables)
         return true;
     const ConjunctionTables& t = *m_s->andTables;
+    // The words at the "down" end of a fat link: conjunctions and the commas
+    // between conjuncts.
+    std::vector<uint8_t> fatEnd(static_cast<size_t>(m_n), 0);
+    for (int i = 0; i < m_numLinks; ++i) {
+        const Link& k = m_links[i];
+        if (k.l < 0 || k.lc->label < -1)
+            continue;
+        if (k.lc->priority == kDownPriority)
+            fatEnd[static_cast<size_t>(k.l)] = 1;
+        if (k.rc->priority == kDownPriority)
+            fatEnd[static_cast<size_t>(k.r)] = 1;
+    }
     for (int w = 0; w < m_n; ++w) {
+        if (!fatEnd[static_cast<size_t>(w)])
+            continue;
         const Disjunct* d = m_chosen[static_cast<size_t>(w)];
-        if (!d)
-            continue;
-        auto made = t.madeFrom.find(d);
-        if (made == t.madeFrom.end())
-            continue;
-        auto [label, element] = made->second;
-        const AndLabel& l = t.labels[static_cast<size_t>(label)];
-        // The partners of this word's connectors, by position.
-        struct Partner {
+        const Connector* down = d ? FatEndConnector(d, kDownPriority) : nullptr;
+        if (!down || down->label < 0 || static_cast<size_t>(down->label) >= t.labels.size())
+            ThrowParserLimit("conjunction word without its and-list");
+        const FatOrigin origin = OriginOf(t, d, down->label);
+        // The word's other links: its own connector's place in the element (0
+        // for its "up" connector), the connector at the other end and which
+        // side that is on. Its "down" links hold for any element that fits.
+        struct Use {
             int position;
-            const Connector* c;
-            int word;
+            const Connector* own;
+            const Connector* other;
+            bool otherOnRight;
         };
-        std::vector<Partner> partners;
+        std::vector<Use> uses;
         for (int i = 0; i < m_numLinks; ++i) {
             const Link& k = m_links[i];
-            if (k.l == w)
-                partners.push_back({PositionIn(d, k.lc), k.rc, k.r});
-            else if (k.r == w)
-                partners.push_back({PositionIn(d, k.rc), k.lc, k.l});
-        }
-        // An earlier element whose disjunct is still among the word's serves too:
-        // then that one is the canonical choice, and this linkage a repeat of it.
-        for (int e = 0; e < element; ++e) {
-            const Disjunct* other = nullptr;
-            for (const Disjunct* x = m_s->words[static_cast<size_t>(w)].d; x && !other; x = x->next) {
-                auto m = t.madeFrom.find(x);
-                if (m != t.madeFrom.end() && m->second == std::make_pair(label, e) &&
-                    SameDisjunctType(x, d))
-                    other = x;
-            }
-            if (!other)
+            if (k.l < 0 || k.lc->label < -1 || (k.l != w && k.r != w))
                 continue;
+            const Connector* own = k.l == w ? k.lc : k.rc;
+            if (own->priority == kDownPriority)
+                continue;
+            int position = own->priority == kUpPriority ? 0 : ElementPosition(origin, PositionIn(d, own));
+            if (own->priority == 0 && position == 0)
+                ThrowParserLimit("connector outside its and-list element");
+            uses.push_back(Use{position, own, k.l == w ? k.rc : k.lc, k.l == w});
+        }
+        const AndLabel& label = t.labels[static_cast<size_t>(down->label)];
+        for (size_t e = 0; e < label.elements.size(); ++e) {
+            if (!OtherElementFits(down->text, label.texts[e]))
+                continue;
+            const Disjunct* f = label.elements[e];
             bool serves = true;
-            for (const Partner& p : partners) {
-                const Connector* c = p.position ? AtPosition(other, p.position) : nullptr;
-                if (!c) {
-                    serves = false;
-                    break;
+            for (const Use& u : uses) {
+                Connector mine = *u.own;
+                if (u.position != 0) {
+                    const Connector* c = AtPosition(f, u.position);
+                    if (!c) {
+                        serves = false;
+                        break;
+                    }
+                    mine = *c;
+                } else {
+                    // The "up" connector names, under its own label, the
+                    // element that holds what this element would give up.
+                    if (u.own->label < 0 || static_cast<size_t>(u.own->label) >= t.labels.size())
+                        ThrowParserLimit("and-list label missing");
+                    mine.text = UpTextFor(f, origin, u.own->label);
                 }
-                bool ok = p.position > 0 ? MatchConnectors(c, p.c, w, p.word, m_s)
-                                         : MatchConnectors(p.c, c, p.word, w, m_s);
+                bool ok = u.otherOnRight ? MatchConnectors(&mine, u.other) : MatchConnectors(u.other, &mine);
                 if (!ok) {
                     serves = false;
                     break;
                 }
             }
             if (serves)
-                return false;
+                return false; // the linkage made with that element is the one kept
         }
-        (void)l;
     }
     return true;
+}
+
+// The text of the "up" connector that the fat form of element f would have,
+// cut as `origin` says, under label `upLabel`: the text of the element of
+// that label with the same connectors (texts and multi flags) as the cut.
+const char* FatLinkage::UpTextFor(const Disjunct* f, const FatOrigin& origin, int upLabel) const
+{
+    const ConjunctionTables& t = *m_s->andTables;
+    const AndLabel& up = t.labels[static_cast<size_t>(upLabel)];
+    auto sameCut = [&](const Disjunct* e) {
+        const Connector* a = f->left;
+        const Connector* b = e->left;
+        for (int i = 0; i < origin.cutLeft; ++i, a = a->next, b = b->next)
+            if (!a || !b || a->multi != b->multi || std::strcmp(a->text, b->text) != 0)
+                return false;
+        if (b)
+            return false;
+        a = f->right;
+        b = e->right;
+        for (int i = 0; i < origin.cutRight; ++i, a = a->next, b = b->next)
+            if (!a || !b || a->multi != b->multi || std::strcmp(a->text, b->text) != 0)
+                return false;
+        return !b;
+    };
+    for (size_t e = 0; e < up.elements.size(); ++e)
+        if (sameCut(up.elements[e]))
+            return up.texts[e];
+    ThrowParserLimit("and-list element missing");
 }

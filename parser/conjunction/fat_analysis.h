@@ -1,11 +1,17 @@
 // The analysis of a linkage with fat links: the word graph, the tree of the
 // conjunctions' choices, and the plain sublinkage of each choice.
 #pragma once
+#include "parser/core/parser_memory.h"
 #include "parser/disjunct/connector.h"
 
 #include <vector>
 
 class CSentence;
+struct FatOrigin;
+
+// Links of the plain sublinkages, in counted parser memory.
+using LinkLists = CountedVector<CountedVector<Link>>;
+using LinkOrigins = CountedVector<CountedVector<int>>;
 
 // A link counts as fat when either connector is a "down" connector.
 bool HasFatLinks(const Link* links, int numLinks);
@@ -24,12 +30,16 @@ public:
     int NumChoices() const;
     // More choices than a linkage may expand into: the linkage cannot be used.
     bool TooManyChoices() const;
-    // The plain linkages, one per choice of the conjunctions, in enumeration order.
-    std::vector<std::vector<Link>> Sublinkages();
+    // The plain linkages, one per choice of the conjunctions, in enumeration
+    // order. With `origins`, each sublinkage's links are matched by the index
+    // of the linkage's link that each was made from.
+    LinkLists Sublinkages(LinkOrigins* origins = nullptr);
     // The spread of the conjuncts' sizes, summed over the conjunction words.
     int AndCost() const;
-    // Of the equivalent ways to find this linkage, this is the one to keep: every
-    // conjunction word uses the first element of its and-list that serves.
+    // Of the equivalent ways to find this linkage, this is the one to keep: no
+    // conjunction word could have used another element of its and-list, one
+    // that its "down" connector would match as well, that serves every link
+    // the word has.
     bool Canonical() const;
 
 private:
@@ -37,11 +47,11 @@ private:
         int link, word, dir; // dir: 0 plain, 1 down end, -1 up end
     };
     struct DisNode {
-        std::vector<int> cons, links;
+        CountedVector<int> cons, links;
         int word;
     };
     struct ConNode {
-        std::vector<int> choices;
+        CountedVector<int> choices;
         int current = 0;
         int word;
     };
@@ -56,6 +66,7 @@ private:
     bool AdvanceCon(int con);
     void Patch(int dis, const std::vector<Pending>& pending);
     const Connector* ElementConnector(int word, const Connector* old, int conjunctionWord) const;
+    const char* UpTextFor(const Disjunct* f, const FatOrigin& origin, int upLabel) const;
 
     CSentence* m_s;
     const Link* m_links;
@@ -63,13 +74,13 @@ private:
     const std::vector<Disjunct*>& m_chosen;
     int m_n;
     bool m_violation = false;
-    std::vector<std::vector<Edge>> m_graph;
-    std::vector<int> m_rootOf;
-    std::vector<DisNode> m_dis;
-    std::vector<ConNode> m_con;
+    CountedVector<CountedVector<Edge>> m_graph;
+    CountedVector<int> m_rootOf;
+    CountedVector<DisNode> m_dis;
+    CountedVector<ConNode> m_con;
     int m_root = -1;
     // patch of the current choice
-    std::vector<uint8_t> m_used, m_changed;
-    std::vector<int> m_newL, m_newR;
-    std::vector<int> m_changedBy; // the conjunction word whose link moved
+    CountedVector<uint8_t> m_used, m_changed;
+    CountedVector<int> m_newL, m_newR;
+    CountedVector<int> m_changedBy; // the conjunction word whose link moved
 };

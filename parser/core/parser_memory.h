@@ -3,7 +3,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <new>
+#include <unordered_map>
+#include <vector>
 
 void* ParserAlloc(size_t n);
 void ParserFree(void* p, size_t n);
@@ -67,3 +70,8 @@ template <class T> struct ParserAllocator {
     template <class U> bool operator==(const ParserAllocator<U>&) const { return true; }
     template <class U> bool operator!=(const ParserAllocator<U>&) const { return false; }
 };
+
+// Containers of the parse's tables, in counted memory.
+template <class T> using CountedVector = std::vector<T, ParserAllocator<T>>;
+template <class K, class V, class H = std::hash<K>>
+using CountedMap = std::unordered_map<K, V, H, std::equal_to<K>, ParserAllocator<std::pair<const K, V>>>;

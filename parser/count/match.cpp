@@ -135,7 +135,7 @@ void MatchTable::Form(int w, const Connector* lc, int lw, const Connector* rc, i
     const WordTables& t = m_words[static_cast<size_t>(w)];
     // F: the head of lc's bucket in the left table, the disjuncts reaching lw
     // or beyond (the bucket is sorted by reach, descending).
-    const std::vector<Entry>* f = nullptr;
+    const CountedVector<Entry>* f = nullptr;
     size_t nf = 0;
     size_t leftMask = t.left.size() - 1;
     if (lc) {

@@ -1,5 +1,6 @@
 // Connector matching and the per-word match tables that keep counting fast.
 #pragma once
+#include "parser/core/parser_memory.h"
 #include "parser/disjunct/connector.h"
 
 #include <cstdint>
@@ -42,8 +43,8 @@ private:
     using Entry = MatchCandidate;
     template <class Push> void Form(int w, const Connector* lc, int lw, const Connector* rc, int rw, Push push) const;
     struct WordTables {
-        std::vector<std::vector<Entry>> left;  // by first left connector, reach descending
-        std::vector<std::vector<Entry>> right; // by first right connector, reach ascending
+        CountedVector<CountedVector<Entry>> left;  // by first left connector, reach descending
+        CountedVector<CountedVector<Entry>> right; // by first right connector, reach ascending
     };
-    std::vector<WordTables> m_words;
+    CountedVector<WordTables> m_words; // counted: the memory limit sees them
 };

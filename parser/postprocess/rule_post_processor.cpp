@@ -8,7 +8,7 @@
 namespace {
 enum WalkKind { kStarterWalk, kInclusiveWalk, kBoundedWalk };
 
-bool Contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+bool Contains(const CountedVector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 } // namespace
 
 CRulePostProcessor::CRulePostProcessor(std::unique_ptr<PPKnowledge> knowledge) : m_knowledge(std::move(knowledge)) {}
@@ -36,7 +36,7 @@ void CRulePostProcessor::FirstPass(const PostProcessInput& in)
             m_relevantLinks.Insert(in.links[i].name);
 }
 
-bool CRulePostProcessor::Relevant(int rule, const std::vector<int>& relevant) const
+bool CRulePostProcessor::Relevant(int rule, const CountedVector<int>& relevant) const
 {
     return m_relevantLinks.Empty() || Contains(relevant, rule);
 }
@@ -45,7 +45,7 @@ void CRulePostProcessor::BuildGraph(const PostProcessInput& in)
 {
     // Emptied, not rebuilt: the lists keep their memory from linkage to linkage.
     m_adjacency.resize(static_cast<size_t>(in.numWords));
-    for (std::vector<Adjacent>& a : m_adjacency)
+    for (CountedVector<Adjacent>& a : m_adjacency)
         a.clear();
     m_ignored.clear();
     for (int i = 0; i < in.numLinks; ++i) {
@@ -65,7 +65,7 @@ void CRulePostProcessor::BuildGraph(const PostProcessInput& in)
 void CRulePostProcessor::Walk(const PostProcessInput& in, Domain& d, int kind, int w, int root, int bound)
 {
     // An explicit stack: a long chain of words must not exhaust the call stack.
-    std::vector<int>& stack = m_stack;
+    CountedVector<int>& stack = m_stack;
     stack.assign(1, w);
     m_visited[static_cast<size_t>(w)] = 1;
     while (!stack.empty()) {
@@ -165,7 +165,7 @@ bool CRulePostProcessor::Reachable(int from, int to, int withoutLink)
     if (from == to)
         return true;
     std::fill(m_visited.begin(), m_visited.end(), 0);
-    std::vector<int>& stack = m_stack;
+    CountedVector<int>& stack = m_stack;
     stack.assign(1, from);
     m_visited[static_cast<size_t>(from)] = 1;
     while (!stack.empty()) {

@@ -1,6 +1,7 @@
 // The post-processor driven by the rule container: domains and the five kinds of
 // rules of its knowledge.
 #pragma once
+#include "parser/core/parser_memory.h"
 #include "parser/postprocess/pp_knowledge.h"
 #include "parser/postprocess/post_processor.h"
 
@@ -28,8 +29,8 @@ private:
         const char* starter;
         int starterLink;
         int type;
-        std::vector<int> links;
-        std::vector<int> innermost;
+        CountedVector<int> links;
+        CountedVector<int> innermost;
         int parent;
         int order; // creation order: the tie-break of the sort
     };
@@ -43,7 +44,7 @@ private:
     void Walk(const PostProcessInput& in, Domain& d, int kind, int w, int root, int bound);
     bool Reachable(int from, int to, int withoutLink);
     const std::string* CheckDomainRules(const PostProcessInput& in);
-    bool Relevant(int rule, const std::vector<int>& relevant) const;
+    bool Relevant(int rule, const CountedVector<int>& relevant) const;
 
     std::unique_ptr<PPKnowledge> m_knowledge;
     int m_violationsBeforeDomains = 0;
@@ -52,12 +53,13 @@ private:
     LinkSet m_relevantLinks;
     LinkSet m_relevantSelectors;
     bool m_relevantCollected = false;
-    std::vector<int> m_relevantOne, m_relevantNone;
-    std::vector<Domain> m_domains;
-    std::vector<std::vector<Adjacent>> m_adjacency;
-    std::vector<int> m_ignored;
-    std::vector<uint8_t> m_visited;
-    std::vector<int> m_stack; // of the graph walks, kept for its memory
+    // The tables of the linkage being checked are counted parser memory.
+    CountedVector<int> m_relevantOne, m_relevantNone;
+    CountedVector<Domain> m_domains;
+    CountedVector<CountedVector<Adjacent>> m_adjacency;
+    CountedVector<int> m_ignored;
+    CountedVector<uint8_t> m_visited;
+    CountedVector<int> m_stack; // of the graph walks, kept for its memory
 };
 
 // The factory the dictionaries use: reads the rule container beside the dictionary.

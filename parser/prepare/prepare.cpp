@@ -15,6 +15,7 @@
 namespace {
 PruningPass g_pruning = PruneDisjuncts;
 ExpressionPruningPass g_expressionPruning = PruneExpressions;
+bool g_fullPreparation = false;
 
 bool SameConnectors(const Connector* a, const Connector* b)
 {
@@ -36,11 +37,43 @@ uint32_t HashText(uint32_t h, const char* text, uint32_t mask)
 
 void SetPruningPass(PruningPass pass) { g_pruning = pass; }
 void SetExpressionPruning(ExpressionPruningPass pass) { g_expressionPruning = pass; }
+void SetFullPreparation(bool on) { g_fullPreparation = on; }
 void RestoreDefaultPruning()
 {
+    g_fullPreparation = false;
     g_pruning = PruneDisjuncts;
     g_expressionPruning = PruneExpressions;
 }
+
+namespace {
+// A word left without disjuncts that gets none from the conjunctions' tables
+// later (as the conjunctions, the commas and the words paired with a
+// conjunction do): its fat disjuncts are made from its own, so no linkage
+// without null words exists.
+bool SomeWordCannotLink(const CSentence* sentence)
+{
+    for (int w = 0; w < sentence->numWords; ++w) {
+        if (sentence->words[w].d || sentence->isConjunction[static_cast<size_t>(w)])
+            continue;
+        const std::string& t = sentence->words[w].text;
+        if (t != "," && t != "either" && t != "neither" && t != "not" && t != "both" && t != "only")
+            return true;
+    }
+    return false;
+}
+
+Disjunct* ReverseDisjuncts(Disjunct* list)
+{
+    Disjunct* out = nullptr;
+    while (list) {
+        Disjunct* next = list->next;
+        list->next = out;
+        out = list;
+        list = next;
+    }
+    return out;
+}
+} // namespace
 
 Disjunct* EliminateDuplicateDisjuncts(Disjunct* list)
 {
@@ -159,11 +192,34 @@ int PrepareToParse(CSentence* sentence, ParseOptions* options)
         RuleAndPowerPrune(sentence, 1, options);
         if (ResourcesExhausted(options->resources))
             return 0;
-        ConjunctionPrune(sentence, options);
-        if (ResourcesExhausted(options->resources))
+        // With words left out every stretch of the line may go, so the
+        // conjunction pass keeps nearly everything, and it is the dearest
+        // pass of a line that needs a null word: it runs only for complete
+        // linkages.
+        bool nullWords = sentence->prunedForNullWords || options->minNullCount > 0;
+        // A word left without disjuncts by a pass means no complete linkage:
+        // the count finds none at once.
+        auto noCompleteLinkage = [&] {
+            if (nullWords || g_fullPreparation || !SomeWordCannotLink(sentence))
+                return false;
+            for (int w = 0; w < sentence->numWords; ++w)
+                sentence->words[w].d = nullptr;
+            return true;
+        };
+        if (noCompleteLinkage())
             return 0;
+        if (!nullWords || g_fullPreparation) {
+            ConjunctionPrune(sentence, options);
+            if (ResourcesExhausted(options->resources) || noCompleteLinkage())
+                return 0;
+        } else {
+            // The pass leaves each word's list reversed; the linkages are
+            // numbered in list order, so the lists are turned as it would.
+            for (int w = 0; w < sentence->numWords; ++w)
+                sentence->words[w].d = ReverseDisjuncts(sentence->words[w].d);
+        }
     }
-    BuildConjunctionDisjuncts(sentence);
+    BuildConjunctionDisjuncts(sentence, options->resources);
     if (ResourcesExhausted(options->resources))
         return 0;
     SetConnectorLengthLimits(sentence, options);

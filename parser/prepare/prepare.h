@@ -16,6 +16,11 @@ void SetPruningPass(PruningPass pass);
 // none). The default is PruneExpressions (pruning.h).
 using ExpressionPruningPass = void (*)(CSentence* sentence);
 void SetExpressionPruning(ExpressionPruningPass pass);
+// Prepares every line in full, as the parser once did: the conjunction pass
+// of pruning also when words may be left out, and a line whose words cannot
+// all link prepared for complete linkages all the same. For measuring what
+// the shortcuts save; the results are the same.
+void SetFullPreparation(bool on);
 // Both passes back to their defaults.
 void RestoreDefaultPruning();
 

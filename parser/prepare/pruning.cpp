@@ -1,4 +1,5 @@
 #include "parser/prepare/pruning.h"
+#include "parser/core/parser_memory.h"
 
 #include "parser/core/random_table.h"
 #include "parser/count/match.h"
@@ -33,7 +34,7 @@ public:
     void Clear() { m_buckets.clear(); }
     void Insert(const char* text)
     {
-        std::vector<const char*>& b = m_buckets[UpperKey(text)];
+        CountedVector<const char*>& b = m_buckets[UpperKey(text)];
         for (const char* t : b)
             if (std::strcmp(t, text) == 0)
                 return;
@@ -68,7 +69,7 @@ private:
         c.text = text;
         return c;
     }
-    std::unordered_map<std::string_view, std::vector<const char*>> m_buckets;
+    CountedMap<std::string_view, CountedVector<const char*>> m_buckets;
 };
 
 // Marks the connector nodes pointing `dir` that have no partner in the table.
@@ -166,7 +167,7 @@ struct PowerEntry {
     bool shallow;
 };
 
-using PowerTable = std::vector<std::vector<PowerEntry>>;
+using PowerTable = CountedVector<CountedVector<PowerEntry>>;
 
 bool IsDead(const Connector* c) { return c->word == kDeadConnectorWord; }
 
@@ -219,7 +220,7 @@ public:
     }
 
 private:
-    static std::vector<PowerEntry>& Bucket(PowerTable& t, const Connector* c)
+    static CountedVector<PowerEntry>& Bucket(PowerTable& t, const Connector* c)
     {
         return t[c->matchHash & (t.size() - 1)];
     }
@@ -319,7 +320,7 @@ private:
 
     static void RemoveDead(PowerTable& t)
     {
-        for (std::vector<PowerEntry>& b : t) {
+        for (CountedVector<PowerEntry>& b : t) {
             size_t k = 0;
             for (size_t i = 0; i < b.size(); ++i)
                 if (!IsDead(b[i].c))
@@ -366,8 +367,8 @@ private:
     ParseOptions* m_options;
     int m_n;
     bool m_nullsAllowed;
-    std::vector<PowerTable> m_left, m_right;
-    std::vector<Connector*> m_stack;
+    CountedVector<PowerTable> m_left, m_right; // counted: the memory limit sees them
+    CountedVector<Connector*> m_stack;
 };
 
 // ---- rule pruning ----
@@ -379,7 +380,7 @@ public:
     TextMultiset() : m_buckets(kBuckets) {}
     void Add(const char* t)
     {
-        std::vector<Entry>& b = m_buckets[BucketOf(t)];
+        CountedVector<Entry>& b = m_buckets[BucketOf(t)];
         for (Entry& e : b)
             if (std::strcmp(e.text, t) == 0) {
                 ++e.count;
@@ -390,7 +391,7 @@ public:
     // True when the text's count reached 0.
     bool Remove(const char* t)
     {
-        std::vector<Entry>& b = m_buckets[BucketOf(t)];
+        CountedVector<Entry>& b = m_buckets[BucketOf(t)];
         for (size_t i = 0; i < b.size(); ++i)
             if (std::strcmp(b[i].text, t) == 0) {
                 if (--b[i].count > 0)
@@ -422,7 +423,7 @@ private:
             h = 3 * h + R[(static_cast<unsigned char>(*p) + h) & 255u];
         return h & (kBuckets - 1);
     }
-    std::vector<std::vector<Entry>> m_buckets;
+    CountedVector<CountedVector<Entry>> m_buckets;
 };
 
 bool Satisfiable(const PPRule& rule, const TextMultiset& texts)
@@ -502,7 +503,7 @@ int RulePrune(CSentence* sentence, ParseOptions*)
         return 0;
     const PPKnowledge& k = pp->Knowledge();
     TextMultiset texts;
-    std::vector<Disjunct*> all;
+    CountedVector<Disjunct*> all;
     for (int w = 0; w < sentence->numWords; ++w)
         for (Disjunct* d = sentence->words[w].d; d; d = d->next) {
             d->marked = 1;

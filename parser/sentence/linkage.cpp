@@ -56,7 +56,7 @@ CLinkage::CLinkage(int index, CSentence* sentence_, ParseOptions* options_) : se
 
     // A conjunction linkage is read as one plain sublinkage per choice of its
     // conjunctions; an improper one as it stands.
-    std::vector<std::vector<Link>> plain;
+    LinkLists plain;
     if (HasFatLinks(pi.links, pi.N_links)) {
         plain = FatLinkage(sentence, pi.links, pi.N_links, pi.chosenDisjuncts).Sublinkages();
     } else {
@@ -65,7 +65,7 @@ CLinkage::CLinkage(int index, CSentence* sentence_, ParseOptions* options_) : se
             l.name = LinkLabel(sentence, l.lc->text, l.rc->text);
     }
     CPostProcessor* pp = sentence->dictionary->postProcessor;
-    for (std::vector<Link>& links : plain) {
+    for (CountedVector<Link>& links : plain) {
         Sublinkage sub;
         for (const Link& l : links)
             sub.links.push_back(LinkageLink{l.l, l.r, l.lc->text, l.rc->text, l.name});

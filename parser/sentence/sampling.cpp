@@ -113,26 +113,35 @@ namespace {
 // takes the first one's reading instead of taking the linkage apart again.
 struct FatReading {
     bool canonical = false;
+    bool skipped = false; // not canonical where only canonical ones are kept: not taken apart
     bool improper = false;
     bool tooMany = false; // expands into too many sublinkages: left out
     int andCost = 0;
-    std::vector<std::vector<Link>> subs;
+    LinkLists subs;
+    LinkOrigins origins; // per sublinkage link: the linkage's link it was made from
 };
 
 constexpr size_t kKeptReadingLinks = 16384;
 size_t g_keptReadingLinks = kKeptReadingLinks;
 
-FatReading ReadFatLinkage(CSentence* sentence)
+// The canonical test comes first: a linkage that is to be left out for it is
+// not expanded, in either pass, and a first pass over a long line holds
+// nothing of it.
+FatReading ReadFatLinkage(CSentence* sentence, bool onlyCanonical)
 {
     ParseInfo& pi = *sentence->parseInfo;
     FatLinkage fat(sentence, pi.links, pi.N_links, pi.chosenDisjuncts);
     FatReading r;
     r.canonical = fat.Canonical();
+    if (onlyCanonical && !r.canonical) {
+        r.skipped = true;
+        return r;
+    }
     r.improper = fat.Improper();
     r.tooMany = fat.TooManyChoices();
     if (!r.improper && !r.tooMany) {
         r.andCost = fat.AndCost();
-        r.subs = fat.Sublinkages();
+        r.subs = fat.Sublinkages(&r.origins);
     }
     return r;
 }
@@ -150,10 +159,14 @@ LinkageInfo JudgeFatLinkage(CSentence* sentence, FatReading& fat, int index, boo
         info.andCost = 0;
     } else {
         info.andCost = static_cast<int16_t>(fat.andCost);
-        // The domains a link has in the first sublinkage that keeps it.
-        std::vector<std::pair<int, int>> firstKey;
+        // The domains each link of the linkage has in the first sublinkage
+        // that keeps it: a link moved to another word in a later sublinkage
+        // is still the same link, and two links that a choice brings to the
+        // same pair of words are not.
+        std::vector<int> firstOf; // by link of the linkage: index into firstDomains, -1 none yet
         std::vector<std::vector<std::string>> firstDomains;
-        for (std::vector<Link>& sub : fat.subs) {
+        for (size_t n = 0; n < fat.subs.size(); ++n) {
+            CountedVector<Link>& sub = fat.subs[n];
             PostProcessInput input{sentence, sentence->numWords, sub.data(), static_cast<int>(sub.size())};
             if (!pp)
                 continue;
@@ -167,13 +180,15 @@ LinkageInfo JudgeFatLinkage(CSentence* sentence, FatReading& fat, int index, boo
                 ++info.violations;
                 continue;
             }
-            for (size_t i = 0; i < sub.size() && i < result.domains.size(); ++i) {
-                std::pair<int, int> key{sub[i].l, sub[i].r};
-                auto at = std::find(firstKey.begin(), firstKey.end(), key);
-                if (at == firstKey.end()) {
-                    firstKey.push_back(key);
+            const CountedVector<int>& origin = fat.origins[n];
+            for (size_t i = 0; i < sub.size() && i < result.domains.size() && i < origin.size(); ++i) {
+                size_t link = static_cast<size_t>(origin[i]);
+                if (firstOf.size() <= link)
+                    firstOf.resize(link + 1, -1);
+                if (firstOf[link] < 0) {
+                    firstOf[link] = static_cast<int>(firstDomains.size());
                     firstDomains.push_back(result.domains[i]);
-                } else if (firstDomains[static_cast<size_t>(at - firstKey.begin())] != result.domains[i]) {
+                } else if (firstDomains[static_cast<size_t>(firstOf[link])] != result.domains[i]) {
                     ++info.violations;
                     info.inconsistentDomains = 1;
                 }
@@ -190,7 +205,7 @@ LinkageInfo JudgeFatLinkage(CSentence* sentence, FatReading& fat, int index, boo
 LinkageInfo AnalyzeFatLinkage(CSentence* sentence, ParseOptions* options, int index, bool secondPass)
 {
     (void)options;
-    FatReading fat = ReadFatLinkage(sentence);
+    FatReading fat = ReadFatLinkage(sentence, false);
     return JudgeFatLinkage(sentence, fat, index, secondPass);
 }
 
@@ -239,15 +254,15 @@ void SampleAndPostProcess(CSentence* sentence, CountContext& counts, ParseOption
             pi.ExtractLinks(indices[i], sentence->sampler);
             if (HasFatLinks(pi.links, pi.N_links)) {
                 auto& fat = readings[static_cast<size_t>(i)];
-                fat = std::make_unique<FatReading>(ReadFatLinkage(sentence));
-                if ((onlyCanonical && !fat->canonical) || fat->tooMany)
-                    continue;
+                fat = std::make_unique<FatReading>(ReadFatLinkage(sentence, onlyCanonical));
+                if (fat->skipped || fat->tooMany)
+                    continue; // kept, to be left out again at once: it holds no links
                 JudgeFatLinkage(sentence, *fat, indices[i], false);
                 // Readings are kept for the second pass only while they are
                 // small together: a long line's linkages may each expand into
                 // many sublinkages, and a dropped one is simply read again.
                 size_t size = 0;
-                for (const std::vector<Link>& sub : fat->subs)
+                for (const CountedVector<Link>& sub : fat->subs)
                     size += sub.size();
                 if (keptLinks + size > g_keptReadingLinks)
                     fat.reset();
@@ -276,7 +291,9 @@ void SampleAndPostProcess(CSentence* sentence, CountContext& counts, ParseOption
             if (!readings.empty())
                 fat = std::move(readings[static_cast<size_t>(i)]);
             if (!fat)
-                fat = std::make_unique<FatReading>(ReadFatLinkage(sentence));
+                fat = std::make_unique<FatReading>(ReadFatLinkage(sentence, onlyCanonical));
+            if (fat->skipped)
+                continue;
             if (fat->tooMany) {
                 ++leftOut;
                 continue;

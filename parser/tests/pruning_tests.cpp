@@ -121,6 +121,11 @@ const char* const kConjunctionLines[] = {
     "the mail or the files is new",
     "send mail, files",
     "and and or the mail",
+    // No complete linkage: a word that cannot link, beside the words that
+    // get their disjuncts from the conjunctions.
+    "show either the mail or to the files",
+    "send both mail, files and to messages",
+    "show not only the mail but of the files",
 };
 
 // Every valid linkage read as its sublinkages: word positions and labels.
@@ -171,6 +176,23 @@ TEST(Pruning, KeepsTheReadingsOfConjunctions)
             if (!plain.empty())
                 EXPECT_FALSE(pruned.empty()) << line;
         }
+    }
+}
+
+TEST(Pruning, ThePreparationsShortcutsChangeNoResult)
+{
+    // The program's settings: a line without a complete linkage is tried with
+    // null words, which the conjunction pass is left out for.
+    fixture::Options o;
+    std::vector<const char*> lines(std::begin(kConjunctionLines), std::end(kConjunctionLines));
+    lines.insert(lines.end(), std::begin(kLines), std::end(kLines));
+    for (const char* line : lines) {
+        int fullValid = 0, valid = 0;
+        SetFullPreparation(true);
+        std::set<std::string> full = Readings(line, o.p, true, fullValid);
+        SetFullPreparation(false);
+        EXPECT_EQ(Readings(line, o.p, true, valid), full) << line;
+        EXPECT_EQ(valid, fullValid) << line;
     }
 }
 

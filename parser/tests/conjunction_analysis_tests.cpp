@@ -1,0 +1,312 @@
+// The analysis of a linkage with conjunctions, on grammars small enough that
+// every and-list and every linkage can be worked out by hand: which of the
+// equivalent linkages is kept, the domains each conjunct gives the links of
+// the linkage, and a structure that is not a proper tree.
+#include "fixture_grammar.h"
+#include "parser/conjunction/and_tables.h"
+#include "parser/core/parser_error.h"
+#include "parser/count/parse_set.h"
+#include "parser/conjunction/fat_analysis.h"
+#include "parser/core/parser_memory.h"
+#include "parser/sentence/linkage.h"
+#include "parser/sentence/sampling.h"
+#include "parser/sentence/sentence.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A dictionary and, when given, a rule file, packed and loaded as the program
+// loads its own.
+std::unique_ptr<CGrammarDictionary> Load(const std::string& words, const std::string& rules = "")
+{
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.file("small.dict"), PackGrammarFile(words));
+    if (!rules.empty())
+        testsupport::WriteFile(dir.file("small.rules"), PackGrammarFile(rules));
+    fixture::ScopedCurrentDir cd(dir.path());
+    return std::make_unique<CGrammarDictionary>("small.dict", rules.empty() ? nullptr : "small.rules", nullptr, 0,
+                                                nullptr);
+}
+
+// The links of the current sublinkage as "left-label-right".
+std::set<std::string> LinksOf(const CLinkage& l)
+{
+    std::set<std::string> out;
+    for (int i = 0; i < l.GetNumLinks(); ++i)
+        if (l.GetLinkLeftWord(i) >= 0)
+            out.insert(std::string(l.GetWord(l.GetLinkLeftWord(i))) + "-" + l.GetLinkLabel(i) + "-" +
+                       l.GetWord(l.GetLinkRightWord(i)));
+    return out;
+}
+
+// The text of the "down" connector by which word w takes its left conjunct in
+// linkage `index` of the sentence.
+std::string DownTextAt(CSentence& s, int index, int w)
+{
+    ParseInfo& pi = *s.parseInfo;
+    pi.ExtractLinks(index, s.sampler);
+    for (int i = 0; i < pi.N_links; ++i)
+        if (pi.links[i].r == w && pi.links[i].rc->priority == kDownPriority)
+            return pi.links[i].rc->text;
+    return "<none>";
+}
+
+// "it" may be singular or plural. Words: send 0, mail 1, and 2, it 3.
+//
+// The and-list of the objects: mail's Os- gives the element Os; it adds Op and
+// the combination of the two, O^. The element texts (subscript, then "^" for a
+// connector that is not multi) are "s^", "p^" and "^^"; mail's "up" connector
+// reads "s^", it's "s^" or "p^".
+//
+// "and" takes send's O+ with the element's connector and both conjuncts with
+// its "down" connectors. A "down" connector links an "up" one where the two
+// texts agree, or where the "down" text has "^":
+//   element Os: mail "s^", it "s^"           -> linkage A
+//   element Op: mail "s^" does not agree     -> none
+//   element O^: mail, and it either way      -> linkages B (it Os) and C (it Op)
+// A and B are the same reading. Of the two the one kept is the one whose
+// element no other serves better: O^ ("^^") agrees with everything that Os
+// ("s^") agrees with, so A, which could have used O^, is dropped, and B and C
+// stay, both made with O^.
+TEST(ConjunctionAnalysis, OfEquivalentLinkagesTheMoreGeneralElementIsKept)
+{
+    auto dict = Load("send: O+;\nmail: Os-;\nit: Os- | Op-;\nand: CONJ-;\n");
+    ASSERT_TRUE(dict->IsLoaded()) << LastGrammarErrorText();
+    fixture::Options o;
+    o.p->maxNullCount = 0;
+    CSentence s("send mail and it", dict.get());
+    ASSERT_EQ(s.Parse(o.p), 2);
+    EXPECT_EQ(s.numLinkagesFound, 3);
+    ASSERT_EQ(s.numLinkagesPostProcessed, 2);
+    std::set<std::set<std::string>> readings;
+    for (int k = 0; k < s.numLinkagesPostProcessed; ++k) {
+        EXPECT_EQ(DownTextAt(s, s.linkageInfo[static_cast<size_t>(k)].index, 2), "^^") << "linkage " << k;
+        CLinkage l(k, &s, o.p);
+        ASSERT_EQ(l.GetNumSublinkages(), 2);
+        std::set<std::string> both;
+        for (int i = 0; i < 2; ++i) {
+            l.SetCurrent(i);
+            for (const std::string& link : LinksOf(l))
+                both.insert(link);
+        }
+        readings.insert(both);
+    }
+    const std::set<std::set<std::string>> expected = {{"send-Os-mail", "send-Os-it"}, {"send-Os-mail", "send-Op-it"}};
+    EXPECT_EQ(readings, expected);
+}
+
+// A domain starts at every O link and holds that link; its type is "s" for Os
+// and "p" for Op. "and" takes send's O+ and the two objects below it.
+//   "send mail and file": both sublinkages have send-Os-x: the one link of the
+//     linkage has domain type s in both, the linkage is valid.
+//   "send mail and files": and's element is O^ (Os and Op do not both agree);
+//     the first sublinkage relabels the link Os (mail's element), the second
+//     Op (files'): the same link of the linkage is in a domain of type s in one
+//     and p in the other. That is one disagreement, so one violation, although
+//     the two sublinkages each pass every rule, and although the link ends at
+//     a different word in each.
+TEST(ConjunctionAnalysis, ALinkIsCheckedForTheSameDomainsInEverySublinkage)
+{
+    auto dict = Load("send: O+;\nmail file: Os-;\nfiles: Op-;\nand: CONJ-;\n",
+                     "STARTING_LINK: Os s Op p\nDOMAIN_STARTER_LINKS: O\nDOMAIN_CONTAINS_LINKS: O\n");
+    ASSERT_TRUE(dict->IsLoaded()) << LastGrammarErrorText();
+    ASSERT_NE(dict->postProcessor, nullptr);
+    struct Case {
+        const char* line;
+        int valid;
+        int inconsistent;
+        std::set<std::string> domains; // per sublinkage: its link and the link's domain types
+    };
+    const Case cases[] = {
+        {"send mail and file", 1, 0, {"send-Os-mail:s", "send-Os-file:s"}},
+        {"send mail and files", 0, 1, {"send-Os-mail:s", "send-Op-files:p"}},
+    };
+    fixture::Options o;
+    o.p->maxNullCount = 0;
+    for (const Case& c : cases) {
+        CSentence s(c.line, dict.get());
+        EXPECT_EQ(s.Parse(o.p), c.valid) << c.line;
+        ASSERT_EQ(s.numLinkagesPostProcessed, 1) << c.line;
+        const LinkageInfo& info = s.linkageInfo.front();
+        EXPECT_EQ(info.inconsistentDomains, c.inconsistent) << c.line;
+        EXPECT_EQ(info.violations, c.inconsistent) << c.line;
+        CLinkage l(0, &s, o.p);
+        std::set<std::string> domains;
+        for (int i = 0; i < l.GetNumSublinkages(); ++i) {
+            l.SetCurrent(i);
+            ASSERT_EQ(l.GetNumLinks(), 1) << c.line;
+            EXPECT_EQ(l.GetViolationName(), nullptr) << c.line;
+            std::string types;
+            for (const char* t : l.GetLinkDomainNames(0))
+                types += t;
+            domains.insert(*LinksOf(l).begin() + ":" + types);
+        }
+        EXPECT_EQ(domains, c.domains) << c.line;
+    }
+}
+
+// "send mail and files now": send takes "and" (O) and "now" (MV); and's "down"
+// connectors take mail and files. From "and", the highest word, each conjunct
+// is a tree of its own: mail alone, files alone, with two choices. Tie both
+// conjuncts to "now" by plain links as well, and "now" belongs to both trees:
+// not a proper conjunction structure. Such a linkage counts one violation and
+// no conjunction cost, and nothing else of it is judged.
+TEST(ConjunctionAnalysis, AWordInBothConjunctsMakesTheLinkageImproper)
+{
+    auto dict = Load("send: O+ & {MV+};\nmail: Os-;\nfiles: Op-;\nnow: MV-;\nand: CONJ-;\n");
+    ASSERT_TRUE(dict->IsLoaded()) << LastGrammarErrorText();
+    fixture::Options o;
+    o.p->maxNullCount = 0;
+    struct Case {
+        const char* name;
+        bool tie;
+        int improper, violations;
+    };
+    const Case cases[] = {{"as parsed", false, 0, 0}, {"both conjuncts tied to now", true, 1, 1}};
+    for (const Case& c : cases) {
+        CSentence s("send mail and files now", dict.get());
+        ASSERT_EQ(s.Parse(o.p), 1) << c.name;
+        int index = s.linkageInfo.front().index;
+        ParseInfo& pi = *s.parseInfo;
+        pi.ExtractLinks(index, s.sampler);
+        if (c.tie) {
+            // Plain connectors of their own for the added links.
+            static Connector plain[2] = {};
+            for (Connector& p : plain) {
+                p.label = -1;
+                p.text = "MV";
+                p.lengthLimit = kUnlimitedLength;
+            }
+            pi.links[pi.N_links++] = Link{1, 4, &plain[0], &plain[1], nullptr};
+            pi.links[pi.N_links++] = Link{3, 4, &plain[0], &plain[1], nullptr};
+        }
+        LinkageInfo info = AnalyzeFatLinkage(&s, o.p, index, true);
+        EXPECT_EQ(info.fat, 1) << c.name;
+        EXPECT_EQ(info.improperFat, c.improper) << c.name;
+        EXPECT_EQ(info.violations, c.violations) << c.name;
+        EXPECT_EQ(info.andCost, 0) << c.name; // both conjuncts are one word
+    }
+}
+
+// Nine nouns whose objects differ in one place each: noun i has "a" at place
+// i of its subscript and "*" elsewhere. Their and-list holds every
+// combination, 2^9 - 1 = 511 elements (each combination has "a" at the places
+// of the nouns combined), and only the last, all "a", agrees with all nine
+// conjuncts of the list below. None of them may be dropped to keep the list
+// short; a list too big for the parse's memory is reported as that limit.
+TEST(ConjunctionAnalysis, EveryCombinationOfAnAndListIsKept)
+{
+    std::string words = "send: O+;\nand: CONJ-;\n\",\": CONJ-;\n";
+    std::string line = "send";
+    for (int i = 0; i < 9; ++i) {
+        std::string sub(9, '*');
+        sub[static_cast<size_t>(i)] = 'a';
+        words += "n" + std::to_string(i) + ": O" + sub + "-;\n";
+        line += std::string(i == 0 ? " " : i == 8 ? " and " : " , ") + "n" + std::to_string(i);
+    }
+    auto dict = Load(words);
+    ASSERT_TRUE(dict->IsLoaded()) << LastGrammarErrorText();
+
+    fixture::Options o;
+    o.p->maxNullCount = 0;
+    CSentence s(line.c_str(), dict.get());
+    ASSERT_GE(s.Parse(o.p), 1) << line;
+    ASSERT_NE(s.andTables, nullptr);
+    size_t most = 0;
+    for (const AndLabel& label : s.andTables->labels)
+        most = std::max(most, label.elements.size());
+    EXPECT_EQ(most, 511u);
+    CLinkage l(0, &s, o.p);
+    EXPECT_EQ(l.GetNumSublinkages(), 9);
+
+    fixture::Options small;
+    small.p->maxNullCount = 0;
+    CSentence again(line.c_str(), dict.get());
+    ParseOptionsSetMemoryLimit(small.p, static_cast<int>(GetParserMemoryCounters().inUse + 64 * 1024));
+    EXPECT_EQ(again.Parse(small.p), 0);
+    EXPECT_TRUE(ParseOptionsMemoryExhausted(small.p));
+}
+
+// What the expansion and the canonical test need of the and-lists is there in
+// a linkage the parser made; a linkage whose conjunction connectors name
+// something the lists lack is the parser's limit error, not a linkage read
+// with connectors left as they were.
+TEST(ConjunctionAnalysis, ConnectorsNamingNoElementAreALimitError)
+{
+    auto dict = Load("send: O+;\nmail: Os-;\nfiles: Op-;\nand: CONJ-;\n");
+    ASSERT_TRUE(dict->IsLoaded()) << LastGrammarErrorText();
+    struct Case {
+        const char* name;
+        int word;     // whose fat connector is changed: mail (1) or "and" (2)
+        const char* text;
+        bool expand;  // the expansion throws (else the canonical test)
+    };
+    const Case cases[] = {
+        {"an up connector naming no element", 1, "x^", true},
+        {"a down text longer than the elements'", 2, "^^^", false},
+    };
+    for (const Case& c : cases) {
+        fixture::Options o;
+        o.p->maxNullCount = 0;
+        CSentence s("send mail and files", dict.get());
+        ASSERT_EQ(s.Parse(o.p), 1) << c.name;
+        ParseInfo& pi = *s.parseInfo;
+        pi.ExtractLinks(s.linkageInfo.front().index, s.sampler);
+        FatLinkage before(&s, pi.links, pi.N_links, pi.chosenDisjuncts);
+        EXPECT_TRUE(before.Canonical()) << c.name;
+        EXPECT_EQ(before.Sublinkages().size(), 2u) << c.name;
+        // The changed connector is a copy in the word's chosen disjunct.
+        Disjunct* d = pi.chosenDisjuncts[static_cast<size_t>(c.word)];
+        ASSERT_NE(d, nullptr) << c.name;
+        Disjunct copy = *d;
+        std::vector<Connector> connectors;
+        for (const Connector* x = d->left; x; x = x->next)
+            connectors.push_back(*x);
+        for (const Connector* x = d->right; x; x = x->next)
+            connectors.push_back(*x);
+        for (Connector& x : connectors)
+            if (x.priority != 0)
+                x.text = c.text;
+        size_t k = 0;
+        Connector** link = &copy.left;
+        for (const Connector* x = d->left; x; x = x->next, ++k) {
+            *link = &connectors[k];
+            link = &connectors[k].next;
+        }
+        *link = nullptr;
+        link = &copy.right;
+        for (const Connector* x = d->right; x; x = x->next, ++k) {
+            *link = &connectors[k];
+            link = &connectors[k].next;
+        }
+        *link = nullptr;
+        for (int i = 0; i < pi.N_links; ++i)
+            for (Connector** end : {&pi.links[i].lc, &pi.links[i].rc}) {
+                size_t j = 0;
+                for (const Connector* x = d->left; x; x = x->next, ++j)
+                    if (*end == x)
+                        *end = &connectors[j];
+                for (const Connector* x = d->right; x; x = x->next, ++j)
+                    if (*end == x)
+                        *end = &connectors[j];
+            }
+        auto origin = s.andTables->madeFrom.find(d);
+        if (origin != s.andTables->madeFrom.end())
+            s.andTables->madeFrom.emplace(&copy, origin->second);
+        pi.chosenDisjuncts[static_cast<size_t>(c.word)] = &copy;
+        FatLinkage after(&s, pi.links, pi.N_links, pi.chosenDisjuncts);
+        if (c.expand)
+            EXPECT_THROW(after.Sublinkages(), ParserLimitException) << c.name;
+        else
+            EXPECT_THROW(after.Canonical(), ParserLimitException) << c.name;
+    }
+}
+
+} // namespace

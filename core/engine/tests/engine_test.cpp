@@ -818,6 +818,32 @@ TEST_F(EngineMail, ThrowingStepClearsTheBusyFlag)
     EXPECT_TRUE(m_engine.m_strMessageID.IsEmpty());
 }
 
+// Mail that comes while the program is still loading its grammar waits for
+// it: it is neither taken nor answered as not understood meanwhile.
+TEST_F(EngineMail, RequestsBeforeTheGrammarWaitForIt)
+{
+    if (!LogOnToPeerMaildir())
+        GTEST_SKIP() << "run by engine_mail_peer.py";
+    CGrammarDictionary* dictionary = m_engine.m_pDictionary;
+    ParseOptions* options = m_engine.m_pParseOptions;
+    struct Case {
+        const char* what;
+        bool dictionary, options;
+    };
+    const Case notReady[] = {{"no grammar yet", false, true}, {"no parse options yet", true, false}};
+    for (const Case& c : notReady) {
+        SCOPED_TRACE(c.what);
+        m_engine.m_pDictionary = c.dictionary ? dictionary : nullptr;
+        m_engine.m_pParseOptions = c.options ? options : nullptr;
+        EXPECT_EQ(DriveMail(20), 0);
+        EXPECT_TRUE(Events().empty());
+        EXPECT_EQ(m_engine.m_Gate.m_bBusy, 0);
+    }
+    m_engine.m_pDictionary = dictionary;
+    m_engine.m_pParseOptions = options;
+    EXPECT_EQ(DriveMail(), 1);
+}
+
 TEST_F(EngineMail, RefusedRequestsStayHandled)
 {
     if (!LogOnToPeerMaildir())

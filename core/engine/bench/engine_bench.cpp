@@ -5,9 +5,12 @@
 //      and the time from its landing to its answer in the outbox (target: the
 //      next mail tick, 600 ms, plus 50 ms of work). The same again with 10,000
 //      read messages in the box.
-//   3. The mail-box calls of a forward of the new mail (target under 1 s with
-//      10,000): the walk over unread mail, each found message peeked at, then
-//      read and marked seen.
+//   3. A forward of ten new mails (target under 0.5 s with 10,000): the walk
+//      over unread mail, each found message peeked at, then read and marked
+//      seen, and forwarded into the outbox; with the folder listings it made
+//      (another program changed new/ only, so at most one). Its peer, a
+//      Python mailbox/email responder on a box of the same shape:
+//      core/engine/bench/forward_peer.py (forward_bench.sh runs both).
 // Build: VX_BENCH_WIN32=1 scripts/bench.sh
 // Run in a Wine session (scripts/wine-session.sh start <dir>):
 //   VX_WINE_ENV=<dir>/env scripts/wine-run.sh build/win32/bench/core_engine_bench.exe
@@ -17,6 +20,7 @@
 #include "plugin_table.h"
 
 #include "mapi/zlm_mapi.h"
+#include "reply/reply.h"
 #include "parser/tests/fixture_grammar.h"
 #include "testsupport/testsupport.h"
 
@@ -113,11 +117,24 @@ void SetProfile(const char* profile, const std::string& maildir, const std::stri
     ::RegCloseKey(h);
 }
 
+// The folder listings the session's store made so far (VxMail's own count).
+unsigned Listings(CZLMMapi& session)
+{
+    using Count = ULONG(WINAPI*)(ULONG);
+    static Count count = [] {
+        HMODULE dll = ::GetModuleHandleA("VxMail.dll");
+        return dll ? reinterpret_cast<Count>(reinterpret_cast<void*>(::GetProcAddress(dll, "VxMailFolderListings")))
+                   : nullptr;
+    }();
+    return count ? count(session.GetSessionHandle()) : 0;
+}
+
 } // namespace
 
 int main()
 {
     const int kMails = 1000;
+    const int kForwarded = 10;
     testsupport::TempDir dir;
     std::string maildir = dir.file("Maildir"), outbox = dir.file("Outbox");
     for (const std::string& f : {maildir, outbox})
@@ -187,6 +204,7 @@ int main()
         // Rounds, as the machine may be busy with other work: the median
         // and the worst are printed.
         std::vector<double> answerMs, forwardMs;
+        std::vector<unsigned> listings;
         int worstTicks = 0, forwarded = 0;
         for (int round = 0; round < kBoxRounds; ++round) {
             int before = CountFiles(outbox + "\\new");
@@ -202,8 +220,13 @@ int main()
             for (int i = 0; i < 3; ++i)
                 engine.OnMailTick();
 
-            // A forward of the new mail: what the forwarding plug-in asks of the box.
-            Deliver(maildir, next++);
+            // A forward of ten new mails, landed a moment ago: what the
+            // forwarding plug-in asks of the box (the walk over unread mail,
+            // each found message peeked at, then read and marked seen) and a
+            // forward of each into the outbox.
+            for (int k = 0; k < kForwarded; ++k)
+                Deliver(maildir, next++);
+            const unsigned listingsBefore = Listings(session);
             auto t0 = Clock::now();
             CString seed;
             forwarded = 0;
@@ -213,12 +236,19 @@ int main()
                     break;
                 seed = id;
                 CZLMMapiMessage peeked, message;
-                if (session.ReadMail(id, 0x80, peeked, nullptr) == 0 && session.ReadMail(id, 0, message, nullptr) == 0)
-                    ++forwarded;
+                if (session.ReadMail(id, 0x80, peeked, nullptr) != 0 || session.ReadMail(id, 0, message, nullptr) != 0)
+                    continue;
+                ++forwarded;
+                CString log, to = "owner@example.org", from = "Vindi";
+                CString subject = "Fwd: " + message.GetSubject(), text = message.GetNoteText();
+                MAPIOutgoingMessage forward(&session, &log, &to, &from, 0);
+                forward.Subject(&subject);
+                forward.Text(&text);
             }
+            listings.push_back(Listings(session) - listingsBefore);
             forwardMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-            // The engine takes that mail as a request too; done before the next round.
-            for (int i = 0; i < 3; ++i)
+            // The engine takes those mails as requests too; done before the next round.
+            for (int i = 0; i < 3 * kForwarded; ++i)
                 engine.OnMailTick();
         }
         std::sort(answerMs.begin(), answerMs.end());
@@ -226,9 +256,12 @@ int main()
         std::printf("one new mail beside %d read ones: answered after at most %d mail tick(s), %.1f ms of work "
                     "(median of %d, worst %.1f; target: 1 tick, at most 50 ms)\n",
                     box, worstTicks, answerMs[answerMs.size() / 2], kBoxRounds, answerMs.back());
-        std::printf("forward of the new mail among %d: %d message(s) found and read in %.1f ms (median of %d, worst "
-                    "%.1f; target under 1 s)\n",
-                    box, forwarded, forwardMs[forwardMs.size() / 2], kBoxRounds, forwardMs.back());
+        std::sort(listings.begin(), listings.end());
+        std::printf("forward of %d new mails among %d: %d found, read and forwarded in %.1f ms (median of %d, worst "
+                    "%.1f; target under 500 ms); folder listings per forward: %u to %u (another program changed "
+                    "new/ only)\n",
+                    kForwarded, box, forwarded, forwardMs[forwardMs.size() / 2], kBoxRounds, forwardMs.back(),
+                    listings.front(), listings.back());
     }
     CRequestEngine::SetCurrent(nullptr);
     session.Logoff(0, nullptr);

@@ -210,6 +210,15 @@ def killed_batch(work, seed, requests):
         time.sleep(rng.uniform(0.5, 6.0))
         a.kill()
         kills += 1
+    # What a writer killed mid-write leaves, made sure of: a half-written
+    # file in each tmp/, named as the store names them on this host, its
+    # process gone. The next start removes it.
+    names = [n for n in os.listdir(os.path.join(a.outbox, "new")) if ".P" in n]
+    check(names, "kill: no answer in the outbox to take the store's naming from")
+    for i, folder in enumerate((a.maildir, a.outbox) if names else ()):
+        host = names[0].split(":")[0].split(".", 2)[2]
+        with open(os.path.join(folder, "tmp", "%d.P2147483000Q%d.%s" % (time.time(), i, host)), "wb") as f:
+            f.write(b"From: Vindi <vindi@localhost>\r\nSubject: half")
     # The last run is left to finish and then closed in order.
     left_by_kills += leftovers()
     a.start()

@@ -163,6 +163,11 @@ int CRequestEngine::CheckForNewMail(int enabled)
     CRequestLock lock(CRequestLock::WAIT_GUI_MS);
     if (!lock.Acquired())
         return result;
+    // Mail that came before the grammar is in stays unread until it is: a
+    // request taken now could not be parsed, and would be answered as not
+    // understood.
+    if (!ParserReady())
+        return result;
     if (m_strMessageID.IsEmpty()) {
         m_nUnreadCount = m_nUnreadRunning;
         m_nUnreadRunning = 0;
@@ -203,7 +208,8 @@ int CRequestEngine::CheckForNewMail(int enabled)
 int CRequestEngine::ProcessSentenceQueue()
 {
     CBusyStep busy(m_Gate);
-    if (queueSentence.IsEmpty())
+    // Queued lines wait for the grammar, as mail does.
+    if (queueSentence.IsEmpty() || !ParserReady())
         return 0;
     QueuedSentence next = queueSentence.GetNextSentence();
     CString text = next.GetText();

@@ -2,6 +2,7 @@
 // assistant or not, help or requests, the two passes over the whole mail, the
 // body's lines, and the automatic reply when nothing understood it.
 #include "request_engine.h"
+#include "whole_file.h"
 
 #include "assistant_settings.h"
 #include "plugin_table.h"
@@ -169,18 +170,7 @@ bool KeepUnansweredRecord(const CString& path, const CString& line)
         size_t cut = text.find('\n', text.size() - MAX_BYTES / 2);
         text = cut == std::string::npos ? std::string() : text.substr(cut + 1);
     }
-    const CString tmp = path + ".tmp";
-    h = ::CreateFileA(tmp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    bool ok = ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-              written == text.size() && ::FlushFileBuffers(h);
-    ::CloseHandle(h);
-    if (ok && ::MoveFileExA(tmp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    ::DeleteFileA(tmp);
-    return false;
+    return ReplaceWholeFile(path, text);
 }
 
 } // namespace

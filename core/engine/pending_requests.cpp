@@ -1,5 +1,7 @@
 #include "pending_requests.h"
 
+#include "whole_file.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -27,7 +29,7 @@ void CPendingRequests::Open(const CString& path)
     m_attempts.clear();
     if (m_path.IsEmpty())
         return;
-    ::DeleteFileA(m_path + ".tmp");  // a save cut short: the list itself is whole
+    ::DeleteFileA(AsideOf(m_path));  // a save cut short: the list itself is whole
     HANDLE h = ::CreateFileA(m_path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                              nullptr);
     if (h == INVALID_HANDLE_VALUE)
@@ -126,18 +128,5 @@ bool CPendingRequests::Save() const
     std::string text;
     for (size_t i = 0; i < m_ids.size(); ++i)
         text += std::string(static_cast<const char*>(m_ids[i])) + " " + std::to_string(m_attempts[i]) + "\r\n";
-    // Written aside and moved over the list: a run cut short leaves the old
-    // list or the new one, never half of one.
-    const CString tmp = m_path + ".tmp";
-    HANDLE h = ::CreateFileA(tmp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    bool ok = ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-              written == text.size() && ::FlushFileBuffers(h);
-    ::CloseHandle(h);
-    if (ok && ::MoveFileExA(tmp, m_path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    ::DeleteFileA(tmp);
-    return false;
+    return ReplaceWholeFile(m_path, text);
 }

@@ -68,6 +68,10 @@ public:
     // The web version check, run on mail ticks that handed nothing on.
     std::function<void()> m_CheckWebForUpdate;
 
+    // Whether requests can be parsed yet: the grammar and the parse options
+    // are set a moment after the window (and its ticks) stand.
+    bool ParserReady() const { return m_pDictionary && m_pParseOptions; }
+
     // Ticks.
     void OnMailTick();
     void OnFastTick();

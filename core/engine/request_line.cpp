@@ -11,10 +11,12 @@
 #include "parser/sentence/linkage.h"
 #include "parser/sentence/sentence.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -143,6 +145,23 @@ int TryRowOnParse(LineParses& parses, CRequestEngine& engine, int row, CString* 
 // The parser's budget for one request line, for all its parses together; the
 // options are shared with the dictionary test, so the limits go when the line
 // is done.
+// True once the engine can parse. A thread other than the one that runs the
+// ticks (and puts the grammar in place) waits for that, within the web's
+// wait and as long as its cancel flag is clear.
+bool WaitForParser(const CRequestEngine& engine)
+{
+    if (engine.ParserReady())
+        return true;
+    if (CRequestLock::DefaultWaitMs() != CRequestLock::WAIT_WEB_MS)
+        return false;
+    for (int waited = 0; waited < CRequestLock::WAIT_WEB_MS && !CRequestLock::Cancelled(); waited += 50) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (engine.ParserReady())
+            return true;
+    }
+    return false;
+}
+
 class RequestLineBudget {
 public:
     explicit RequestLineBudget(ParseOptions* options) : m_options(options)
@@ -214,9 +233,11 @@ int ProcessRequest(CString* line, CString* senderAddress, CString* senderName, C
     if (!lock.Acquired())
         return 0;
     // The web server may take a request while the program is still starting:
-    // until the grammar and the parse options are in place nothing is parsed
-    // (a plug-in's own grammar would otherwise be parsed without options).
-    if (!engine->m_pDictionary || !engine->m_pParseOptions)
+    // nothing is parsed until the grammar and the parse options are in place
+    // (a plug-in's own grammar would otherwise be parsed without options),
+    // and the request waits for them rather than being taken for one not
+    // understood.
+    if (!WaitForParser(*engine))
         return 0;
     CPluginTable& table = *engine->m_pPlugins;
     RequestLineBudget budget(engine->m_pParseOptions);

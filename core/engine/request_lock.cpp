@@ -47,6 +47,8 @@ void LeaveRequestLock() { RequestMutex().unlock(); }
 
 void CRequestLock::SetCancelFlag(const std::atomic<int>* cancel) { t_pCancel = cancel; }
 
+bool CRequestLock::Cancelled() { return t_pCancel && t_pCancel->load(); }
+
 CRequestLock::~CRequestLock()
 {
     if (m_bAcquired)

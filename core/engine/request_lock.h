@@ -36,6 +36,8 @@ public:
     // Every wait of the calling thread ends once *cancel is nonzero (null:
     // no flag). The flag must outlive the thread's use of the engine.
     static void SetCancelFlag(const std::atomic<int>* cancel);
+    // Whether the calling thread's cancel flag is set.
+    static bool Cancelled();
 
 private:
     bool m_bAcquired;

@@ -7,13 +7,16 @@
    put back into the assistant's Maildir at once. The assistant, taking every
    mail as a request (no name set), answers each of them once and never their
    answers: the exchange stops after one round.
-2. Killed while it works: 50 requests wait, with the owner's requests for
-   new mail with attachments among them and friends' mail with attachments
-   for them to forward; the program is killed by its process id at random
-   points while it answers them and started again, then left to finish.
-   Every request is answered exactly once, no forward goes out twice, nothing
-   is left half-written in the mail folders' tmp/, and no message of the
-   Maildir is lost or changed. The figures are printed.
+2. Killed while it works: requests (120, or VX_KILL_REQUESTS) arrive in waves,
+   with the owner's requests for new mail with attachments among them and
+   friends' mail with attachments for them to forward; the program is killed
+   by its process id at random points while it answers them and started
+   again, over and over, then left to finish. Every request is answered
+   exactly once, no forward goes out twice, what a kill left in the mail
+   folders' tmp/ is gone after the next start (delivered or removed), and no
+   message of the Maildir is lost or changed. The figures are printed.
+3. Requests waiting at the start, and one landing in the first second, are
+   understood like any later one.
 """
 import email
 import email.policy
@@ -22,7 +25,6 @@ import os
 import random
 import shutil
 import signal
-import subprocess
 import sys
 import threading
 import time
@@ -30,29 +32,15 @@ from email.message import EmailMessage
 
 root = os.environ["VX_SOURCE_ROOT"]
 sys.path.insert(0, os.path.join(root, "testsupport", "python"))
-from vxtest import check, failures, free_port, smtp_server, winpath  # noqa: E402
+import vxassistant  # noqa: E402
+from vxassistant import KEY  # noqa: E402
+from vxtest import check, failures, smtp_server, wait_for  # noqa: E402
 
 build = os.environ["VX_BUILD_DIR"]
-bindir = os.environ["VX_BIN_DIR"]
-wine_env = os.environ.get("VX_WINE_ENV", os.path.join(build, "wine", "env"))
 
 AUTO_SUBJECT = "Regarding your last message.[Auto reply]"
 AUTO_TEXT = ("I'm sorry, I had trouble understanding what it is you wanted me to do, "
              "perhaps I was instructed to ignore these types of requests?")
-KEY = r"HKEY_CURRENT_USER\Software\Ostrel Software\Vindalex Personal Assistant"
-
-
-def shell(script, timeout=120, **kw):
-    """Runs a bash script inside the Wine session's environment."""
-    return subprocess.run(["bash", "-c", ". \"$VX_WINE_ENV_FILE\"\n" + script], timeout=timeout,
-                          env=dict(os.environ, VX_WINE_ENV_FILE=wine_env), capture_output=True, **kw)
-
-
-def regedit(work, text):
-    path = os.path.join(work, "settings.reg")
-    with open(path, "w") as f:
-        f.write("REGEDIT4\n\n" + text)
-    shell('wine regedit /S "%s"' % winpath(path))
 
 
 def message(sender, subject, text, **fields):
@@ -68,39 +56,15 @@ def message(sender, subject, text, **fields):
     return m
 
 
-class Assistant:
-    """One program folder, mail profile and settings; starts and stops the program."""
+class Assistant(vxassistant.Assistant):
+    """The program as the test starts it, killed as a crash would end it, with
+    the log of every run kept and the answers it sent."""
 
     def __init__(self, work, case, name, smtp_port=None):
-        self.base = os.path.join(work, case)
-        self.prog = os.path.join(self.base, "prog")
-        self.maildir = os.path.join(self.base, "Maildir")
-        self.outbox = os.path.join(self.base, "Outbox")
-        os.makedirs(self.prog)
-        for f in os.listdir(bindir):
-            if f == "Vindalex.exe" or f.endswith((".dll", ".kVX", ".Vqt")):
-                shutil.copy(os.path.join(bindir, f), self.prog)
-        mailbox.Maildir(self.maildir, create=True)
-        mailbox.Maildir(self.outbox, create=True)
-        profile = "VindalexSafety" + case
-        shell("wine reg delete '%s' /f >/dev/null 2>&1; true" % KEY.replace("HKEY_CURRENT_USER", "HKCU"))
-        regedit(self.base, '[HKEY_CURRENT_USER\\Software\\Vindalex\\VxMail\\Profiles\\%s]\n"Password"=""\n'
-                '"Maildir"="%s"\n"From"="vindi@localhost"\n"SmtpServer"="%s"\n"Outbox"="%s"\n'
-                % (profile, winpath(self.maildir).replace("\\", "\\\\"),
-                   "127.0.0.1:%d" % smtp_port if smtp_port else "", winpath(self.outbox).replace("\\", "\\\\")))
-        r = shell('"%s/scripts/vindalex-prefs.sh" Vindi %d %s' % (root, free_port(), profile))
-        check(r.returncode == 0, "%s: settings written: %s" % (case, r.stderr[-500:]))
+        super().__init__(os.path.join(work, case), "Safety" + case, "Vindi", smtp_port)
         # An empty name takes every mail as a request (the set-up most open to loops).
-        regedit(self.base, '[%s\\Korvaneant1]\n"kVMyName"="%s"\n' % (KEY, name))
-        self.proc = None
+        self.registry('[%s\\Korvaneant1]\n"kVMyName"="%s"\n' % (KEY, name))
         self.logs = []
-
-    def start(self):
-        self.proc = subprocess.Popen(
-            ["bash", "-c", '. "$VX_WINE_ENV_FILE"; cd "$1"; exec wine Vindalex.exe', "-", self.prog],
-            env=dict(os.environ, VX_WINE_ENV_FILE=wine_env, VINDALEX_NO_TIPS="1",
-                     WINEPATH="Z:" + bindir.replace("/", "\\")),
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def kill(self):
         """Kills the program by its process id, as a crash or power cut would."""
@@ -109,23 +73,12 @@ class Assistant:
         self.keep_log()
 
     def stop(self):
-        # WM_CLOSE to this copy's main window only: another test may run a
-        # Vindalex of its own on the same display.
-        probe = os.path.join(os.environ["VX_TEST_BIN_DIR"], "vindalex_window_tree.exe")
-        shell("VX_PROGRAM_PATH='%s' wine '%s' close >/dev/null 2>&1; true"
-              % (winpath(os.path.join(self.prog, "Vindalex.exe")), probe), timeout=300)
-        try:
-            self.proc.wait(timeout=90)
-        except subprocess.TimeoutExpired:
-            check(False, "the program did not end after WM_CLOSE")
-            self.kill()
-            return
+        check(super().stop(), "the program did not end after WM_CLOSE")
         self.keep_log()
 
     def keep_log(self):
         """The log of the run that just ended (the next start moves it aside)."""
-        path = os.path.join(self.prog, "Vindalex.log")
-        self.logs.append(open(path, encoding="latin-1").read() if os.path.exists(path) else "")
+        self.logs.append(self.log())
 
     def answers(self, received=None):
         """(recipient, subject) of every answer: from the SMTP server, or the outbox."""
@@ -144,15 +97,6 @@ class Assistant:
                     continue
                 got.append((email.utils.parseaddr(str(msg["To"]))[1].lower(), str(msg["Subject"])))
         return got
-
-
-def wait_for(condition, seconds):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        if condition():
-            return True
-        time.sleep(0.25)
-    return condition()
 
 
 def responder_loop(work):
@@ -210,45 +154,75 @@ def responder_loop(work):
             check(str(msg["Auto-Submitted"]).startswith("auto-replied"), "loop: answer not marked automatic")
 
 
-def killed_batch(work, seed):
+def killed_batch(work, seed, requests):
     rng = random.Random(seed)
     a = Assistant(work, "Kill", "Vindi")
     store = mailbox.Maildir(a.maildir, create=False)
     originals = {}
-    # Friends' mail with attachments, an hour old: what the owner's requests forward.
-    for k in range(8):
+    photos = []
+
+    def photo_mail(age):
+        k = len(photos)
         m = message("Friend %d <friend%d@localhost>" % (k, k), "Photos %d" % k, "The pictures, as promised.",
-                    Date=email.utils.formatdate(time.time() - 3600, localtime=True))
+                    Date=email.utils.formatdate(time.time() - age, localtime=True))
         m.add_attachment(bytes(rng.getrandbits(8) for _ in range(100000)), maintype="application",
                          subtype="octet-stream", filename="photos%d.bin" % k)
-        originals[a_key(m)] = bytes(m)
-        store.add(m)
-    for k in range(50):
-        m = message("User %d <user%d@localhost>" % (k, k), "Vindi, request %d" % k, "zork qqq blorf %d" % k)
-        originals[a_key(m)] = bytes(m)
-        store.add(m)
+        photos.append(k)
+        return m
+
+    # The mail arrives in waves, one before each start: the kills fall on
+    # every kind of moment - start-up, taking a wave, answering, forwarding.
+    # Friends' mail with attachments comes among the requests, and the
+    # owner (the profile's own address) asks for the new mail now and then.
+    waves = [[photo_mail(3600) for _ in range(4)]]
+    for k in range(requests):
+        if k % 60 == 0:
+            waves.append([])
+        waves[-1].append(message("User %d <user%d@localhost>" % (k, k), "Vindi, request %d" % k,
+                                 "zork qqq blorf %d" % k))
+        if k % 30 == 10:
+            waves[-1].append(photo_mail(0))
         if k % 15 == 5:
-            # The owner (the profile's own address) asks for the new mail.
-            m = message("Owner <vindi@localhost>", "Vindi, forward %d" % k,
-                        "Please send me all unread messages with attachments.")
+            waves[-1].append(message("Owner <vindi@localhost>", "Vindi, forward %d" % k,
+                                     "Please send me all unread messages with attachments."))
+
+    def deliver(wave):
+        for m in wave:
             originals[a_key(m)] = bytes(m)
             store.add(m)
+
     # Requests are marked read as soon as they are taken, long before they
     # are answered: the work is done when every one has its answer.
     def all_answered():
-        return {"user%d@localhost" % k for k in range(50)} <= {r for r, _ in a.answers()}
+        return {"user%d@localhost" % k for k in range(requests)} <= {r for r, _ in a.answers()}
+
+    def leftovers():
+        return sum(len(os.listdir(os.path.join(folder, "tmp"))) for folder in (a.maildir, a.outbox))
 
     kills = 0
-    for _ in range(8):
+    left_by_kills = 0
+    deliver(waves.pop(0))
+    while kills < 6 or waves or (kills < 6 + requests // 20 and not all_answered()):
+        if waves:
+            deliver(waves.pop(0))
+        left_by_kills += leftovers()
         a.start()
-        time.sleep(rng.uniform(1.0, 7.0))
+        time.sleep(rng.uniform(0.5, 6.0))
         a.kill()
         kills += 1
-        if kills >= 4 and all_answered():
-            break
+    # What a writer killed mid-write leaves, made sure of: a half-written
+    # file in each tmp/, named as the store names them on this host, its
+    # process gone. The next start removes it.
+    names = [n for n in os.listdir(os.path.join(a.outbox, "new")) if ".P" in n]
+    check(names, "kill: no answer in the outbox to take the store's naming from")
+    for i, folder in enumerate((a.maildir, a.outbox) if names else ()):
+        host = names[0].split(":")[0].split(".", 2)[2]
+        with open(os.path.join(folder, "tmp", "%d.P2147483000Q%d.%s" % (time.time(), i, host)), "wb") as f:
+            f.write(b"From: Vindi <vindi@localhost>\r\nSubject: half")
     # The last run is left to finish and then closed in order.
+    left_by_kills += leftovers()
     a.start()
-    finished = wait_for(lambda: all_read(store) and all_answered(), 300)
+    finished = wait_for(lambda: all_read(store) and all_answered(), 300 + 2 * requests)
     # Then until no answer has come for a few seconds.
     seen = [len(a.answers()), time.time()]
 
@@ -261,18 +235,18 @@ def killed_batch(work, seed):
     wait_for(settled, 300)
     a.stop()
     got = a.answers()
-    counts = {k: sum(1 for r, s in got if r == "user%d@localhost" % k) for k in range(50)}
+    counts = {k: sum(1 for r, s in got if r == "user%d@localhost" % k) for k in range(requests)}
     logs = "".join(a.logs)
-    noted = {k for k in range(50) if '"Vindi, request %d" from' % k in logs
+    noted = {k for k in range(requests) if '"Vindi, request %d" from' % k in logs
              and "marked read but never answered" in logs}
     once = sum(1 for c in counts.values() if c == 1)
     twice = sum(1 for c in counts.values() if c == 2)
     never = [k for k, c in counts.items() if c == 0]
     forwards = [s for r, s in got if r == "vindi@localhost" and s.startswith("FW: ")]
-    print("kill during a batch (seed %d): %d kills; answered once %d, twice %d, more %d, never %d; "
-          "logged as never answered: %s; forwards %d of 8 photos mails, %s" %
-          (seed, kills, once, twice, sum(1 for c in counts.values() if c > 2), len(never), sorted(noted),
-           len([s for s in forwards if s.startswith("FW: Photos")]), sorted(forwards)))
+    print("kill during %d requests (seed %d): %d kills, %d files left in tmp/ found by the next start; answered "
+          "once %d, twice %d, more %d, never %d; logged as never answered: %s; forwards %d of %d photos mails, %s" %
+          (requests, seed, kills, left_by_kills, once, twice, sum(1 for c in counts.values() if c > 2), len(never),
+           sorted(noted), len([s for s in forwards if s.startswith("FW: Photos")]), len(photos), sorted(forwards)))
     check(finished, "kill: the last run read and answered every request")
     check(all(c == 1 for c in counts.values()), "kill: requests not answered exactly once: %r"
           % {k: c for k, c in counts.items() if c != 1})
@@ -295,6 +269,30 @@ def killed_batch(work, seed):
               "kill: message %s changed" % mid)
 
 
+def requests_at_start(work):
+    """Requests already waiting when the program starts (and one that lands
+    in its first second) are understood like any later one: none gets the
+    automatic reply of a request that was not understood."""
+    a = Assistant(work, "Early", "Vindi")
+    store = mailbox.Maildir(a.maildir, create=False)
+    people = ["early%d@localhost" % k for k in range(4)]
+    for p in people[:3]:
+        store.add(message(p, "Vindi, what is new", "Show me new messages from (Nobody Here)."))
+    a.start()
+    time.sleep(0.5)
+    store.add(message(people[3], "Vindi, what is new", "Show me new messages from (Nobody Here)."))
+    try:
+        answered = wait_for(lambda: set(people) <= {r for r, _ in a.answers()}, 240)
+    finally:
+        a.stop()
+    got = a.answers()
+    print("requests at start: answers", got)
+    check(answered, "early: every early request was answered: %r" % got)
+    check(not [r for r, s in got if s == AUTO_SUBJECT], "early: answered as not understood: %r" % got)
+    for p in people:
+        check(sum(1 for r, _ in got if r == p) == 1, "early: %s answered once: %r" % (p, got))
+
+
 def a_key(m):
     return str(m["Message-ID"])
 
@@ -305,8 +303,11 @@ def all_read(store):
 
 def body(work):
     responder_loop(work)
+    requests_at_start(work)
     seed = int(os.environ.get("VX_KILL_SEED", str(int(time.time()) % 100000)))
-    killed_batch(work, seed)
+    # The suite's count keeps the test within minutes; a run by hand takes
+    # more (VX_KILL_REQUESTS=480).
+    killed_batch(work, seed, int(os.environ.get("VX_KILL_REQUESTS", "120")))
 
 
 if __name__ == "__main__":

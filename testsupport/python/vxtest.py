@@ -12,6 +12,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import time
 
 ROOT = os.environ.get("VX_SOURCE_ROOT",
                       os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -37,6 +38,16 @@ def wine_run(exe, *args, timeout=300):
     if r.returncode != 0:
         print(exe, args, "exit", r.returncode, out[-3000:], r.stderr.decode("latin-1")[-2000:])
     return r.returncode, [l.rstrip("\r") for l in out.splitlines()]
+
+
+def wait_for(condition, seconds):
+    """Polls condition until it holds or the seconds have passed: its last value."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if condition():
+            return True
+        time.sleep(0.25)
+    return condition()
 
 
 def free_port():

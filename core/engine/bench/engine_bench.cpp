@@ -5,9 +5,12 @@
 //      and the time from its landing to its answer in the outbox (target: the
 //      next mail tick, 600 ms, plus 50 ms of work). The same again with 10,000
 //      read messages in the box.
-//   3. The mail-box calls of a forward of the new mail (target under 1 s with
-//      10,000): the walk over unread mail, each found message peeked at, then
-//      read and marked seen.
+//   3. A forward of ten new mails (target under 0.5 s with 10,000): the walk
+//      over unread mail, each found message peeked at, then read and marked
+//      seen, and forwarded into the outbox; with the folder listings it made
+//      (another program changed new/ only, so at most one). Its peer, a
+//      Python mailbox/email responder on a box of the same shape:
+//      core/engine/bench/forward_peer.py (forward_bench.sh runs both).
 // Build: VX_BENCH_WIN32=1 scripts/bench.sh
 // Run in a Wine session (scripts/wine-session.sh start <dir>):
 //   VX_WINE_ENV=<dir>/env scripts/wine-run.sh build/win32/bench/core_engine_bench.exe
@@ -17,6 +20,7 @@
 #include "plugin_table.h"
 
 #include "mapi/zlm_mapi.h"
+#include "reply/reply.h"
 #include "parser/tests/fixture_grammar.h"
 #include "testsupport/testsupport.h"
 
@@ -113,11 +117,35 @@ void SetProfile(const char* profile, const std::string& maildir, const std::stri
     ::RegCloseKey(h);
 }
 
+// Another program flags one of the answered request mails (the flag "F"
+// added to its name in cur/), a different one each time.
+void Flag(const std::string& maildir)
+{
+    static int flagged = 0;
+    const int i = flagged++ % 1000;
+    char name[64];
+    std::snprintf(name, sizeof(name), "\\cur\\%d.M%dP1.bench:2,", 1700000000 + i, i);
+    ::MoveFileA((maildir + name + "S").c_str(), (maildir + name + "FS").c_str());
+}
+
+// The folder listings the session's store made so far (VxMail's own count).
+unsigned Listings(CZLMMapi& session)
+{
+    using Count = ULONG(WINAPI*)(ULONG);
+    static Count count = [] {
+        HMODULE dll = ::GetModuleHandleA("VxMail.dll");
+        return dll ? reinterpret_cast<Count>(reinterpret_cast<void*>(::GetProcAddress(dll, "VxMailFolderListings")))
+                   : nullptr;
+    }();
+    return count ? count(session.GetSessionHandle()) : 0;
+}
+
 } // namespace
 
 int main()
 {
     const int kMails = 1000;
+    const int kForwarded = 10;
     testsupport::TempDir dir;
     std::string maildir = dir.file("Maildir"), outbox = dir.file("Outbox");
     for (const std::string& f : {maildir, outbox})
@@ -186,7 +214,8 @@ int main()
 
         // Rounds, as the machine may be busy with other work: the median
         // and the worst are printed.
-        std::vector<double> answerMs, forwardMs;
+        std::vector<double> answerMs, forwardMs[2];
+        std::vector<unsigned> listings[2];
         int worstTicks = 0, forwarded = 0;
         for (int round = 0; round < kBoxRounds; ++round) {
             int before = CountFiles(outbox + "\\new");
@@ -202,33 +231,59 @@ int main()
             for (int i = 0; i < 3; ++i)
                 engine.OnMailTick();
 
-            // A forward of the new mail: what the forwarding plug-in asks of the box.
-            Deliver(maildir, next++);
-            auto t0 = Clock::now();
-            CString seed;
-            forwarded = 0;
-            for (int turn = 0; turn < box + 10 * kBoxRounds; ++turn) {
-                CString id, type;
-                if (session.FindNext(id, type, 0x20, seed, nullptr) != 0 || id.IsEmpty() || id == seed)
-                    break;
-                seed = id;
-                CZLMMapiMessage peeked, message;
-                if (session.ReadMail(id, 0x80, peeked, nullptr) == 0 && session.ReadMail(id, 0, message, nullptr) == 0)
+            // A forward of ten new mails, landed a moment ago: what the
+            // forwarding plug-in asks of the box (the walk over unread mail,
+            // each found message peeked at, then read and marked seen) and a
+            // forward of each into the outbox. Once as it is, once right
+            // after another program changed a flag of a read mail in cur/.
+            for (int flagged = 0; flagged < 2; ++flagged) {
+                for (int k = 0; k < kForwarded; ++k)
+                    Deliver(maildir, next++);
+                if (flagged)
+                    Flag(maildir);
+                const unsigned listingsBefore = Listings(session);
+                auto t0 = Clock::now();
+                CString seed;
+                forwarded = 0;
+                for (int turn = 0; turn < box + 10 * kBoxRounds; ++turn) {
+                    CString id, type;
+                    if (session.FindNext(id, type, 0x20, seed, nullptr) != 0 || id.IsEmpty() || id == seed)
+                        break;
+                    seed = id;
+                    CZLMMapiMessage peeked, message;
+                    if (session.ReadMail(id, 0x80, peeked, nullptr) != 0 ||
+                        session.ReadMail(id, 0, message, nullptr) != 0)
+                        continue;
                     ++forwarded;
+                    CString log, to = "owner@example.org", from = "Vindi";
+                    CString subject = "Fwd: " + message.GetSubject(), text = message.GetNoteText();
+                    MAPIOutgoingMessage forward(&session, &log, &to, &from, 0);
+                    forward.Subject(&subject);
+                    forward.Text(&text);
+                }
+                listings[flagged].push_back(Listings(session) - listingsBefore);
+                forwardMs[flagged].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                // The engine takes those mails as requests too; done before the next forward.
+                for (int i = 0; i < 3 * kForwarded; ++i)
+                    engine.OnMailTick();
             }
-            forwardMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-            // The engine takes that mail as a request too; done before the next round.
-            for (int i = 0; i < 3; ++i)
-                engine.OnMailTick();
         }
         std::sort(answerMs.begin(), answerMs.end());
-        std::sort(forwardMs.begin(), forwardMs.end());
         std::printf("one new mail beside %d read ones: answered after at most %d mail tick(s), %.1f ms of work "
                     "(median of %d, worst %.1f; target: 1 tick, at most 50 ms)\n",
                     box, worstTicks, answerMs[answerMs.size() / 2], kBoxRounds, answerMs.back());
-        std::printf("forward of the new mail among %d: %d message(s) found and read in %.1f ms (median of %d, worst "
-                    "%.1f; target under 1 s)\n",
-                    box, forwarded, forwardMs[forwardMs.size() / 2], kBoxRounds, forwardMs.back());
+        for (int flagged = 0; flagged < 2; ++flagged) {
+            std::vector<double>& ms = forwardMs[flagged];
+            std::vector<unsigned>& n = listings[flagged];
+            std::sort(ms.begin(), ms.end());
+            std::sort(n.begin(), n.end());
+            std::printf("forward of %d new mails among %d%s: %d found, read and forwarded in %.1f ms (median of %d, "
+                        "worst %.1f; target under 500 ms); folder listings per forward: %u to %u (another program "
+                        "changed %s)\n",
+                        kForwarded, box, flagged ? ", a flag in cur/ changed just before" : "", forwarded,
+                        ms[ms.size() / 2], kBoxRounds, ms.back(), n.front(), n.back(),
+                        flagged ? "new/ and cur/" : "new/ only");
+        }
     }
     CRequestEngine::SetCurrent(nullptr);
     session.Logoff(0, nullptr);

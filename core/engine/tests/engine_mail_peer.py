@@ -256,6 +256,15 @@ for k in range(3):
     check("taken: request %d answered once" % k, got == ["Done: send me new mail"], got)
 check("taken: everything read", not unread, unread)
 
+# 10. A request that comes before the grammar is loaded waits for it: it
+# stays unread meanwhile and is then answered as any other.
+ok, answers, unread = run_case("RequestsBeforeTheGrammarWaitForIt", [
+    mail("early@example.org", "Vindi, early", "send me new mail")])
+check("early: engine test", ok)
+got = [str(a["Subject"]) for a in answers]
+check("early: answered once, understood", got == ["Done: send me new mail"], got)
+check("early: read once answered", not unread, unread)
+
 for f in failures:
     print("FAILED:", f)
 print("%d passed, %d failed" % (passed, len(failures)))

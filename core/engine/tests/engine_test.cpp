@@ -307,6 +307,45 @@ TEST_F(EngineFixture, GuiAndWebThreadsNeverProcessAtTheSameTime)
               gui + web);
 }
 
+// A web request that comes while the grammar is still loading waits for it
+// and is understood; it gives up at once when its server stops meanwhile.
+TEST_F(EngineFixture, WebRequestBeforeTheGrammarWaitsForIt)
+{
+    CGrammarDictionary* dictionary = m_engine.m_pDictionary;
+    struct Case {
+        const char* what;
+        bool stop;   // the server stops instead
+        int handled;
+    };
+    const Case cases[] = {{"the grammar comes", false, 1}, {"the server stops", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearEvents();
+        m_engine.m_pDictionary = nullptr;
+        std::atomic<int> cancel{0}, started{0}, handled{-1};
+        std::thread web([&] {
+            CRequestLock::SetCancelFlag(&cancel);
+            CString line = "tell me new mail", message = line, sender = "someone@example.org", name = "Someone",
+                    subject = "subject";
+            started = 1;
+            handled = ProcessRequest(&line, &sender, &name, &subject, &message, nullptr, 0, 0, MODE_WEB);
+            CRequestLock::SetCancelFlag(nullptr);
+        });
+        for (int i = 0; i < 1000 && !started; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(started) << "the web thread did not start";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (c.stop)
+            cancel = 1;
+        else
+            m_engine.m_pDictionary = dictionary;
+        web.join();
+        m_engine.m_pDictionary = dictionary;
+        EXPECT_EQ(handled, c.handled);
+        EXPECT_EQ(Has(Events(), "C tell tell me new mail|"), c.handled == 1);
+    }
+}
+
 TEST_F(EngineFixture, WholeRequestOffersFollowThePass)
 {
     CString sender = "someone@example.org", name = "Someone", text = "anything";
@@ -816,6 +855,32 @@ TEST_F(EngineMail, ThrowingStepClearsTheBusyFlag)
     m_engine.OnMailTick();
     EXPECT_EQ(m_engine.m_Gate.m_nBackOff, 0);
     EXPECT_TRUE(m_engine.m_strMessageID.IsEmpty());
+}
+
+// Mail that comes while the program is still loading its grammar waits for
+// it: it is neither taken nor answered as not understood meanwhile.
+TEST_F(EngineMail, RequestsBeforeTheGrammarWaitForIt)
+{
+    if (!LogOnToPeerMaildir())
+        GTEST_SKIP() << "run by engine_mail_peer.py";
+    CGrammarDictionary* dictionary = m_engine.m_pDictionary;
+    ParseOptions* options = m_engine.m_pParseOptions;
+    struct Case {
+        const char* what;
+        bool dictionary, options;
+    };
+    const Case notReady[] = {{"no grammar yet", false, true}, {"no parse options yet", true, false}};
+    for (const Case& c : notReady) {
+        SCOPED_TRACE(c.what);
+        m_engine.m_pDictionary = c.dictionary ? dictionary : nullptr;
+        m_engine.m_pParseOptions = c.options ? options : nullptr;
+        EXPECT_EQ(DriveMail(20), 0);
+        EXPECT_TRUE(Events().empty());
+        EXPECT_EQ(m_engine.m_Gate.m_bBusy, 0);
+    }
+    m_engine.m_pDictionary = dictionary;
+    m_engine.m_pParseOptions = options;
+    EXPECT_EQ(DriveMail(), 1);
 }
 
 TEST_F(EngineMail, RefusedRequestsStayHandled)

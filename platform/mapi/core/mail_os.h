@@ -36,6 +36,10 @@ bool RenameFile(const std::string& from, const std::string& to, bool replace);
 bool RemoveFile(const std::string& path);
 
 int64_t NowSeconds();
+// Now, in 100-ns ticks since 1970 (as fine as the system clock gives).
+int64_t NowTicks();
+// Waits the given time (bounded by the caller).
+void Pause(unsigned milliseconds);
 // Local civil time of a UTC instant, and its offset from UTC in seconds.
 CivilTime LocalTime(int64_t utcSeconds, int* offsetSeconds = nullptr);
 // The UTC instant of a local civil time.

@@ -117,6 +117,19 @@ bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 int64_t NowSeconds() { return int64_t(time(nullptr)); }
 
+int64_t NowTicks() {
+    struct timespec ts {};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return int64_t(ts.tv_sec) * 10000000 + ts.tv_nsec / 100;
+}
+
+void Pause(unsigned milliseconds) {
+    struct timespec ts {};
+    ts.tv_sec = milliseconds / 1000;
+    ts.tv_nsec = long(milliseconds % 1000) * 1000000;
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {}
+}
+
 CivilTime LocalTime(int64_t utc, int* offset) {
     time_t t = time_t(utc);
     struct tm tm {};

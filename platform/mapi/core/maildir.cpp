@@ -91,9 +91,12 @@ bool Maildir::Locate(const std::string& id, StoredMessage& out) const {
     std::lock_guard<std::mutex> g(m_lock);
     int64_t modified = 0;
     // Where the kept listing last saw it, if it is still there.
-    if (const StoredMessage* m = m_index->Find(id); m && os::ModifiedTime(PathOf(*m), modified)) {
-        out = *m;
-        return true;
+    if (const StoredMessage* m = m_index->Find(id)) {
+        if (os::ModifiedTime(PathOf(*m), modified)) {
+            out = *m;
+            return true;
+        }
+        m_index->Missing(*m);
     }
     if (!m_index->Refresh()) return false;
     const StoredMessage* m = m_index->Find(id);

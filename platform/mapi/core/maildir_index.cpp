@@ -42,39 +42,78 @@ bool MaildirIndex::Before::operator()(const StoredMessage& a, const StoredMessag
     return a.fileName < b.fileName;
 }
 
+namespace {
+
+MaildirIndex::Clock g_clock = nullptr;
+
+int64_t Now() { return g_clock ? g_clock() : os::NowTicks(); }
+
+// A time with a fraction of a second comes from a file system that stamps finely.
+bool Fine(int64_t stamp) { return stamp % 10000000 != 0; }
+
+int64_t SettleOf(int64_t stamp) { return Fine(stamp) ? MaildirIndex::kFineSettleTicks : MaildirIndex::kSettleTicks; }
+
+} // namespace
+
+void MaildirIndex::SetClock(Clock clock) { g_clock = clock; }
+
 bool MaildirIndex::NeedsListing(const Folder& f, int64_t modified, int64_t now) const {
+    if (f.suspect) return true;
     switch (f.state) {
     case State::Unlisted:
     case State::Recent: return true;
     case State::Settled: return modified != f.stamp;
-    case State::Patched: return modified != f.stamp || now - modified > kSettleTicks;
+    case State::Patched:
+        if (modified != f.stamp) return true;
+        if (now - modified <= kSettleTicks) return false;
+        // Quiet since the store's own moves: new/ is looked at once; cur/
+        // only where a stamp spans seconds.
+        return &f == &m_folders[0] || !Fine(modified);
     }
     return true;
 }
 
 bool MaildirIndex::Refresh() {
-    const int64_t now = os::NowSeconds() * 10000000;
     for (Folder& f : m_folders) {
+        const int64_t now = Now();
         // The time is read before the listing: a change made while listing
         // moves it on, and the next call lists again.
         int64_t modified = 0;
         if (!os::ModifiedTime(os::Join(m_root, f.name), modified)) return false;
         if (!NeedsListing(f, modified, now)) continue;
-        ++m_listings;
-        // Unchanged since this store's own moves, and settled: only a change by
-        // another program within the same time stamp is left to find.
-        const bool recheck = f.state == State::Patched && modified == f.stamp;
-        if (!(recheck ? Recheck(f) : Relist(f))) {
+        if (!Update(f, modified, now)) {
             f.state = State::Unlisted;
             return false;
         }
-        f.stamp = modified;
-        f.state = now - modified > kSettleTicks ? State::Settled : State::Recent;
     }
     return true;
 }
 
-bool MaildirIndex::Relist(Folder& f) {
+bool MaildirIndex::Update(Folder& f, int64_t modified, int64_t now) {
+    // Unchanged since the listing (the store's own moves, or a message found
+    // gone): only a change within the same stamp is left to find.
+    const bool recheck = (f.state == State::Patched || f.state == State::Settled) && modified == f.stamp;
+    if (!recheck && Fine(modified) && now >= modified && now - modified <= kFineSettleTicks) {
+        // Changed a moment ago: a listing made once the stamp has passed holds
+        // every change the stamp stands for, so it is made once, not again.
+        os::Pause(unsigned((modified + kFineSettleTicks - now) / 10000) + 1);
+        if (!os::ModifiedTime(os::Join(m_root, f.name), modified)) return false;
+    }
+    const int64_t listedAt = Now();
+    ++m_listings;
+    bool gone = false;
+    if (!(recheck ? Recheck(f, gone) : Relist(f, gone))) return false;
+    f.suspect = false;
+    f.stamp = modified;
+    f.state = listedAt - modified > SettleOf(modified) ? State::Settled : State::Recent;
+    // A message that left new/ without this store moved it was taken by
+    // another program, most likely into cur/: cur/ is looked at too, even
+    // when the move hid in the stamp of one of the store's own.
+    if (gone && &f == &m_folders[0]) m_folders[1].suspect = true;
+    return true;
+}
+
+bool MaildirIndex::Relist(Folder& f, bool& gone) {
     std::vector<StoredMessage> listed;
     if (!ListFolder(m_root, f.name, listed)) return false;
     const unsigned pass = ++m_pass;
@@ -86,11 +125,11 @@ bool MaildirIndex::Relist(Folder& f) {
         else
             arrived.push_back(std::move(m));   // new, or written again under the same name
     }
-    Apply(f, pass, arrived);
+    gone = Apply(f, pass, arrived);
     return true;
 }
 
-bool MaildirIndex::Recheck(Folder& f) {
+bool MaildirIndex::Recheck(Folder& f, bool& gone) {
     // Names only: in a large folder, looking at each file costs ten times the
     // names. A file that came or went is found; what it would miss is a message
     // written again under its own name within that same stamp, a thing Maildir
@@ -112,20 +151,23 @@ bool MaildirIndex::Recheck(Folder& f) {
         if (os::ModifiedTime(path, modified) && !os::IsDirectory(path))   // gone meanwhile: the next listing sees
             arrived.push_back(MessageOf(f.name, std::move(name), modified));
     }
-    Apply(f, pass, arrived);
+    gone = Apply(f, pass, arrived);
     return true;
 }
 
-void MaildirIndex::Apply(Folder& f, unsigned pass, std::vector<StoredMessage>& arrived) {
+bool MaildirIndex::Apply(Folder& f, unsigned pass, std::vector<StoredMessage>& arrived) {
+    bool gone = false;
     for (auto it = f.files.begin(); it != f.files.end();) {
         if (it->second.pass == pass) {
             ++it;
             continue;
         }
+        gone = true;
         Erase(it->second.entry);
         it = f.files.erase(it);
     }
     for (StoredMessage& m : arrived) Insert(f, std::move(m));
+    return gone;
 }
 
 void MaildirIndex::Insert(Folder& f, StoredMessage m) {
@@ -171,7 +213,7 @@ const StoredMessage* MaildirIndex::Next(const StoredMessage* after, bool unreadO
 }
 
 unsigned MaildirIndex::CurrentFolders() {
-    const int64_t now = os::NowSeconds() * 10000000;
+    const int64_t now = Now();
     unsigned current = 0;
     for (unsigned i = 0; i < 2; ++i) {
         int64_t modified = 0;
@@ -205,7 +247,7 @@ void MaildirIndex::Moved(const StoredMessage& was, const StoredMessage& now, uns
         Folder& f = m_folders[i];
         if (!(current & (1u << i)) || (&f != from && &f != to)) continue;
         // The folder was as listed just before the move: its listing holds the
-        // move itself, and is checked once more when the folder settles.
+        // move itself, and takes the time the move gave the folder.
         int64_t modified = 0;
         if (!os::ModifiedTime(os::Join(m_root, f.name), modified)) {
             f.state = State::Unlisted;
@@ -214,6 +256,16 @@ void MaildirIndex::Moved(const StoredMessage& was, const StoredMessage& now, uns
         f.stamp = modified;
         f.state = State::Patched;
     }
+}
+
+} // namespace vxmail
+
+namespace vxmail {
+
+void MaildirIndex::Missing(const StoredMessage& m) {
+    // Renamed by another program within its folder, or moved on into cur/.
+    if (Folder* f = FolderNamed(m.folder)) f->suspect = true;
+    m_folders[1].suspect = true;
 }
 
 } // namespace vxmail

@@ -7,17 +7,26 @@
 // changed), so a call costs the listing of the folders that changed plus the
 // few entries that moved, never a sort or a copy of the whole box.
 //
-// A folder is listed again only when its modification time changed. File
-// systems stamp a folder coarsely (a clock tick, up to two seconds on some),
-// so a second change within the same tick leaves the time as it was: a listing
-// is trusted only once its folder has been quiet for kSettleTicks. Until then
-// every call lists the folder again, as a store without the kept listing does
-// (new mail lands in the small new/, so that is cheap where it matters).
+// A folder is listed again only when its modification time changed, and only
+// by a change this store did not make itself. A folder's time tells a change
+// only as finely as the file system stamps it: two changes within one stamp
+// leave it as it was. So a listing is trusted only when it was made a stamp's
+// width after the folder's time (kFineSettleTicks where times carry fractions
+// of a second, kSettleTicks where they come in whole seconds); a finely
+// stamped folder that has just changed is waited for that long (a few
+// hundredths of a second) and listed once, a coarsely stamped one is listed
+// on every call until it settles.
 // A move made through this store (marking a message seen) updates the listing
-// in place; the folders it touched are looked at once more when they have
-// settled, in case another program changed them between our look at the
-// folder's time and the move, or within the move's time stamp: nothing but a
-// listing can tell such a change from our own. That look reads the names only.
+// in place and takes the folders' new times as its own, listing nothing. What
+// such a move could hide is another program's change within the same stamp;
+// two looks catch that without listing the large cur/:
+//  - new/ (where new mail lands, and few files stay) is looked at once, names
+//    only, when it has been quiet for kSettleTicks after the store's moves;
+//  - a message gone from where the listing had it (from new/, or found
+//    missing when read) tells that another program moved it: its folders are
+//    looked at again at the next call.
+// On a coarsely stamped file system both folders are looked at once more when
+// they settle, as a stamp there spans seconds.
 #pragma once
 #include <cstdint>
 #include <set>
@@ -36,7 +45,8 @@ bool ListFolder(const std::string& root, const char* folder, std::vector<StoredM
 
 class MaildirIndex {
 public:
-    static constexpr int64_t kSettleTicks = 2 * 10000000LL;   // 2 s in 100-ns ticks
+    static constexpr int64_t kSettleTicks = 2 * 10000000LL;    // 2 s in 100-ns ticks
+    static constexpr int64_t kFineSettleTicks = 500000LL;      // 50 ms
 
     explicit MaildirIndex(std::string root) : m_root(std::move(root)) {}
     MaildirIndex(const MaildirIndex&) = delete;
@@ -55,8 +65,15 @@ public:
     // `current` is CurrentFolders() just before the move: the listings of those
     // folders take the move in without being listed again.
     void Moved(const StoredMessage& was, const StoredMessage& now, unsigned current);
-    // Folder listings made so far (new/ and cur/ count one each).
+    // A message's file was not where the listing had it: another program moved
+    // it, so the folders are looked at again at the next Refresh.
+    void Missing(const StoredMessage& m);
+    // Folder listings made so far (new/ and cur/ count one each; a look at the names counts too).
     unsigned Listings() const { return m_listings; }
+
+    // The clock the index reads (100-ns ticks since 1970); tests set their own.
+    using Clock = int64_t (*)();
+    static void SetClock(Clock clock);
 
 private:
     // Store order, with the file name last so that every file has a place of its own.
@@ -75,22 +92,26 @@ private:
         const char* name;
         State state = State::Unlisted;
         int64_t stamp = 0;   // the folder's modification time the listing belongs to
+        bool suspect = false;   // another program moved a message of it: look again
         std::unordered_map<std::string, File> files;   // by file name
     };
 
     bool NeedsListing(const Folder& f, int64_t modified, int64_t now) const;
+    // Lists (or looks at) one folder that needs it. False when it cannot be read.
+    bool Update(Folder& f, int64_t modified, int64_t now);
     // A folder listed again, taken in by its difference. False when it cannot be read.
-    bool Relist(Folder& f);
+    bool Relist(Folder& f, bool& gone);
     // The cheaper look at a folder that only this store's moves are known to have changed.
-    bool Recheck(Folder& f);
+    bool Recheck(Folder& f, bool& gone);
     // Drops the folder's files the listing `pass` did not see and takes in those that arrived.
-    void Apply(Folder& f, unsigned pass, std::vector<StoredMessage>& arrived);
+    // Returns whether files went that the listing had.
+    bool Apply(Folder& f, unsigned pass, std::vector<StoredMessage>& arrived);
     void Insert(Folder& f, StoredMessage m);
     void Erase(Entry e);   // leaves the folder's file map to the caller
     Folder* FolderNamed(const std::string& name);
 
     std::string m_root;
-    Folder m_folders[2] = {{"new", State::Unlisted, 0, {}}, {"cur", State::Unlisted, 0, {}}};
+    Folder m_folders[2] = {{"new", State::Unlisted, 0, false, {}}, {"cur", State::Unlisted, 0, false, {}}};
     Entries m_entries;
     std::set<const StoredMessage*, Before> m_visible;   // not trashed
     std::set<const StoredMessage*, Before> m_unread;    // not trashed, not seen

@@ -17,6 +17,7 @@
 
 #include "core/answer_journal.h"
 #include "core/maildir.h"
+#include "core/maildir_index.h"
 #include "core/mail_os.h"
 #include "testsupport/testsupport.h"
 
@@ -207,6 +208,32 @@ void Age(const std::string& folder) {
     SetTime(folder, now - 3600 * 10000000LL);
 }
 
+int64_t NowTicks() {
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100;
+}
+
+// Stops the index's clock at a time of the test's choosing while it lives, so
+// that what counts as a moment ago does not hang on how busy the machine is.
+class FrozenClock {
+public:
+    explicit FrozenClock(int64_t ticks) {
+        s_now = ticks;
+        MaildirIndex::SetClock([] { return s_now; });
+    }
+    ~FrozenClock() { MaildirIndex::SetClock(nullptr); }
+    FrozenClock(const FrozenClock&) = delete;
+    FrozenClock& operator=(const FrozenClock&) = delete;
+
+private:
+    static inline int64_t s_now = 0;
+};
+
+constexpr int64_t kSecond = 10000000;
+
+// A time in whole seconds, as a file system that stamps coarsely gives.
+int64_t Coarse(int64_t ticks) { return ticks / kSecond * kSecond; }
+
 // One request as the engine makes it: the first unread message, read without
 // and then with marking it seen, then a look for the next unread one.
 void Request(const Maildir& session) {
@@ -252,6 +279,7 @@ struct AgedBox {
     // Only a folder that changed: aging the other one would change its time too.
     void Age(const char* folder) { ::Age(os::Join(dir.path(), folder)); }
     testsupport::TempDir dir;
+    std::unique_ptr<FrozenClock> clock;
 };
 
 // A session keeps its listing: a request lists only the folders that changed
@@ -298,18 +326,30 @@ TEST(MaildirListing, FolderListingsPerRequest) {
              EXPECT_EQ(found, 3);
          },
          0},
-        {"a request just after new mail arrived: only new/ is listed, on each find",
-         [](AgedBox& b) { b.Put("new", "105.f.host"); }, Request, 2},
-        {"a folder changed in the last seconds is listed on every call",
+        {"a request just after new mail arrived: new/ is listed once",
+         [](AgedBox& b) { b.Put("new", "105.f.host"); }, Request, 1},
+        {"a finely stamped folder changed a moment ago is listed once, not on every call",
          [](AgedBox& b) { b.Put("new", "105.f.host"); },
          [](const Maildir& s) {
              std::string id;
              for (int i = 0; i < 3; ++i) EXPECT_EQ(s.FindNext("", true, id), FindResult::Found);
          },
-         3},
-        {"mail delivered by another program into cur/ and new/ within the time stamp of the session's listing",
+         1},
+        {"a coarsely stamped folder changed within its last second is listed on every call",
          [](AgedBox& b) {
-             // A file system stamping coarsely leaves the folders' times as they were.
+             b.Put("new", "105.f.host");
+             const int64_t stamp = Coarse(NowTicks());
+             SetTime(b.Folder("new"), stamp);
+             b.clock = std::make_unique<FrozenClock>(stamp + kSecond);
+         },
+         [](const Maildir& s) {
+             std::string id;
+             for (int i = 0; i < 3; ++i) EXPECT_EQ(s.FindNext("", true, id), FindResult::Found);
+         },
+         3},
+        {"mail delivered by another program into coarsely stamped cur/ and new/ within the stamp of the session's listing",
+         [](AgedBox& b) {
+             // The folders' times stay as they were, as a coarse stamp leaves them.
              const int64_t newTime = TimeOf(b.Folder("new")), curTime = TimeOf(b.Folder("cur"));
              b.Put("cur", "105.f.host:2,");
              b.Put("new", "106.g.host");
@@ -321,10 +361,14 @@ TEST(MaildirListing, FolderListingsPerRequest) {
              std::sort(unread.begin(), unread.end());
              EXPECT_EQ(unread, (std::vector<std::string>{"103.d.host", "104.e.host", "105.f.host", "106.g.host"}));
          },
-         10,   // both folders changed in the last seconds: listed on each of the five finds
+         10,   // both folders changed within their last second: listed on each of the five finds
          [](AgedBox& b) {
              b.Put("new", "103.d.host");
              b.Put("cur", "102.c.host:2,S");
+             const int64_t stamp = Coarse(NowTicks());
+             SetTime(b.Folder("new"), stamp);
+             SetTime(b.Folder("cur"), stamp);
+             b.clock = std::make_unique<FrozenClock>(stamp + kSecond);
          }},
         {"a message removed by another program is not found",
          [](AgedBox& b) {
@@ -390,39 +434,141 @@ TEST(MaildirListing, FolderListingsPerRequest) {
         c.change(box);
         c.request(session);
         EXPECT_EQ(session.Listings() - 2, c.listings);
+        box.clock.reset();
     }
 }
 
-// Another program's change within the time stamp of the session's own move
-// leaves the folders' times as that move set them: the session finds it once
-// the folders have settled, looking at them once each, and no more.
-TEST(MaildirListing, AChangeWithinTheStampOfTheSessionsMoveIsFoundOnceSettled) {
-    AgedBox box;
-    Maildir session(box.dir.path());
-    StoredMessage m;
-    ASSERT_TRUE(session.Locate("104.e.host", m));   // lists both folders
-    ASSERT_TRUE(session.MarkSeen(m));
-    const int64_t newTime = TimeOf(box.Folder("new")), curTime = TimeOf(box.Folder("cur"));
-    box.Put("cur", "105.f.host:2,");
-    box.Put("new", "106.g.host");
-    ASSERT_TRUE(os::RemoveFile(box.Path("cur", "100.a.host:2,S")));
-    SetTime(box.Folder("new"), newTime);
-    SetTime(box.Folder("cur"), curTime);
-
-    const std::vector<std::string> expected = {"101.b.host", "104.e.host", "105.f.host", "106.g.host"};
-    std::vector<std::string> walked;
-    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-         std::chrono::steady_clock::now() < deadline;) {
-        walked = Walk(session, false);
-        std::sort(walked.begin(), walked.end());
-        if (walked == expected) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+// The store's own moves list nothing. Another program's change hidden in the
+// stamp of such a move is still found: by one look at new/ once it has been
+// quiet, and by a look at the folders a message is found gone from.
+TEST(MaildirListing, AChangeWithinTheStampOfTheSessionsMoveIsFound) {
+    struct Case {
+        const char* what;
+        std::function<void(AgedBox&)> change;   // by another program, right after the session's move
+        std::function<void(const Maildir&)> check;
+        unsigned listings;                      // after the session's first two
+    };
+    const auto walked = [](const Maildir& s, std::vector<std::string> expected) {
+        std::vector<std::string> ids = Walk(s, false);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, expected);
+    };
+    const Case cases[] = {
+        {"a delivery into new/", [](AgedBox& b) { b.Put("new", "106.g.host"); },
+         [&](const Maildir& s) { walked(s, {"100.a.host", "101.b.host", "103.d.host", "104.e.host", "106.g.host"}); },
+         1},
+        {"a message moved from new/ into cur/",
+         [](AgedBox& b) {
+             ASSERT_TRUE(os::RenameFile(b.Path("new", "103.d.host"), b.Path("cur", "103.d.host:2,"), false));
+         },
+         [&](const Maildir& s) {
+             walked(s, {"100.a.host", "101.b.host", "103.d.host", "104.e.host"});
+             StoredMessage m;
+             ASSERT_TRUE(s.Locate("103.d.host", m));
+             EXPECT_EQ(m.folder, "cur");
+         },
+         2},
+        {"flags changed in cur/, then the message read",
+         [](AgedBox& b) {
+             ASSERT_TRUE(os::RenameFile(b.Path("cur", "101.b.host:2,RS"), b.Path("cur", "101.b.host:2,FRS"), false));
+         },
+         [](const Maildir& s) {
+             StoredMessage m;
+             ASSERT_TRUE(s.Locate("101.b.host", m));
+             EXPECT_EQ(m.flags, "FRS");
+             std::string raw;
+             EXPECT_TRUE(os::ReadFile(s.PathOf(m), raw, 1000));
+         },
+         2},   // cur/, where it was found gone, and new/, quiet since the move
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AgedBox box;
+        box.Put("new", "103.d.host");
+        box.Age("new");
+        Maildir session(box.dir.path());
+        StoredMessage m;
+        ASSERT_TRUE(session.Locate("104.e.host", m));   // lists both folders
+        ASSERT_EQ(session.Listings(), 2u);
+        ASSERT_TRUE(session.MarkSeen(m));
+        const int64_t newTime = TimeOf(box.Folder("new")), curTime = TimeOf(box.Folder("cur"));
+        c.change(box);
+        // The change falls within the stamp of the session's move.
+        SetTime(box.Folder("new"), newTime);
+        SetTime(box.Folder("cur"), curTime);
+        {
+            // Before the folders are quiet: the session's move lists nothing.
+            FrozenClock soon(std::max(newTime, curTime) + kSecond);
+            std::string id;
+            EXPECT_EQ(session.FindNext("", false, id), FindResult::Found);
+            EXPECT_EQ(session.Listings(), 2u);
+        }
+        FrozenClock later(std::max(newTime, curTime) + 3 * kSecond);
+        c.check(session);
+        EXPECT_EQ(session.Listings() - 2, c.listings);
     }
-    EXPECT_EQ(walked, expected);
-    EXPECT_EQ(session.Listings(), 4u);
-    EXPECT_FALSE(session.Locate("100.a.host", m));
-    ASSERT_TRUE(session.Locate("105.f.host", m));
-    EXPECT_EQ(m.folder, "cur");
+}
+
+// A forward of the new mail, as the forwarding plug-in asks it of the box: the
+// walk over unread mail, each message peeked at, then read and marked seen.
+// It lists a folder only where another program changed it, once; the
+// store's own moves never make it list.
+TEST(MaildirListing, ForwardListsOnlyTheFoldersAnotherProgramChanged) {
+    struct Case {
+        const char* what;
+        std::function<void(AgedBox&)> before;   // after the session's first listing
+        std::function<void(AgedBox&)> during;   // after the first message is forwarded
+        unsigned listings;
+        std::vector<std::string> forwarded;
+    };
+    const auto nothing = [](AgedBox&) {};
+    const Case cases[] = {
+        {"only the store's own moves", nothing, nothing, 0, {"103.d.host", "104.e.host", "105.f.host"}},
+        {"another program's delivery just before",
+         [](AgedBox& b) {
+             b.Put("new", "106.g.host");
+             b.Put("new", "107.h.host");
+         },
+         nothing, 1, {"103.d.host", "104.e.host", "105.f.host", "106.g.host", "107.h.host"}},
+        {"another program's flag change just before",
+         [](AgedBox& b) {
+             ASSERT_TRUE(os::RenameFile(b.Path("cur", "101.b.host:2,RS"), b.Path("cur", "101.b.host:2,R"), false));
+         },
+         nothing, 1, {"101.b.host", "103.d.host", "104.e.host", "105.f.host"}},
+        {"another program's delivery amid the forward", nothing, [](AgedBox& b) { b.Put("new", "106.g.host"); }, 1,
+         {"103.d.host", "104.e.host", "105.f.host", "106.g.host"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AgedBox box;
+        box.Put("new", "103.d.host");
+        box.Put("new", "105.f.host");
+        box.Age("new");
+        Maildir session(box.dir.path());
+        std::string first;
+        ASSERT_EQ(session.FindNext("", true, first), FindResult::Found);
+        ASSERT_EQ(session.Listings(), 2u);
+        c.before(box);
+        // A second on: what another program did is no longer a moment ago,
+        // and the store's moves of the forward stay recent throughout.
+        FrozenClock clock(NowTicks() + kSecond);
+        std::vector<std::string> forwarded;
+        std::string seed, id;
+        while (forwarded.size() < 20 && session.FindNext(seed, true, id) == FindResult::Found) {
+            StoredMessage peeked, read;
+            ASSERT_TRUE(session.Locate(id, peeked));
+            std::string raw;
+            ASSERT_TRUE(os::ReadFile(session.PathOf(peeked), raw, 1000));
+            ASSERT_TRUE(session.Locate(id, read));
+            ASSERT_TRUE(session.MarkSeen(read));
+            forwarded.push_back(id);
+            if (forwarded.size() == 1) c.during(box);
+            seed = id;
+        }
+        std::sort(forwarded.begin(), forwarded.end());
+        EXPECT_EQ(forwarded, c.forwarded);
+        EXPECT_EQ(session.Listings() - 2, c.listings);
+    }
 }
 
 // Whatever other programs and the session do to the box, the session's kept

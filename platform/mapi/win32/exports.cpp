@@ -76,6 +76,17 @@ ULONG WINAPI MAPIFindNext(LHANDLE session, ULONG_PTR, LPSTR messageType, LPSTR s
     });
 }
 
+// Not Simple MAPI: how many folder listings the session's store has made so
+// far (0 for no such session), for the benchmarks that watch the cost of a
+// request in a large box.
+extern "C" ULONG WINAPI VxMailFolderListings(LHANDLE session) {
+    return Guard([&]() -> ULONG {
+        SessionPtr s;
+        if (SessionFor(session, false, s) != SUCCESS_SUCCESS || !s->store) return 0;
+        return s->store->Listings();
+    });
+}
+
 ULONG WINAPI MAPIReadMail(LHANDLE session, ULONG_PTR, LPSTR messageId, FLAGS flags, ULONG, lpMapiMessage* message) {
     return Guard([&]() -> ULONG {
         if (message) *message = nullptr;

@@ -121,6 +121,14 @@ int64_t NowSeconds() {
     return Ticks(ft) / 10000000;
 }
 
+int64_t NowTicks() {
+    FILETIME ft;
+    GetSystemTimeAsFileTime(&ft);
+    return Ticks(ft);
+}
+
+void Pause(unsigned milliseconds) { Sleep(milliseconds); }
+
 CivilTime LocalTime(int64_t utc, int* offset) {
     FILETIME ft = FromSeconds(utc);
     SYSTEMTIME st, local;

@@ -1,0 +1,14 @@
+// Replacing a small file of the program's folder as a whole: the new text is
+// written aside, flushed and moved over the file, so that a run cut short
+// leaves the old file or the new one, never half of one.
+#pragma once
+
+#include <string>
+
+#include "fx/fx.h"
+
+// Writes text to path through path + ".tmp". False (and the old file as it
+// was) when it could not be written.
+bool ReplaceWholeFile(const CString& path, const std::string& text);
+// The aside copy a write cut short may have left.
+CString AsideOf(const CString& path);

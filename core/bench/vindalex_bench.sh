@@ -58,7 +58,8 @@ for i in range(int(sys.argv[2]), int(sys.argv[2]) + int(sys.argv[3])):
 PY
 }
 drop 0 1
-count() { find "$work/mail/Outbox" -type f | wc -l; }
+# An answer counts once it is delivered (new/ or cur/), not while it is written in tmp/.
+count() { find "$work/mail/Outbox/new" "$work/mail/Outbox/cur" -type f 2>/dev/null | wc -l; }
 cd "$work/prog"
 export WINEPATH="Z:${bin//\//\\}" VINDALEX_NO_TIPS=1
 start=$(date +%s.%N)

@@ -192,6 +192,13 @@ sheet=
 for _ in $(seq 1 240); do sheet=$(probe toplevels | grep ' text=Properties$' || true); [ -n "$sheet" ] && break; sleep 0.5; done
 [ -n "$sheet" ] || { probe toplevels; fail "the options command opened no sheet without a mail session"; }
 echo "options sheet: $sheet"
+# Centred on the main window, not at its or the screen's corner.
+frame=$(probe toplevels | awk '/ text=.*Vindalex$/ { print; exit }')
+echo "main window: $frame"
+awk -v s="$sheet" -v f="$frame" 'BEGIN {
+  split(s, a, " "); split(f, b, " ")
+  dx = (a[2] + a[4]) / 2 - (b[2] + b[4]) / 2; dy = (a[3] + a[5]) / 2 - (b[3] + b[5]) / 2
+  exit !(dx * dx <= 4 && dy * dy <= 4) }' || fail "the options sheet is not centred on the main window"
 shot vindalex_options_from_frame.png
 probe cancel Properties || fail "the sheet did not take Cancel"
 for _ in $(seq 1 240); do probe toplevels | grep -q ' text=Properties$' || break; sleep 0.5; done

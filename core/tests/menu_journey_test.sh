@@ -65,11 +65,9 @@ in_menu() {
   probe keys "$@" || fail "keys $* in the $which menu"
   kill -0 "$pid" 2>/dev/null || return 0
   # A greyed item leaves the menu open: Escape closes it (unless the
-  # command ended the program).
-  if [[ "$(probe menus || true)" =~ ^[1-9] ]]; then
-    probe keys esc || fail "Escape in the $which menu after keys $*"
-    until_true '[ "$(probe menus)" = 0 ]' || fail "the $which menu stayed open after keys $*"
-  fi
+  # command ended the program). Not typed: it would reach a window that the
+  # chosen command opens as the menu closes.
+  probe close-menus || fail "the $which menu stayed open after keys $*"
 }
 # A Deactivate by the user, then several mail ticks: the console stays closed.
 deactivated_stays() {

@@ -30,8 +30,9 @@
 //                               right, return. Before each key it waits until the innermost open
 //                               menu is the foreground window, holds its thread's focus and runs
 //                               its loop; after it, until a sub-menu opened, the menu closed or
-//                               its hot item moved (a key on a greyed item changes nothing: then
-//                               a second)
+//                               for up and down its hot item moved (a key on a greyed item changes
+//                               nothing: then two seconds)
+//   window_tree close-menus     closes the open menus, if any, with Escape posted to the menu itself
 //   window_tree keyboard        where the keyboard goes now: the foreground window, the program's
 //                               active and focus windows, its innermost open menu
 //   window_tree menus           the number of menu windows the program shows now (none when it
@@ -445,12 +446,36 @@ int PressKeys(int count, char** names)
             std::printf("no open menu for the key %s\n", names[i]);
             return 1;
         }
-        const MenuState before = CurrentMenuState();
+        // What the key is for shows in the open menus (a sub-menu opened, the
+        // menu closed), or for up and down in the hot item; a hot item that
+        // moves on the way to a choice is not the end of the key's work.
+        const bool steps = key == VK_UP || key == VK_DOWN;
+        MenuState before = CurrentMenuState();
+        if (!steps)
+            before.hot = -1;
         if (!PressKey(key))
             return 1;
-        // Until the key shows; a key on a greyed item shows nothing.
-        for (int t = 0; t < 20 && CurrentMenuState() == before; ++t)
+        // A key on a greyed item shows nothing: then two seconds.
+        for (int t = 0; t < 40; ++t) {
+            MenuState now = CurrentMenuState();
+            if (!steps)
+                now.hot = -1;
+            if (!(now == before))
+                break;
             ::Sleep(50);
+        }
+    }
+    return 0;
+}
+
+// Escape into the menu window itself: a menu that closes meanwhile leaves
+// no key behind for whatever window comes next.
+int CloseMenus()
+{
+    for (HWND menu = InnermostMenu(); menu; menu = InnermostMenu()) {
+        ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+        if (!WaitFor("end of the menu after Escape", [menu] { return !::IsWindowVisible(menu); }))
+            return 1;
     }
     return 0;
 }
@@ -461,11 +486,13 @@ int main(int argc, char** argv)
     if (argc < 2)
         return 2;
     const std::string command = argv[1];
-    // Counting the menus waits for nothing: a program that is ending shows none.
-    if (command == "menus") {
+    // Counting or closing the menus waits for nothing: a program that is
+    // ending shows none.
+    if (command == "menus" || command == "close-menus") {
         g_frame = Frame();
-        std::printf("%d\n", g_frame ? static_cast<int>(Menus().size()) : 0);
-        return 0;
+        if (command == "menus")
+            std::printf("%d\n", g_frame ? static_cast<int>(Menus().size()) : 0);
+        return g_frame && command == "close-menus" ? CloseMenus() : 0;
     }
     g_frame = WaitFor("main frame", Frame);
     if (!g_frame)

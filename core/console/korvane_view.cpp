@@ -172,6 +172,9 @@ void CChildFrame::OnClose()
     // file (a document read from a path) closes without touching the mail.
     CDocument* doc = GetActiveDocument();
     if (!doc || doc->GetPathName().IsEmpty()) {
+        // Closed by the user as a Deactivate is: the automatic log-on of the
+        // next tick leaves it closed until the user activates again.
+        theApp.m_Engine.HoldDeactivation();
         g_MapiSession.Logoff(0, nullptr);
         if (g_pMainFrame) {
             try {

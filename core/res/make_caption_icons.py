@@ -1,7 +1,9 @@
 #!/usr/bin/python3
-"""Writes the caption bar's status icons: mail_on/mail_off (watching the mail
-box), bar_on/bar_off (desktop toolbar shown) and web/web_off (web server
-running). Each .ico holds a 32x32 and a 16x16 image, 32 bits with alpha.
+"""Writes the program's icons: the caption bar's status icons mail_on/mail_off
+(watching the mail box), bar_on/bar_off (desktop toolbar shown) and
+web/web_off (web server running); program.ico, the main window's; and
+drop_file.ico, the desktop toolbar's file-drop target while no file is
+attached. Each .ico holds a 32x32 and a 16x16 image, 32 bits with alpha.
 
 Shapes are drawn on a 32-unit grid and sampled several times per pixel, so
 edges come out smooth at both sizes. An "off" icon is the "on" drawing
@@ -160,6 +162,35 @@ def web(c):
     c.fill(ring(m, m, r, r, c.pen(2)), NAVY)
 
 
+def program(c):
+    """The assistant: a letter on a blue disc, a gold star at its corner."""
+    m = c.mid(16)
+    c.fill(ellipse(m, m, 15, 15), (30, 80, 175))
+    c.fill(ring(m, m, 14.5, 14.5, c.pen(1.5)), NAVY)
+    c.box(6, 10, 26, 23, CREAM)
+    c.fill(polygon([(6, 10), (26, 10), (16, 18)]), (215, 228, 250))
+    w = c.pen(1.5)
+    c.fill(line(6.5, 10.5, 16, 18, w), NAVY)
+    c.fill(line(25.5, 10.5, 16, 18, w), NAVY)
+    star = [(25 + (5.5 if i % 2 == 0 else 2.3) * math.sin(i * math.pi / 5),
+             7 - (5.5 if i % 2 == 0 else 2.3) * math.cos(i * math.pi / 5)) for i in range(10)]
+    c.fill(polygon(star), (255, 200, 40))
+
+
+def drop(c):
+    """A sheet of paper, its corner folded, and a green arrow pointing into it:
+    drop a file here."""
+    c.fill(polygon([(5, 2), (20, 2), (27, 9), (27, 30), (5, 30)]), INK)
+    c.fill(polygon([(6.5, 3.5), (19.5, 3.5), (25.5, 9.5), (25.5, 28.5), (6.5, 28.5)]), WHITE)
+    c.fill(polygon([(19.5, 3.5), (19.5, 9.5), (25.5, 9.5)]), (200, 205, 215))
+    if c.size > 16:
+        for y in (13, 17, 21, 25):
+            c.box(9, y, 23, y + 1, (170, 180, 195))
+    green = (30, 150, 60)
+    c.box(13, 9, 19, 19, green)
+    c.fill(polygon([(8.5, 18), (23.5, 18), (16, 26.5)]), green)
+
+
 def off_sign(c):
     """A red no-entry sign filling the lower right quarter. Its centre sits
     on a pixel corner at both sizes, so the slash runs through whole pixels."""
@@ -206,6 +237,7 @@ ICONS = {
     'mail_on.ico': (mail, False), 'mail_off.ico': (mail, True),
     'bar_on.ico': (bar, False), 'bar_off.ico': (bar, True),
     'web.ico': (web, False), 'web_off.ico': (web, True),
+    'program.ico': (program, False), 'drop_file.ico': (drop, False),
 }
 
 

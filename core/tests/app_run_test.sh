@@ -9,38 +9,14 @@
 # a missing one opens nothing and the program runs on;
 # without a mail session the options command opens its sheet, which Cancel
 # closes; switching the desktop toolbar on there shows a notice while it is made.
-set -euo pipefail
-root=${VX_SOURCE_ROOT:?}
-build=${VX_BUILD_DIR:?}
-bin=${VX_BIN_DIR:?}
-. "${VX_WINE_ENV:-$build/wine/env}"
-work=$build/vindalex_app_test
-rm -rf "$work"
-mkdir -p "$work/prog" "$work/mail/Maildir/new" "$work/mail/Maildir/cur" "$work/mail/Maildir/tmp" "$work/mail/Outbox" "$build/artifacts"
-# A program folder of its own: its logs, temporary files and plug-ins stay here.
-cp "$bin"/Vindalex.exe "$bin"/Trellane.dll "$bin"/VxFx.dll "$bin"/vndHook.dll "$bin"/lib*.dll "$bin"/*.kVX "$bin"/*.Vqt "$work/prog/"
+. "$(dirname "$0")/journey_setup.sh"
+journey_setup vindalex_app_test VindalexAppTest </dev/null
 echo "from an earlier run" >"$work/prog/Vindalex.log"
 mkdir -p "$work/prog/Temporary Files/sub"
 echo x >"$work/prog/Temporary Files/sub/left.tmp"
 
-winpath() { printf 'Z:%s' "$1" | sed 's#/#\\\\#g'; }
-cat >"$work/profile.reg" <<REG
-REGEDIT4
-
-[HKEY_CURRENT_USER\\Software\\Vindalex\\VxMail\\Profiles\\VindalexAppTest]
-"Password"=""
-"Maildir"="$(winpath "$work/mail/Maildir")"
-"From"="vindi@localhost"
-"SmtpServer"=""
-"Outbox"="$(winpath "$work/mail/Outbox")"
-REG
-timeout 120 wine regedit /S "$work/profile.reg" >/dev/null 2>&1
-timeout 60 wine reg delete 'HKCU\Software\Ostrel Software\Vindalex Personal Assistant' /f >/dev/null 2>&1 || true
-# A free port of its own: test runs of several work trees may overlap.
-port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-"$root/scripts/vindalex-prefs.sh" Vindi "$port" VindalexAppTest
-
-fail() { echo "FAIL: $*"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
+pid=
+fail() { echo "FAIL: $*"; [ -n "$pid" ] && kill "$pid" 2>/dev/null; exit 1; }
 
 # Puts a request mail ("Send me my new mail.") from a sender into the Maildir.
 drop_request() {
@@ -59,19 +35,6 @@ PY
 # tick with the log-on.
 drop_request "Early <early@localhost>" "Vindi, an early request"
 
-cd "$work/prog"
-export WINEPATH="Z:${bin//\//\\}" VINDALEX_NO_TIPS=1
-# The probe looks only at the windows of this copy of the program.
-VX_PROGRAM_PATH=$(printf 'Z:%s' "$work/prog/Vindalex.exe" | sed 's#/#\\#g')
-export VX_PROGRAM_PATH
-# Closes this copy's main window (WM_CLOSE) and waits, bounded, for it to end.
-close_program() {
-  probe close || true
-  for _ in $(seq 1 240); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end after WM_CLOSE"
-  wait "$pid" || true
-  pid=
-}
 wine Vindalex.exe >"$work/first.out" 2>&1 &
 pid=$!
 
@@ -101,23 +64,64 @@ echo "web server: HTTP $code"
 # Let the console show a few log lines, then keep a picture of the screen.
 for _ in $(seq 1 240); do [ -s "$work/prog/Vindalex.log" ] && break; sleep 0.5; done
 [ -s "$work/prog/Vindalex.log" ] || fail "the console wrote no log file"
-sleep 2.5
-timeout 60 import -display "$DISPLAY" -window root "$build/artifacts/vindalex_main_window.png" || fail "no screenshot"
-echo "screenshot: $build/artifacts/vindalex_main_window.png"
+sleep 1.5
+shot vindalex_main_window.png
 
 # The frame's windows, seen from outside: bars along its edges, the console
 # view (the first pane id) inside an MDI child of the real MDI client.
-probe() { timeout 300 wine "$VX_TEST_BIN_DIR/vindalex_window_tree.exe" "$@" 2>/dev/null | tr -d '\r'; }
-console_view() { probe tree | awk '$1 == 3 && $3 == "id=59648" { print $NF }' | head -1; }
-tree=$(probe tree)
+view_in() { awk '$1 == 3 && $3 == "id=59648" { print $NF }' <<<"$1" | head -1; }
+console_view() { view_in "$(probe tree)"; }
+# The tree once the console stands: the probe walks the windows while the
+# program makes them, and an MDI child is in the list a moment before the
+# view its creation makes (a console that closes and opens anew is away for
+# as long). Bounded: the last tree is shown when no view came.
+settled_tree() {
+  local t=
+  for _ in $(seq 1 240); do
+    t=$(probe tree)
+    [ -n "$(view_in "$t")" ] && break
+    sleep 0.5
+  done
+  echo "$t"
+}
+tree=$(settled_tree)
 echo "$tree"
 grep -q '^1 ToolbarWindow32 id=59392 visible=1' <<<"$tree" || fail "no toolbar on the frame"
 grep -q '^1 msctls_statusbar32 id=59393 visible=1' <<<"$tree" || fail "no status bar on the frame"
 grep -q '^1 .* id=59420 visible=1' <<<"$tree" || fail "no caption strip on the frame"
 grep -qi '^1 MDICLIENT ' <<<"$tree" || fail "no MDI client in the frame"
-grep -q '^2 .* id=65280 visible=1 text=Vindale' <<<"$tree" || fail "the console is not an MDI child titled after its document"
-[ -n "$(console_view)" ] || fail "no console view in the MDI child"
+# MDI children are numbered from 65280 (one closing renumbers the others).
+grep -q '^2 .* id=652[89][0-9] visible=1 text=Vindale' <<<"$tree" || fail "the console is not an MDI child titled after its document"
+[ -n "$(view_in "$tree")" ] || fail "no console view in the MDI child"
 grep -q '^0 .* text=Vindale1 - Vindalex ' <<<"$tree" || fail "the frame's caption does not name the console document"
+# The program's own icon on its main window, as the display shows it: Wine
+# hands the window's icon to X (without one it hands over its own).
+xid=$(probe xwindow) || fail "no X window for the main window"
+xprop -display "$DISPLAY" -id "$xid" -notype 32c _NET_WM_ICON >"$work/icon.txt" 2>&1 || true
+/usr/bin/python3 - "$root/core/res/program.ico" "$work/icon.txt" <<'PY' || fail "the main window does not show the program's icon"
+import re, struct, sys
+ico = open(sys.argv[1], "rb").read()
+shown = [int(v) for v in re.findall(r"\d+", open(sys.argv[2]).read().split("=", 1)[-1])]
+# The .ico's 32x32 image: BGRA rows bottom-up after its 40-byte header.
+count = struct.unpack_from("<H", ico, 4)[0]
+for i in range(count):
+    w, h, _, _, _, bpp, size, offset = struct.unpack_from("<BBBBHHII", ico, 6 + 16 * i)
+    if w == 32:
+        break
+rows = [ico[offset + 40 + y * 128:offset + 40 + (y + 1) * 128] for y in range(32)][::-1]
+want = [(p[3], p[2], p[1], p[0]) for row in rows for p in struct.iter_unpack("<BBBB", row)]
+# _NET_WM_ICON: width, height, then one ARGB number a pixel, for each size.
+at = 0
+while at + 2 <= len(shown) and (shown[at], shown[at + 1]) != (32, 32):
+    at += 2 + shown[at] * shown[at + 1]
+if at + 2 + 1024 > len(shown):
+    sys.exit("no 32x32 icon on the window: %s" % open(sys.argv[2]).read()[:200])
+got = [((v >> 24) & 255, (v >> 16) & 255, (v >> 8) & 255, v & 255) for v in shown[at + 2:at + 2 + 1024]]
+near = sum(1 for a, b in zip(want, got) if a[0] < 128 and b[0] < 128 or
+           a[0] >= 128 and b[0] >= 128 and max(abs(x - y) for x, y in zip(a[1:], b[1:])) <= 16)
+if near < 1000:
+    sys.exit("the window's icon is not the program's: %d of 1024 pixels alike" % near)
+PY
 
 # Log-off closes the console; the automatic log-on that follows opens a new
 # one (another window).
@@ -133,7 +137,7 @@ probe post 32772 || fail "the options command could not be posted"
 asked=$(probe answer 7) || fail "the options command asked nothing during a mail session"
 grep -q "Deactivate it now" <<<"$asked" || fail "the options command asked: $asked"
 probe toplevels | grep -q ' text=Properties$' && fail "the options sheet opened during a mail session"
-[ -n "$(console_view)" ] || fail "answered No, the options command still ended the mail session"
+[ -n "$(view_in "$(settled_tree)")" ] || fail "answered No, the options command still ended the mail session"
 
 # A second start hands over to the first and ends on its own.
 timeout 300 wine Vindalex.exe >"$work/second.out" 2>&1 || fail "the second start did not end"
@@ -141,7 +145,7 @@ kill -0 "$pid" 2>/dev/null || fail "the first instance ended with the second"
 
 # Closing the window (WM_CLOSE) ends the program in order; the settings are saved.
 close_program
-saved=$(timeout 60 wine reg query 'HKCU\Software\Ostrel Software\Vindalex Personal Assistant\Korvaneant1' /v kVInstDir 2>/dev/null | tr -d '\r')
+saved=$(timeout 60 wine reg query "$key\\Korvaneant1" /v kVInstDir 2>/dev/null | tr -d '\r')
 grep -qi 'vindalex_app_test' <<<"$saved" || fail "the settings were not saved at exit: $saved"
 
 # A ".kvn" file named on the command line is read: its strings switch the
@@ -178,8 +182,7 @@ grep -qi "page fault" "$work/missing.out" && { cat "$work/missing.out"; fail "th
 # Without a mail session the options command opens the "Properties" sheet;
 # Cancel closes it, and the web server, rebuilt from the settings on the
 # way out, answers again.
-timeout 60 wine reg add 'HKCU\Software\Ostrel Software\Vindalex Personal Assistant\Korvaneant1' \
-  /v kVAutoLogin /t REG_DWORD /d 0 /f >/dev/null 2>&1 || fail "automatic log-on could not be switched off"
+setting kVAutoLogin 0 || fail "automatic log-on could not be switched off"
 wine Vindalex.exe >"$work/fourth.out" 2>&1 &
 pid=$!
 tree=$(probe tree) || fail "no main frame without a mail session"
@@ -189,9 +192,14 @@ sheet=
 for _ in $(seq 1 240); do sheet=$(probe toplevels | grep ' text=Properties$' || true); [ -n "$sheet" ] && break; sleep 0.5; done
 [ -n "$sheet" ] || { probe toplevels; fail "the options command opened no sheet without a mail session"; }
 echo "options sheet: $sheet"
-sleep 1
-timeout 60 import -display "$DISPLAY" -window root "$build/artifacts/vindalex_options_from_frame.png" || fail "no screenshot"
-echo "screenshot: $build/artifacts/vindalex_options_from_frame.png"
+# Centred on the main window, not at its or the screen's corner.
+frame=$(probe toplevels | awk '/ text=.*Vindalex$/ { print; exit }')
+echo "main window: $frame"
+awk -v s="$sheet" -v f="$frame" 'BEGIN {
+  split(s, a, " "); split(f, b, " ")
+  dx = (a[2] + a[4]) / 2 - (b[2] + b[4]) / 2; dy = (a[3] + a[5]) / 2 - (b[3] + b[5]) / 2
+  exit !(dx * dx <= 4 && dy * dy <= 4) }' || fail "the options sheet is not centred on the main window"
+shot vindalex_options_from_frame.png
 probe cancel Properties || fail "the sheet did not take Cancel"
 for _ in $(seq 1 240); do probe toplevels | grep -q ' text=Properties$' || break; sleep 0.5; done
 probe toplevels | grep -q ' text=Properties$' && fail "the sheet stayed open after Cancel"
@@ -217,6 +225,6 @@ grep -q '^notice visible=1 text=Please wait while I adjust to accommodate your n
 r=$(probe toolbar) || fail "switched on in the sheet, no desktop toolbar was made"
 echo "desktop toolbar: $r"
 close_program
-bar=$(timeout 60 wine reg query 'HKCU\Software\Ostrel Software\Vindalex Personal Assistant\Korvaneant1' /v kVCreateAppBar 2>/dev/null | tr -d '\r')
+bar=$(timeout 60 wine reg query "$key\\Korvaneant1" /v kVCreateAppBar 2>/dev/null | tr -d '\r')
 grep -q 'kVCreateAppBar.*0x1' <<<"$bar" || fail "the toolbar's switch was not saved: $bar"
 echo "PASS"

@@ -5,47 +5,21 @@
 # commands are sent to the frame as its menu sends them. Each runs once with
 # the console open (mail interface active) and once with it closed, and must
 # leave its mark: a window, a restored frame, a console opened or closed, the
-# program ended. A Deactivate holds although automatic log-on is on. The tray
-# menu is kept as a screenshot.
-set -euo pipefail
-root=${VX_SOURCE_ROOT:?}
-build=${VX_BUILD_DIR:?}
-bin=${VX_BIN_DIR:?}
-. "${VX_WINE_ENV:-$build/wine/env}"
-work=$build/vindalex_menu_test
-art=$build/artifacts
-rm -rf "$work"
-mkdir -p "$work/prog" "$work/mail/Maildir/new" "$work/mail/Maildir/cur" "$work/mail/Maildir/tmp" "$work/mail/Outbox" "$art"
-cp "$bin"/Vindalex.exe "$bin"/Trellane.dll "$bin"/VxFx.dll "$bin"/vndHook.dll "$bin"/lib*.dll "$bin"/*.kVX "$bin"/*.Vqt "$work/prog/"
-
-winpath() { printf 'Z:%s' "$1" | sed 's#/#\\\\#g'; }
-cat >"$work/profile.reg" <<REG
-REGEDIT4
-
-[HKEY_CURRENT_USER\\Software\\Vindalex\\VxMail\\Profiles\\VindalexMenuTest]
-"Password"=""
-"Maildir"="$(winpath "$work/mail/Maildir")"
-"From"="vindi@localhost"
-"SmtpServer"=""
-"Outbox"="$(winpath "$work/mail/Outbox")"
-REG
+# program ended. A Deactivate holds although automatic log-on is on, and so
+# does the console's close box. The tray menu and the toolbar's are kept as
+# screenshots.
+. "$(dirname "$0")/journey_setup.sh"
 # A ".log" file opens in Notepad, as on Windows (Wine's prefix has no such
 # association of its own): the Previous Log commands open one.
-cat >>"$work/profile.reg" <<REG
-
-[HKEY_CLASSES_ROOT\\.log]
+journey_setup vindalex_menu_test VindalexMenuTest <<'REG'
+[HKEY_CLASSES_ROOT\.log]
 @="txtfile"
 REG
-timeout 120 wine regedit /S "$work/profile.reg" >/dev/null 2>&1
-key='HKCU\Software\Ostrel Software\Vindalex Personal Assistant'
-timeout 60 wine reg delete "$key" /f >/dev/null 2>&1 || true
-port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-# As the run script sets it up: automatic log-on, no active hours (start and
-# end both midnight), a mail tick of half a second.
-"$root/scripts/vindalex-prefs.sh" Vindi "$port" VindalexMenuTest
-setting() { timeout 60 wine reg add "$key\\Korvaneant1" /v "$1" /t REG_DWORD /d "$2" /f >/dev/null 2>&1; }
 setting kVCreateAppBar 1
 setting kVAutoHideAppBar 0
+# The update site out of reach: a port of this machine that nobody listens on.
+closed=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+timeout 60 wine reg add "$key\\Korvaneant1" /v kVUpdateHost /t REG_SZ /d "127.0.0.1:$closed" /f >/dev/null 2>&1
 
 pid=
 # A failed run closes the program as a user would first: killed, it would
@@ -53,21 +27,13 @@ pid=
 fail() {
   echo "FAIL: $*"
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    probe keys esc >/dev/null 2>&1 || true
     probe close >/dev/null 2>&1 || true
     for _ in $(seq 1 120); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
     kill "$pid" 2>/dev/null
   fi
   exit 1
 }
-probe() { timeout 300 wine "$VX_TEST_BIN_DIR/vindalex_window_tree.exe" "$@" 2>/dev/null | tr -d '\r'; }
 say() { echo "ok ($(date +%T)): $*"; }
-shot() { sleep 1; timeout 60 import -display "$DISPLAY" -window root "$art/$1" || fail "no screenshot $1"; echo "screenshot: $art/$1"; }
-
-cd "$work/prog"
-export WINEPATH="Z:${bin//\//\\}" VINDALEX_NO_TIPS=1
-VX_PROGRAM_PATH=$(printf 'Z:%s' "$work/prog/Vindalex.exe" | sed 's#/#\\#g')
-export VX_PROGRAM_PATH
 
 # Polls a condition (a shell command) for up to two minutes.
 until_true() { for _ in $(seq 1 240); do eval "$1" && return 0; sleep 0.5; done; return 1; }
@@ -90,24 +56,18 @@ expect_end() {
   pid=
   say "$1 ended the program"
 }
-# A menu: opens it, presses the keys, checks it closed.
+# A menu: opens it as a click does, presses the keys as a user does (each
+# once the menu takes the keyboard), checks it closed.
 in_menu() {
   local which=$1
   shift
   probe menu "$which" || fail "the $which menu did not open"
-  # The menu window shows a little before its loop takes keys.
-  sleep 0.5
   probe keys "$@" || fail "keys $* in the $which menu"
-  # A greyed item leaves the menu open: Escape closes it (unless the
-  # command ended the program).
-  sleep 0.5
   kill -0 "$pid" 2>/dev/null || return 0
-  local open
-  open=$(probe menus || true)
-  if [[ "$open" =~ ^[1-9] ]]; then
-    probe keys esc >/dev/null || true
-    until_true '[ "$(probe menus)" = 0 ]' || fail "the $which menu stayed open after keys $*"
-  fi
+  # A greyed item leaves the menu open: Escape closes it (unless the
+  # command ended the program). Not typed: it would reach a window that the
+  # chosen command opens as the menu closes.
+  probe close-menus || fail "the $which menu stayed open after keys $*"
 }
 # A Deactivate by the user, then several mail ticks: the console stays closed.
 deactivated_stays() {
@@ -165,6 +125,11 @@ main() { probe post "$1" || fail "the frame did not take command $1"; }
 
 # ---- Desktop toolbar menu, console open (its view is the command target).
 start first
+probe menu toolbar || fail "the toolbar menu did not open"
+probe keys v || fail "View in the toolbar menu"
+shot vindalex_toolbar_menu.png
+probe keys esc || fail "Escape in the toolbar menu"
+until_true '[ "$(probe menus)" = 0 ]' || fail "the toolbar menu stayed open after Escape"
 tb f a && opens_window "toolbar File > About" "About Vindalex Personal Assistant"
 tb h a && opens_window "toolbar Help > About" "About Vindalex Personal Assistant"
 restores_frame tb v c
@@ -177,6 +142,11 @@ text=$(probe answer 6) || fail "the toolbar's Options asked nothing"
 echo "asked: $text"
 opens_window "toolbar View > Options, answered Yes" Properties
 deactivated_stays "Options' deactivation"
+opens_console tb a a
+# The console's close box ends the session as a Deactivate does: the next
+# ticks' automatic log-on leaves it closed until the user activates.
+probe close-console || fail "the console did not take its close box"
+deactivated_stays "the console's close box"
 opens_console tb a a
 tb a d && deactivated_stays "toolbar Actions > Deactivate"
 
@@ -220,6 +190,12 @@ start fifth
 main 57664 && opens_window "main Help > About" "About Vindalex Personal Assistant"
 main 104 && opens_window "main Help > Tip of the Day" "Tip of the Day"
 opens_previous_log main 32784
+# Actions > Check web for program update, the site out of reach: the program
+# says so rather than nothing (or that it is up to date).
+main 32797
+text=$(probe answer 1) || fail "Check web for program update said nothing"
+grep -q "could not check our website" <<<"$text" || fail "Check web for program update, the site out of reach, said: $text"
+say "main Actions > Check web for program update said it could not check"
 options_ask_no main 32772
 main 32771 && deactivated_stays "main Actions > Activate (a toggle, while active)"
 options_sheet main 32772

@@ -7,59 +7,18 @@
 # from the clipboard shows on it; auto-hidden it slides out at the screen's edge and on the hot
 # key. The dictionary test, run from the console, writes its blocks to the log
 # file. Screenshots of each state are kept in the build's artifacts folder.
-set -euo pipefail
-root=${VX_SOURCE_ROOT:?}
-build=${VX_BUILD_DIR:?}
-bin=${VX_BIN_DIR:?}
-. "${VX_WINE_ENV:-$build/wine/env}"
-work=$build/vindalex_toolbar_test
-art=$build/artifacts
-rm -rf "$work"
-mkdir -p "$work/prog" "$work/mail/Maildir/new" "$work/mail/Maildir/cur" "$work/mail/Maildir/tmp" "$work/mail/Outbox" "$art"
-cp "$bin"/Vindalex.exe "$bin"/Trellane.dll "$bin"/VxFx.dll "$bin"/vndHook.dll "$bin"/lib*.dll "$bin"/*.kVX "$bin"/*.Vqt "$work/prog/"
-
-winpath() { printf 'Z:%s' "$1" | sed 's#/#\\\\#g'; }
-cat >"$work/profile.reg" <<REG
-REGEDIT4
-
-[HKEY_CURRENT_USER\\Software\\Vindalex\\VxMail\\Profiles\\VindalexToolbarTest]
-"Password"=""
-"Maildir"="$(winpath "$work/mail/Maildir")"
-"From"="vindi@localhost"
-"SmtpServer"=""
-"Outbox"="$(winpath "$work/mail/Outbox")"
-REG
-timeout 120 wine regedit /S "$work/profile.reg" >/dev/null 2>&1
-key='HKCU\Software\Ostrel Software\Vindalex Personal Assistant'
-timeout 60 wine reg delete "$key" /f >/dev/null 2>&1 || true
-port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-"$root/scripts/vindalex-prefs.sh" Vindi "$port" VindalexToolbarTest
-setting() { timeout 60 wine reg add "$key\\Korvaneant1" /v "$1" /t REG_DWORD /d "$2" /f >/dev/null 2>&1; }
+. "$(dirname "$0")/journey_setup.sh"
+journey_setup vindalex_toolbar_test VindalexToolbarTest </dev/null
 setting kVCreateAppBar 1
 setting kVAutoHideAppBar 0
 setting kVAlwaysOnTopAppBar 1
 
 pid=
 fail() { echo "FAIL: $*"; [ -n "$pid" ] && kill "$pid" 2>/dev/null; exit 1; }
-probe() { timeout 300 wine "$VX_TEST_BIN_DIR/vindalex_window_tree.exe" "$@" 2>/dev/null | tr -d '\r'; }
-shot() { sleep 1; timeout 60 import -display "$DISPLAY" -window root "$art/$1" || fail "no screenshot $1"; echo "screenshot: $art/$1"; }
 screen_h=$(xdpyinfo -display "$DISPLAY" 2>/dev/null | awk '/dimensions:/ { split($2, d, "x"); print d[2] }')
 [ -n "$screen_h" ] || screen_h=$(xwininfo -root -display "$DISPLAY" | awk '/Height:/ { print $2 }')
 
-cd "$work/prog"
-export WINEPATH="Z:${bin//\//\\}" VINDALEX_NO_TIPS=1
-# The probe looks only at the windows of this copy of the program.
-VX_PROGRAM_PATH=$(printf 'Z:%s' "$work/prog/Vindalex.exe" | sed 's#/#\\#g')
-export VX_PROGRAM_PATH
 start() { wine Vindalex.exe >"$work/$1.out" 2>&1 & pid=$!; }
-# Closes this copy's main window (WM_CLOSE) and waits, bounded, for it to end.
-stop() {
-  probe close || true
-  for _ in $(seq 1 240); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end after WM_CLOSE"
-  wait "$pid" || true
-  pid=
-}
 # Waits until the toolbar's rectangle satisfies an awk condition on $1..$4
 # (left top right bottom); prints the last rectangle.
 toolbar_until() {
@@ -163,7 +122,7 @@ for t in "console one" "console two" "console three" "console four" "console fiv
 done
 echo "toolbar and its history: $(probe toolbar)"
 shot toolbar_history.png
-stop
+close_program
 history=$(timeout 60 wine reg query "$key\\History" /v DesktopToolbarHistory 2>/dev/null | tr -d '\r' | awk -F'REG_SZ' '/DesktopToolbarHistory/ { sub(/^[ \t]+/, "", $2); print $2 }' || true)
 [ -n "$history" ] || timeout 60 wine reg query "$key" /s 2>/dev/null | tr -d '\r' | grep -i -B2 -A3 "history\|kVAppBar" || true
 echo "stored history: $history"
@@ -185,7 +144,7 @@ echo "toolbar at the bottom: $r"
 [ "$(awk '{ print $7 }' <<<"$r")" = 6 ] || fail "the restarted toolbar did not load the six stored requests: $r"
 frame_out_of_the_way 200
 shot toolbar_bottom.png
-stop
+close_program
 
 # ---- Auto-hide: hidden against the top edge, out when the pointer reaches
 # the edge, back when it leaves, out again on the hot key (Ctrl+Alt+E).
@@ -223,5 +182,5 @@ done
 [ -n "$out" ] || fail "the hot key did not bring the toolbar out: $r"
 echo "out on the hot key: $out"
 shot toolbar_hot_key.png
-stop
+close_program
 echo "PASS"

@@ -15,29 +15,41 @@
 //                               frame paste it ("Paste from Explorer")
 //   window_tree move <x> <y>    moves the frame (out of the way of a docked toolbar)
 //   window_tree foreground      exits 0 when the toolbar is the foreground window
+//   window_tree xwindow         the id of the X window that shows the frame (Wine's display)
 //   window_tree close           posts WM_CLOSE to the frame (as closing its window does)
 //   window_tree has-toolbar     exits 0 when the desktop toolbar exists now (no wait)
 //   window_tree history         the requests in the toolbar's history, newest first, joined by "|"
 //   window_tree box             waits for the program's message box, prints its text (line breaks
 //                               written as \r and \n) and answers it with OK
 //   window_tree answer <id>     the same, answering with the button <id> (6 Yes, 7 No)
-//   window_tree menu tray|toolbar  opens the tray icon's or the desktop toolbar's menu (as a click
-//                               does) and waits until it shows
-//   window_tree keys <k>...     presses keys in the open menu, one after the other: a letter, or
-//                               esc, up, down, left, right, return; waits after each until a
-//                               sub-menu opened or the menu closed (or a second passed)
-//   window_tree menus           the number of menu windows the program shows now
+//   window_tree menu tray|toolbar  opens the tray icon's menu (as the icon's click reports it) or
+//                               the desktop toolbar's (a mouse click on its menu button), and
+//                               waits until the menu takes the keyboard
+//   window_tree keys <k>...     presses keys as a user does (into the keyboard's input, which goes
+//                               to the foreground window's focus): a letter, or esc, up, down, left,
+//                               right, return. Before each key it waits until the innermost open
+//                               menu is the foreground window, holds its thread's focus and runs
+//                               its loop; after it, until a sub-menu opened, the menu closed or
+//                               for up and down its hot item moved (a key on a greyed item changes
+//                               nothing: then two seconds)
+//   window_tree close-menus     closes the open menus, if any, with Escape posted to the menu itself
+//   window_tree keyboard        where the keyboard goes now: the foreground window, the program's
+//                               active and focus windows, its innermost open menu
+//   window_tree menus           the number of menu windows the program shows now (none when it
+//                               has no frame: it is ending)
 //   window_tree minimize        minimises the frame
 //   window_tree iconic          exits 0 when the frame is minimised
 //   window_tree boxes           the texts of the program's message boxes showing now, one a line
 //   window_tree text <title> <id>  the text of control <id> in the program's window titled <title>
 //   window_tree other <text>    exits 0 when a window of any program whose title holds <text> shows,
-//                               and closes it (a viewer the program started)
+//                               once it has closed it (a viewer the program started) and the
+//                               window is gone
 //   window_tree console         exits 0 when the console (an MDI child) is open; prints its title
+//   window_tree close-console   closes the console as its close box does (fails when none is open)
 // The frame is the one of the program started from VX_PROGRAM_PATH (its full
 // Windows path) when that is set: other test programs on the same display may
-// run a Vindalex of their own. Exits 1 when no main frame is found within two
-// minutes.
+// run a Vindalex of their own. Every wait is bounded: it ends after two
+// minutes with exit code 1, saying what it waited for.
 #include <windows.h>
 #include <commctrl.h>
 #include <shlobj.h>
@@ -46,9 +58,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
+const DWORD kWaitMs = 120000;
 HWND g_frame = nullptr;
 
 // A message to a window of the program, answered within 20 s (0 when not):
@@ -59,6 +73,42 @@ LRESULT Ask(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (!::SendMessageTimeoutA(wnd, msg, wParam, lParam, SMTO_NORMAL, 20000, &result))
         return 0;
     return static_cast<LRESULT>(result);
+}
+
+std::string ClassOf(HWND wnd)
+{
+    char cls[128] = {};
+    ::GetClassNameA(wnd, cls, sizeof cls);
+    return cls;
+}
+
+std::string TitleOf(HWND wnd)
+{
+    char text[256] = {};
+    ::GetWindowTextA(wnd, text, sizeof text);
+    return text;
+}
+
+// A control's text, asked (an edit or a dialog's static keeps it to itself).
+std::string ControlText(HWND control)
+{
+    char text[1024] = {};
+    Ask(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// Prints a text on one line, its line breaks written as \r and \n.
+void PrintOneLine(const std::string& text)
+{
+    for (char c : text) {
+        if (c == '\r')
+            std::printf("\\r");
+        else if (c == '\n')
+            std::printf("\\n");
+        else
+            std::putchar(c);
+    }
+    std::printf("\n");
 }
 
 // Whether the window belongs to the program under test.
@@ -79,277 +129,265 @@ bool OfTheProgram(HWND wnd)
     return got && lstrcmpiA(image, expected) == 0;
 }
 
-BOOL CALLBACK FindFrame(HWND wnd, LPARAM)
+DWORD ThreadOf(HWND wnd) { return ::GetWindowThreadProcessId(wnd, nullptr); }
+
+// The top-level windows that pass the test, in z-order: every program's, or
+// only those of the frame's thread (the program's windows).
+template <class Test>
+struct Search {
+    Test* test;
+    DWORD thread;  // 0: any
+    std::vector<HWND> found;
+};
+
+template <class Test>
+BOOL CALLBACK Collect(HWND wnd, LPARAM lParam)
 {
-    char text[256] = {};
-    ::GetWindowTextA(wnd, text, sizeof text);
-    // The caption is the program's name, after the active document's.
-    if (!std::strstr(text, "Vindalex"))
-        return TRUE;
-    if (!::FindWindowExA(wnd, nullptr, "MDICLIENT", nullptr) || !OfTheProgram(wnd))
-        return TRUE;
-    g_frame = wnd;
-    return FALSE;
+    auto* search = reinterpret_cast<Search<Test>*>(lParam);
+    if ((!search->thread || ThreadOf(wnd) == search->thread) && (*search->test)(wnd))
+        search->found.push_back(wnd);
+    return TRUE;
+}
+
+enum class Of { Program, AnyProgram };
+
+template <class Test>
+std::vector<HWND> TopLevels(Of of, Test test)
+{
+    Search<Test> search = {&test, of == Of::Program ? ThreadOf(g_frame) : 0, {}};
+    ::EnumWindows(Collect<Test>, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+template <class Test>
+HWND FirstTopLevel(Of of, Test test)
+{
+    const std::vector<HWND> found = TopLevels(of, test);
+    return found.empty() ? nullptr : found.front();
+}
+
+// Looks again and again, for at most two minutes, until the look finds
+// something; says what it waited for when nothing came.
+template <class Look>
+auto WaitFor(const char* what, Look look) -> decltype(look())
+{
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        auto found = look();
+        if (found)
+            return found;
+        if (::GetTickCount() - start >= kWaitMs) {
+            std::printf("no %s within %lu s\n", what, kWaitMs / 1000);
+            return found;
+        }
+        ::Sleep(50);
+    }
+}
+
+HWND Frame()
+{
+    return FirstTopLevel(Of::AnyProgram, [](HWND wnd) {
+        // The caption is the program's name, after the active document's.
+        return TitleOf(wnd).find("Vindalex") != std::string::npos &&
+               ::FindWindowExA(wnd, nullptr, "MDICLIENT", nullptr) && OfTheProgram(wnd);
+    });
+}
+
+HWND Titled(const char* title)
+{
+    return FirstTopLevel(Of::Program, [title](HWND wnd) { return ::IsWindowVisible(wnd) && TitleOf(wnd) == title; });
+}
+
+HWND Toolbar()
+{
+    return FirstTopLevel(Of::Program, [](HWND wnd) { return ::GetDlgItem(wnd, 1002) && ::GetDlgItem(wnd, 1054); });
+}
+
+HWND WaitForToolbar() { return WaitFor("desktop toolbar", Toolbar); }
+
+// The program's message boxes: dialogs whose text is the static control 0xFFFF.
+std::vector<HWND> MessageBoxes()
+{
+    return TopLevels(Of::Program, [](HWND wnd) {
+        return ::IsWindowVisible(wnd) && ClassOf(wnd) == "#32770" && ::GetDlgItem(wnd, 0xFFFF);
+    });
 }
 
 void Print(HWND wnd, int depth)
 {
-    char cls[128] = {};
-    char text[128] = {};
-    ::GetClassNameA(wnd, cls, sizeof cls);
-    ::GetWindowTextA(wnd, text, sizeof text);
     const LONG style = ::GetWindowLongA(wnd, GWL_STYLE);
-    std::printf("%d %s id=%d visible=%d text=%s hwnd=%p\n", depth, cls, ::GetDlgCtrlID(wnd),
-                (style & WS_VISIBLE) ? 1 : 0, text, static_cast<void*>(wnd));
+    std::printf("%d %s id=%d visible=%d text=%s hwnd=%p\n", depth, ClassOf(wnd).c_str(), ::GetDlgCtrlID(wnd),
+                (style & WS_VISIBLE) ? 1 : 0, TitleOf(wnd).c_str(), static_cast<void*>(wnd));
     for (HWND child = ::GetWindow(wnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
         Print(child, depth + 1);
-}
-HWND g_toolbar = nullptr;
-HWND g_titled = nullptr;
-const char* g_title = nullptr;
-
-BOOL CALLBACK FindTitled(HWND wnd, LPARAM)
-{
-    DWORD ours = 0, theirs = 0;
-    ::GetWindowThreadProcessId(g_frame, &ours);
-    ::GetWindowThreadProcessId(wnd, &theirs);
-    char text[256] = {};
-    ::GetWindowTextA(wnd, text, sizeof text);
-    if (ours != theirs || !::IsWindowVisible(wnd) || std::strcmp(text, g_title) != 0)
-        return TRUE;
-    g_titled = wnd;
-    return FALSE;
-}
-
-BOOL CALLBACK FindToolbar(HWND wnd, LPARAM)
-{
-    DWORD ours = 0, theirs = 0;
-    ::GetWindowThreadProcessId(g_frame, &ours);
-    ::GetWindowThreadProcessId(wnd, &theirs);
-    if (ours != theirs || !::GetDlgItem(wnd, 1002) || !::GetDlgItem(wnd, 1054))
-        return TRUE;
-    g_toolbar = wnd;
-    return FALSE;
-}
-
-BOOL CALLBACK PrintTopLevel(HWND wnd, LPARAM)
-{
-    DWORD ours = 0, theirs = 0;
-    ::GetWindowThreadProcessId(g_frame, &ours);
-    ::GetWindowThreadProcessId(wnd, &theirs);
-    if (ours != theirs || !::IsWindowVisible(wnd))
-        return TRUE;
-    char cls[128] = {};
-    char text[256] = {};
-    ::GetClassNameA(wnd, cls, sizeof cls);
-    ::GetWindowTextA(wnd, text, sizeof text);
-    RECT r;
-    ::GetWindowRect(wnd, &r);
-    std::printf("%s %ld %ld %ld %ld text=%s\n", cls, r.left, r.top, r.right, r.bottom, text);
-    return TRUE;
-}
-
-HWND g_notice = nullptr;
-
-// The notice window: a dialog of the program's whose text control reads "Please wait...".
-BOOL CALLBACK FindNotice(HWND wnd, LPARAM)
-{
-    DWORD ours = 0, theirs = 0;
-    ::GetWindowThreadProcessId(g_frame, &ours);
-    ::GetWindowThreadProcessId(wnd, &theirs);
-    char cls[64] = {};
-    char text[256] = {};
-    ::GetClassNameA(wnd, cls, sizeof cls);
-    HWND edit = ::GetDlgItem(wnd, 1057);
-    if (ours != theirs || std::strcmp(cls, "#32770") != 0 || !edit)
-        return TRUE;
-    // An edit control keeps its text to itself: asked, not read.
-    DWORD_PTR got = 0;
-    ::SendMessageTimeoutA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 10000, &got);
-    if (std::strncmp(text, "Please wait", 11) != 0)
-        return TRUE;
-    g_notice = wnd;
-    return FALSE;
 }
 
 int ToolbarOnThroughTheSheet()
 {
-    g_title = "Properties";
-    ::EnumWindows(FindTitled, 0);
-    if (!g_titled)
+    HWND sheet = Titled("Properties");
+    if (!sheet)
         return 1;
     const int keyboardPage = 4;
-    Ask(g_titled, PSM_SETCURSEL, keyboardPage, 0);
-    HWND page = reinterpret_cast<HWND>(Ask(g_titled, PSM_GETCURRENTPAGEHWND, 0, 0));
+    Ask(sheet, PSM_SETCURSEL, keyboardPage, 0);
+    HWND page = reinterpret_cast<HWND>(Ask(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
     HWND create = page ? ::GetDlgItem(page, 1056) : nullptr;
     if (!create)
         return 1;
     Ask(create, BM_SETCHECK, BST_CHECKED, 0);
-    ::PostMessageA(g_titled, PSM_PRESSBUTTON, PSBTN_OK, 0);
-    // The notice lives at least its timer's 3 seconds: a close watch sees it.
-    for (int i = 0; i < 1200 && !g_notice; ++i) {
-        ::EnumWindows(FindNotice, 0);
-        if (!g_notice)
-            ::Sleep(50);
-    }
-    if (!g_notice) {
-        std::printf("no notice\n");
+    ::PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    // The notice: a dialog of the program's whose text control reads "Please
+    // wait...". It lives at least its timer's 3 seconds: a close watch sees it.
+    HWND notice = WaitFor("notice", [] {
+        return FirstTopLevel(Of::Program, [](HWND wnd) {
+            HWND edit = ::GetDlgItem(wnd, 1057);
+            return ClassOf(wnd) == "#32770" && edit && ControlText(edit).compare(0, 11, "Please wait") == 0;
+        });
+    });
+    if (!notice)
         return 1;
-    }
-    char text[256] = {};
-    DWORD_PTR got = 0;
-    ::SendMessageTimeoutA(::GetDlgItem(g_notice, 1057), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
-                          SMTO_NORMAL, 10000, &got);
-    std::printf("notice visible=%d text=%s\n", ::IsWindowVisible(g_notice) ? 1 : 0, text);
-    for (int i = 0; i < 1200 && ::IsWindow(g_notice); ++i)
-        ::Sleep(50);
-    if (::IsWindow(g_notice)) {
-        std::printf("the notice stayed\n");
+    std::printf("notice visible=%d text=%s\n", ::IsWindowVisible(notice) ? 1 : 0,
+                ControlText(::GetDlgItem(notice, 1057)).c_str());
+    if (!WaitFor("end of the notice", [notice] { return !::IsWindow(notice); }))
         return 1;
-    }
     std::printf("notice closed\n");
     return 0;
 }
 
-HWND g_box = nullptr;
-
-// A message box of the program: a dialog whose text is the static control 0xFFFF.
-BOOL CALLBACK FindMessageBox(HWND wnd, LPARAM)
-{
-    DWORD ours = 0, theirs = 0;
-    ::GetWindowThreadProcessId(g_frame, &ours);
-    ::GetWindowThreadProcessId(wnd, &theirs);
-    char cls[64] = {};
-    ::GetClassNameA(wnd, cls, sizeof cls);
-    if (ours != theirs || !::IsWindowVisible(wnd) || std::strcmp(cls, "#32770") != 0 || !::GetDlgItem(wnd, 0xFFFF))
-        return TRUE;
-    g_box = wnd;
-    return FALSE;
-}
-
-std::vector<HWND> g_boxes;
-BOOL CALLBACK CollectMessageBoxes(HWND wnd, LPARAM)
-{
-    DWORD ours = 0, theirs = 0;
-    ::GetWindowThreadProcessId(g_frame, &ours);
-    ::GetWindowThreadProcessId(wnd, &theirs);
-    char cls[64] = {};
-    ::GetClassNameA(wnd, cls, sizeof cls);
-    if (ours == theirs && ::IsWindowVisible(wnd) && std::strcmp(cls, "#32770") == 0 && ::GetDlgItem(wnd, 0xFFFF))
-        g_boxes.push_back(wnd);
-    return TRUE;
-}
-
-// A control's text, asked (an edit or a dialog's static keeps it to itself).
-void PrintControlText(HWND control)
-{
-    char text[1024] = {};
-    DWORD_PTR got = 0;
-    ::SendMessageTimeoutA(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 10000, &got);
-    for (const char* c = text; *c; ++c) {
-        if (*c == '\r')
-            std::printf("\\r");
-        else if (*c == '\n')
-            std::printf("\\n");
-        else
-            std::putchar(*c);
-    }
-    std::printf("\n");
-}
-
 int AnswerMessageBox(WPARAM answer = IDOK)
 {
-    const DWORD start = ::GetTickCount();
-    while (!g_box && ::GetTickCount() - start < 120000) {
-        ::EnumWindows(FindMessageBox, 0);
-        if (!g_box)
-            ::Sleep(100);
-    }
-    if (!g_box) {
-        std::printf("no message box within 120 s\n");
+    HWND box = WaitFor("message box", [] {
+        const std::vector<HWND> boxes = MessageBoxes();
+        return boxes.empty() ? nullptr : boxes.front();
+    });
+    if (!box)
         return 1;
-    }
-    char text[1024] = {};
-    DWORD_PTR got = 0;
-    ::SendMessageTimeoutA(::GetDlgItem(g_box, 0xFFFF), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
-                          SMTO_NORMAL, 10000, &got);
-    for (const char* c = text; *c; ++c) {
-        if (*c == '\r')
-            std::printf("\\r");
-        else if (*c == '\n')
-            std::printf("\\n");
-        else
-            std::putchar(*c);
-    }
-    std::printf("\n");
-    if (!::PostMessageA(g_box, WM_COMMAND, answer, 0))
+    PrintOneLine(ControlText(::GetDlgItem(box, 0xFFFF)));
+    if (!::PostMessageA(box, WM_COMMAND, answer, 0))
         return 1;
     // Gone before the next look, which would otherwise find this box again.
-    for (int i = 0; i < 400 && ::IsWindow(g_box) && ::IsWindowVisible(g_box); ++i)
-        ::Sleep(50);
-    if (::IsWindow(g_box) && ::IsWindowVisible(g_box)) {
-        std::printf("the message box stayed after OK\n");
-        return 1;
-    }
-    return 0;
+    return WaitFor("end of the message box after its answer",
+                   [box] { return !::IsWindow(box) || !::IsWindowVisible(box); })
+               ? 0
+               : 1;
 }
 
-const char* g_other = nullptr;
-HWND g_otherFound = nullptr;
-BOOL CALLBACK FindOther(HWND wnd, LPARAM)
-{
-    char text[256] = {};
-    ::GetWindowTextA(wnd, text, sizeof text);
-    if (!::IsWindowVisible(wnd) || !std::strstr(text, g_other))
-        return TRUE;
-    g_otherFound = wnd;
-    return FALSE;
-}
+// ---- menus ------------------------------------------------------------------
 
 // The program's bitmap menu windows (a menu and its open sub-menus).
-std::vector<HWND> g_menus;
-BOOL CALLBACK FindMenus(HWND wnd, LPARAM)
-{
-    DWORD ours = 0, theirs = 0;
-    ::GetWindowThreadProcessId(g_frame, &ours);
-    ::GetWindowThreadProcessId(wnd, &theirs);
-    char cls[64] = {};
-    ::GetClassNameA(wnd, cls, sizeof cls);
-    if (ours == theirs && ::IsWindowVisible(wnd) && std::strcmp(cls, "BitmapMenu") == 0)
-        g_menus.push_back(wnd);
-    return TRUE;
-}
-
 std::vector<HWND> Menus()
 {
-    g_menus.clear();
-    ::EnumWindows(FindMenus, 0);
-    return g_menus;
+    return TopLevels(Of::Program, [](HWND wnd) { return ::IsWindowVisible(wnd) && ClassOf(wnd) == "BitmapMenu"; });
 }
 
-// The outermost open menu: keys given to it reach the innermost one.
-HWND RootMenu()
+// The innermost open menu: the one that owns no other menu.
+HWND InnermostMenu()
 {
-    for (HWND m : Menus()) {
-        char cls[64] = {};
-        HWND parent = ::GetWindow(m, GW_OWNER);
-        if (parent)
-            ::GetClassNameA(parent, cls, sizeof cls);
-        if (std::strcmp(cls, "BitmapMenu") != 0)
+    const std::vector<HWND> menus = Menus();
+    for (HWND m : menus) {
+        bool owner = false;
+        for (HWND other : menus)
+            owner = owner || ::GetWindow(other, GW_OWNER) == m;
+        if (!owner)
             return m;
     }
     return nullptr;
 }
 
-bool WaitForMenu()
+// Where the keyboard goes now, for a failure's message.
+std::string KeyboardState(HWND menu)
 {
-    for (int i = 0; i < 1200; ++i) {
-        if (RootMenu())
-            return true;
-        ::Sleep(100);
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    ::GetGUIThreadInfo(ThreadOf(menu ? menu : g_frame), &info);
+    HWND fg = ::GetForegroundWindow();
+    char text[512];
+    std::snprintf(text, sizeof text, "menu %p; foreground %p (%s \"%s\"); the program's active %p, focus %p",
+                  static_cast<void*>(menu), static_cast<void*>(fg), ClassOf(fg).c_str(), TitleOf(fg).c_str(),
+                  static_cast<void*>(info.hwndActive), static_cast<void*>(info.hwndFocus));
+    return text;
+}
+
+// A menu takes a user's key when it is the foreground window (the keyboard's
+// input goes to the foreground thread), holds its thread's focus and its
+// thread runs a message loop (it answers a message).
+bool TakesKeys(HWND menu)
+{
+    if (!menu || ::GetForegroundWindow() != menu)
+        return false;
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!::GetGUIThreadInfo(ThreadOf(menu), &info) || info.hwndActive != menu)
+        return false;
+    if (info.hwndFocus != menu && !::IsChild(menu, info.hwndFocus))
+        return false;
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutA(menu, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &result) != 0;
+}
+
+// The innermost menu once it takes keys; null (having said why) when the
+// menus closed or none took the keyboard within two minutes.
+HWND MenuTakingKeys()
+{
+    HWND menu = nullptr;
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < kWaitMs) {
+        menu = InnermostMenu();
+        if (!menu) {
+            std::printf("no open menu\n");
+            return nullptr;
+        }
+        if (TakesKeys(menu))
+            return menu;
+        ::Sleep(50);
     }
-    std::printf("no menu within 120 s\n");
-    return false;
+    std::printf("no menu took the keyboard within %lu s: %s\n", kWaitMs / 1000, KeyboardState(menu).c_str());
+    return nullptr;
+}
+
+// What a key may change: the open menus and the innermost one's hot item.
+struct MenuState {
+    std::vector<HWND> menus;
+    LRESULT hot = -1;
+    bool operator==(const MenuState& o) const { return menus == o.menus && hot == o.hot; }
+};
+
+MenuState CurrentMenuState()
+{
+    MenuState state;
+    state.menus = Menus();
+    if (HWND menu = InnermostMenu())
+        if (HWND bar = ::FindWindowExA(menu, nullptr, TOOLBARCLASSNAMEA, nullptr))
+            state.hot = Ask(bar, TB_GETHOTITEM, 0, 0);
+    return state;
+}
+
+bool PressKey(UINT key)
+{
+    INPUT input[2] = {};
+    for (INPUT& i : input) {
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = static_cast<WORD>(key);
+        i.ki.wScan = static_cast<WORD>(::MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+    }
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    return ::SendInput(2, input, sizeof(INPUT)) == 2;
+}
+
+// A left click at a point of the screen, as the mouse makes it.
+bool Click(POINT at)
+{
+    const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT input[3] = {};
+    for (INPUT& i : input) {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = static_cast<LONG>((at.x * 65535LL + w / 2) / (w - 1));
+        i.mi.dy = static_cast<LONG>((at.y * 65535LL + h / 2) / (h - 1));
+        i.mi.dwFlags = MOUSEEVENTF_ABSOLUTE;
+    }
+    input[0].mi.dwFlags |= MOUSEEVENTF_MOVE;
+    input[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+    input[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+    return ::SendInput(3, input, sizeof(INPUT)) == 3;
 }
 
 UINT KeyCode(const char* name)
@@ -367,61 +405,79 @@ UINT KeyCode(const char* name)
     return 0;
 }
 
-bool Toolbar();
-
-int MenuCommand(int argc, char** argv)
+int OpenMenu(const char* which)
 {
-    if (std::strcmp(argv[1], "menus") == 0) {
-        std::printf("%d\n", static_cast<int>(Menus().size()));
-        return 0;
+    if (InnermostMenu()) {
+        std::printf("a menu is open already\n");
+        return 1;
     }
-    if (std::strcmp(argv[1], "menu") == 0 && argc > 2) {
-        if (RootMenu()) {
-            std::printf("a menu is open already\n");
+    if (std::strcmp(which, "tray") == 0) {
+        // What the tray icon reports to the frame for a click.
+        if (!::PostMessageA(g_frame, 0x8001, 0, WM_RBUTTONDOWN))
+            return 1;
+    } else if (std::strcmp(which, "toolbar") == 0) {
+        HWND toolbar = WaitForToolbar();
+        HWND button = toolbar ? ::GetDlgItem(toolbar, 25517) : nullptr;
+        if (!button) {
+            std::printf("no menu button on the desktop toolbar\n");
             return 1;
         }
-        if (std::strcmp(argv[2], "tray") == 0) {
-            if (!::PostMessageA(g_frame, 0x8001, 0, WM_RBUTTONDOWN))
-                return 1;
-        } else if (std::strcmp(argv[2], "toolbar") == 0) {
-            if (!Toolbar())
-                return 1;
-            HWND button = ::GetDlgItem(g_toolbar, 25517);
-            if (!button || !::PostMessageA(g_toolbar, WM_COMMAND, MAKEWPARAM(25517, BN_CLICKED),
-                                           reinterpret_cast<LPARAM>(button)))
-                return 1;
-        } else {
-            return 2;
-        }
-        return WaitForMenu() ? 0 : 1;
+        RECT r;
+        ::GetWindowRect(button, &r);
+        if (!Click({(r.left + r.right) / 2, (r.top + r.bottom) / 2}))
+            return 1;
+    } else {
+        return 2;
     }
-    // keys
-    for (int i = 2; i < argc; ++i) {
-        const UINT key = KeyCode(argv[i]);
-        HWND root = RootMenu();
-        if (!key || !root) {
-            std::printf(key ? "no open menu for the key %s\n" : "no such key: %s\n", argv[i]);
+    if (!WaitFor("menu", InnermostMenu))
+        return 1;
+    return MenuTakingKeys() ? 0 : 1;
+}
+
+int PressKeys(int count, char** names)
+{
+    for (int i = 0; i < count; ++i) {
+        const UINT key = KeyCode(names[i]);
+        if (!key) {
+            std::printf("no such key: %s\n", names[i]);
             return 1;
         }
-        const size_t before = Menus().size();
-        if (!::PostMessageA(root, WM_KEYDOWN, key, 0))
+        if (!MenuTakingKeys()) {
+            std::printf("no open menu for the key %s\n", names[i]);
             return 1;
-        for (int t = 0; t < 20 && Menus().size() == before; ++t)
+        }
+        // What the key is for shows in the open menus (a sub-menu opened, the
+        // menu closed), or for up and down in the hot item; a hot item that
+        // moves on the way to a choice is not the end of the key's work.
+        const bool steps = key == VK_UP || key == VK_DOWN;
+        MenuState before = CurrentMenuState();
+        if (!steps)
+            before.hot = -1;
+        if (!PressKey(key))
+            return 1;
+        // A key on a greyed item shows nothing: then two seconds.
+        for (int t = 0; t < 40; ++t) {
+            MenuState now = CurrentMenuState();
+            if (!steps)
+                now.hot = -1;
+            if (!(now == before))
+                break;
             ::Sleep(50);
-        ::Sleep(100);
+        }
     }
     return 0;
 }
 
-bool Toolbar()
+// Escape into the menu window itself: a menu that closes meanwhile leaves
+// no key behind for whatever window comes next.
+int CloseMenus()
 {
-    const DWORD start = ::GetTickCount();
-    while (!g_toolbar && ::GetTickCount() - start < 120000) {
-        ::EnumWindows(FindToolbar, 0);
-        if (!g_toolbar)
-            ::Sleep(100);
+    for (HWND menu = InnermostMenu(); menu; menu = InnermostMenu()) {
+        ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+        if (!WaitFor("end of the menu after Escape", [menu] { return !::IsWindowVisible(menu); }))
+            return 1;
     }
-    return g_toolbar != nullptr;
+    return 0;
 }
 }  // namespace
 
@@ -429,57 +485,63 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return 2;
-    const DWORD start = ::GetTickCount();
-    while (!g_frame && ::GetTickCount() - start < 120000) {
-        ::EnumWindows(FindFrame, 0);
-        if (!g_frame)
-            ::Sleep(100);
+    const std::string command = argv[1];
+    // Counting or closing the menus waits for nothing: a program that is
+    // ending shows none.
+    if (command == "menus" || command == "close-menus") {
+        g_frame = Frame();
+        if (command == "menus")
+            std::printf("%d\n", g_frame ? static_cast<int>(Menus().size()) : 0);
+        return g_frame && command == "close-menus" ? CloseMenus() : 0;
     }
-    if (!g_frame) {
-        std::printf("no main frame within 120 s\n");
+    g_frame = WaitFor("main frame", Frame);
+    if (!g_frame)
         return 1;
-    }
-    if (std::strcmp(argv[1], "tree") == 0) {
+    if (command == "tree") {
         Print(g_frame, 0);
         return 0;
     }
-    if (std::strcmp(argv[1], "command") == 0 && argc > 2) {
-        DWORD_PTR result = 0;
+    if (command == "command" && argc > 2) {
         const WPARAM id = static_cast<WPARAM>(std::strtoul(argv[2], nullptr, 10));
-        if (!::SendMessageTimeoutA(g_frame, WM_COMMAND, id, 0, SMTO_NORMAL, 20000, &result))
-            return 1;
-        return 0;
+        DWORD_PTR result = 0;
+        return ::SendMessageTimeoutA(g_frame, WM_COMMAND, id, 0, SMTO_NORMAL, 20000, &result) ? 0 : 1;
     }
-    if (std::strcmp(argv[1], "post") == 0 && argc > 2) {
+    if (command == "post" && argc > 2) {
         const WPARAM id = static_cast<WPARAM>(std::strtoul(argv[2], nullptr, 10));
         return ::PostMessageA(g_frame, WM_COMMAND, id, 0) ? 0 : 1;
     }
-    if (std::strcmp(argv[1], "cancel") == 0 && argc > 2) {
-        g_title = argv[2];
-        ::EnumWindows(FindTitled, 0);
-        return g_titled && ::PostMessageA(g_titled, WM_COMMAND, IDCANCEL, 0) ? 0 : 1;
+    if (command == "cancel" && argc > 2) {
+        HWND wnd = Titled(argv[2]);
+        return wnd && ::PostMessageA(wnd, WM_COMMAND, IDCANCEL, 0) ? 0 : 1;
     }
-    if (std::strcmp(argv[1], "bar-on") == 0)
+    if (command == "bar-on")
         return ToolbarOnThroughTheSheet();
-    if (std::strcmp(argv[1], "toplevels") == 0) {
-        ::EnumWindows(PrintTopLevel, 0);
+    if (command == "toplevels") {
+        for (HWND wnd : TopLevels(Of::Program, ::IsWindowVisible)) {
+            RECT r;
+            ::GetWindowRect(wnd, &r);
+            std::printf("%s %ld %ld %ld %ld text=%s\n", ClassOf(wnd).c_str(), r.left, r.top, r.right, r.bottom,
+                        TitleOf(wnd).c_str());
+        }
         return 0;
     }
-    if (std::strcmp(argv[1], "toolbar") == 0) {
-        if (!Toolbar())
+    if (command == "toolbar") {
+        HWND toolbar = WaitForToolbar();
+        if (!toolbar)
             return 1;
         RECT r, line;
-        ::GetWindowRect(g_toolbar, &r);
-        ::GetWindowRect(::GetDlgItem(g_toolbar, 1002), &line);
-        const LRESULT items = Ask(::GetDlgItem(g_toolbar, 1002), CB_GETCOUNT, 0, 0);
+        ::GetWindowRect(toolbar, &r);
+        ::GetWindowRect(::GetDlgItem(toolbar, 1002), &line);
+        const LRESULT items = Ask(::GetDlgItem(toolbar, 1002), CB_GETCOUNT, 0, 0);
         std::printf("%ld %ld %ld %ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom, (line.left + line.right) / 2,
                     (line.top + line.bottom) / 2, static_cast<long>(items));
         return 0;
     }
-    if (std::strcmp(argv[1], "history") == 0) {
-        if (!Toolbar())
+    if (command == "history") {
+        HWND toolbar = WaitForToolbar();
+        if (!toolbar)
             return 1;
-        HWND line = ::GetDlgItem(g_toolbar, 1002);
+        HWND line = ::GetDlgItem(toolbar, 1002);
         const LRESULT items = Ask(line, CB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < items; ++i) {
             // Asked in UTF-16: an item's text is marshalled to another
@@ -500,68 +562,93 @@ int main(int argc, char** argv)
         std::printf("\n");
         return 0;
     }
-    if (std::strcmp(argv[1], "has-toolbar") == 0) {
-        ::EnumWindows(FindToolbar, 0);
-        return g_toolbar ? 0 : 1;
-    }
-    if (std::strcmp(argv[1], "box") == 0)
+    if (command == "has-toolbar")
+        return Toolbar() ? 0 : 1;
+    if (command == "box")
         return AnswerMessageBox();
-    if (std::strcmp(argv[1], "answer") == 0 && argc > 2)
+    if (command == "answer" && argc > 2)
         return AnswerMessageBox(static_cast<WPARAM>(std::strtoul(argv[2], nullptr, 10)));
-    if (std::strcmp(argv[1], "menu") == 0 || std::strcmp(argv[1], "menus") == 0 || std::strcmp(argv[1], "keys") == 0)
-        return MenuCommand(argc, argv);
-    if (std::strcmp(argv[1], "boxes") == 0) {
-        ::EnumWindows(CollectMessageBoxes, 0);
-        for (HWND box : g_boxes)
-            PrintControlText(::GetDlgItem(box, 0xFFFF));
+    if (command == "keyboard") {
+        std::printf("%s\n", KeyboardState(InnermostMenu()).c_str());
         return 0;
     }
-    if (std::strcmp(argv[1], "text") == 0 && argc > 3) {
-        g_title = argv[2];
-        ::EnumWindows(FindTitled, 0);
-        HWND control = g_titled ? ::GetDlgItem(g_titled, std::atoi(argv[3])) : nullptr;
+    if (command == "menu" && argc > 2)
+        return OpenMenu(argv[2]);
+    if (command == "keys")
+        return PressKeys(argc - 2, argv + 2);
+    if (command == "boxes") {
+        for (HWND box : MessageBoxes())
+            PrintOneLine(ControlText(::GetDlgItem(box, 0xFFFF)));
+        return 0;
+    }
+    if (command == "text" && argc > 3) {
+        HWND wnd = Titled(argv[2]);
+        HWND control = wnd ? ::GetDlgItem(wnd, std::atoi(argv[3])) : nullptr;
         if (!control)
             return 1;
-        PrintControlText(control);
+        PrintOneLine(ControlText(control));
         return 0;
     }
-    if (std::strcmp(argv[1], "other") == 0 && argc > 2) {
-        g_other = argv[2];
-        ::EnumWindows(FindOther, 0);
-        return g_otherFound && ::PostMessageA(g_otherFound, WM_CLOSE, 0, 0) ? 0 : 1;
+    if (command == "other" && argc > 2) {
+        const std::string part = argv[2];
+        HWND other = FirstTopLevel(Of::AnyProgram, [&part](HWND wnd) {
+            return ::IsWindowVisible(wnd) && TitleOf(wnd).find(part) != std::string::npos;
+        });
+        if (!other || !::PostMessageA(other, WM_CLOSE, 0, 0))
+            return 1;
+        // Gone before the test goes on: a viewer that closes later takes the
+        // keyboard's focus away from whatever the test does next.
+        return WaitFor("end of the viewer after its close", [other] { return !::IsWindow(other); }) ? 0 : 1;
     }
-    if (std::strcmp(argv[1], "minimize") == 0)
+    if (command == "minimize")
         return ::PostMessageA(g_frame, WM_SYSCOMMAND, SC_MINIMIZE, 0) ? 0 : 1;
-    if (std::strcmp(argv[1], "iconic") == 0)
+    if (command == "iconic")
         return ::IsIconic(g_frame) ? 0 : 1;
-    if (std::strcmp(argv[1], "console") == 0) {
+    if (command == "console" || command == "close-console") {
         HWND client = ::FindWindowExA(g_frame, nullptr, "MDICLIENT", nullptr);
         for (HWND child = client ? ::GetWindow(client, GW_CHILD) : nullptr; child;
              child = ::GetWindow(child, GW_HWNDNEXT)) {
-            char text[256] = {};
-            ::GetWindowTextA(child, text, sizeof text);
-            if (::IsWindowVisible(child)) {
-                std::printf("%s\n", text);
+            if (!::IsWindowVisible(child))
+                continue;
+            if (command == "console") {
+                std::printf("%s\n", TitleOf(child).c_str());
                 return 0;
             }
+            return ::PostMessageA(child, WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 1;
         }
         return 1;
     }
-    if (std::strcmp(argv[1], "close") == 0)
+    if (command == "xwindow") {
+        // Wine keeps the X window that shows a top-level window in this property.
+        const auto id = reinterpret_cast<ULONG_PTR>(::GetPropA(g_frame, "__wine_x11_whole_window"));
+        if (!id)
+            return 1;
+        std::printf("0x%lx\n", static_cast<unsigned long>(id));
+        return 0;
+    }
+    if (command == "close")
         return ::PostMessageA(g_frame, WM_CLOSE, 0, 0) ? 0 : 1;
-    if (std::strcmp(argv[1], "foreground") == 0)
-        return Toolbar() && ::GetForegroundWindow() == g_toolbar ? 0 : 1;
-    if (std::strcmp(argv[1], "move") == 0 && argc > 3) {
+    if (command == "foreground") {
+        HWND toolbar = WaitForToolbar();
+        return toolbar && ::GetForegroundWindow() == toolbar ? 0 : 1;
+    }
+    if (command == "move" && argc > 3) {
         const int x = std::atoi(argv[2]), y = std::atoi(argv[3]);
         return ::SetWindowPos(g_frame, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) ? 0 : 1;
     }
-    if (std::strcmp(argv[1], "paste") == 0 && argc > 2) {
+    if ((command == "paste" || command == "drop") && argc > 2) {
+        HWND toolbar = command == "drop" ? WaitForToolbar() : nullptr;
+        if (command == "drop" && !toolbar)
+            return 1;
         const size_t length = std::strlen(argv[2]);
         HGLOBAL block = ::GlobalAlloc(GHND, sizeof(DROPFILES) + length + 2);
         auto* drop = static_cast<DROPFILES*>(::GlobalLock(block));
         drop->pFiles = sizeof(DROPFILES);
         std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), argv[2], length);
         ::GlobalUnlock(block);
+        if (toolbar)
+            return ::PostMessageA(::GetDlgItem(toolbar, 1054), WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0) ? 0
+                                                                                                                 : 1;
         if (!::OpenClipboard(nullptr))
             return 1;
         ::EmptyClipboard();
@@ -569,17 +656,6 @@ int main(int argc, char** argv)
         ::CloseClipboard();
         DWORD_PTR result = 0;
         return put && ::SendMessageTimeoutA(g_frame, WM_COMMAND, 32792, 0, SMTO_NORMAL, 20000, &result) ? 0 : 1;
-    }
-    if (std::strcmp(argv[1], "drop") == 0 && argc > 2) {
-        if (!Toolbar())
-            return 1;
-        const size_t length = std::strlen(argv[2]);
-        HGLOBAL block = ::GlobalAlloc(GHND, sizeof(DROPFILES) + length + 2);
-        auto* drop = static_cast<DROPFILES*>(::GlobalLock(block));
-        drop->pFiles = sizeof(DROPFILES);
-        std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), argv[2], length);
-        ::GlobalUnlock(block);
-        return ::PostMessageA(::GetDlgItem(g_toolbar, 1054), WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0) ? 0 : 1;
     }
     return 2;
 }

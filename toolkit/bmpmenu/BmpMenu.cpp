@@ -687,11 +687,19 @@ BOOL CBmpMenu::TrackPopupMenu(UINT, int x, int y, CWnd* owner, CRect* exclude)
                           ::GetSystemMetrics(SM_CXMENUCHECK);
         ctrl.SetButtonWidth(width, width);
         CRect first, last;
+        if (m_nItemCount > 0)
+            m_pToolBar->GetItemRect(0, &first);
+        // The bar lays its rows out again once it has its width: measured
+        // before, each separator took a whole row and left an empty band
+        // below the last item.
+        m_pToolBar->SetWindowPos(nullptr, m_nSideBarWidth, 0, first.Width() + 6, ::GetSystemMetrics(SM_CYSCREEN),
+                                 SWP_NOZORDER | SWP_NOACTIVATE);
         if (m_nItemCount > 0) {
             m_pToolBar->GetItemRect(0, &first);
             m_pToolBar->GetItemRect(m_nItemCount - 1, &last);
         }
-        const int menuHeight = last.bottom - first.top + 6;
+        // The frame's edges and a narrow strip of menu colour below the last item.
+        const int menuHeight = last.bottom - first.top + 6 + 3;
         const int menuWidth = first.Width() + m_nSideBarWidth + 6;
 
         CRect desk;

@@ -9,6 +9,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,5 +107,40 @@ TEST_F(DropFixture, TheIconFollowsTheAttachedFile)
     m_icon.UpdateIcon();
     EXPECT_EQ(reinterpret_cast<HICON>(m_icon.SendMessage(STM_GETICON)), m_icon.m_hDefaultIcon);
     EXPECT_TRUE(m_icon.SendMessage(WM_ERASEBKGND, 0, 0)) << "the toolbar's background shows through";
+}
+
+// The colours of an icon's opaque pixels.
+std::set<COLORREF> OpaqueColours(HICON icon)
+{
+    std::set<COLORREF> colours;
+    ICONINFO info = {};
+    if (!::GetIconInfo(icon, &info))
+        return colours;
+    BITMAP bm = {};
+    ::GetObjectA(info.hbmColor, sizeof bm, &bm);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = bm.bmWidth;
+    bi.bmiHeader.biHeight = -bm.bmHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    std::vector<unsigned char> bits(static_cast<size_t>(bm.bmWidth) * bm.bmHeight * 4);
+    HDC dc = ::GetDC(nullptr);
+    ::GetDIBits(dc, info.hbmColor, 0, bm.bmHeight, bits.data(), &bi, DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, dc);
+    for (size_t i = 0; i + 3 < bits.size(); i += 4)
+        if (bits[i + 3] >= 128)
+            colours.insert(RGB(bits[i + 2], bits[i + 1], bits[i]));
+    ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
+    return colours;
+}
+
+TEST_F(DropFixture, TheEmptyIconIsAPictureNotAFlatShape)
+{
+    // A sheet of paper with its outline and an arrow into it: a flat disc
+    // (one colour) tells the user nothing.
+    ASSERT_NE(m_icon.m_hDefaultIcon, nullptr);
+    EXPECT_GE(OpaqueColours(m_icon.m_hDefaultIcon).size(), 3u);
 }
 }  // namespace

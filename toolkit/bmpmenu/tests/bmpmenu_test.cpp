@@ -508,3 +508,27 @@ TEST(BmpMenu, SeparatorsAndTheStripBelowTheLastItemShowTheMenuColour)
     EXPECT_EQ(blackInSeparator, 0);
     EXPECT_EQ(blackBelowItems, 0);
 }
+
+TEST(BmpMenu, TheMenuIsAsTallAsItsItems)
+{
+    // Separators included: a menu taller than its items shows an empty
+    // band below the last one.
+    for (UINT id : {300u, 302u}) {
+        SCOPED_TRACE(id);
+        Owner owner;
+        LoadedMenu m(id);
+        ASSERT_TRUE(m.bar);
+        int below = -1;
+        RunMenu(m.menu, owner, [&](DWORD thread) {
+            HWND root = MenuChain(thread)[0];
+            const int count = static_cast<int>(::SendMessageA(ItemBar(root), TB_BUTTONCOUNT, 0, 0));
+            CRect last = ItemRect(root, count - 1);
+            ::MapWindowPoints(ItemBar(root), root, reinterpret_cast<POINT*>(&last), 2);
+            CRect client;
+            ::GetClientRect(root, &client);
+            below = client.bottom - last.bottom;
+        });
+        EXPECT_GE(below, 0);
+        EXPECT_LE(below, 8);
+    }
+}

@@ -45,7 +45,22 @@ INT_PTR CALLBACK AfxDlgProc(HWND, UINT message, WPARAM, LPARAM)
     return message == WM_INITDIALOG ? TRUE : FALSE;
 }
 
-LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }
+LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
+{
+    RECT before;
+    ::GetWindowRect(m_hWnd, &before);
+    const BOOL wasVisible = (GetStyle() & WS_VISIBLE) != 0;
+    const BOOL result = OnInitDialog();
+    // A modal dialog that did not place itself while it started opens
+    // centred on its owner (on the screen when it has none on show), not
+    // where its template's origin puts it. Modeless windows made from
+    // templates (bars, notices) place themselves.
+    RECT after;
+    if (m_hWnd && m_bContinueModal && !wasVisible && !(GetStyle() & (WS_VISIBLE | WS_CHILD)) &&
+        ::GetWindowRect(m_hWnd, &after) && after.left == before.left && after.top == before.top)
+        CenterWindow();
+    return result;
+}
 
 BOOL CDialog::OnInitDialog()
 {

@@ -368,7 +368,19 @@ INT_PTR CPropertySheet::DoModal()
     return r > 0 ? IDOK : IDCANCEL;
 }
 
-LRESULT CPropertySheet::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }
+LRESULT CPropertySheet::HandleInitDialog(WPARAM, LPARAM)
+{
+    RECT before;
+    ::GetWindowRect(m_hWnd, &before);
+    const BOOL result = OnInitDialog();
+    // A modal sheet that did not place itself while it started (a stored
+    // placement moves it) opens centred on its owner, as a modal dialog does.
+    RECT after;
+    if (m_hWnd && !m_bModeless && !(GetStyle() & WS_CHILD) && ::GetWindowRect(m_hWnd, &after) &&
+        after.left == before.left && after.top == before.top)
+        CenterWindow();
+    return result;
+}
 
 BOOL CPropertySheet::OnInitDialog()
 {

@@ -361,3 +361,70 @@ TEST(Dialog, MissingTemplateFailsCleanly)
     EXPECT_FALSE(dlg.Create(4242));
     EXPECT_EQ(dlg.m_hWnd, nullptr);
 }
+
+namespace {
+// Notes where its modal dialog stands once the dialog's loop goes idle, then
+// cancels it.
+class PlacementOwner : public CWnd {
+public:
+    CRect dialogRect;
+protected:
+    afx_msg LRESULT OnEnterIdle(WPARAM, LPARAM lParam)
+    {
+        HWND dlg = reinterpret_cast<HWND>(lParam);
+        if (dialogRect.IsRectEmpty() && ::IsWindowVisible(dlg)) {
+            ::GetWindowRect(dlg, &dialogRect);
+            ::PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+        }
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(PlacementOwner, CWnd)
+    ON_MESSAGE(WM_ENTERIDLE, OnEnterIdle)
+END_MESSAGE_MAP()
+
+class PlacedDialog : public CDialog {
+public:
+    PlacedDialog(CWnd* parent, CPoint placeAt) : CDialog(IDD_PLAIN, parent), m_placeAt(placeAt) {}
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        if (m_placeAt.x >= 0)
+            SetWindowPos(nullptr, m_placeAt.x, m_placeAt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return TRUE;
+    }
+    CPoint m_placeAt;
+};
+} // namespace
+
+TEST(Dialog, OpensCentredOnItsOwnerUnlessItPlacesItself)
+{
+    const struct {
+        const char* what;
+        CPoint placeAt;  // where the dialog puts itself while it starts; x < 0: nowhere
+        bool centred;
+    } cases[] = {
+        {"a dialog that does not place itself", CPoint(-1, -1), true},
+        {"a dialog that places itself", CPoint(40, 30), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlacementOwner owner;
+        ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 300, 200, 500, 400, nullptr, nullptr));
+        PlacedDialog dlg(&owner, c.placeAt);
+        testsupport::ModalWatchdog watchdog("the placed dialog to end with a posted Cancel");
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        ASSERT_FALSE(owner.dialogRect.IsRectEmpty());
+        const CRect& r = owner.dialogRect;
+        if (c.centred) {
+            EXPECT_NEAR((r.left + r.right) / 2, 550, 1);
+            EXPECT_NEAR((r.top + r.bottom) / 2, 400, 1);
+        } else {
+            EXPECT_EQ(r.left, c.placeAt.x);
+            EXPECT_EQ(r.top, c.placeAt.y);
+        }
+        owner.DestroyWindow();
+    }
+}

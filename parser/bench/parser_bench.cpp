@@ -7,7 +7,8 @@
 // once with the budget the assistant gives a request line, and the parser
 // memory that a 200-word line takes.
 //   parser_bench [fixture folder] [repetitions] [--uncapped seconds] [--only TEXT]
-// (--only: just the long lines whose name holds TEXT, e.g. "200 words, random").
+// (--only: just the long lines whose name holds TEXT, e.g. "200 words, random"; with
+// "ordinary request", the 20-word request beside its earlier path too).
 #include "parser/core/parser_error.h"
 #include "parser/core/parser_memory.h"
 #include "parser/dict/dictionary.h"
@@ -208,7 +209,7 @@ void LongLines(int uncappedSeconds, const char* only)
         std::printf("the same line within the request budget: %.1f MB\n", static_cast<double>(mb.peakBytes) / 1e6);
     }
 
-    if (!only) {
+    if (!only || lines.front().name.find(only) != std::string::npos) {
         // The ordinary request through the engine's path, beside the same
         // parse prepared in full (the path before the preparation's
         // shortcuts). The two are interleaved so that a busy machine weighs

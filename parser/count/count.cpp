@@ -147,8 +147,16 @@ int32_t CountContext::CountAt(CountNode* node, int k)
     // Stored before the recursion, as zero until the sum is known.
     node->known = static_cast<uint16_t>(node->known | 1u << i);
     node->count[i] = 0;
-    if (ResourcesExhausted(m_resources))
+    // A limit once reached ends every count at once; the clock and the
+    // memory are read every kLimitCheckEvery counts, not for each one: a
+    // short line makes over a thousand and the clock is the dearer read.
+    if (m_resources->timerExpired || m_resources->memoryExhausted)
         return 0;
+    if (++m_sinceLimitCheck >= kLimitCheckEvery) {
+        m_sinceLimitCheck = 0;
+        if (ResourcesExhausted(m_resources))
+            return 0;
+    }
     int32_t total = CountSplits(node, k);
     node->count[i] = total;
     return total;

@@ -64,6 +64,8 @@ private:
     MatchTable m_match;
     std::vector<CountNode*, ParserAllocator<CountNode*>> m_table; // counted: the memory limit sees it
     size_t m_nodes = 0;
+    static constexpr unsigned kLimitCheckEvery = 64;
+    unsigned m_sinceLimitCheck = kLimitCheckEvery - 1; // the first count checks
     ParserArena m_entries;
     std::vector<MatchCandidate> m_lists; // match lists of the recursion, stacked
     std::vector<std::vector<Disjunct*>> m_noLeft; // per word: the disjuncts without left connectors, in order

@@ -5,10 +5,24 @@
 #include "parser/count/count.h"
 #include "parser/sentence/sentence.h"
 
+#include <algorithm>
+
 ParseInfo::ParseInfo(int numWords_)
     : numWords(numWords_), chosenDisjuncts(static_cast<size_t>(numWords_), nullptr),
-      m_xtable(XTableSize(numWords_), nullptr), m_arena(65536)
+      m_xtable(std::min<size_t>(XTableSize(numWords_), 256), nullptr), m_arena(65536)
 {
+    // The table starts small and grows with the sets made: most parses make
+    // few, and a pass that finds no linkage makes one.
+}
+
+void ParseInfo::GrowTable()
+{
+    m_xtable.assign(m_xtable.size() * 2, nullptr);
+    for (XTableEntry* x : m_made) {
+        uint32_t h = KeyHash(x->lw, x->rw, x->le, x->re, x->k, m_xtable.size());
+        x->next = m_xtable[h];
+        m_xtable[h] = x;
+    }
 }
 
 void ParseInfo::AddChoice(ParseSet* set, ParseSet* lset, int llw, int lrw, const Connector* llc,
@@ -57,6 +71,8 @@ ParseSet* ParseInfo::BuildParseSet(Disjunct* ld, Disjunct* rd, int lw, int rw, c
     x->next = m_xtable[h];
     m_xtable[h] = x;
     m_made.push_back(x);
+    if (m_made.size() > m_xtable.size())
+        GrowTable();
 
     if (rw == lw + 1) {
         // no choices

@@ -3,7 +3,7 @@
 #include "parser/core/parser_error.h"
 #include "parser/core/parser_memory.h"
 
-#include <deque>
+#include <algorithm>
 
 namespace {
 // An expression like (A+ | B+) & (A+ | B+) & ... doubles its clauses with every
@@ -15,7 +15,8 @@ std::vector<Clause> BuildClauses(const Exp* e)
 {
     if (!e)
         ThrowParserLimit("missing expression");
-    std::deque<Clause> result;
+    // Each step lists its clauses last made first, as the expansion always has.
+    std::vector<Clause> result;
     switch (e->type) {
     case CONNECTOR_TYPE:
         result.push_back(Clause{0, 0, {ClauseConnector{e->multi != 0, e->dir, e->label}}});
@@ -26,14 +27,18 @@ std::vector<Clause> BuildClauses(const Exp* e)
             std::vector<Clause> child = BuildClauses(cell->exp);
             if (child.size() > 0 && result.size() > kMaxClauses / child.size())
                 ThrowParserLimit("expression has too many alternatives");
-            std::deque<Clause> next;
+            std::vector<Clause> next;
+            next.reserve(result.size() * child.size());
             for (const Clause& c1 : result) {
                 for (const Clause& c2 : child) {
-                    Clause c{c1.cost + c2.cost, c1.maxCost > c2.maxCost ? c1.maxCost : c2.maxCost, c1.connectors};
+                    Clause c{c1.cost + c2.cost, c1.maxCost > c2.maxCost ? c1.maxCost : c2.maxCost, {}};
+                    c.connectors.reserve(c1.connectors.size() + c2.connectors.size());
+                    c.connectors.insert(c.connectors.end(), c1.connectors.begin(), c1.connectors.end());
                     c.connectors.insert(c.connectors.end(), c2.connectors.begin(), c2.connectors.end());
-                    next.push_front(std::move(c));
+                    next.push_back(std::move(c));
                 }
             }
+            std::reverse(next.begin(), next.end());
             result.swap(next);
         }
         break;
@@ -41,7 +46,8 @@ std::vector<Clause> BuildClauses(const Exp* e)
     case OR_TYPE:
         for (const ExpCell* cell = e->list; cell; cell = cell->next)
             for (Clause& c : BuildClauses(cell->exp))
-                result.push_front(std::move(c));
+                result.push_back(std::move(c));
+        std::reverse(result.begin(), result.end());
         if (result.size() > kMaxClauses)
             ThrowParserLimit("expression has too many alternatives");
         break;
@@ -52,7 +58,7 @@ std::vector<Clause> BuildClauses(const Exp* e)
         c.cost += e->cost;
         c.maxCost += e->cost;
     }
-    return std::vector<Clause>(std::make_move_iterator(result.begin()), std::make_move_iterator(result.end()));
+    return result;
 }
 
 Disjunct* BuildDisjuncts(ParserArena& arena, const std::vector<Clause>& clauses, const char* wordText,

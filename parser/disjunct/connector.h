@@ -41,6 +41,8 @@ struct Link {
 Connector* NewConnector(ParserArena& arena, const char* text, bool multi);
 Connector* CopyConnectorList(ParserArena& arena, const Connector* c);
 Disjunct* CopyDisjunct(ParserArena& arena, const Disjunct* d);
+// A copy of a whole list, in the same order.
+Disjunct* CopyDisjunctList(ParserArena& arena, const Disjunct* list);
 Disjunct* CatenateDisjuncts(Disjunct* a, Disjunct* b);
 int CountDisjuncts(const Disjunct* d);
 unsigned NextPowerOfTwo(unsigned n);

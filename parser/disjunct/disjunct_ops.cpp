@@ -47,6 +47,17 @@ Disjunct* CopyDisjunct(ParserArena& arena, const Disjunct* d)
     return n;
 }
 
+Disjunct* CopyDisjunctList(ParserArena& arena, const Disjunct* list)
+{
+    Disjunct* head = nullptr;
+    Disjunct** link = &head;
+    for (; list; list = list->next) {
+        *link = CopyDisjunct(arena, list);
+        link = &(*link)->next;
+    }
+    return head;
+}
+
 Disjunct* CatenateDisjuncts(Disjunct* a, Disjunct* b)
 {
     if (!a)

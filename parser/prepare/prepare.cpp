@@ -168,13 +168,29 @@ void FitDisjunctsToSentence(CSentence* sentence)
 
 int PrepareToParse(CSentence* sentence, ParseOptions* options)
 {
-    if (g_expressionPruning)
-        g_expressionPruning(sentence);
-    for (int w = 0; w < sentence->numWords; ++w) {
-        Disjunct* all = nullptr;
-        for (XNode* x = sentence->words[w].x; x; x = x->next)
-            all = CatenateDisjuncts(DisjunctsOfWordEntry(sentence->disjunctArena, x, options->disjunctCost), all);
-        sentence->words[w].d = EliminateDuplicateDisjuncts(all);
+    const size_t n = static_cast<size_t>(sentence->numWords);
+    if (sentence->builtDisjuncts.size() == n && !g_fullPreparation) {
+        // Prepared before in this parse: the expressions are pruned as far as
+        // they go (both directions of the pruning found nothing more when it
+        // stopped), so the disjuncts built then are the ones it would build.
+        for (size_t w = 0; w < n; ++w)
+            sentence->words[w].d = CopyDisjunctList(sentence->disjunctArena, sentence->builtDisjuncts[w]);
+    } else {
+        if (g_expressionPruning)
+            g_expressionPruning(sentence);
+        for (size_t w = 0; w < n; ++w) {
+            Disjunct* all = nullptr;
+            for (XNode* x = sentence->words[w].x; x; x = x->next)
+                all = CatenateDisjuncts(DisjunctsOfWordEntry(sentence->disjunctArena, x, options->disjunctCost), all);
+            sentence->words[w].d = EliminateDuplicateDisjuncts(all);
+        }
+        // Kept when the parse may prepare again, with words left out.
+        if (!sentence->prunedForNullWords && options->maxNullCount > 0 && !g_fullPreparation) {
+            sentence->builtArena.Reset();
+            sentence->builtDisjuncts.resize(n);
+            for (size_t w = 0; w < n; ++w)
+                sentence->builtDisjuncts[w] = CopyDisjunctList(sentence->builtArena, sentence->words[w].d);
+        }
     }
     sentence->BuildConjunctionFlags();
     SetConnectorLengthLimits(sentence, options);

@@ -53,6 +53,8 @@ void CSentence::FreeParse()
     parseInfo.reset();
     linkageInfo.clear();
     FreeDisjuncts();
+    builtDisjuncts.clear();
+    builtArena.Reset();
 }
 
 void CSentence::FreeDisjuncts()

@@ -79,6 +79,11 @@ public:
     RandomSampler sampler;
     ParserArena expressionArena;
     ParserArena disjunctArena;
+    // The words' disjuncts as the first preparation of a parse built them from
+    // the expressions: a second preparation, for null words, starts from
+    // copies of them instead of building them again.
+    std::vector<Disjunct*> builtDisjuncts;
+    ParserArena builtArena;
 
 private:
     bool IssueWord(const char* text, size_t length);

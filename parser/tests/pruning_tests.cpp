@@ -302,7 +302,58 @@ TEST(Pruning, PruneMatchTakesSingularAndPluralSubjects)
     }
 }
 
+// The linkages of a parse in their order, each with its links.
+std::vector<std::string> OrderedLinkages(CSentence& s, ParseOptions* o)
+{
+    std::vector<std::string> out;
+    for (int k = 0; k < s.numLinkagesPostProcessed; ++k) {
+        CLinkage l(k, &s, o);
+        std::string links = std::to_string(l.GetInfo().violations) + ":";
+        for (int j = 0; j < l.GetNumLinks(); ++j)
+            links += " " + std::to_string(l.GetLinkLeftWord(j)) + l.GetLinkLabel(j) + std::to_string(l.GetLinkRightWord(j));
+        out.push_back(links);
+    }
+    return out;
+}
+
 } // namespace
+
+TEST(Pruning, ASentenceParsedAgainIsPreparedForItsNewSettings)
+{
+    // Lines that are prepared twice in one parse, the second time with words
+    // left out. A parse of the same sentence with other settings before it
+    // (a lower cost limit, no null words) leaves nothing that the second
+    // parse's preparations use: it finds what a fresh sentence finds, in the
+    // same order.
+    fixture::Options defaults, cheap, noNulls;
+    cheap.p->disjunctCost = 0;
+    noNulls.p->maxNullCount = 0;
+    const char* const lines[] = {
+        "send me new mail please",
+        "now send me the new mail please now",
+        "tell him about the report today of",
+        "show not only the mail but of the files",
+    };
+    for (const char* line : lines) {
+        CSentence fresh(line, &Dictionary());
+        int valid = fresh.Parse(defaults.p);
+        ASSERT_GT(fresh.nullCount, 0) << line;
+        std::vector<std::string> expected = OrderedLinkages(fresh, defaults.p);
+        for (ParseOptions* first : {cheap.p, noNulls.p}) {
+            CSentence again(line, &Dictionary());
+            again.Parse(first);
+            EXPECT_EQ(again.Parse(defaults.p), valid) << line;
+            EXPECT_EQ(again.nullCount, fresh.nullCount) << line;
+            EXPECT_EQ(OrderedLinkages(again, defaults.p), expected) << line;
+        }
+        // And in the order the full preparation gives.
+        SetFullPreparation(true);
+        CSentence full(line, &Dictionary());
+        EXPECT_EQ(full.Parse(defaults.p), valid) << line;
+        SetFullPreparation(false);
+        EXPECT_EQ(OrderedLinkages(full, defaults.p), expected) << line;
+    }
+}
 
 TEST(Pruning, PrunesForTheNullCountBeingTried)
 {

@@ -51,10 +51,13 @@ class Browser:
         page = [t for t in targets if t.get("type") == "page"][0]
         self.ws = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=30)
         self.next_id = 0
+        self.events = []
         self.call("Page.enable")
         self.call("Runtime.enable")
 
     def call(self, method, **params):
+        """Sends one command and returns its result; the protocol's events
+        that come meanwhile are kept in self.events, in order."""
         self.next_id += 1
         my = self.next_id
         self.ws.send(json.dumps({"id": my, "method": method, "params": params}))
@@ -67,6 +70,8 @@ class Browser:
                 if "error" in msg:
                     raise RuntimeError("%s: %s" % (method, msg["error"]))
                 return msg.get("result", {})
+            if "method" in msg:
+                self.events.append(msg)
 
     def wait_new_page(self, what, timeout=120):
         """Waits until the page that had window.__vxMark set is replaced by a

@@ -254,6 +254,52 @@ CString CHttpMimeManager::GetContentType(const CString& extension)
     return found ? result : CString("text/plain");
 }
 
+// ---- file cache ----
+
+std::shared_ptr<const std::string> CHttpFileCache::Find(const CString& path, const WIN32_FILE_ATTRIBUTE_DATA& current)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_entries.find(static_cast<const char*>(path));
+    if (it == m_entries.end())
+        return nullptr;
+    const Entry& e = it->second;
+    const ULONGLONG size = (static_cast<ULONGLONG>(current.nFileSizeHigh) << 32) | current.nFileSizeLow;
+    if (size != e.bytes->size() || ::CompareFileTime(&current.ftLastWriteTime, &e.written) != 0) {
+        m_total -= e.bytes->size();
+        m_entries.erase(it);  // changed on disk: read afresh
+        return nullptr;
+    }
+    return e.bytes;
+}
+
+void CHttpFileCache::Store(const CString& path, const FILETIME& written, std::shared_ptr<const std::string> bytes)
+{
+    if (!bytes || bytes->size() > static_cast<std::size_t>(kMostPerFile))
+        return;
+    // A file written lately may be written again within the same tick of
+    // the file system's clock, its time unchanged: it is read afresh until
+    // its time tells it apart.
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    const ULONGLONG kSettled = 2ull * 10000000ull;  // two seconds, in 100 ns
+    if (ticks(written) + kSettled > ticks(now))
+        return;
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_entries.find(static_cast<const char*>(path));
+    if (it != m_entries.end()) {
+        m_total -= it->second.bytes->size();
+        m_entries.erase(it);
+    }
+    // Full: begins again, so that the files asked for now fill it.
+    if (m_total + bytes->size() > kMostInAll) {
+        m_entries.clear();
+        m_total = 0;
+    }
+    m_total += bytes->size();
+    m_entries.emplace(static_cast<const char*>(path), Entry{written, std::move(bytes)});
+}
+
 // ---- server ----
 
 namespace {
@@ -521,21 +567,51 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
     table.reserve(bound);
     char buffer[8192];
 
+    // The listener's own client object answers what needs no worker: a
+    // hand-over to a worker and back costs more than such an answer.
+    HttpClientFactory factory = settings.m_pClientFactory;
+    std::unique_ptr<CHttpClient> quick(factory ? factory() : new CHttpClient);
+    quick->SetServer(state);
+
     auto queueForWorker = [&](std::unique_ptr<CHttpConnection> c) {
         c->queued = ::GetTickCount64();
         std::lock_guard<std::mutex> guard(state->lock);
         state->queue.push_back(std::move(c));
         state->ready.notify_one();
     };
+    // A whole request: answered here when it can be, else queued for a
+    // worker. True when the entry is empty (queued, or answered and closed);
+    // false when the answer waits in it for the peer to take it.
+    auto dispatch = [&](std::unique_ptr<CHttpConnection>& c) {
+        quick->SetReadRequest(std::move(c->reader));
+        BOOL answered = FALSE;
+        try {
+            answered = quick->HandleQuickly(c->peer);
+        } catch (...) {
+            answered = FALSE;
+        }
+        if (!answered) {
+            c->reader = quick->TakeReadRequest();
+            queueForWorker(std::move(c));
+            return true;
+        }
+        c->response = quick->TakeResponse();
+        c->state = CHttpConnection::Sending;
+        c->sent = 0;
+        c->lastProgress = ::GetTickCount64();
+        if (SendPending(*c) != SEND_BLOCKED) {
+            c.reset();
+            return true;
+        }
+        return false;
+    };
     // Reads what has come; true when the connection is done with (closed or
     // handed to a worker) and its entry is empty.
     auto readSome = [&](std::unique_ptr<CHttpConnection>& c) {
         int n = ::recv(c->socket, buffer, sizeof buffer, 0);
         if (n > 0) {
-            if (c->reader.Feed(buffer, static_cast<std::size_t>(n)) != websrv::RequestReader::NeedMore) {
-                queueForWorker(std::move(c));
-                return true;
-            }
+            if (c->reader.Feed(buffer, static_cast<std::size_t>(n)) != websrv::RequestReader::NeedMore)
+                return dispatch(c);
             return false;
         }
         if (n == SOCKET_ERROR && ::WSAGetLastError() == WSAEWOULDBLOCK)
@@ -568,6 +644,7 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
     };
 
     SocketSet readSet, writeSet;
+    int lastAccepted = 0;  // connections the last wake-up found waiting
     while (!state->stop) {
         ULONGLONG now = ::GetTickCount64();
         // Answers the workers handed back; requests that waited too long for
@@ -655,7 +732,8 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
             if (c->state == CHttpConnection::Reading) {
                 if (c->readable)
                     gone = readSome(c);
-                if (!gone && now >= c->started + (c->reader.HeadComplete() ? wholeMs : headMs)) {
+                if (!gone && c->state == CHttpConnection::Reading &&
+                    now >= c->started + (c->reader.HeadComplete() ? wholeMs : headMs)) {
                     c.reset();  // too slow: closed unanswered
                     gone = true;
                 }
@@ -682,13 +760,18 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
         }
         // New connections: each is taken; when the table is full the oldest
         // idle connection makes room, so a new client is always served.
+        // One at a time while they come one at a time: a second accept would
+        // only learn that nothing waits, and the wait learns that as well.
         if (n > 0 && inSet(readSet, listener.m_hSocket)) {
-            for (;;) {
+            const int most = lastAccepted > 1 ? kMaxSetSockets : 1;
+            lastAccepted = 0;
+            while (lastAccepted < most) {
                 sockaddr_in peer = {};
                 int len = sizeof peer;
                 SOCKET s = ::accept(listener.m_hSocket, reinterpret_cast<sockaddr*>(&peer), &len);
                 if (s == INVALID_SOCKET)
                     break;
+                ++lastAccepted;
                 // Accepted sockets are non-blocking as the listener is.
                 while (held() >= bound && evictOne()) {
                 }
@@ -704,6 +787,8 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
                 if (!readSome(c))
                     table.push_back(std::move(c));
             }
+            if (lastAccepted == most)
+                lastAccepted = most + 1;  // more may wait: the next wake-up takes all
         }
     }
     table.clear();

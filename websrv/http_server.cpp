@@ -644,7 +644,6 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
     };
 
     SocketSet readSet, writeSet;
-    int lastAccepted = 0;  // connections the last wake-up found waiting
     while (!state->stop) {
         ULONGLONG now = ::GetTickCount64();
         // Answers the workers handed back; requests that waited too long for
@@ -676,8 +675,6 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
         readSet.fd_count = 0;
         writeSet.fd_count = 0;
         AddSocket(readSet, listener.m_hSocket);
-        if (state->wakeSocket != INVALID_SOCKET)
-            AddSocket(readSet, state->wakeSocket);
         for (const auto& c : table) {
             if (c->state == CHttpConnection::Reading) {
                 AddSocket(readSet, c->socket);
@@ -695,6 +692,11 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
             std::lock_guard<std::mutex> guard(state->lock);
             if (!state->queue.empty())
                 until(state->queue.front()->queued + busyMs);
+            // Only a worker wakes the listener (a stop is seen within the
+            // wait): while none has a request, the wait is one socket less.
+            if (state->wakeSocket != INVALID_SOCKET &&
+                (state->working > 0 || !state->queue.empty() || !state->done.empty()))
+                AddSocket(readSet, state->wakeSocket);
         }
         timeval tv = {static_cast<long>(wait / 1000), static_cast<long>((wait % 1000) * 1000)};
         int n = ::select(0, AsFdSet(readSet), writeSet.fd_count ? AsFdSet(writeSet) : nullptr, nullptr, &tv);
@@ -758,37 +760,30 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
             }
             ++i;
         }
-        // New connections: each is taken; when the table is full the oldest
-        // idle connection makes room, so a new client is always served.
-        // One at a time while they come one at a time: a second accept would
-        // only learn that nothing waits, and the wait learns that as well.
+        // A new connection per wake-up: the wait says at once when more have
+        // come, and an accept that finds none would cost as much as the wait.
+        // When the table is full the oldest idle connection makes room, so a
+        // new client is always served.
         if (n > 0 && inSet(readSet, listener.m_hSocket)) {
-            const int most = lastAccepted > 1 ? kMaxSetSockets : 1;
-            lastAccepted = 0;
-            while (lastAccepted < most) {
-                sockaddr_in peer = {};
-                int len = sizeof peer;
-                SOCKET s = ::accept(listener.m_hSocket, reinterpret_cast<sockaddr*>(&peer), &len);
-                if (s == INVALID_SOCKET)
-                    break;
-                ++lastAccepted;
+            sockaddr_in peer = {};
+            int len = sizeof peer;
+            SOCKET s = ::accept(listener.m_hSocket, reinterpret_cast<sockaddr*>(&peer), &len);
+            if (s != INVALID_SOCKET) {
                 // Accepted sockets are non-blocking as the listener is.
                 while (held() >= bound && evictOne()) {
                 }
                 if (held() >= bound) {
                     ::closesocket(s);  // every connection is being worked on
-                    continue;
+                } else {
+                    auto c = std::make_unique<CHttpConnection>();
+                    c->socket = s;
+                    c->peer = peer;
+                    c->started = c->lastProgress = ::GetTickCount64();
+                    // The request has usually come with the connection.
+                    if (!readSome(c))
+                        table.push_back(std::move(c));
                 }
-                auto c = std::make_unique<CHttpConnection>();
-                c->socket = s;
-                c->peer = peer;
-                c->started = c->lastProgress = ::GetTickCount64();
-                // The request has usually come with the connection.
-                if (!readSome(c))
-                    table.push_back(std::move(c));
             }
-            if (lastAccepted == most)
-                lastAccepted = most + 1;  // more may wait: the next wake-up takes all
         }
     }
     table.clear();

@@ -644,6 +644,10 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
     };
 
     SocketSet readSet, writeSet;
+    LARGE_INTEGER frequency;
+    ::QueryPerformanceFrequency(&frequency);
+    const LONGLONG ticksAtOnce = std::max<LONGLONG>(1, frequency.QuadPart / 25000);  // 40 microseconds
+    const int kAcceptsAtOnce = 8;
     while (!state->stop) {
         ULONGLONG now = ::GetTickCount64();
         // Answers the workers handed back; requests that waited too long for
@@ -699,7 +703,13 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
                 AddSocket(readSet, state->wakeSocket);
         }
         timeval tv = {static_cast<long>(wait / 1000), static_cast<long>((wait % 1000) * 1000)};
+        LARGE_INTEGER before, after;
+        ::QueryPerformanceCounter(&before);
         int n = ::select(0, AsFdSet(readSet), writeSet.fd_count ? AsFdSet(writeSet) : nullptr, nullptr, &tv);
+        ::QueryPerformanceCounter(&after);
+        // A wait that returned at once found connections waiting already:
+        // more may wait behind them.
+        const bool atOnce = after.QuadPart - before.QuadPart < ticksAtOnce;
         if (n == SOCKET_ERROR) {
             ::Sleep(10);  // a failing wait must not spin
             continue;
@@ -760,29 +770,34 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
             }
             ++i;
         }
-        // A new connection per wake-up: the wait says at once when more have
-        // come, and an accept that finds none would cost as much as the wait.
+        // A new connection per wake-up while they come one at a time: an
+        // accept that finds none costs as much as the wait that says so.
+        // After a wait that returned at once, those that wait are taken, a
+        // few at a time: clients that connect again at once must not keep
+        // the loop from the connections in hand.
         // When the table is full the oldest idle connection makes room, so a
         // new client is always served.
         if (n > 0 && inSet(readSet, listener.m_hSocket)) {
-            sockaddr_in peer = {};
-            int len = sizeof peer;
-            SOCKET s = ::accept(listener.m_hSocket, reinterpret_cast<sockaddr*>(&peer), &len);
-            if (s != INVALID_SOCKET) {
+            for (int taken = 0; taken < (atOnce ? kAcceptsAtOnce : 1); ++taken) {
+                sockaddr_in peer = {};
+                int len = sizeof peer;
+                SOCKET s = ::accept(listener.m_hSocket, reinterpret_cast<sockaddr*>(&peer), &len);
+                if (s == INVALID_SOCKET)
+                    break;
                 // Accepted sockets are non-blocking as the listener is.
                 while (held() >= bound && evictOne()) {
                 }
                 if (held() >= bound) {
                     ::closesocket(s);  // every connection is being worked on
-                } else {
-                    auto c = std::make_unique<CHttpConnection>();
-                    c->socket = s;
-                    c->peer = peer;
-                    c->started = c->lastProgress = ::GetTickCount64();
-                    // The request has usually come with the connection.
-                    if (!readSome(c))
-                        table.push_back(std::move(c));
+                    continue;
                 }
+                auto c = std::make_unique<CHttpConnection>();
+                c->socket = s;
+                c->peer = peer;
+                c->started = c->lastProgress = ::GetTickCount64();
+                // The request has usually come with the connection.
+                if (!readSome(c))
+                    table.push_back(std::move(c));
             }
         }
     }

@@ -6,8 +6,9 @@
 # HTTP/1.0 and closes either way; such a client connects again).
 # The socket floor is a Win32 program under the same Wine doing only accept,
 # recv, one send of a ready answer and closesocket per request (the least any
-# Win32 server pays there), listening with SOMAXCONN. Runs alternate; rounds
-# repeat them. Prints each run's latency percentiles and requests per second
+# Win32 server pays there), listening with SOMAXCONN. The three run back to
+# back for each mode and count; rounds repeat them, and the table takes each
+# one's median round. Prints each run's latency percentiles and requests per second
 # (wrk --latency), then a table: requests per second and p99 of each, ours as
 # a share of the floor's.
 # Usage: websrv/bench/http_bench.sh [seconds] [rounds]   (after scripts/build.sh)
@@ -74,19 +75,24 @@ sleep 0.5
 
 conns=${VX_BENCH_CONNECTIONS:-1 16}
 mkdir -p "$work/runs"
-# run <name> <url> <round>: one wrk run per mode and count, its output kept.
+# run <mode> <connections> <round>: one wrk run of each server, back to back,
+# so that a change in the machine's load meets all of them alike.
 run() {
-  for mode in close keep-alive; do
-    for c in $conns; do
-      local out="$work/runs/$1.$mode.$c.$3"
-      echo "== $1 (port ${2#http://127.0.0.1:}), $mode, $c connection(s)"
-      if [ "$mode" = close ]; then
-        wrk -t1 -c"$c" -d"${secs}s" --latency -H "Connection: close" "$2" >"$out" 2>&1 || true
-      else
-        wrk -t1 -c"$c" -d"${secs}s" --latency "$2" >"$out" 2>&1 || true
-      fi
-      sed -n '/Latency Distribution/,/Requests\/sec/p' "$out"
-    done
+  local mode=$1 c=$2 round=$3 name url
+  for name in $servers; do
+    case $name in
+      vindalex) url="http://127.0.0.1:$port/file10k.txt" ;;
+      floor) url="http://127.0.0.1:$fport/file10k.txt" ;;
+      nginx) url="http://127.0.0.1:$nport/file10k.txt" ;;
+    esac
+    local out="$work/runs/$name.$mode.$c.$round"
+    echo "== $name (port ${url#http://127.0.0.1:}), $mode, $c connection(s)"
+    if [ "$mode" = close ]; then
+      wrk -t1 -c"$c" -d"${secs}s" --latency -H "Connection: close" "$url" >"$out" 2>&1 || true
+    else
+      wrk -t1 -c"$c" -d"${secs}s" --latency "$url" >"$out" 2>&1 || true
+    fi
+    sed -n '/Latency Distribution/,/Requests\/sec/p' "$out"
   done
 }
 curl -sf -o /dev/null "http://127.0.0.1:$port/file10k.txt" || { echo "web server not answering"; exit 1; }
@@ -94,9 +100,9 @@ servers="vindalex nginx"
 [ -n "$fport" ] && servers="vindalex floor nginx"
 for round in $(seq 1 "$rounds"); do
   if [ "$rounds" -gt 1 ]; then echo "---- round $round"; fi
-  run vindalex "http://127.0.0.1:$port/file10k.txt" "$round"
-  run nginx "http://127.0.0.1:$nport/file10k.txt" "$round"
-  if [ -n "$fport" ]; then run floor "http://127.0.0.1:$fport/file10k.txt" "$round"; fi
+  for mode in close keep-alive; do
+    for c in $conns; do run "$mode" "$c" "$round"; done
+  done
 done
 
 # The table: the median round of each (by requests per second).

@@ -238,21 +238,17 @@ void CVindalexHttpClient::HandleClient(SOCKET socket, const sockaddr_in& address
         FinishConnection();
         return;
     }
-    CString local, user, password, fileName;
-    BOOL isFolder = FALSE, needsLogin = FALSE;
-    bool isAssistant = false;
-    if (!ResolveRequestPath(local, isFolder, needsLogin, user, password, fileName, isAssistant)) {
+    Place place;
+    if (!FindPlace(place)) {
         ReturnErrorMessage(404);
         FinishConnection();
         return;
     }
-    const bool credentialsMatch =
-        user.Compare(m_request.user.c_str()) == 0 && password.Compare(m_request.password.c_str()) == 0;
-    websrv::SiteRoute route = websrv::RouteSiteRequest(static_cast<const char*>(fileName), isAssistant,
-                                                       isFolder != FALSE, needsLogin != FALSE, credentialsMatch);
+    const CString& local = place.local;
+    const CString& fileName = place.fileName;
+    websrv::SiteRoute route = place.Route();
     if (route == websrv::ROUTE_FORM && !OnAssistantReply())
-        route = websrv::RouteSiteRequest(static_cast<const char*>(fileName), isAssistant, isFolder != FALSE,
-                                         needsLogin != FALSE, credentialsMatch, true);
+        route = place.Route(true);
     switch (route) {
     case websrv::ROUTE_FAVICON: ServeFavicon(); break;
     case websrv::ROUTE_LOGO: ServeLogo(); break;
@@ -270,6 +266,36 @@ void CVindalexHttpClient::HandleClient(SOCKET socket, const sockaddr_in& address
     case websrv::ROUTE_FILE: TransmitFile(local); break;
     }
     FinishConnection();
+}
+
+websrv::SiteRoute CVindalexHttpClient::Place::Route(bool formNotAnswered) const
+{
+    return websrv::RouteSiteRequest(static_cast<const char*>(fileName), isAssistant, isFolder != FALSE,
+                                    needsLogin != FALSE, credentialsMatch, formNotAnswered);
+}
+
+BOOL CVindalexHttpClient::FindPlace(Place& place)
+{
+    CString user, password;
+    if (!ResolveRequestPath(place.local, place.isFolder, place.needsLogin, user, password, place.fileName,
+                            place.isAssistant))
+        return FALSE;
+    place.credentialsMatch =
+        user.Compare(m_request.user.c_str()) == 0 && password.Compare(m_request.password.c_str()) == 0;
+    return TRUE;
+}
+
+BOOL CVindalexHttpClient::HandleQuickly(const sockaddr_in& address)
+{
+    // Only a plain file the cache holds: pages, sessions and the assistant's
+    // attachments are a worker's.
+    AttachConnection(INVALID_SOCKET, address);
+    Place place;
+    if (!ParseQuietly() || !FindPlace(place) || place.Route() != websrv::ROUTE_FILE ||
+        !TransmitCachedFile(place.local))
+        return FALSE;
+    FinishConnection();
+    return TRUE;
 }
 
 bool CVindalexHttpClient::MayServeAttachment(const CString& fileName)

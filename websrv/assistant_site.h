@@ -36,6 +36,7 @@ public:
     ~CVindalexHttpClient() override;
 
     void HandleClient(SOCKET socket, const sockaddr_in& address) override;
+    BOOL HandleQuickly(const sockaddr_in& address) override;
     void PostLog(int status, long bytes) override;
     virtual BOOL ResolveRequestPath(CString& localPath, BOOL& isFolder, BOOL& needsLogin, CString& userName,
                                     CString& password, CString& fileName, bool& isAssistant);
@@ -56,6 +57,15 @@ public:
     static CHttpClient* Create() { return new CVindalexHttpClient; }
 
 private:
+    // What the request's path leads to.
+    struct Place {
+        CString local, fileName;
+        BOOL isFolder = FALSE, needsLogin = FALSE;
+        bool isAssistant = false, credentialsMatch = false;
+        websrv::SiteRoute Route(bool formNotAnswered = false) const;
+    };
+    // FALSE when the path names nothing served.
+    BOOL FindPlace(Place& place);
     void ShowUserPage(const CString& userID, bool understood);
     // The login form: the password, checked at most as often as the
     // client's address may try.

@@ -1,6 +1,7 @@
 #include "http_server.h"
 #include "program_resources.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -85,6 +86,30 @@ BOOL CHttpClient::ReadAndParse(bool& answered)
         answered = true;
         return FALSE;
     }
+    return TRUE;
+}
+
+BOOL CHttpClient::ParseQuietly()
+{
+    m_request.Reset();
+    if (!m_bRead || m_reader.GetState() != websrv::RequestReader::Complete)
+        return FALSE;
+    if (!websrv::ParseRequest(m_reader.Head(), m_reader.Body(), m_request) || !AcceptRequest() ||
+        !websrv::HostIsServed(m_request, m_state->served) || websrv::FromOtherSite(m_request, m_state->served))
+        return FALSE;
+    return m_request.verb == websrv::HTTP_VERB_GET || m_request.verb == websrv::HTTP_VERB_HEAD;
+}
+
+BOOL CHttpClient::HandleQuickly(const sockaddr_in& address)
+{
+    AttachConnection(INVALID_SOCKET, address);
+    CString local;
+    BOOL isFolder = FALSE;
+    // Credentials would log on for the request: a worker's.
+    if (!ParseQuietly() || m_request.credentials || !MapPath(local, isFolder) || isFolder ||
+        !TransmitCachedFile(local))
+        return FALSE;
+    FinishConnection();
     return TRUE;
 }
 
@@ -308,8 +333,27 @@ void CHttpClient::TransmitData(const char* data, long length)
     }
 }
 
+BOOL CHttpClient::TransmitCachedFile(const CString& localPath)
+{
+    if (!MayUseFileCache())
+        return FALSE;
+    // A look at the attributes asks the disk without opening the file.
+    WIN32_FILE_ATTRIBUTE_DATA current;
+    if (!::GetFileAttributesExA(localPath, GetFileExInfoStandard, &current) ||
+        (current.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return FALSE;
+    std::shared_ptr<const std::string> bytes = m_state->files.Find(localPath, current);
+    if (!bytes)
+        return FALSE;
+    SendFileAnswer(localPath, &current.ftLastWriteTime, static_cast<long>(bytes->size()), bytes.get(),
+                   INVALID_HANDLE_VALUE);
+    return TRUE;
+}
+
 void CHttpClient::TransmitFile(const CString& localPath)
 {
+    if (TransmitCachedFile(localPath))
+        return;
     HANDLE file = ::CreateFileA(localPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -322,18 +366,8 @@ void CHttpClient::TransmitFile(const CString& localPath)
             ReturnErrorMessage(404);
         return;
     }
-    SYSTEMTIME now = NowUTC(), modified = now;
     FILETIME written;
-    bool haveTime = false;
-    if (::GetFileTime(file, nullptr, nullptr, &written)) {
-        SYSTEMTIME st;
-        if (::FileTimeToSystemTime(&written, &st)) {
-            modified = st;
-            haveTime = true;
-            if (websrv::CompareHttpDates(ToHttpDate(modified), ToHttpDate(now)) > 0)
-                modified = now;
-        }
-    }
+    const bool haveTime = ::GetFileTime(file, nullptr, nullptr, &written) != FALSE;
     // Not GetFileInformationByHandle: for the volume's serial number it asks
     // the mount manager, several times the cost of the whole answer.
     LARGE_INTEGER size;
@@ -343,6 +377,38 @@ void CHttpClient::TransmitFile(const CString& localPath)
         return;
     }
     const long length = static_cast<long>(size.QuadPart);
+    if (length > CHttpFileCache::kMostPerFile) {
+        SendFileAnswer(localPath, haveTime ? &written : nullptr, length, nullptr, file);
+        return;
+    }
+    // A small file is read whole: it goes out with its header in one send,
+    // and the cache keeps it for the next request.
+    auto body = std::make_shared<std::string>(static_cast<std::size_t>(length), '\0');
+    DWORD read = 0, total = 0;
+    while (total < static_cast<DWORD>(length) &&
+           ::ReadFile(file, &(*body)[total], static_cast<DWORD>(length) - total, &read, nullptr) && read > 0)
+        total += read;
+    ::CloseHandle(file);
+    body->resize(total);
+    if (haveTime && total == static_cast<DWORD>(length) && MayUseFileCache())
+        m_state->files.Store(localPath, written, body);
+    SendFileAnswer(localPath, haveTime ? &written : nullptr, length, body.get(), INVALID_HANDLE_VALUE);
+}
+
+void CHttpClient::SendFileAnswer(const CString& localPath, const FILETIME* written, long length,
+                                 const std::string* body, HANDLE file)
+{
+    SYSTEMTIME now = NowUTC(), modified = now;
+    bool haveTime = false;
+    if (written) {
+        SYSTEMTIME st;
+        if (::FileTimeToSystemTime(written, &st)) {
+            modified = st;
+            haveTime = true;
+            if (websrv::CompareHttpDates(ToHttpDate(modified), ToHttpDate(now)) > 0)
+                modified = now;
+        }
+    }
     if (m_request.verb == websrv::HTTP_VERB_GET && m_request.ifModifiedSincePresent && haveTime &&
         websrv::CompareHttpDates(m_request.ifModifiedSince, ToHttpDate(modified)) >= 0) {
         CHttpResponseHeader h;
@@ -354,7 +420,8 @@ void CHttpClient::TransmitFile(const CString& localPath)
         h.AddContentLength(0);
         h.AddContentType("text/html");
         h.Send(m_socket);
-        ::CloseHandle(file);
+        if (file != INVALID_HANDLE_VALUE)
+            ::CloseHandle(file);
         PostLog(304, 0);
         return;
     }
@@ -368,23 +435,16 @@ void CHttpClient::TransmitFile(const CString& localPath)
         if (haveTime)
             h.AddLastModified(modified);
         h.AddContentLength(length);
-        CString path = localPath, folder, name, ext;
-        SplitPath(path, folder, name, ext);
+        CString folder, name, ext;
+        SplitPath(localPath, folder, name, ext);
         h.AddContentType(m_state->mime.GetContentType(ext));
         out = h.Text() + "\r\n";
     }
-    const long kOneSend = 64 * 1024;
-    if (m_request.verb == websrv::HTTP_VERB_GET && length <= kOneSend) {
-        // A small file goes out with its header in one send: fewer round
-        // trips, and no wait between header and body.
-        std::size_t headLength = out.size();
-        out.resize(headLength + static_cast<std::size_t>(length));
-        DWORD read = 0, total = 0;
-        while (total < static_cast<DWORD>(length) &&
-               ::ReadFile(file, &out[headLength + total], static_cast<DWORD>(length) - total, &read, nullptr) &&
-               read > 0)
-            total += read;
-        out.resize(headLength + total);
+    if (body) {
+        // Header and body in one send: fewer round trips, and no wait
+        // between them.
+        if (m_request.verb == websrv::HTTP_VERB_GET)
+            out += *body;
         m_socket.Send(out.data(), static_cast<int>(out.size()));
     } else if (m_socket.IsCapturing()) {
         // The server sends the header, then the file as the peer takes it.
@@ -396,7 +456,7 @@ void CHttpClient::TransmitFile(const CString& localPath)
         }
     } else {
         BOOL ok = out.empty() || m_socket.Send(out.data(), static_cast<int>(out.size()));
-        if (ok && m_request.verb == websrv::HTTP_VERB_GET) {
+        if (ok && m_request.verb == websrv::HTTP_VERB_GET && file != INVALID_HANDLE_VALUE) {
             char buffer[4096];
             DWORD read = 0;
             while (::ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)

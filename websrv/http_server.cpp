@@ -254,6 +254,52 @@ CString CHttpMimeManager::GetContentType(const CString& extension)
     return found ? result : CString("text/plain");
 }
 
+// ---- file cache ----
+
+std::shared_ptr<const std::string> CHttpFileCache::Find(const CString& path, const WIN32_FILE_ATTRIBUTE_DATA& current)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_entries.find(static_cast<const char*>(path));
+    if (it == m_entries.end())
+        return nullptr;
+    const Entry& e = it->second;
+    const ULONGLONG size = (static_cast<ULONGLONG>(current.nFileSizeHigh) << 32) | current.nFileSizeLow;
+    if (size != e.bytes->size() || ::CompareFileTime(&current.ftLastWriteTime, &e.written) != 0) {
+        m_total -= e.bytes->size();
+        m_entries.erase(it);  // changed on disk: read afresh
+        return nullptr;
+    }
+    return e.bytes;
+}
+
+void CHttpFileCache::Store(const CString& path, const FILETIME& written, std::shared_ptr<const std::string> bytes)
+{
+    if (!bytes || bytes->size() > static_cast<std::size_t>(kMostPerFile))
+        return;
+    // A file written lately may be written again within the same tick of
+    // the file system's clock, its time unchanged: it is read afresh until
+    // its time tells it apart.
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    const ULONGLONG kSettled = 2ull * 10000000ull;  // two seconds, in 100 ns
+    if (ticks(written) + kSettled > ticks(now))
+        return;
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_entries.find(static_cast<const char*>(path));
+    if (it != m_entries.end()) {
+        m_total -= it->second.bytes->size();
+        m_entries.erase(it);
+    }
+    // Full: begins again, so that the files asked for now fill it.
+    if (m_total + bytes->size() > kMostInAll) {
+        m_entries.clear();
+        m_total = 0;
+    }
+    m_total += bytes->size();
+    m_entries.emplace(static_cast<const char*>(path), Entry{written, std::move(bytes)});
+}
+
 // ---- server ----
 
 namespace {
@@ -521,21 +567,51 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
     table.reserve(bound);
     char buffer[8192];
 
+    // The listener's own client object answers what needs no worker: a
+    // hand-over to a worker and back costs more than such an answer.
+    HttpClientFactory factory = settings.m_pClientFactory;
+    std::unique_ptr<CHttpClient> quick(factory ? factory() : new CHttpClient);
+    quick->SetServer(state);
+
     auto queueForWorker = [&](std::unique_ptr<CHttpConnection> c) {
         c->queued = ::GetTickCount64();
         std::lock_guard<std::mutex> guard(state->lock);
         state->queue.push_back(std::move(c));
         state->ready.notify_one();
     };
+    // A whole request: answered here when it can be, else queued for a
+    // worker. True when the entry is empty (queued, or answered and closed);
+    // false when the answer waits in it for the peer to take it.
+    auto dispatch = [&](std::unique_ptr<CHttpConnection>& c) {
+        quick->SetReadRequest(std::move(c->reader));
+        BOOL answered = FALSE;
+        try {
+            answered = quick->HandleQuickly(c->peer);
+        } catch (...) {
+            answered = FALSE;
+        }
+        if (!answered) {
+            c->reader = quick->TakeReadRequest();
+            queueForWorker(std::move(c));
+            return true;
+        }
+        c->response = quick->TakeResponse();
+        c->state = CHttpConnection::Sending;
+        c->sent = 0;
+        c->lastProgress = ::GetTickCount64();
+        if (SendPending(*c) != SEND_BLOCKED) {
+            c.reset();
+            return true;
+        }
+        return false;
+    };
     // Reads what has come; true when the connection is done with (closed or
     // handed to a worker) and its entry is empty.
     auto readSome = [&](std::unique_ptr<CHttpConnection>& c) {
         int n = ::recv(c->socket, buffer, sizeof buffer, 0);
         if (n > 0) {
-            if (c->reader.Feed(buffer, static_cast<std::size_t>(n)) != websrv::RequestReader::NeedMore) {
-                queueForWorker(std::move(c));
-                return true;
-            }
+            if (c->reader.Feed(buffer, static_cast<std::size_t>(n)) != websrv::RequestReader::NeedMore)
+                return dispatch(c);
             return false;
         }
         if (n == SOCKET_ERROR && ::WSAGetLastError() == WSAEWOULDBLOCK)
@@ -568,6 +644,10 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
     };
 
     SocketSet readSet, writeSet;
+    LARGE_INTEGER frequency;
+    ::QueryPerformanceFrequency(&frequency);
+    const LONGLONG ticksAtOnce = std::max<LONGLONG>(1, frequency.QuadPart / 25000);  // 40 microseconds
+    const int kAcceptsAtOnce = 8;
     while (!state->stop) {
         ULONGLONG now = ::GetTickCount64();
         // Answers the workers handed back; requests that waited too long for
@@ -599,8 +679,6 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
         readSet.fd_count = 0;
         writeSet.fd_count = 0;
         AddSocket(readSet, listener.m_hSocket);
-        if (state->wakeSocket != INVALID_SOCKET)
-            AddSocket(readSet, state->wakeSocket);
         for (const auto& c : table) {
             if (c->state == CHttpConnection::Reading) {
                 AddSocket(readSet, c->socket);
@@ -618,9 +696,20 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
             std::lock_guard<std::mutex> guard(state->lock);
             if (!state->queue.empty())
                 until(state->queue.front()->queued + busyMs);
+            // Only a worker wakes the listener (a stop is seen within the
+            // wait): while none has a request, the wait is one socket less.
+            if (state->wakeSocket != INVALID_SOCKET &&
+                (state->working > 0 || !state->queue.empty() || !state->done.empty()))
+                AddSocket(readSet, state->wakeSocket);
         }
         timeval tv = {static_cast<long>(wait / 1000), static_cast<long>((wait % 1000) * 1000)};
+        LARGE_INTEGER before, after;
+        ::QueryPerformanceCounter(&before);
         int n = ::select(0, AsFdSet(readSet), writeSet.fd_count ? AsFdSet(writeSet) : nullptr, nullptr, &tv);
+        ::QueryPerformanceCounter(&after);
+        // A wait that returned at once found connections waiting already:
+        // more may wait behind them.
+        const bool atOnce = after.QuadPart - before.QuadPart < ticksAtOnce;
         if (n == SOCKET_ERROR) {
             ::Sleep(10);  // a failing wait must not spin
             continue;
@@ -655,7 +744,8 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
             if (c->state == CHttpConnection::Reading) {
                 if (c->readable)
                     gone = readSome(c);
-                if (!gone && now >= c->started + (c->reader.HeadComplete() ? wholeMs : headMs)) {
+                if (!gone && c->state == CHttpConnection::Reading &&
+                    now >= c->started + (c->reader.HeadComplete() ? wholeMs : headMs)) {
                     c.reset();  // too slow: closed unanswered
                     gone = true;
                 }
@@ -680,10 +770,15 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
             }
             ++i;
         }
-        // New connections: each is taken; when the table is full the oldest
-        // idle connection makes room, so a new client is always served.
+        // A new connection per wake-up while they come one at a time: an
+        // accept that finds none costs as much as the wait that says so.
+        // After a wait that returned at once, those that wait are taken, a
+        // few at a time: clients that connect again at once must not keep
+        // the loop from the connections in hand.
+        // When the table is full the oldest idle connection makes room, so a
+        // new client is always served.
         if (n > 0 && inSet(readSet, listener.m_hSocket)) {
-            for (;;) {
+            for (int taken = 0; taken < (atOnce ? kAcceptsAtOnce : 1); ++taken) {
                 sockaddr_in peer = {};
                 int len = sizeof peer;
                 SOCKET s = ::accept(listener.m_hSocket, reinterpret_cast<sockaddr*>(&peer), &len);

@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CHttpServer;
@@ -134,6 +135,28 @@ private:
 
 websrv::HttpDate ToHttpDate(const SYSTEMTIME& st);
 
+// Small files the server has sent, kept while the file's size and time of
+// last write stay as they were: a file in hand costs one look at its
+// attributes instead of an open, reads and a close.
+class CHttpFileCache {
+public:
+    static const long kMostPerFile = 64 * 1024;
+    static const std::size_t kMostInAll = 8 * 1024 * 1024;
+    // The file's bytes when they are held and the file still has this size
+    // and time.
+    std::shared_ptr<const std::string> Find(const CString& path, const WIN32_FILE_ATTRIBUTE_DATA& current);
+    void Store(const CString& path, const FILETIME& written, std::shared_ptr<const std::string> bytes);
+
+private:
+    struct Entry {
+        FILETIME written;
+        std::shared_ptr<const std::string> bytes;
+    };
+    std::mutex m_lock;
+    std::unordered_map<std::string, Entry> m_entries;
+    std::size_t m_total = 0;
+};
+
 struct CHttpConnection;
 
 // What the listener, the workers and the server object share; it outlives the
@@ -145,6 +168,7 @@ struct CHttpListenerState {
     HANDLE startedEvent = nullptr;
     HANDLE token = nullptr;  // the account's logon, impersonated by every thread
     CHttpMimeManager mime;
+    CHttpFileCache files;
     std::atomic<unsigned short> boundPort{0};
     websrv::ServedNames served;  // set before the first request
     // Requests waiting for a worker, answers handed back to the listener.
@@ -212,6 +236,10 @@ public:
     virtual BOOL AcceptRequest();
     virtual const CHttpDirectory* FindDirectory(const CString& alias);
     virtual void PostLog(int status, long bytes);
+    // Called on the listener's thread with a whole request: answers it at
+    // once when that needs nothing that may wait (a file the cache holds)
+    // and returns TRUE; FALSE leaves the request, as read, to a worker.
+    virtual BOOL HandleQuickly(const sockaddr_in& address);
 
     void SetServer(std::shared_ptr<CHttpListenerState> state) { m_state = std::move(state); }
     // The request the listener has read (complete, or too large): the next
@@ -220,6 +248,12 @@ public:
     {
         m_reader = std::move(reader);
         m_bRead = true;
+    }
+    // The request back, when HandleQuickly left it to a worker.
+    websrv::RequestReader TakeReadRequest()
+    {
+        m_bRead = false;
+        return std::move(m_reader);
     }
     // The answer the last HandleClient built.
     CHttpResponse TakeResponse() { return std::move(m_response); }
@@ -231,6 +265,12 @@ protected:
     // (answered: 400 for what cannot be parsed or a Host this server does
     // not answer to, 403 for a form posted from another site).
     BOOL ReadAndParse(bool& answered);
+    // For HandleQuickly: parses the request the listener read without
+    // answering or giving it up; TRUE for a GET or HEAD that this server is
+    // to serve.
+    BOOL ParseQuietly();
+    // Answers from the cache when it holds the file as it is on disk.
+    BOOL TransmitCachedFile(const CString& localPath);
     void FinishConnection();
     BOOL SendPage(int status, int resourceId, const CString* realm, const CString* location);
     // A local path for the URL: alias walk up the URL's folders.
@@ -240,6 +280,14 @@ protected:
     const std::atomic<int>* StopFlagPtr() const { return &m_state->stop; }
     bool IsHead() const { return m_request.verb == websrv::HTTP_VERB_HEAD; }
     void TransmitData(const char* data, long length);
+    // The answer for a file of this size and time (none when null): a 304,
+    // or the header and, for a GET, the body, from body when given, else
+    // from the file (owned: closed here or by the server).
+    void SendFileAnswer(const CString& localPath, const FILETIME* written, long length, const std::string* body,
+                        HANDLE file);
+    // Files may come from the cache unless this request runs under a
+    // logon of its own.
+    bool MayUseFileCache() const { return m_hImpersonation == nullptr; }
     // Takes the connection's address; the answer goes into m_response.
     void AttachConnection(SOCKET socket, const sockaddr_in& address);
     // The peer's IPv4 address, host byte order.

@@ -64,8 +64,9 @@ void CWebServerLog::Open(const CString& folder)
             ::CloseHandle(f);
         }
     }
-    m_hFile = ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Read and appended to: writing without FILE_WRITE_DATA always appends.
+    m_hFile = ::CreateFileA(name, GENERIC_READ | FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 void CWebServerLog::Log(const char* format, ...)
@@ -81,13 +82,11 @@ void CWebServerLog::Log(const char* format, ...)
         n = 1024;
     ::EnterCriticalSection(&m_lock);
     if (m_hFile != INVALID_HANDLE_VALUE) {
-        // Written at the end of the file in one call (an offset of all ones
-        // means the end), whatever another process appended meanwhile.
-        OVERLAPPED atEnd = {};
-        atEnd.Offset = 0xFFFFFFFF;
-        atEnd.OffsetHigh = 0xFFFFFFFF;
+        // The handle may only append: each line goes to the end of the file
+        // in one call, whatever another process appended meanwhile (an
+        // explicit offset at the end cost Wine a round trip per line).
         DWORD written;
-        ::WriteFile(m_hFile, text, static_cast<DWORD>(n), &written, &atEnd);
+        ::WriteFile(m_hFile, text, static_cast<DWORD>(n), &written, nullptr);
     }
     if (m_bConsole)
         std::fwrite(text, 1, static_cast<size_t>(n), stdout);

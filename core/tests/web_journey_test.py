@@ -41,10 +41,16 @@ MAILS = [
 ]
 
 # Each kind of request from the form, and what its answer shows (a pattern).
+# A summary and a forward are asked for twice in the session: the second
+# answer must show as the first did. (A summary leaves the mail unread; a
+# forward marks it read, so the forwards ask for all messages.)
 REQUESTS = [
     ("Please send me a summary of new messages.", r"Summary of messages\."),
     ("What time is it?", r"\d+ : \d\d [AP]M"),
+    ("Please send me a summary of new messages.", r"Summary of messages\."),
     ('Please send me a list of the files in "C:\\windows".', r"(?i)win\.ini"),
+    ("Send me all my old messages.", r"Noon at the usual place\."),
+    ("Send me all my old messages.", r"Noon at the usual place\."),
     ("zork blorf quux", r"I'm sorry, I had trouble understanding"),
 ]
 # The plug-in values the journey sets (the listing is off until the user turns it on).
@@ -53,26 +59,8 @@ PLUGIN_KEY = r"HKEY_CURRENT_USER\Korvaneant1"
 
 
 class JourneyBrowser(Browser):
-    """The browser, keeping the protocol's events: responses with their status,
-    console errors, uncaught exceptions and failed loads."""
-
-    def call(self, method, **params):
-        if not hasattr(self, "events"):
-            self.events = []
-        self.next_id += 1
-        my = self.next_id
-        self.ws.send(json.dumps({"id": my, "method": method, "params": params}))
-        deadline = time.time() + 120
-        while True:
-            if time.time() > deadline:
-                raise RuntimeError("no answer to %s within 120 s" % method)
-            msg = json.loads(self.ws.recv())
-            if msg.get("id") == my:
-                if "error" in msg:
-                    raise RuntimeError("%s: %s" % (method, msg["error"]))
-                return msg.get("result", {})
-            if "method" in msg:
-                self.events.append(msg)
+    """The browser, reading the protocol's events it keeps: responses with
+    their status, console errors, uncaught exceptions and failed loads."""
 
     def start_watching(self):
         self.call("Network.enable")
@@ -190,7 +178,7 @@ class WebJourney(unittest.TestCase):
                 self.assertIn("how can I assist you?", browser.text())
 
                 for i, (request, answer) in enumerate(REQUESTS):
-                    with self.subTest(request=request):
+                    with self.subTest(request=request, step=i):
                         before = len(re.findall(answer, browser.text()))
                         browser.type_into('input[name="req"]', request)
                         browser.submit_with('input[name="B1"]')

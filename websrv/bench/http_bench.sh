@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Static-file benchmark of the web server under Wine beside nginx, same run:
-# a 10 KB file, "Connection: close" on every request, at each count of
-# connections in VX_BENCH_CONNECTIONS (default "1 16").
-# Prints requests per second and latency percentiles of both (wrk --latency),
-# and of the socket floor: a Win32 program under the same Wine doing only
-# accept, recv, one send of a ready answer and closesocket per request (the
-# least any Win32 server pays there). Runs alternate; rounds repeat them.
+# Static-file benchmark of the web server under Wine beside nginx and the
+# socket floor, same run: a 10 KB file, at each count of connections in
+# VX_BENCH_CONNECTIONS (default "1 16"), with clients that send
+# "Connection: close" and with keep-alive clients (the server answers as
+# HTTP/1.0 and closes either way; such a client connects again).
+# The socket floor is a Win32 program under the same Wine doing only accept,
+# recv, one send of a ready answer and closesocket per request (the least any
+# Win32 server pays there), listening with SOMAXCONN. The three run back to
+# back for each mode and count; rounds repeat them, and the table takes each
+# one's median round. Prints each run's latency percentiles and requests per second
+# (wrk --latency), then a table: requests per second and p99 of each, ours as
+# a share of the floor's.
 # Usage: websrv/bench/http_bench.sh [seconds] [rounds]   (after scripts/build.sh)
 # VX_WIN_ARCH=i686 measures the 32-bit build (build/win32-i686, build/bin-i686);
 # VX_BUILD_DIR and VX_BIN_DIR name other trees.
@@ -13,11 +18,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 secs=${1:-10}
 rounds=${2:-1}
-. "$root/scripts/build-dirs.sh"
-build=${VX_BUILD_DIR:-$VX_WIN_BUILD}
-helper=$build/tests/websrv_site_helper.exe
-floor=$build/tests/websrv_socket_floor.exe
-[ -f "$helper" ] || { echo "build first: $helper missing"; exit 2; }
 need=()
 command -v wrk >/dev/null || need+=(wrk)
 [ -x /usr/sbin/nginx ] || need+=(nginx-light)
@@ -27,21 +27,17 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 work=$(mktemp -d /tmp/vxbench.XXXXXX)
-session=$work/wine
+. "$root/websrv/bench/site_under_wine.sh"
+floor=$build/tests/websrv_socket_floor.exe
 nginx_pid=""
-helper_pid=""
 floor_pid=""
 cleanup() {
-  [ -n "$helper_pid" ] && { touch "$work/site/stop"; wait "$helper_pid" 2>/dev/null || true; }
   [ -n "$floor_pid" ] && kill "$floor_pid" 2>/dev/null || true
   [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null || true
-  "$root/scripts/wine-session.sh" stop "$session" >/dev/null 2>&1 || true
+  site_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-"$root/scripts/wine-session.sh" start "$session" >/dev/null
-export VX_WINE_ENV=$session/env
 
 mkdir -p "$work/site/PlaceWebsiteFilesHere" "$work/nginx"
 chmod 755 "$work" "$work/nginx"
@@ -49,10 +45,7 @@ head -c 10240 /dev/urandom | base64 -w 76 | head -c 10240 > "$work/site/PlaceWeb
 cp "$work/site/PlaceWebsiteFilesHere/file10k.txt" "$work/nginx/file10k.txt"
 chmod 644 "$work/nginx/file10k.txt"
 
-(cd "$work/site" && exec "$root/scripts/wine-run.sh" "$helper" "Z:${work//\//\\}\\site" p) >/dev/null 2>&1 &
-helper_pid=$!
-for _ in $(seq 1 600); do [ -s "$work/site/port.txt" ] && break; sleep 0.1; done
-port=$(tr -d '\r\n' < "$work/site/port.txt")
+site_start p
 fport=""
 if [ -f "$floor" ]; then
   "$root/scripts/wine-run.sh" "$floor" "Z:${work//\//\\}\\floor.txt" >/dev/null 2>&1 &
@@ -81,16 +74,73 @@ nginx_pid=$!
 sleep 0.5
 
 conns=${VX_BENCH_CONNECTIONS:-1 16}
+mkdir -p "$work/runs"
+# run <mode> <connections> <round>: one wrk run of each server, back to back,
+# so that a change in the machine's load meets all of them alike.
 run() {
-  for c in $conns; do
-    echo "== $1, $c connection(s)"
-    wrk -t1 -c"$c" -d"${secs}s" --latency -H "Connection: close" "$2" | sed -n '/Latency Distribution/,/Requests\/sec/p'
+  local mode=$1 c=$2 round=$3 name url
+  for name in $servers; do
+    case $name in
+      vindalex) url="http://127.0.0.1:$port/file10k.txt" ;;
+      floor) url="http://127.0.0.1:$fport/file10k.txt" ;;
+      nginx) url="http://127.0.0.1:$nport/file10k.txt" ;;
+    esac
+    local out="$work/runs/$name.$mode.$c.$round"
+    echo "== $name (port ${url#http://127.0.0.1:}), $mode, $c connection(s)"
+    if [ "$mode" = close ]; then
+      wrk -t1 -c"$c" -d"${secs}s" --latency -H "Connection: close" "$url" >"$out" 2>&1 || true
+    else
+      wrk -t1 -c"$c" -d"${secs}s" --latency "$url" >"$out" 2>&1 || true
+    fi
+    sed -n '/Latency Distribution/,/Requests\/sec/p' "$out"
   done
 }
 curl -sf -o /dev/null "http://127.0.0.1:$port/file10k.txt" || { echo "web server not answering"; exit 1; }
+servers="vindalex nginx"
+[ -n "$fport" ] && servers="vindalex floor nginx"
 for round in $(seq 1 "$rounds"); do
   if [ "$rounds" -gt 1 ]; then echo "---- round $round"; fi
-  run "Vindalex web server under Wine (port $port)" "http://127.0.0.1:$port/file10k.txt"
-  run "nginx (port $nport)" "http://127.0.0.1:$nport/file10k.txt"
-  if [ -n "$fport" ]; then run "socket floor under Wine (port $fport)" "http://127.0.0.1:$fport/file10k.txt"; fi
+  for mode in close keep-alive; do
+    for c in $conns; do run "$mode" "$c" "$round"; done
+  done
 done
+
+# The table: the median round of each (by requests per second).
+python3 - "$work/runs" "$rounds" "$conns" "$servers" <<'PY'
+import os, re, statistics, sys
+runs, rounds, conns, servers = sys.argv[1], int(sys.argv[2]), sys.argv[3].split(), sys.argv[4].split()
+
+def ms(text):
+    m = re.match(r"([\d.]+)(us|ms|s)$", text)
+    if not m:
+        return float("nan")
+    return float(m.group(1)) * {"us": 0.001, "ms": 1.0, "s": 1000.0}[m.group(2)]
+
+def figures(name, mode, c):
+    rps, p99 = [], []
+    for r in range(1, rounds + 1):
+        try:
+            text = open(os.path.join(runs, "%s.%s.%s.%d" % (name, mode, c, r))).read()
+        except OSError:
+            continue
+        a = re.search(r"Requests/sec:\s+([\d.]+)", text)
+        b = re.search(r"^\s+99%\s+(\S+)", text, re.M)
+        if a and b:
+            rps.append(float(a.group(1)))
+            p99.append(ms(b.group(1)))
+    if not rps:
+        return None
+    i = sorted(range(len(rps)), key=lambda k: rps[k])[len(rps) // 2]
+    return rps[i], p99[i]
+
+print()
+print("%-11s %5s  %-28s %-28s %-28s %s" % ("mode", "conns", "vindalex req/s (p99 ms)", "floor req/s (p99 ms)",
+                                           "nginx req/s (p99 ms)", "vindalex / floor"))
+for mode in ("close", "keep-alive"):
+    for c in conns:
+        row = {s: figures(s, mode, c) for s in ("vindalex", "floor", "nginx")}
+        cell = lambda f: "%10.0f (%8.2f)" % f if f else "%21s" % "-"
+        share = "%5.1f%%" % (100.0 * row["vindalex"][0] / row["floor"][0]) if row["vindalex"] and row["floor"] else "-"
+        print("%-11s %5s  %-28s %-28s %-28s %s" % (mode, c, cell(row["vindalex"]), cell(row["floor"]),
+                                                    cell(row["nginx"]), share))
+PY

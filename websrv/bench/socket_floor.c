@@ -44,7 +44,7 @@ int main(int argc, char** argv)
         u_long on = 1;
         ioctlsocket(l, FIONBIO, &on);
     }
-    if (bind(l, (struct sockaddr*)&sa, sizeof sa) != 0 || listen(l, 5) != 0)
+    if (bind(l, (struct sockaddr*)&sa, sizeof sa) != 0 || listen(l, SOMAXCONN) != 0)
         return 3;
     len = sizeof sa;
     getsockname(l, (struct sockaddr*)&sa, &len);

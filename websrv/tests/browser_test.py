@@ -51,10 +51,13 @@ class Browser:
         page = [t for t in targets if t.get("type") == "page"][0]
         self.ws = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=30)
         self.next_id = 0
+        self.events = []
         self.call("Page.enable")
         self.call("Runtime.enable")
 
     def call(self, method, **params):
+        """Sends one command and returns its result; the protocol's events
+        that come meanwhile are kept in self.events, in order."""
         self.next_id += 1
         my = self.next_id
         self.ws.send(json.dumps({"id": my, "method": method, "params": params}))
@@ -67,6 +70,8 @@ class Browser:
                 if "error" in msg:
                     raise RuntimeError("%s: %s" % (method, msg["error"]))
                 return msg.get("result", {})
+            if "method" in msg:
+                self.events.append(msg)
 
     def wait_new_page(self, what, timeout=120):
         """Waits until the page that had window.__vxMark set is replaced by a
@@ -212,13 +217,29 @@ class SiteInBrowser(unittest.TestCase):
             browser.close()
             site.stop()
 
+    def assert_fits(self, browser, width, what):
+        shown = browser.eval("[document.documentElement.scrollWidth, innerWidth]")
+        self.assertEqual(shown[1], width, "%s is not laid out for the screen's width" % what)
+        self.assertLessEqual(shown[0], shown[1], "%s scrolls sideways" % what)
+
     def test_small_device_page(self):
         site = site_test.Site("a")
         browser = Browser()
         try:
+            # A phone's screen, 360 pixels wide: every page of the visit fits it.
+            browser.call("Emulation.setDeviceMetricsOverride", width=360, height=740, deviceScaleFactor=1,
+                         mobile=True)
             browser.go(site.base + "/~Ann-Lee/log.htm")
             browser.shot("07-small-device")
             self.assertIn("How can I help?", browser.text())
+            self.assert_fits(browser, 360, "the entry page")
+            browser.type_into('input[name="req"]', "what time is it?")
+            browser.submit_with('input[name="B1"]')
+            self.assertIn("Answer: what time is it?", browser.text())
+            self.assert_fits(browser, 360, "the page with an answer")
+            browser.submit_with('input[name="COMPOSE"]')
+            browser.shot("07-small-device-compose")
+            self.assert_fits(browser, 360, "the page with the mail form")
             browser.type_into('input[name="req"]', "bye")
             browser.submit_with('input[name="B1"]')
             self.assertIn("Thank You.", browser.text())

@@ -362,19 +362,25 @@ class Protocol(unittest.TestCase):
                  ("removed", None),
                  ("written again", b"back again"),
                  ("emptied", b"")]
-        for name, content in steps:
-            if content is None:
-                os.remove(path)
-            else:
-                with open(path, "wb") as f:
-                    f.write(content)
-            for _ in range(2):  # the second request could hit a cache
-                s, h, body = curl(self.site.base + "/changing.txt")
+        # Then again with times of long ago (each step its own), as files
+        # copied in keep them: such a file is served from memory once read.
+        for aged in (False, True):
+            for k, (name, content) in enumerate(steps):
                 if content is None:
-                    self.assertEqual(s, 404, name)
+                    os.remove(path)
                 else:
-                    self.assertEqual((s, body), (200, content), name)
-                    self.assertEqual(int(h.get("content-length")), len(content), name)
+                    with open(path, "wb") as f:
+                        f.write(content)
+                    if aged:
+                        then = time.time() - 86400 + k * 60
+                        os.utime(path, (then, then))
+                for _ in range(3):  # the later requests could hit a cache
+                    s, h, body = curl(self.site.base + "/changing.txt")
+                    if content is None:
+                        self.assertEqual(s, 404, (name, aged))
+                    else:
+                        self.assertEqual((s, body), (200, content), (name, aged))
+                        self.assertEqual(int(h.get("content-length")), len(content), (name, aged))
 
     def test_access_log_lines_are_data(self):
         curl(self.site.base + "/")

@@ -227,8 +227,13 @@ def big_attachment(row):
                     whole += 1
                 else:
                     cut.append(len(data))
-    return alive and not cut, "forwards carrying it whole %d, cut %s; the program answered after it: %s" % (
-        whole, cut, alive)
+    # The owner is told which message could not be read whole, and why.
+    told = any("too large to be read whole" in (part.get_content() if part.get_content_type().startswith("text/")
+                                                 else "")
+               for m in row.to(OWNER) for part in m.walk() if not part.is_multipart())
+    return alive and not cut and (whole or told), \
+        "forwards carrying it whole %d, cut %s; the owner told why it was not sent: %s; " \
+        "the program answered after it: %s" % (whole, cut, told, alive)
 
 
 def kill_during_answer(row):

@@ -724,6 +724,6 @@ TEST_F(MaildirTest, AnswersNotedBeforeDeliveryGoOutOnceAcrossAKill) {
 
 TEST(AnswerTags, OnlyPlainPrintableTagsCount) {
     EXPECT_EQ(UsableTag("1700.M1P1.host/5a.1"), "1700.M1P1.host/5a.1");
-    for (const std::string bad : {std::string(), std::string("a b"), std::string("a\nb"), std::string(201, 'x')})
+    for (const std::string& bad : {std::string(), std::string("a b"), std::string("a\nb"), std::string(201, 'x')})
         EXPECT_EQ(UsableTag(bad), "") << bad;
 }

@@ -113,7 +113,10 @@ public:
         RunResult run;
         SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
         HANDLE rd, wr;
-        if (!CreatePipe(&rd, &wr, &sa, 0)) return run;
+        if (!CreatePipe(&rd, &wr, &sa, 0)) {
+            run.output = "no pipe for the copier's output: error " + std::to_string(GetLastError());
+            return run;
+        }
         SetHandleInformation(rd, HANDLE_FLAG_INHERIT, 0);
         HANDLE nul = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
                                  OPEN_EXISTING, 0, nullptr);
@@ -129,10 +132,12 @@ public:
         PROCESS_INFORMATION pi = {};
         BOOL started = CreateProcessA(m_exe.c_str(), line.data(), nullptr, nullptr, TRUE,
                                       CREATE_NO_WINDOW, nullptr, m_dir.c_str(), &si, &pi);
+        const DWORD startError = started ? 0 : GetLastError();
         CloseHandle(wr);
         if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
         if (!started) {
             CloseHandle(rd);
+            run.output = "the copier did not start: error " + std::to_string(startError);
             return run;
         }
         // Poll rather than read to the end: a program the copier starts may hold the pipe.
@@ -151,6 +156,7 @@ public:
                 continue;
             }
             if (static_cast<LONG>(GetTickCount() - deadline) > 0) {
+                run.output += "\n(the copier did not end within two minutes)";
                 TerminateProcess(pi.hProcess, 99);
                 WaitForSingleObject(pi.hProcess, 5000);
                 break;
@@ -224,7 +230,7 @@ TEST_F(LindrowTest, UsageWhenTheArgumentsDoNotFit) {
     ASSERT_TRUE(pf.ok());
     for (const char* args : {"", "one two three", "UpdateMode", "UpdateMode   "}) {
         RunResult run = pf.Start(args);
-        ASSERT_TRUE(run.finished) << args;
+        ASSERT_TRUE(run.finished) << args << ": " << run.output;
         EXPECT_EQ(run.exitCode, 1u) << args;
         EXPECT_EQ(run.output, kUsage) << "[" << args << "]";
     }
@@ -247,7 +253,7 @@ TEST_F(LindrowTest, ListModeReplacesEveryListedFileAndStartsTheMainProgram) {
     pf.Put("vnd2U.dat", "ReadMe.txt\r\n\r\nOlder.dll\rMissing.txt\n\n\r\nFresh.hlp");
 
     RunResult run = pf.Start("UpdateMode vnd2U.dat");
-    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_EQ(run.output, std::string(kListHead) +
                               "Processing file (ReadMe.txt)\n"
@@ -278,7 +284,7 @@ TEST_F(LindrowTest, ListModeWithoutAListStillStartsTheMainProgram) {
     ASSERT_TRUE(pf.ok());
     pf.PutWithCopy("ReadMe.txt", "readme 1", "readme 2");
     RunResult run = pf.Start("UpdateMode vnd2U.dat");
-    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_EQ(run.output, kListHead);
     EXPECT_EQ(pf.Read("ReadMe.txt"), "readme 1");
@@ -302,7 +308,7 @@ TEST_F(LindrowTest, ProgramFolderWithBlanks) {
         pf.Put("Trellane.dl_", "new library", Day(3));
         pf.Put("vnd2U.dat", "Trellane.dll\r\n");
         RunResult run = pf.Start(c.args(pf.Path("vnd2U.dat")));
-        ASSERT_TRUE(run.finished) << c.name;
+        ASSERT_TRUE(run.finished) << c.name << ": " << run.output;
         EXPECT_EQ(run.exitCode, 0u) << c.name << "\n" << run.output;
         EXPECT_EQ(run.output, std::string(kListHead) + "Processing file (Trellane.dll)\nComplete.\n") << c.name;
         EXPECT_EQ(pf.Read("Trellane.dll"), "new library") << c.name;
@@ -327,7 +333,7 @@ TEST_F(LindrowTest, LongNamesInTheList) {
     pf.Put("vnd2U.dat", overlong + "\r\n" + longName + "\r\nReadMe.txt\r\n");
 
     RunResult run = pf.Start("UpdateMode vnd2U.dat");
-    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_EQ(run.output, std::string(kListHead) +
                               "Processing file (" + overlong + ")\n"
@@ -355,7 +361,7 @@ TEST_F(LindrowTest, ListIsReadUpToItsLimit) {
     pf.Put("vnd2U.dat", list);
 
     RunResult run = pf.Start("UpdateMode vnd2U.dat");
-    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_EQ(run.output, std::string(kListHead) + "Processing file (ReadMe.txt)\nComplete.\n");
     EXPECT_EQ(pf.Read("ReadMe.txt"), "readme 2");
@@ -375,7 +381,7 @@ TEST_F(LindrowTest, FailedRenameRestoresTheFileAndKeepsTheList) {
     OpenHold hold(pf.Path("ReadMe.tx_"));
     ASSERT_NE(hold.h, INVALID_HANDLE_VALUE);
     RunResult run = pf.Start("UpdateMode vnd2U.dat");
-    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(run.finished) << run.output;
     EXPECT_NE(run.exitCode, 0u);
     EXPECT_EQ(run.output, std::string(kListHead) +
                               "Processing file (ReadMe.txt)\n"
@@ -393,7 +399,7 @@ TEST_F(LindrowTest, FailedRenameRestoresTheFileAndKeepsTheList) {
     hold.Release();
     DeleteFileA(pf.Path(kMarker).c_str());
     run = pf.Start("UpdateMode vnd2U.dat");
-    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0u) << run.output;
     EXPECT_EQ(pf.Read("ReadMe.txt"), "readme 2");
     EXPECT_EQ(pf.Read("backup\\ReadMe.txt"), "readme 1");
@@ -411,7 +417,7 @@ TEST_F(LindrowTest, FailedMoveToBackupLeavesTheFileInPlace) {
     OpenHold hold(pf.Path("ReadMe.txt"));
     ASSERT_NE(hold.h, INVALID_HANDLE_VALUE);
     RunResult run = pf.Start("UpdateMode vnd2U.dat");
-    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(run.finished) << run.output;
     EXPECT_NE(run.exitCode, 0u);
     EXPECT_EQ(run.output, std::string(kListHead) +
                               "Processing file (ReadMe.txt)\n"
@@ -448,7 +454,7 @@ TEST_F(LindrowTest, SingleFileModeChecksTheTimes) {
         if (c.current != kNone) pf.Put("ReadMe.txt", "current", Day(c.current));
         if (c.copy != kNone) pf.Put("ReadMe.tx_", "copy", Day(c.copy));
         RunResult run = pf.Start(c.args);
-        ASSERT_TRUE(run.finished) << c.name;
+        ASSERT_TRUE(run.finished) << c.name << ": " << run.output;
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
         EXPECT_EQ(run.output, c.output) << c.name;
         EXPECT_EQ(pf.Read("ReadMe.txt"), c.result) << c.name;
@@ -467,7 +473,7 @@ TEST_F(LindrowTest, SingleFileModeFailedRenameRestoresTheFile) {
     OpenHold hold(pf.Path("ReadMe.tx_"));
     ASSERT_NE(hold.h, INVALID_HANDLE_VALUE);
     RunResult run = pf.Start("ReadMe.txt");
-    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 1u);
     EXPECT_EQ(run.output, "Error renaming new file into place; previous version restored.\n");
     EXPECT_EQ(pf.Read("ReadMe.txt"), "current");
@@ -482,7 +488,7 @@ TEST_F(LindrowTest, NamesThatCannotHaveASeparateCopy) {
     // A name ending in "_" is its own "_" copy; a NUL byte would cut a name short.
     pf.Put("vnd2U.dat", std::string("Odd_\r\nReadMe.txt\0junk\r\n", 23));
     RunResult run = pf.Start("UpdateMode vnd2U.dat");
-    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_EQ(run.output, std::string(kListHead) +
                               "Processing file (Odd_)\n"
@@ -495,13 +501,13 @@ TEST_F(LindrowTest, NamesThatCannotHaveASeparateCopy) {
     EXPECT_TRUE(pf.MainProgramStarted());
 
     run = pf.Start("Odd_");
-    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 1u);
     EXPECT_EQ(run.output, "Invalid file name.\n");
     EXPECT_EQ(pf.Read("Odd_"), "odd");
 
     run = pf.Start(std::string(300, 'O') + ".txt");
-    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 1u);
     EXPECT_EQ(run.output, "File name too long.\n");
 }

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -130,9 +131,19 @@ public:
         std::vector<char> line(cmd.begin(), cmd.end());
         line.push_back('\0');
         PROCESS_INFORMATION pi = {};
-        BOOL started = CreateProcessA(m_exe.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                      CREATE_NO_WINDOW, nullptr, m_dir.c_str(), &si, &pi);
-        const DWORD startError = started ? 0 : GetLastError();
+        // Wine on a busy machine now and then fails a process start with an
+        // internal error (about one run in forty); that is the platform, not the
+        // copier, so such a start is tried again, twice at the most.
+        BOOL started = FALSE;
+        DWORD startError = 0;
+        for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+            started = CreateProcessA(m_exe.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                     nullptr, m_dir.c_str(), &si, &pi);
+            startError = started ? 0 : GetLastError();
+            if (startError != ERROR_INTERNAL_ERROR) break;
+            std::fprintf(stderr, "the copier's start failed with an internal error; trying again\n");
+            Sleep(200);
+        }
         CloseHandle(wr);
         if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
         if (!started) {

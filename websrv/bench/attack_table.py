@@ -5,11 +5,18 @@ each time, as a browser without keep-alive does) first without the attack,
 then with it, and the table shows how many of its requests were answered and
 how long they took (median, 95th percentile).
 
-  attack_table.py <port> [seconds per run]
+  attack_table.py --program <new folder> [seconds per run]
+  attack_table.py --port <port> --site <path> --public <folder> [seconds per run]
 
-The server is the one listening on 127.0.0.1:<port> (attack_table.sh starts
-the program's site under Wine). It serves file10k.txt and big8m.bin from its
-public folder and the assistant's pages under /~Ann-Lee/."""
+With --program the delivered program runs under Wine in the Wine session of
+VX_WINE_ENV (attack_table.sh makes one): its own program folder, an empty
+Maildir, its web server on 127.0.0.1 serving its public folder and the
+assistant's pages, whose request form takes the posted requests to the
+assistant's engine. Otherwise the server is the one already listening on
+127.0.0.1:<port>, the assistant's pages under <site>, its public folder
+<folder>. The table's pages, file10k.txt and big8m.bin, are written there."""
+import argparse
+import os
 import random
 import re
 import socket
@@ -17,6 +24,7 @@ import statistics
 import sys
 import threading
 import time
+import urllib.parse
 
 HOST = "127.0.0.1"
 # A normal request that takes longer than this counts as not answered.
@@ -25,12 +33,18 @@ TARGET_ANSWERED = 95.0
 TARGET_MEDIAN_MS = 50.0
 
 
-def get(port, path):
-    """One GET on a connection of its own; the whole answer, or None."""
-    s = socket.create_connection((HOST, port), timeout=REQUEST_LIMIT)
+def get(port, path, limit=REQUEST_LIMIT, body=None):
+    """One GET (a form POST with body) on a connection of its own; the whole
+    answer, as far as it came before the server closed the connection."""
+    s = socket.create_connection((HOST, port), timeout=limit)
     try:
-        s.settimeout(REQUEST_LIMIT)
-        s.sendall(("GET %s HTTP/1.0\r\nHost: %s:%d\r\n\r\n" % (path, HOST, port)).encode())
+        s.settimeout(limit)
+        if body is None:
+            s.sendall(("GET %s HTTP/1.0\r\nHost: %s:%d\r\n\r\n" % (path, HOST, port)).encode())
+        else:
+            s.sendall(("POST %s HTTP/1.0\r\nHost: %s:%d\r\n"
+                       "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: %d\r\n\r\n"
+                       % (path, HOST, port, len(body))).encode() + body)
         data = b""
         while True:
             piece = s.recv(65536)
@@ -39,6 +53,31 @@ def get(port, path):
             data += piece
     finally:
         s.close()
+
+
+class Form:
+    """The assistant's request form as its entry page gives it: where it
+    posts to and the session it belongs to (a session of its own)."""
+
+    def __init__(self, port, site, limit=REQUEST_LIMIT):
+        self.port = port
+        page = get(port, site, limit).decode("latin-1")
+        action = re.search(r'<form[^>]*action="([^"]+)"', page)
+        user = re.search(r'name="UserID" value="([^"]+)"', page)
+        if not action or not user:
+            raise RuntimeError("no request form on the entry page %s:\n%s" % (site, page[:2000]))
+        self.action = urllib.parse.urljoin(site, action.group(1))
+        self.user = user.group(1)
+
+    def ask(self, request, limit):
+        """The page that answers the request, or what came instead."""
+        body = urllib.parse.urlencode({"UserID": self.user, "req": request, "B1": "Go!"}).encode()
+        return get(self.port, self.action, limit, body)
+
+
+def answered(page):
+    """An answer page: a 200 that offers the request form again."""
+    return page.startswith(b"HTTP/1.0 200") and b'name="req"' in page
 
 
 def normal_client(port, seconds, expected):
@@ -168,45 +207,43 @@ class NonReader(Attack):
 
 
 class WordyPoster(Attack):
-    """A user who posts a 1 KB request of 250 words to the assistant, again
-    as soon as it is answered."""
+    """A user who posts a 1 KB request of 250 words through the assistant's
+    request form, again as soon as it is answered. (The parser turns away a
+    sentence of that many words at once.)"""
+    words = 250
     name = "1 KB requests of 250 words posted"
     unit = "answered"
 
-    WORDS = ("please send me the summary of new mail from alice about the lunch plans and forward "
-             "all messages with the status report to bob tomorrow morning").split()
+    # Short words of mail requests: 250 of them, a blank between, fill 1 KB.
+    WORDS = ("send me all new old mail from bob ann to the list of my day and any one at "
+             "noon it is now set up a note for her his due").split()
+
+    def __init__(self, port, site):
+        super().__init__(port)
+        self.site = site
 
     def targets(self):
         return [self.one]
 
     def one(self):
         rng = random.Random(250)
-        # A session of its own, from the entry page.
-        user = re.search(rb'name="UserID" value="([^"]+)"', get(self.port, "/~Ann-Lee/login.html"))
-        if not user:
-            raise RuntimeError("no session id on the entry page")
+        form = Form(self.port, self.site, 30)
         while not self.stopping.is_set():
-            words = " ".join(rng.choice(self.WORDS) for _ in range(250))
-            body = ("UserID=%s&B1=Go%%21&req=%s" % (user.group(1).decode(), words.replace(" ", "+")))[:1024]
+            request = " ".join(rng.choice(self.WORDS) for _ in range(self.words))
+            if len(request) > 1024:
+                continue
             try:
-                s = socket.create_connection((HOST, self.port), timeout=30)
-                try:
-                    s.settimeout(30)
-                    s.sendall(("POST /~Ann-Lee/AssistantReply.kvx HTTP/1.0\r\nHost: %s:%d\r\n"
-                               "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: %d\r\n\r\n%s"
-                               % (HOST, self.port, len(body), body)).encode())
-                    answer = b""
-                    while True:
-                        piece = s.recv(65536)
-                        if not piece:
-                            break
-                        answer += piece
-                    if answer.startswith(b"HTTP/1.0 200") and b"trouble understanding" in answer:
-                        self.counted()  # the page with the assistant's answer to it
-                finally:
-                    s.close()
+                if answered(form.ask(request, 30)):
+                    self.counted()  # the page with the assistant's answer to it
             except OSError:
                 self.stopping.wait(0.1)
+
+
+class NearLimitPoster(WordyPoster):
+    """The same with 240 words, few enough for the parser to take them in
+    and parse them whole."""
+    words = 240
+    name = "1 KB requests of 240 words posted"
 
 
 def figures(took, asked):
@@ -217,14 +254,38 @@ def figures(took, asked):
     return answered, statistics.median(took), p95
 
 
-def main():
-    port = int(sys.argv[1])
-    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
+def write_pages(folder):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "file10k.txt"), "wb") as f:
+        f.write(bytes(random.Random(10).choice(b"abcdefghij ") for _ in range(10240)))
+    with open(os.path.join(folder, "big8m.bin"), "wb") as f:
+        f.write(os.urandom(8 * 1024 * 1024))
+
+
+def wait_until_answering(port, site, seconds):
+    """Waits (bounded) until the site answers a request from its form (the
+    site is up a little before the program reads requests)."""
+    deadline = time.monotonic() + seconds
+    seen = "nothing"
+    while time.monotonic() < deadline:
+        try:
+            page = Form(port, site, 30).ask("What time is it?", 60)
+            if answered(page):
+                return
+            seen = page[:300]
+        except (OSError, RuntimeError) as e:
+            seen = e
+        time.sleep(0.5)
+    raise RuntimeError("waited %d s for the site at 127.0.0.1:%d%s to answer a request; last: %s"
+                       % (seconds, port, site, seen))
+
+
+def table(port, site, seconds):
     expected = get(port, "/file10k.txt").split(b"\r\n\r\n", 1)[1]
     rows = []
-    for kind in (Slowloris, Silent, NonReader, WordyPoster):
+    for kind in (Slowloris, Silent, NonReader, WordyPoster, NearLimitPoster):
         without = figures(*normal_client(port, seconds, expected))
-        attack = kind(port)
+        attack = kind(port, site) if issubclass(kind, WordyPoster) else kind(port)
         attack.start()
         time.sleep(2)  # the attack in place before the normal client starts
         try:
@@ -243,6 +304,44 @@ def main():
         print("%-40s %-24s %-24s %-8s %s" % (name, cell(without), cell(with_it), "met" if met else "MISSED", note))
     print("(target: >= %g%% answered, median < %g ms)" % (TARGET_ANSWERED, TARGET_MEDIAN_MS))
     return 0 if all(r[3] for r in rows) else 1
+
+
+def run_program(folder, seconds):
+    """The delivered program as the tests start it, with its public folder
+    served too; the table against it; the program stopped."""
+    source = os.environ["VX_SOURCE_ROOT"]
+    sys.path.insert(0, os.path.join(source, "testsupport", "python"))
+    import vxassistant
+    os.makedirs(folder)
+    app = vxassistant.Assistant(folder, "AttackTable%d" % os.getpid())
+    app.registry("[%s\\Korvaneant1]\n\"kVUseWWWPublicServer\"=dword:00000001\n" % vxassistant.KEY)
+    write_pages(os.path.join(app.prog, "PlaceWebsiteFilesHere"))
+    site = "/~%s/" % app.name.replace(" ", "-")
+    print("Vindalex.exe under Wine, its web server at http://127.0.0.1:%d%s" % (app.port, site))
+    app.start()
+    try:
+        wait_until_answering(app.port, site, 240)
+        return table(app.port, site, seconds)
+    finally:
+        if not app.stop():
+            print("the program did not end after WM_CLOSE and was killed")
+
+
+def main():
+    args = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    args.add_argument("--program", help="a new folder for the delivered program's run")
+    args.add_argument("--port", type=int, help="the port of a server already running")
+    args.add_argument("--site", default="/~Ann-Lee/", help="the assistant's pages on that server")
+    args.add_argument("--public", help="that server's public folder")
+    args.add_argument("seconds", type=float, nargs="?", default=10.0)
+    a = args.parse_args()
+    if a.program:
+        return run_program(a.program, a.seconds)
+    if not a.port or not a.public:
+        args.error("--program, or --port with --public")
+    write_pages(a.public)
+    wait_until_answering(a.port, a.site, 60)
+    return table(a.port, a.site, a.seconds)
 
 
 if __name__ == "__main__":

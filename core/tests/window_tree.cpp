@@ -361,6 +361,27 @@ MenuState CurrentMenuState()
     return state;
 }
 
+// Puts events into the display's input. Wine refuses an injection now and
+// then while the foreground changes hands (another program starting or
+// ending): such a refusal is tried again for a few seconds and then said.
+bool Inject(INPUT* input, UINT count, const char* what)
+{
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        ::SetLastError(0);
+        const UINT taken = ::SendInput(count, input, sizeof(INPUT));
+        if (taken == count)
+            return true;
+        error = ::GetLastError();
+        // Events already taken are not sent twice.
+        input += taken;
+        count -= taken;
+        ::Sleep(100);
+    }
+    std::printf("the display's input did not take %s (error %lu)\n", what, static_cast<unsigned long>(error));
+    return false;
+}
+
 bool PressKey(UINT key)
 {
     INPUT input[2] = {};
@@ -370,7 +391,7 @@ bool PressKey(UINT key)
         i.ki.wScan = static_cast<WORD>(::MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
     }
     input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    return ::SendInput(2, input, sizeof(INPUT)) == 2;
+    return Inject(input, 2, "a key");
 }
 
 // A left click at a point of the screen, as the mouse makes it.
@@ -387,7 +408,7 @@ bool Click(POINT at)
     input[0].mi.dwFlags |= MOUSEEVENTF_MOVE;
     input[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
     input[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
-    return ::SendInput(3, input, sizeof(INPUT)) == 3;
+    return Inject(input, 3, "a click");
 }
 
 UINT KeyCode(const char* name)

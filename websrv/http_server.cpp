@@ -470,16 +470,31 @@ BOOL CHttpServer::Stop()
     m_state->Wake();
     const DWORD bound = m_state->settings.m_dwIdleTimeout + 5000;
     const ULONGLONG start = ::GetTickCount64();
+    // The window's messages are served meanwhile (the server may be stopped
+    // from a window procedure), except the program's end: that is kept for
+    // the program's own loop, and the rest of the wait goes without pumping.
+    bool quit = false;
+    WPARAM quitCode = 0;
     for (;;) {
         ULONGLONG elapsed = ::GetTickCount64() - start;
         if (elapsed >= bound)
             break;
-        DWORD r = ::MsgWaitForMultipleObjects(1, &m_hThread, FALSE, static_cast<DWORD>(bound - elapsed), QS_ALLINPUT);
+        const DWORD left = static_cast<DWORD>(bound - elapsed);
+        if (quit) {
+            ::WaitForSingleObject(m_hThread, left);
+            break;
+        }
+        DWORD r = ::MsgWaitForMultipleObjects(1, &m_hThread, FALSE, left, QS_ALLINPUT);
         if (r == WAIT_OBJECT_0)
             break;
         if (r == WAIT_OBJECT_0 + 1) {
             MSG msg;
             while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT) {
+                    quit = true;
+                    quitCode = msg.wParam;
+                    break;
+                }
                 ::TranslateMessage(&msg);
                 ::DispatchMessageA(&msg);
             }
@@ -487,6 +502,8 @@ BOOL CHttpServer::Stop()
         }
         break;
     }
+    if (quit)
+        ::PostQuitMessage(static_cast<int>(quitCode));
     ::CloseHandle(m_hThread);
     m_hThread = nullptr;
     return TRUE;

@@ -37,7 +37,12 @@ shot() {
 close_program() {
   probe close || true
   for _ in $(seq 1 240); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end after WM_CLOSE"
+  if kill -0 "$pid" 2>/dev/null; then
+    # What stands in its way: a box left open, or a frame that no longer answers.
+    probe toplevels || true
+    probe tree || true
+    fail "the program did not end after WM_CLOSE"
+  fi
   wait "$pid" || true
   pid=
 }

@@ -80,6 +80,11 @@ void ProcessMessages(int message)
 {
     MSG msg;
     for (int n = 0; n < kMaxMessagesPerCall && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
+        // The program's end belongs to its own message loop: put it back and stop.
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
         if (message == 0) break;

@@ -276,6 +276,14 @@ TEST(SystemServices, ProcessMessages)
         if (m.hwnd == w) continue;
         DispatchMessageA(&m);
     }
+
+    // The program's end is left for its own loop, not swallowed by the pump.
+    PostThreadMessageA(GetCurrentThreadId(), WM_APP, 0, 0);
+    PostQuitMessage(7);
+    ProcessMessages(-1);
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(m.wParam, 7u);
 }
 
 #endif

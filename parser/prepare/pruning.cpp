@@ -8,6 +8,7 @@
 #include "parser/postprocess/rule_post_processor.h"
 #include "parser/sentence/sentence.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -167,7 +168,15 @@ struct PowerEntry {
     bool shallow;
 };
 
-using PowerTable = CountedVector<CountedVector<PowerEntry>>;
+// One word's connectors of one side, bucketed by match hash in one array:
+// bucket b holds entries[begin[b] .. end[b]). Built once per pass with a
+// counting sort, so a line costs two allocations per word and side instead of
+// one per bucket.
+struct PowerTable {
+    CountedVector<PowerEntry> entries;
+    CountedVector<uint32_t> begin, end;
+    uint32_t mask = 0;
+};
 
 bool IsDead(const Connector* c) { return c->word == kDeadConnectorWord; }
 
@@ -188,14 +197,8 @@ public:
                 for (Connector* c = d->right; c; c = c->next, ++nr)
                     c->matchHash = ConnectorMatchHash(c);
             }
-            m_left[w].resize(NextPowerOfTwo(static_cast<unsigned>(nl)));
-            m_right[w].resize(NextPowerOfTwo(static_cast<unsigned>(nr)));
-            for (Disjunct* d = s->words[w].d; d; d = d->next) {
-                for (Connector* c = d->left; c; c = c->next)
-                    Bucket(m_left[w], c).push_back(PowerEntry{c, c == d->left});
-                for (Connector* c = d->right; c; c = c->next)
-                    Bucket(m_right[w], c).push_back(PowerEntry{c, c == d->right});
-            }
+            Fill(m_left[w], s->words[w].d, nl, true);
+            Fill(m_right[w], s->words[w].d, nr, false);
         }
     }
 
@@ -220,9 +223,23 @@ public:
     }
 
 private:
-    static CountedVector<PowerEntry>& Bucket(PowerTable& t, const Connector* c)
+    static void Fill(PowerTable& t, Disjunct* list, int connectors, bool left)
     {
-        return t[c->matchHash & (t.size() - 1)];
+        size_t buckets = NextPowerOfTwo(static_cast<unsigned>(connectors));
+        t.mask = static_cast<uint32_t>(buckets - 1);
+        t.begin.assign(buckets + 1, 0);
+        t.entries.resize(static_cast<size_t>(connectors));
+        for (Disjunct* d = list; d; d = d->next)
+            for (Connector* c = left ? d->left : d->right; c; c = c->next)
+                ++t.begin[(c->matchHash & t.mask) + 1];
+        for (size_t b = 1; b <= buckets; ++b)
+            t.begin[b] += t.begin[b - 1];
+        t.end.assign(t.begin.begin(), t.begin.end() - 1);
+        for (Disjunct* d = list; d; d = d->next) {
+            Connector* first = left ? d->left : d->right;
+            for (Connector* c = first; c; c = c->next)
+                t.entries[t.end[c->matchHash & t.mask]++] = PowerEntry{c, c == first};
+        }
     }
 
     bool Possible(const Connector* lc, const Connector* rc, bool lshallow, bool rshallow, int lword, int rword) const
@@ -301,7 +318,9 @@ private:
     // Some entry of the table (of word `other`) may link to c.
     bool HasPartner(PowerTable& table, const Connector* c, bool shallow, int lword, int rword, bool cIsRight)
     {
-        for (const PowerEntry& e : Bucket(table, c)) {
+        uint32_t b = c->matchHash & table.mask;
+        for (uint32_t i = table.begin[b], last = table.end[b]; i < last; ++i) {
+            const PowerEntry& e = table.entries[i];
             bool ok = cIsRight ? Possible(e.c, c, e.shallow, shallow, lword, rword)
                                : Possible(c, e.c, shallow, e.shallow, lword, rword);
             if (ok)
@@ -320,12 +339,12 @@ private:
 
     static void RemoveDead(PowerTable& t)
     {
-        for (CountedVector<PowerEntry>& b : t) {
-            size_t k = 0;
-            for (size_t i = 0; i < b.size(); ++i)
-                if (!IsDead(b[i].c))
-                    b[k++] = b[i];
-            b.resize(k);
+        for (size_t b = 0; b + 1 < t.begin.size(); ++b) {
+            uint32_t k = t.begin[b];
+            for (uint32_t i = t.begin[b]; i < t.end[b]; ++i)
+                if (!IsDead(t.entries[i].c))
+                    t.entries[k++] = t.entries[i];
+            t.end[b] = k;
         }
     }
 
@@ -377,12 +396,17 @@ private:
 // pattern can only match texts with the same upper-case part.
 class TextMultiset {
 public:
-    TextMultiset() : m_buckets(kBuckets) {}
+    // Buckets for about `texts` connector texts (most are repeats).
+    explicit TextMultiset(size_t texts)
+        : m_buckets(std::min<size_t>(kMaxBuckets, NextPowerOfTwo(static_cast<unsigned>(std::min<size_t>(texts, kMaxBuckets) / 4 + 16)))),
+          m_mask(static_cast<uint32_t>(m_buckets.size() - 1))
+    {
+    }
     void Add(const char* t)
     {
         CountedVector<Entry>& b = m_buckets[BucketOf(t)];
         for (Entry& e : b)
-            if (std::strcmp(e.text, t) == 0) {
+            if (e.text == t || std::strcmp(e.text, t) == 0) {
                 ++e.count;
                 return;
             }
@@ -393,7 +417,7 @@ public:
     {
         CountedVector<Entry>& b = m_buckets[BucketOf(t)];
         for (size_t i = 0; i < b.size(); ++i)
-            if (std::strcmp(b[i].text, t) == 0) {
+            if (b[i].text == t || std::strcmp(b[i].text, t) == 0) {
                 if (--b[i].count > 0)
                     return false;
                 b.erase(b.begin() + static_cast<std::ptrdiff_t>(i));
@@ -410,20 +434,21 @@ public:
     }
 
 private:
-    static constexpr uint32_t kBuckets = 2048;
+    static constexpr size_t kMaxBuckets = 2048;
     struct Entry {
         const char* text; // a connector text: lives as long as the sentence's disjuncts
         int count;
     };
-    static uint32_t BucketOf(const char* text)
+    uint32_t BucketOf(const char* text) const
     {
         const uint32_t* R = RandomTable();
         uint32_t h = 0;
         for (const char* p = text; IsUpper(*p); ++p)
             h = 3 * h + R[(static_cast<unsigned char>(*p) + h) & 255u];
-        return h & (kBuckets - 1);
+        return h & m_mask;
     }
     CountedVector<CountedVector<Entry>> m_buckets;
+    uint32_t m_mask;
 };
 
 bool Satisfiable(const PPRule& rule, const TextMultiset& texts)
@@ -502,7 +527,15 @@ int RulePrune(CSentence* sentence, ParseOptions*)
     if (!pp)
         return 0;
     const PPKnowledge& k = pp->Knowledge();
-    TextMultiset texts;
+    size_t connectors = 0;
+    for (int w = 0; w < sentence->numWords; ++w)
+        for (const Disjunct* d = sentence->words[w].d; d; d = d->next) {
+            for (const Connector* c = d->left; c; c = c->next)
+                ++connectors;
+            for (const Connector* c = d->right; c; c = c->next)
+                ++connectors;
+        }
+    TextMultiset texts(connectors);
     CountedVector<Disjunct*> all;
     for (int w = 0; w < sentence->numWords; ++w)
         for (Disjunct* d = sentence->words[w].d; d; d = d->next) {

@@ -39,11 +39,7 @@ Connector* CopyRange(ParserArena& arena, const std::vector<Connector*>& v, size_
     Connector* head = nullptr;
     Connector** link = &head;
     for (size_t i = from; i < to; ++i) {
-        Connector* c = NewConnector(arena, v[i]->text, v[i]->multi != 0);
-        uint32_t id = c->id; // a copy is a connector of its own for the count's tables
-        *c = *v[i];
-        c->id = id;
-        c->next = nullptr;
+        Connector* c = CopyConnector(arena, v[i]); // a connector of its own for the count's tables
         *link = c;
         link = &c->next;
     }
@@ -269,7 +265,7 @@ void GiveTexts(CSentence* s, AndLabel& label)
 Connector* FatConnector(CSentence* s, int label, const char* text, uint8_t priority)
 {
     Connector* c = NewConnector(s->disjunctArena, text, false);
-    c->label = static_cast<int16_t>(label);
+    SetConnectorLabel(c, static_cast<int16_t>(label));
     c->priority = priority;
     return c;
 }
@@ -363,7 +359,7 @@ Disjunct* SpecialDisjunct(CSentence* s, int16_t label, bool right, const char* w
     d->marked = 0;
     d->text = word;
     Connector* c = NewConnector(s->disjunctArena, "", false);
-    c->label = label;
+    SetConnectorLabel(c, label);
     d->left = right ? nullptr : c;
     d->right = right ? c : nullptr;
     return d;
@@ -413,7 +409,7 @@ void MarkPartner(CSentence* s, int w, int16_t label, bool keepUnchanged)
         }
         std::vector<Connector*> left = ListOf(d->left);
         Connector* mark = NewConnector(s->disjunctArena, "", false);
-        mark->label = label;
+        SetConnectorLabel(mark, label);
         mark->next = last;
         if (left.size() == 1)
             d->left = mark;
@@ -451,7 +447,7 @@ void SpecialWords(CSentence* s)
                 front(w + 1, SpecialDisjunct(s, kNotOnlyLabel, false, Intern(s->stringSet, "only")));
                 Disjunct* both = SpecialDisjunct(s, kNotButLabel, true, Intern(s->stringSet, p.leader));
                 Connector* only = NewConnector(s->disjunctArena, "", false);
-                only->label = kNotOnlyLabel;
+                SetConnectorLabel(only, kNotOnlyLabel);
                 both->right->next = only; // -5 farther, -6 nearer
                 both->next = s->words[w].d;
                 s->words[w].d = both;
@@ -474,7 +470,7 @@ void SpecialWords(CSentence* s)
             copy->next = added;
             added = copy;
             Connector* mark = NewConnector(s->disjunctArena, "", false);
-            mark->label = kCommaLabel;
+            SetConnectorLabel(mark, kCommaLabel);
             last->next = mark;
         }
         s->words[w + 1].d = CatenateDisjuncts(s->words[w + 1].d, added);
@@ -672,10 +668,10 @@ void SimplePrune(CSentence* s)
     size_t connectors = 0;
     for (int w = 0; w < n; ++w)
         for (Disjunct* d = s->words[w].d; d; d = d->next) {
-            for (Connector* c = d->left; c; c = c->next, ++connectors)
-                c->matchHash = ConnectorMatchHash(c);
-            for (Connector* c = d->right; c; c = c->next, ++connectors)
-                c->matchHash = ConnectorMatchHash(c);
+            for (Connector* c = d->left; c; c = c->next)
+                ++connectors;
+            for (Connector* c = d->right; c; c = c->next)
+                ++connectors;
         }
     // The table holds one entry per distinct connector, far fewer than the
     // connectors (the fat disjuncts repeat the same ones many times): its

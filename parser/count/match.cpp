@@ -79,15 +79,6 @@ bool MatchConnectors(const Connector* a, const Connector* b)
     return MatchPriorities(s, t, a->priority, b->priority);
 }
 
-uint32_t ConnectorMatchHash(const Connector* c)
-{
-    const uint32_t* R = RandomTable();
-    uint32_t h = R[static_cast<uint16_t>(c->label) & 255u];
-    for (const char* p = c->text; IsUpper(*p); ++p)
-        h = 3 * h + R[(static_cast<unsigned char>(*p) + h) & 255u];
-    return h;
-}
-
 MatchTable::MatchTable(const CSentence* sentence)
 {
     m_words.resize(static_cast<size_t>(sentence->numWords));
@@ -97,11 +88,6 @@ MatchTable::MatchTable(const CSentence* sentence)
         for (Disjunct* d = sentence->words[w].d; d; d = d->next) {
             nl += d->left ? 1 : 0;
             nr += d->right ? 1 : 0;
-            // The recursion asks for the tables of these connectors again and again.
-            for (Connector* c = d->left; c; c = c->next)
-                c->matchHash = ConnectorMatchHash(c);
-            for (Connector* c = d->right; c; c = c->next)
-                c->matchHash = ConnectorMatchHash(c);
         }
         t.left.resize(NextPowerOfTwo(nl));
         t.right.resize(NextPowerOfTwo(nr));

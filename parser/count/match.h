@@ -13,7 +13,6 @@ bool MatchConnectors(const Connector* a, const Connector* b, int lw, int rw, con
 // The same test without the distance check.
 bool MatchConnectors(const Connector* a, const Connector* b);
 
-uint32_t ConnectorMatchHash(const Connector* c);
 
 // A disjunct of a match list with what the counting tests first: its first
 // connectors, the words they reach and their match hashes, kept beside it so

@@ -11,61 +11,77 @@ namespace {
 constexpr size_t kMaxClauses = 100000;
 } // namespace
 
-std::vector<Clause> BuildClauses(const Exp* e)
+ClauseList BuildClauses(const Exp* e)
 {
     if (!e)
         ThrowParserLimit("missing expression");
     // Each step lists its clauses last made first, as the expansion always has.
-    std::vector<Clause> result;
+    ClauseList result;
     switch (e->type) {
     case CONNECTOR_TYPE:
-        result.push_back(Clause{0, 0, {ClauseConnector{e->multi != 0, e->dir, e->label}}});
+        result.pool.push_back(ClauseConnector{e->multi != 0, e->dir, e->label});
+        result.clauses.push_back(ClauseList::Clause{0, 0, 0, 1});
         break;
     case AND_TYPE: {
-        result.push_back(Clause{0, 0, {}});
+        result.clauses.push_back(ClauseList::Clause{0, 0, 0, 0});
+        ClauseList next;
         for (const ExpCell* cell = e->list; cell; cell = cell->next) {
-            std::vector<Clause> child = BuildClauses(cell->exp);
-            if (child.size() > 0 && result.size() > kMaxClauses / child.size())
+            ClauseList child = BuildClauses(cell->exp);
+            size_t nc = child.clauses.size();
+            if (nc > 0 && result.clauses.size() > kMaxClauses / nc)
                 ThrowParserLimit("expression has too many alternatives");
-            std::vector<Clause> next;
-            next.reserve(result.size() * child.size());
-            for (const Clause& c1 : result) {
-                for (const Clause& c2 : child) {
-                    Clause c{c1.cost + c2.cost, c1.maxCost > c2.maxCost ? c1.maxCost : c2.maxCost, {}};
-                    c.connectors.reserve(c1.connectors.size() + c2.connectors.size());
-                    c.connectors.insert(c.connectors.end(), c1.connectors.begin(), c1.connectors.end());
-                    c.connectors.insert(c.connectors.end(), c2.connectors.begin(), c2.connectors.end());
-                    next.push_back(std::move(c));
+            next.clauses.clear();
+            next.pool.clear();
+            next.clauses.reserve(result.clauses.size() * nc);
+            size_t connectors = 0;
+            for (const ClauseList::Clause& c1 : result.clauses)
+                for (const ClauseList::Clause& c2 : child.clauses)
+                    connectors += c1.size + c2.size;
+            next.pool.reserve(connectors);
+            for (const ClauseList::Clause& c1 : result.clauses) {
+                for (const ClauseList::Clause& c2 : child.clauses) {
+                    ClauseList::Clause c{c1.cost + c2.cost, c1.maxCost > c2.maxCost ? c1.maxCost : c2.maxCost,
+                                         static_cast<uint32_t>(next.pool.size()), c1.size + c2.size};
+                    next.pool.insert(next.pool.end(), result.pool.begin() + c1.begin,
+                                     result.pool.begin() + c1.begin + c1.size);
+                    next.pool.insert(next.pool.end(), child.pool.begin() + c2.begin,
+                                     child.pool.begin() + c2.begin + c2.size);
+                    next.clauses.push_back(c);
                 }
             }
-            std::reverse(next.begin(), next.end());
-            result.swap(next);
+            std::reverse(next.clauses.begin(), next.clauses.end());
+            std::swap(result, next);
         }
         break;
     }
     case OR_TYPE:
-        for (const ExpCell* cell = e->list; cell; cell = cell->next)
-            for (Clause& c : BuildClauses(cell->exp))
-                result.push_back(std::move(c));
-        std::reverse(result.begin(), result.end());
-        if (result.size() > kMaxClauses)
+        for (const ExpCell* cell = e->list; cell; cell = cell->next) {
+            ClauseList child = BuildClauses(cell->exp);
+            uint32_t base = static_cast<uint32_t>(result.pool.size());
+            result.pool.insert(result.pool.end(), child.pool.begin(), child.pool.end());
+            for (ClauseList::Clause c : child.clauses) {
+                c.begin += base;
+                result.clauses.push_back(c);
+            }
+        }
+        std::reverse(result.clauses.begin(), result.clauses.end());
+        if (result.clauses.size() > kMaxClauses)
             ThrowParserLimit("expression has too many alternatives");
         break;
     default:
         ThrowParserLimit("unknown expression node");
     }
-    for (Clause& c : result) {
+    for (ClauseList::Clause& c : result.clauses) {
         c.cost += e->cost;
         c.maxCost += e->cost;
     }
     return result;
 }
 
-Disjunct* BuildDisjuncts(ParserArena& arena, const std::vector<Clause>& clauses, const char* wordText,
-                         int costLimit)
+Disjunct* BuildDisjuncts(ParserArena& arena, const ClauseList& clauses, const char* wordText, int costLimit)
 {
     Disjunct* head = nullptr;
-    for (const Clause& c : clauses) {
+    for (const ClauseList::Clause& c : clauses.clauses) {
         if (c.maxCost > costLimit)
             continue;
         Disjunct* d = arena.New<Disjunct>();
@@ -75,7 +91,8 @@ Disjunct* BuildDisjuncts(ParserArena& arena, const std::vector<Clause>& clauses,
         d->left = d->right = nullptr;
         // Each list comes out in the reverse of the clause's order: the first
         // connector is the one that links farthest.
-        for (const ClauseConnector& cc : c.connectors) {
+        for (uint32_t i = c.begin; i < c.begin + c.size; ++i) {
+            const ClauseConnector& cc = clauses.pool[i];
             Connector* n = NewConnector(arena, cc.text, cc.multi);
             Connector*& list = cc.dir == '-' ? d->left : d->right;
             n->next = list;

@@ -3,6 +3,7 @@
 #include "parser/dict/expression.h"
 #include "parser/disjunct/connector.h"
 
+#include <cstdint>
 #include <vector>
 
 struct ClauseConnector {
@@ -11,14 +12,19 @@ struct ClauseConnector {
     const char* text;
 };
 
-struct Clause {
-    int cost;
-    int maxCost;
-    std::vector<ClauseConnector> connectors;
+// The clauses of an expression: each one a run of connectors in one pool, so
+// that an expansion allocates per step and not per clause.
+struct ClauseList {
+    struct Clause {
+        int cost;
+        int maxCost;
+        uint32_t begin, size; // its connectors: pool[begin, begin + size)
+    };
+    std::vector<Clause> clauses;
+    std::vector<ClauseConnector> pool;
 };
 
 // Clauses of an expression, in the order the expansion produces them.
-std::vector<Clause> BuildClauses(const Exp* e);
-Disjunct* BuildDisjuncts(ParserArena& arena, const std::vector<Clause>& clauses, const char* wordText,
-                         int costLimit);
+ClauseList BuildClauses(const Exp* e);
+Disjunct* BuildDisjuncts(ParserArena& arena, const ClauseList& clauses, const char* wordText, int costLimit);
 Disjunct* DisjunctsOfWordEntry(ParserArena& arena, const XNode* entry, int costLimit);

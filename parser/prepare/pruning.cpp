@@ -190,12 +190,11 @@ public:
         m_nullsAllowed = s->prunedForNullWords || o->minNullCount > 0;
         for (int w = 0; w < m_n; ++w) {
             int nl = 0, nr = 0;
-            // Every lookup asks for a connector's bucket: its hash is kept with it.
             for (Disjunct* d = s->words[w].d; d; d = d->next) {
-                for (Connector* c = d->left; c; c = c->next, ++nl)
-                    c->matchHash = ConnectorMatchHash(c);
-                for (Connector* c = d->right; c; c = c->next, ++nr)
-                    c->matchHash = ConnectorMatchHash(c);
+                for (Connector* c = d->left; c; c = c->next)
+                    ++nl;
+                for (Connector* c = d->right; c; c = c->next)
+                    ++nr;
             }
             Fill(m_left[w], s->words[w].d, nl, true);
             Fill(m_right[w], s->words[w].d, nr, false);

@@ -294,7 +294,7 @@ void AddFatForms(CSentence* s, ConjunctionTables& t, const Disjunct* d, const Li
             o.cutLeft = static_cast<int>(cut.nl);
             o.cutRight = static_cast<int>(cut.nr);
             o.upSide = form == 0 ? 1 : -1;
-            t.madeFrom[f] = o;
+            t.madeFrom.Set(f, o);
         }
     }
 }
@@ -379,9 +379,8 @@ Disjunct* CopyOf(CSentence* s, const Disjunct* d)
 {
     Disjunct* copy = CopyDisjunct(s->disjunctArena, d);
     if (s->andTables) {
-        auto origin = s->andTables->madeFrom.find(d);
-        if (origin != s->andTables->madeFrom.end())
-            s->andTables->madeFrom.emplace(copy, origin->second);
+        if (const FatOrigin* origin = s->andTables->madeFrom.Get(d))
+            s->andTables->madeFrom.Set(copy, *origin);
     }
     return copy;
 }
@@ -568,7 +567,7 @@ void BuildConjunctionDisjuncts(CSentence* s, ParserResources* resources)
                     origin.label = static_cast<int>(l);
                     origin.element = static_cast<int>(e);
                     Disjunct* forms = CopyDisjunct(s->disjunctArena, label.elements[e]);
-                    t.madeFrom[forms] = origin;
+                    t.madeFrom.Set(forms, origin);
                     forms->next = ElementFatForms(s, t, andable, label.elements[e], origin, lists);
                     for (Disjunct* f = forms; f;) {
                         Disjunct* next = f->next;
@@ -603,7 +602,7 @@ void BuildConjunctionDisjuncts(CSentence* s, ParserResources* resources)
                     origin.cutRight = static_cast<int>(CountConnectors(t.labels[l].elements[e]->right));
                     origin.upSide = 1;
                     origin.upIsOwnElement = true;
-                    t.madeFrom[d] = origin;
+                    t.madeFrom.Set(d, origin);
                     d->next = added;
                     added = d;
                 }

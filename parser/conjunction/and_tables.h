@@ -3,6 +3,7 @@
 // (either, neither, not only, both, a comma before a conjunction), and the
 // conjunction pass of pruning.
 #pragma once
+#include "parser/conjunction/disjunct_map.h"
 #include "parser/core/parser_memory.h"
 #include "parser/disjunct/connector.h"
 
@@ -47,7 +48,7 @@ struct FatOrigin {
 struct ConjunctionTables {
     CountedVector<AndLabel> labels;
     CountedVector<CountedVector<int>> hash = CountedVector<CountedVector<int>>(1024);
-    CountedMap<const Disjunct*, FatOrigin> madeFrom;
+    DisjunctMap<FatOrigin> madeFrom;
 };
 
 // The position in the and-list element that a connector at position k of the

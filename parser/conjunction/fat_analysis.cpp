@@ -253,9 +253,8 @@ const Connector* FatEndConnector(const Disjunct* d, uint8_t priority)
 // element has them.
 FatOrigin OriginOf(const ConjunctionTables& t, const Disjunct* d, int label)
 {
-    auto made = t.madeFrom.find(d);
-    if (made != t.madeFrom.end())
-        return made->second;
+    if (const FatOrigin* made = t.madeFrom.Get(d))
+        return *made;
     FatOrigin o;
     o.label = label;
     if (d->right && d->right->priority == kUpPriority)

@@ -198,18 +198,12 @@ int32_t CountContext::CountSplits(CountNode* node, int k)
         if (e >= rw)
             e = rw - 1;
         for (int w = s; w <= e; ++w) {
-            size_t base = m_lists.size();
-            m_match.FormMatchList(w, le, lw, re, rw, m_lists);
-            size_t end = m_lists.size();
-            for (size_t i = base; i < end; ++i) {
-                // Connectors that link have equal labels and upper-case parts, so
-                // equal match hashes: most candidates are turned down unread.
-                const MatchCandidate c = m_lists[i];
+            m_match.ForEachCandidate(w, le, lw, re, rw, [&](const MatchCandidate& c) {
                 bool L = le && c.left && c.leftHash == le->matchHash && MatchConnectors(le, c.left, lw, w, m_sentence);
                 bool Rm = c.right && re && c.rightHash == re->matchHash &&
                           MatchConnectors(c.right, re, w, rw, m_sentence);
                 if (!L && !Rm)
-                    continue; // nothing below can be other than zero
+                    return; // nothing below can be other than zero
                 // The records of the sub-problems of this split, looked up
                 // once for all the ways of sharing the null words: the left
                 // ones (lw, w) and the right ones (w, rw), each as the
@@ -286,8 +280,7 @@ int32_t CountContext::CountSplits(CountNode* node, int k)
                     if (!le && r != 0)
                         total = Add(total, Mul(r, CountAt(left(lx, le, c.left, kl), kl)));
                 }
-            }
-            m_lists.resize(base);
+            });
         }
     }
     return total;

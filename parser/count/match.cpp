@@ -115,48 +115,9 @@ MatchTable::MatchTable(const CSentence* sentence)
     }
 }
 
-template <class Push>
-void MatchTable::Form(int w, const Connector* lc, int lw, const Connector* rc, int rw, Push push) const
-{
-    const WordTables& t = m_words[static_cast<size_t>(w)];
-    // F: the head of lc's bucket in the left table, the disjuncts reaching lw
-    // or beyond (the bucket is sorted by reach, descending).
-    const CountedVector<Entry>* f = nullptr;
-    size_t nf = 0;
-    size_t leftMask = t.left.size() - 1;
-    if (lc) {
-        f = &t.left[lc->matchHash & leftMask];
-        while (nf < f->size() && (*f)[nf].leftReach >= lw)
-            ++nf;
-    }
-    // A: the right table's candidates that F does not already hold, in walk order.
-    if (rc) {
-        for (const Entry& x : t.right[rc->matchHash & (t.right.size() - 1)]) {
-            if (x.rightReach > rw)
-                break;
-            bool inF = nf > 0 && x.left && (x.leftHash & leftMask) == (lc->matchHash & leftMask) && x.leftReach >= lw;
-            if (!inF)
-                push(x);
-        }
-    }
-    // Then F, ascending by reach.
-    for (size_t i = nf; i-- > 0;)
-        push((*f)[i]);
-}
-
 void MatchTable::FormMatchList(int w, const Connector* lc, int lw, const Connector* rc, int rw,
                                std::vector<Disjunct*>& out) const
 {
     Form(w, lc, lw, rc, rw, [&](const Entry& x) { out.push_back(x.d); });
 }
 
-void MatchTable::FormMatchList(int w, const Connector* lc, int lw, const Connector* rc, int rw,
-                               std::vector<MatchCandidate>& out) const
-{
-    // Only the candidates one of whose first connectors has the hash of the
-    // connector it would link to: the others cannot link on either side.
-    Form(w, lc, lw, rc, rw, [&](const Entry& x) {
-        if ((lc && x.left && x.leftHash == lc->matchHash) || (rc && x.right && x.rightHash == rc->matchHash))
-            out.push_back(x);
-    });
-}

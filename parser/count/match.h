@@ -33,14 +33,51 @@ public:
     // left connector lc of lw and right connector rc of rw (either may be null).
     void FormMatchList(int w, const Connector* lc, int lw, const Connector* rc, int rw,
                        std::vector<Disjunct*>& out) const;
-    // The same list, with each disjunct's candidate record, less the disjuncts
-    // whose first connectors' hashes rule out a link to lc and to rc.
-    void FormMatchList(int w, const Connector* lc, int lw, const Connector* rc, int rw,
-                       std::vector<MatchCandidate>& out) const;
+    // Calls visit(candidate) for each disjunct of that list, with its
+    // candidate record, less the disjuncts whose first connectors' hashes rule
+    // out a link to lc and to rc. The list is not made: the tables do not
+    // change while a sentence is counted, so the visit may count other ranges
+    // meanwhile.
+    template <class Visit>
+    void ForEachCandidate(int w, const Connector* lc, int lw, const Connector* rc, int rw, Visit visit) const
+    {
+        Form(w, lc, lw, rc, rw, [&](const Entry& x) {
+            if ((lc && x.left && x.leftHash == lc->matchHash) || (rc && x.right && x.rightHash == rc->matchHash))
+                visit(x);
+        });
+    }
 
 private:
     using Entry = MatchCandidate;
-    template <class Push> void Form(int w, const Connector* lc, int lw, const Connector* rc, int rw, Push push) const;
+    template <class Push>
+    void Form(int w, const Connector* lc, int lw, const Connector* rc, int rw, Push push) const
+    {
+        const WordTables& t = m_words[static_cast<size_t>(w)];
+        // F: the head of lc's bucket in the left table, the disjuncts reaching lw
+        // or beyond (the bucket is sorted by reach, descending).
+        const CountedVector<Entry>* f = nullptr;
+        size_t nf = 0;
+        size_t leftMask = t.left.size() - 1;
+        if (lc) {
+            f = &t.left[lc->matchHash & leftMask];
+            while (nf < f->size() && (*f)[nf].leftReach >= lw)
+                ++nf;
+        }
+        // A: the right table's candidates that F does not already hold, in walk order.
+        if (rc) {
+            for (const Entry& x : t.right[rc->matchHash & (t.right.size() - 1)]) {
+                if (x.rightReach > rw)
+                    break;
+                bool inF = nf > 0 && x.left && (x.leftHash & leftMask) == (lc->matchHash & leftMask) && x.leftReach >= lw;
+                if (!inF)
+                    push(x);
+            }
+        }
+        // Then F, ascending by reach.
+        for (size_t i = nf; i-- > 0;)
+            push((*f)[i]);
+    }
+
     struct WordTables {
         CountedVector<CountedVector<Entry>> left;  // by first left connector, reach descending
         CountedVector<CountedVector<Entry>> right; // by first right connector, reach ascending

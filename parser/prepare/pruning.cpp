@@ -165,6 +165,7 @@ bool PruneExpressionPass(CSentence* s, bool leftToRight)
 
 struct PowerEntry {
     Connector* c;
+    uint32_t matchHash; // c's, read without touching c
     bool shallow;
 };
 
@@ -237,7 +238,7 @@ private:
         for (Disjunct* d = list; d; d = d->next) {
             Connector* first = left ? d->left : d->right;
             for (Connector* c = first; c; c = c->next)
-                t.entries[t.end[c->matchHash & t.mask]++] = PowerEntry{c, c == first};
+                t.entries[t.end[c->matchHash & t.mask]++] = PowerEntry{c, c->matchHash, c == first};
         }
     }
 
@@ -320,6 +321,8 @@ private:
         uint32_t b = c->matchHash & table.mask;
         for (uint32_t i = table.begin[b], last = table.end[b]; i < last; ++i) {
             const PowerEntry& e = table.entries[i];
+            if (e.matchHash != c->matchHash)
+                continue; // connectors that link have equal hashes
             bool ok = cIsRight ? Possible(e.c, c, e.shallow, shallow, lword, rword)
                                : Possible(c, e.c, shallow, e.shallow, lword, rword);
             if (ok)

@@ -272,13 +272,14 @@ Connector* FatConnector(CSentence* s, int label, const char* text, uint8_t prior
 
 // The two fat forms of d for one of its cuts: d without the cut and with an
 // "up" connector naming the cut's element, once on each side, pushed onto
-// `out` (the left one ends first). When `origin` is given (d is an element of
-// an and-list), each form's place in d is recorded under it.
+// `out` (the left one ends first); without `upOnLeft`, only the one with the
+// connector on the right. When `origin` is given (d is an element of an
+// and-list), each form's place in d is recorded under it.
 void AddFatForms(CSentence* s, ConjunctionTables& t, const Disjunct* d, const Lists& lists, Cut cut, CutPlace place,
-                 const FatOrigin* origin, Disjunct*& out)
+                 const FatOrigin* origin, bool upOnLeft, Disjunct*& out)
 {
     const AndLabel& l = t.labels[static_cast<size_t>(place.label)];
-    for (int form = 0; form < 2; ++form) {
+    for (int form = 0; form < (upOnLeft ? 2 : 1); ++form) {
         Disjunct* f = s->disjunctArena.New<Disjunct>();
         *f = *d;
         f->left = CopyRange(s->disjunctArena, lists.left, cut.nl, lists.left.size());
@@ -302,7 +303,7 @@ void AddFatForms(CSentence* s, ConjunctionTables& t, const Disjunct* d, const Li
 // The fat forms of an element of an and-list: for every and-able cut, as
 // AddFatForms makes them. Newest first.
 Disjunct* ElementFatForms(CSentence* s, ConjunctionTables& t, ConnectorSetMemo& andable, const Disjunct* d,
-                          const FatOrigin& origin, Lists& lists)
+                          const FatOrigin& origin, bool upOnLeft, Lists& lists)
 {
     Disjunct* out = nullptr;
     ReadLists(andable, d, lists);
@@ -320,7 +321,7 @@ Disjunct* ElementFatForms(CSentence* s, ConjunctionTables& t, ConnectorSetMemo& 
             }
         if (element < 0)
             ThrowParserLimit("and-list element missing");
-        AddFatForms(s, t, d, lists, cut, CutPlace{label, element}, &origin, out);
+        AddFatForms(s, t, d, lists, cut, CutPlace{label, element}, &origin, upOnLeft, out);
     });
     return out;
 }
@@ -505,7 +506,7 @@ const char* IntersectTexts(CSentence* s, const char* a, const char* b)
     return Intern(s->stringSet, u.c_str());
 }
 
-void BuildConjunctionDisjuncts(CSentence* s, ParserResources* resources)
+void BuildConjunctionDisjuncts(CSentence* s, ParserResources* resources, bool simplePruneFollows)
 {
     auto tables = std::allocate_shared<ConjunctionTables>(ParserAllocator<ConjunctionTables>());
     ConjunctionTables& t = *tables;
@@ -537,12 +538,22 @@ void BuildConjunctionDisjuncts(CSentence* s, ParserResources* resources)
     for (AndLabel& label : t.labels)
         GiveTexts(s, label);
     size_t nextDisjunct = 0, nextPlace = 0;
+    // An "up" connector links only to a "down" one, and only conjunctions and
+    // commas have those. A form with its "up" connector on the left, of a word
+    // with neither to its left, is the first thing the simple pruning's first
+    // pass removes, before it can serve any other disjunct: when that pass
+    // follows, such forms are not made.
+    int firstJoin = n;
+    for (int w = 0; w < n && firstJoin == n; ++w)
+        if (s->isConjunction[static_cast<size_t>(w)] || s->words[static_cast<size_t>(w)].text == ",")
+            firstJoin = w;
 
     for (int w = 0; w < n; ++w) {
         if (resources && ResourcesExhausted(resources))
             return;
         const std::string& text = s->words[static_cast<size_t>(w)].text;
         Disjunct* added = nullptr;
+        bool upOnLeft = !simplePruneFollows || w > firstJoin;
         if (!s->isConjunction[static_cast<size_t>(w)]) {
             for (const Disjunct* d = s->words[w].d; d; d = d->next) {
                 ReadConnectors(d, lists);
@@ -550,7 +561,9 @@ void BuildConjunctionDisjuncts(CSentence* s, ParserResources* resources)
                 lists.andableRight = andablePrefixes[nextDisjunct].second;
                 ++nextDisjunct;
                 Disjunct* forms = nullptr;
-                ForEachAndableCut(lists, [&](Cut cut) { AddFatForms(s, t, d, lists, cut, places[nextPlace++], nullptr, forms); });
+                ForEachAndableCut(lists, [&](Cut cut) {
+                    AddFatForms(s, t, d, lists, cut, places[nextPlace++], nullptr, upOnLeft, forms);
+                });
                 added = CatenateDisjuncts(forms, added);
             }
         } else {
@@ -568,7 +581,7 @@ void BuildConjunctionDisjuncts(CSentence* s, ParserResources* resources)
                     origin.element = static_cast<int>(e);
                     Disjunct* forms = CopyDisjunct(s->disjunctArena, label.elements[e]);
                     t.madeFrom.Set(forms, origin);
-                    forms->next = ElementFatForms(s, t, andable, label.elements[e], origin, lists);
+                    forms->next = ElementFatForms(s, t, andable, label.elements[e], origin, upOnLeft, lists);
                     for (Disjunct* f = forms; f;) {
                         Disjunct* next = f->next;
                         f->text = word;

@@ -67,8 +67,10 @@ const char* IntersectTexts(CSentence* sentence, const char* s, const char* t);
 
 // Builds the and-lists and gives every word its fat disjuncts (the sentence has
 // a conjunction); then the special conjunction words. Stops early, leaving the
-// words as they are, once the parse's time or memory is spent.
-void BuildConjunctionDisjuncts(CSentence* sentence, ParserResources* resources);
+// words as they are, once the parse's time or memory is spent. With
+// `simplePruneFollows`, it leaves out the disjuncts that SimplePrune's first
+// pass would remove before they could serve any other.
+void BuildConjunctionDisjuncts(CSentence* sentence, ParserResources* resources, bool simplePruneFollows);
 // Keeps the disjuncts that can take part in a linkage in which the stretches a
 // conjunction makes deletable are left out.
 void ConjunctionPrune(CSentence* sentence, ParseOptions* options);

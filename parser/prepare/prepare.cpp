@@ -244,7 +244,7 @@ int PrepareToParse(CSentence* sentence, ParseOptions* options)
                 sentence->words[w].d = ReverseDisjuncts(sentence->words[w].d);
         }
     }
-    BuildConjunctionDisjuncts(sentence, options->resources);
+    BuildConjunctionDisjuncts(sentence, options->resources, g_pruning != nullptr);
     if (ResourcesExhausted(options->resources))
         return 0;
     SetConnectorLengthLimits(sentence, options);

@@ -73,18 +73,23 @@ private:
     CountedMap<std::string_view, CountedVector<const char*>> m_buckets;
 };
 
-// Marks the connector nodes pointing `dir` that have no partner in the table.
-void MarkDead(Exp* e, char dir, const ConnectorTable& table, bool entryLeft)
+// Marks the connector nodes pointing `dir` that have no partner in the table;
+// true when it marked any.
+bool MarkDead(Exp* e, char dir, const ConnectorTable& table, bool entryLeft)
 {
     if (!e)
-        return;
+        return false;
     if (e->type == CONNECTOR_TYPE) {
-        if (e->label && e->dir == dir && !table.HasPartner(e->label, entryLeft))
+        if (e->label && e->dir == dir && !table.HasPartner(e->label, entryLeft)) {
             e->label = nullptr;
-        return;
+            return true;
+        }
+        return false;
     }
+    bool marked = false;
     for (ExpCell* c = e->list; c; c = c->next)
-        MarkDead(c->exp, dir, table, entryLeft);
+        marked |= MarkDead(c->exp, dir, table, entryLeft);
+    return marked;
 }
 
 // Removes what depends on dead connectors; null when the whole expression goes.
@@ -123,14 +128,6 @@ void InsertConnectors(const Exp* e, char dir, ConnectorTable& table)
         InsertConnectors(c->exp, dir, table);
 }
 
-int CountNodes(const Exp* e)
-{
-    int n = 1;
-    for (const ExpCell* c = e->list; c; c = c->next)
-        n += CountNodes(c->exp);
-    return n;
-}
-
 // One direction: returns true when something was deleted.
 bool PruneExpressionPass(CSentence* s, bool leftToRight)
 {
@@ -144,15 +141,16 @@ bool PruneExpressionPass(CSentence* s, bool leftToRight)
         XNode** link = &s->words[w].x;
         while (*link) {
             XNode* x = *link;
-            int before = CountNodes(x->exp);
-            MarkDead(x->exp, check, table, leftToRight);
-            x->exp = Purge(x->exp);
-            if (!x->exp) {
-                *link = x->next;
+            // Purging takes out exactly what depends on the marked nodes, so
+            // the expression changes when some node was marked.
+            if (MarkDead(x->exp, check, table, leftToRight)) {
                 changed = true;
-                continue;
+                x->exp = Purge(x->exp);
+                if (!x->exp) {
+                    *link = x->next;
+                    continue;
+                }
             }
-            changed |= CountNodes(x->exp) != before;
             link = &x->next;
         }
         for (XNode* x = s->words[w].x; x; x = x->next)

@@ -734,7 +734,8 @@ void SimplePrune(CSentence* s)
                     bool present = false;
                     for (uint32_t k = head; k != kNone && !present; k = entries[k].next) {
                         const Connector* e = entries[k].c;
-                        present = e->label == c->label && e->priority == c->priority &&
+                        present = e->matchHash == c->matchHash && e->label == c->label &&
+                                  e->priority == c->priority &&
                                   (e->text == c->text || std::strcmp(e->text, c->text) == 0);
                     }
                     if (!present) {

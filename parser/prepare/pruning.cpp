@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -26,30 +24,33 @@ const char* SubscriptOf(const char* s)
 
 // ---- expression pruning ----
 
-struct TableEntry {
-    Connector c; // a plain copy: label -1, priority 0
-};
-
+// The distinct connector texts seen so far, chained in buckets by the hash of
+// their upper-case part (a connector links only to one with the same part),
+// in one array that grows by doubling.
 class ConnectorTable {
 public:
-    void Clear() { m_buckets.clear(); }
+    ConnectorTable() : m_heads(64, kNone) {}
     void Insert(const char* text)
     {
-        CountedVector<const char*>& b = m_buckets[UpperKey(text)];
-        for (const char* t : b)
-            if (std::strcmp(t, text) == 0)
+        uint32_t h = UpperHash(text);
+        for (uint32_t i = m_heads[h & Mask()]; i != kNone; i = m_entries[i].next)
+            if (m_entries[i].text == text || std::strcmp(m_entries[i].text, text) == 0)
                 return;
-        b.push_back(text);
+        if (m_entries.size() >= m_heads.size())
+            Grow();
+        uint32_t& head = m_heads[h & Mask()];
+        m_entries.push_back(Entry{text, h, head});
+        head = static_cast<uint32_t>(m_entries.size() - 1);
     }
     // Some entry matches `c` with the entry on the left (entryLeft) or the right.
     bool HasPartner(const char* text, bool entryLeft) const
     {
-        auto it = m_buckets.find(UpperKey(text));
-        if (it == m_buckets.end())
-            return false;
+        uint32_t h = UpperHash(text);
         Connector node = Plain(text);
-        for (const char* t : it->second) {
-            Connector e = Plain(t);
+        for (uint32_t i = m_heads[h & Mask()]; i != kNone; i = m_entries[i].next) {
+            if (m_entries[i].upperHash != h)
+                continue;
+            Connector e = Plain(m_entries[i].text);
             if (entryLeft ? PruneMatch(&e, &node, 0, 0, nullptr) : PruneMatch(&node, &e, 0, 0, nullptr))
                 return true;
         }
@@ -57,10 +58,18 @@ public:
     }
 
 private:
-    // A view into the connector text, which outlives the table: no copy per lookup.
-    static std::string_view UpperKey(const char* text)
+    static constexpr uint32_t kNone = ~0u;
+    struct Entry {
+        const char* text; // a connector text, which outlives the table
+        uint32_t upperHash;
+        uint32_t next;
+    };
+    static uint32_t UpperHash(const char* text)
     {
-        return std::string_view(text, static_cast<size_t>(SubscriptOf(text) - text));
+        uint32_t h = 2166136261u;
+        for (const char* p = text; IsUpper(*p); ++p)
+            h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+        return h;
     }
     static Connector Plain(const char* text)
     {
@@ -70,7 +79,18 @@ private:
         c.text = text;
         return c;
     }
-    CountedMap<std::string_view, CountedVector<const char*>> m_buckets;
+    size_t Mask() const { return m_heads.size() - 1; }
+    void Grow()
+    {
+        m_heads.assign(m_heads.size() * 2, kNone);
+        for (uint32_t i = 0; i < m_entries.size(); ++i) {
+            uint32_t& head = m_heads[m_entries[i].upperHash & Mask()];
+            m_entries[i].next = head;
+            head = i;
+        }
+    }
+    CountedVector<uint32_t> m_heads; // size a power of two
+    CountedVector<Entry> m_entries;
 };
 
 // Marks the connector nodes pointing `dir` that have no partner in the table;

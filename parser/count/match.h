@@ -55,17 +55,21 @@ private:
         const WordTables& t = m_words[static_cast<size_t>(w)];
         // F: the head of lc's bucket in the left table, the disjuncts reaching lw
         // or beyond (the bucket is sorted by reach, descending).
-        const CountedVector<Entry>* f = nullptr;
+        const Entry* f = nullptr;
         size_t nf = 0;
-        size_t leftMask = t.left.size() - 1;
+        uint32_t leftMask = t.left.mask;
         if (lc) {
-            f = &t.left[lc->matchHash & leftMask];
-            while (nf < f->size() && (*f)[nf].leftReach >= lw)
+            uint32_t b = lc->matchHash & leftMask;
+            f = t.left.entries.data() + t.left.begin[b];
+            size_t size = t.left.begin[b + 1] - t.left.begin[b];
+            while (nf < size && f[nf].leftReach >= lw)
                 ++nf;
         }
         // A: the right table's candidates that F does not already hold, in walk order.
         if (rc) {
-            for (const Entry& x : t.right[rc->matchHash & (t.right.size() - 1)]) {
+            uint32_t b = rc->matchHash & t.right.mask;
+            for (uint32_t i = t.right.begin[b]; i < t.right.begin[b + 1]; ++i) {
+                const Entry& x = t.right.entries[i];
                 if (x.rightReach > rw)
                     break;
                 bool inF = nf > 0 && x.left && (x.leftHash & leftMask) == (lc->matchHash & leftMask) && x.leftReach >= lw;
@@ -75,12 +79,23 @@ private:
         }
         // Then F, ascending by reach.
         for (size_t i = nf; i-- > 0;)
-            push((*f)[i]);
+            push(f[i]);
     }
 
+public:
+    // One word's disjuncts of one side by the match hash of their first
+    // connector: bucket b holds entries[begin[b] .. begin[b + 1]), in one
+    // array, so a word costs a few allocations and not one per bucket.
+    struct Buckets {
+        CountedVector<Entry> entries;
+        CountedVector<uint32_t> begin;
+        uint32_t mask = 0;
+    };
+
+private:
     struct WordTables {
-        CountedVector<CountedVector<Entry>> left;  // by first left connector, reach descending
-        CountedVector<CountedVector<Entry>> right; // by first right connector, reach ascending
+        Buckets left;  // by first left connector, reach descending
+        Buckets right; // by first right connector, reach ascending
     };
     CountedVector<WordTables> m_words; // counted: the memory limit sees them
 };

@@ -214,14 +214,16 @@ int PrepareToParse(CSentence* sentence, ParseOptions* options)
     // Each step can be long on a long line: once the time or memory is spent
     // the parse will find nothing, so the rest is not done.
     if (g_pruning) {
-        RuleAndPowerPrune(sentence, 1, options);
-        if (ResourcesExhausted(options->resources))
-            return 0;
         // With words left out every stretch of the line may go, so the
         // conjunction pass keeps nearly everything, and it is the dearest
         // pass of a line that needs a null word: it runs only for complete
         // linkages.
         bool nullWords = sentence->prunedForNullWords || options->minNullCount > 0;
+        // For complete linkages, a pass that leaves a word without disjuncts
+        // settles it (the passes only take away): the rest are not run.
+        RuleAndPowerPrune(sentence, 1, options, nullWords || g_fullPreparation ? nullptr : SomeWordCannotLink);
+        if (ResourcesExhausted(options->resources))
+            return 0;
         // A word left without disjuncts by a pass means no complete linkage:
         // the count finds none at once.
         auto noCompleteLinkage = [&] {

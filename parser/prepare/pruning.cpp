@@ -600,15 +600,15 @@ int RulePrune(CSentence* sentence, ParseOptions*)
     return dead;
 }
 
-void RuleAndPowerPrune(CSentence* sentence, int mode, ParseOptions* options)
+void RuleAndPowerPrune(CSentence* sentence, int mode, ParseOptions* options, bool (*enough)(const CSentence*))
 {
     PowerPrune(sentence, mode, options);
     for (;;) {
-        if (ResourcesExhausted(options->resources))
+        if (ResourcesExhausted(options->resources) || (enough && enough(sentence)))
             break;
         if (RulePrune(sentence, options) == 0)
             break;
-        if (ResourcesExhausted(options->resources))
+        if (ResourcesExhausted(options->resources) || (enough && enough(sentence)))
             break;
         if (PowerPrune(sentence, mode, options) == 0)
             break;

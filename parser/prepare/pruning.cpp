@@ -187,13 +187,13 @@ struct PowerEntry {
     bool shallow;
 };
 
-// One word's connectors of one side, bucketed by match hash in one array:
-// bucket b holds entries[begin[b] .. end[b]). Built once per pass with a
-// counting sort, so a line costs two allocations per word and side instead of
-// one per bucket.
+// One word's connectors of one side, bucketed by match hash: bucket b holds
+// the pruner's entries[begin[first + b] .. end[first + b]). All the words'
+// tables share the pruner's three arrays, filled once per pass with a
+// counting sort, so a pass costs a few allocations and not some per word or
+// per bucket.
 struct PowerTable {
-    CountedVector<PowerEntry> entries;
-    CountedVector<uint32_t> begin, end;
+    uint32_t first = 0;
     uint32_t mask = 0;
 };
 
@@ -207,16 +207,27 @@ public:
     {
         // A parse that may leave words out needs the links that jump over them.
         m_nullsAllowed = s->prunedForNullWords || o->minNullCount > 0;
+        std::vector<std::pair<uint32_t, uint32_t>> counts(static_cast<size_t>(m_n));
+        size_t entries = 0, buckets = 0;
         for (int w = 0; w < m_n; ++w) {
-            int nl = 0, nr = 0;
+            uint32_t nl = 0, nr = 0;
             for (Disjunct* d = s->words[w].d; d; d = d->next) {
                 for (Connector* c = d->left; c; c = c->next)
                     ++nl;
                 for (Connector* c = d->right; c; c = c->next)
                     ++nr;
             }
-            Fill(m_left[w], s->words[w].d, nl, true);
-            Fill(m_right[w], s->words[w].d, nr, false);
+            counts[static_cast<size_t>(w)] = {nl, nr};
+            entries += nl + nr;
+            buckets += NextPowerOfTwo(nl) + NextPowerOfTwo(nr);
+        }
+        m_entries.resize(entries);
+        m_begin.reserve(buckets + 2 * static_cast<size_t>(m_n));
+        m_end.reserve(buckets + 2 * static_cast<size_t>(m_n));
+        uint32_t filled = 0;
+        for (int w = 0; w < m_n; ++w) {
+            Fill(m_left[w], s->words[w].d, counts[static_cast<size_t>(w)].first, true, filled);
+            Fill(m_right[w], s->words[w].d, counts[static_cast<size_t>(w)].second, false, filled);
         }
     }
 
@@ -241,23 +252,31 @@ public:
     }
 
 private:
-    static void Fill(PowerTable& t, Disjunct* list, int connectors, bool left)
+    // Appends the table of one word's connectors on one side, whose entries
+    // start at `filled`.
+    void Fill(PowerTable& t, Disjunct* list, uint32_t connectors, bool left, uint32_t& filled)
     {
-        size_t buckets = NextPowerOfTwo(static_cast<unsigned>(connectors));
-        t.mask = static_cast<uint32_t>(buckets - 1);
-        t.begin.assign(buckets + 1, 0);
-        t.entries.resize(static_cast<size_t>(connectors));
+        uint32_t buckets = NextPowerOfTwo(connectors);
+        t.mask = buckets - 1;
+        t.first = static_cast<uint32_t>(m_begin.size());
+        m_begin.resize(m_begin.size() + buckets + 1, 0);
+        uint32_t* begin = m_begin.data() + t.first;
         for (Disjunct* d = list; d; d = d->next)
             for (Connector* c = left ? d->left : d->right; c; c = c->next)
-                ++t.begin[(c->matchHash & t.mask) + 1];
-        for (size_t b = 1; b <= buckets; ++b)
-            t.begin[b] += t.begin[b - 1];
-        t.end.assign(t.begin.begin(), t.begin.end() - 1);
+                ++begin[(c->matchHash & t.mask) + 1];
+        begin[0] = filled;
+        for (uint32_t b = 1; b <= buckets; ++b)
+            begin[b] += begin[b - 1];
+        m_end.resize(m_begin.size(), 0);
+        uint32_t* end = m_end.data() + t.first;
+        for (uint32_t b = 0; b < buckets; ++b)
+            end[b] = begin[b];
         for (Disjunct* d = list; d; d = d->next) {
             Connector* first = left ? d->left : d->right;
             for (Connector* c = first; c; c = c->next)
-                t.entries[t.end[c->matchHash & t.mask]++] = PowerEntry{c, c->matchHash, c == first};
+                m_entries[end[c->matchHash & t.mask]++] = PowerEntry{c, c->matchHash, c == first};
         }
+        filled += connectors;
     }
 
     bool Possible(const Connector* lc, const Connector* rc, bool lshallow, bool rshallow, int lword, int rword) const
@@ -334,11 +353,11 @@ private:
     }
 
     // Some entry of the table (of word `other`) may link to c.
-    bool HasPartner(PowerTable& table, const Connector* c, bool shallow, int lword, int rword, bool cIsRight)
+    bool HasPartner(const PowerTable& table, const Connector* c, bool shallow, int lword, int rword, bool cIsRight)
     {
-        uint32_t b = c->matchHash & table.mask;
-        for (uint32_t i = table.begin[b], last = table.end[b]; i < last; ++i) {
-            const PowerEntry& e = table.entries[i];
+        uint32_t b = table.first + (c->matchHash & table.mask);
+        for (uint32_t i = m_begin[b], last = m_end[b]; i < last; ++i) {
+            const PowerEntry& e = m_entries[i];
             if (e.matchHash != c->matchHash)
                 continue; // connectors that link have equal hashes
             bool ok = cIsRight ? Possible(e.c, c, e.shallow, shallow, lword, rword)
@@ -357,14 +376,14 @@ private:
             c->word = kDeadConnectorWord;
     }
 
-    static void RemoveDead(PowerTable& t)
+    void RemoveDead(const PowerTable& t)
     {
-        for (size_t b = 0; b + 1 < t.begin.size(); ++b) {
-            uint32_t k = t.begin[b];
-            for (uint32_t i = t.begin[b]; i < t.end[b]; ++i)
-                if (!IsDead(t.entries[i].c))
-                    t.entries[k++] = t.entries[i];
-            t.end[b] = k;
+        for (uint32_t b = t.first; b <= t.first + t.mask; ++b) {
+            uint32_t k = m_begin[b];
+            for (uint32_t i = m_begin[b]; i < m_end[b]; ++i)
+                if (!IsDead(m_entries[i].c))
+                    m_entries[k++] = m_entries[i];
+            m_end[b] = k;
         }
     }
 
@@ -407,6 +426,8 @@ private:
     int m_n;
     bool m_nullsAllowed;
     CountedVector<PowerTable> m_left, m_right; // counted: the memory limit sees them
+    CountedVector<PowerEntry> m_entries;
+    CountedVector<uint32_t> m_begin, m_end;
     CountedVector<Connector*> m_stack;
 };
 

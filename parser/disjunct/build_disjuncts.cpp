@@ -11,71 +11,83 @@ namespace {
 constexpr size_t kMaxClauses = 100000;
 } // namespace
 
-ClauseList BuildClauses(const Exp* e)
+const ClauseList& ClauseBuilder::Build(const Exp* e)
+{
+    m_result.Clear();
+    Append(e, m_result, 0);
+    return m_result;
+}
+
+ClauseList& ClauseBuilder::Scratch(size_t depth, int which)
+{
+    size_t i = depth * 3 + static_cast<size_t>(which);
+    while (m_scratch.size() <= i)
+        m_scratch.emplace_back(); // the lists of shallower nodes stay where they are
+    return m_scratch[i];
+}
+
+// Appends e's clauses to out. Each step lists its clauses last made first.
+void ClauseBuilder::Append(const Exp* e, ClauseList& out, size_t depth)
 {
     if (!e)
         ThrowParserLimit("missing expression");
-    // Each step lists its clauses last made first, as the expansion always has.
-    ClauseList result;
+    size_t first = out.clauses.size();
     switch (e->type) {
     case CONNECTOR_TYPE:
-        result.pool.push_back(ClauseConnector{e->multi != 0, e->dir, e->label});
-        result.clauses.push_back(ClauseList::Clause{0, 0, 0, 1});
+        out.clauses.push_back(ClauseList::Clause{0, 0, static_cast<uint32_t>(out.pool.size()), 1});
+        out.pool.push_back(ClauseConnector{e->multi != 0, e->dir, e->label});
         break;
     case AND_TYPE: {
+        // The cross product of the operands' clauses, operand by operand.
+        ClauseList& result = Scratch(depth, 0);
+        ClauseList& next = Scratch(depth, 1);
+        ClauseList& child = Scratch(depth, 2);
+        result.Clear();
         result.clauses.push_back(ClauseList::Clause{0, 0, 0, 0});
-        ClauseList next;
         for (const ExpCell* cell = e->list; cell; cell = cell->next) {
-            ClauseList child = BuildClauses(cell->exp);
+            child.Clear();
+            Append(cell->exp, child, depth + 1);
             size_t nc = child.clauses.size();
             if (nc > 0 && result.clauses.size() > kMaxClauses / nc)
                 ThrowParserLimit("expression has too many alternatives");
-            next.clauses.clear();
-            next.pool.clear();
-            next.clauses.reserve(result.clauses.size() * nc);
-            size_t connectors = 0;
-            for (const ClauseList::Clause& c1 : result.clauses)
-                for (const ClauseList::Clause& c2 : child.clauses)
-                    connectors += c1.size + c2.size;
-            next.pool.reserve(connectors);
+            next.Clear();
             for (const ClauseList::Clause& c1 : result.clauses) {
                 for (const ClauseList::Clause& c2 : child.clauses) {
-                    ClauseList::Clause c{c1.cost + c2.cost, c1.maxCost > c2.maxCost ? c1.maxCost : c2.maxCost,
-                                         static_cast<uint32_t>(next.pool.size()), c1.size + c2.size};
+                    next.clauses.push_back(ClauseList::Clause{c1.cost + c2.cost,
+                                                              c1.maxCost > c2.maxCost ? c1.maxCost : c2.maxCost,
+                                                              static_cast<uint32_t>(next.pool.size()), c1.size + c2.size});
                     next.pool.insert(next.pool.end(), result.pool.begin() + c1.begin,
                                      result.pool.begin() + c1.begin + c1.size);
                     next.pool.insert(next.pool.end(), child.pool.begin() + c2.begin,
                                      child.pool.begin() + c2.begin + c2.size);
-                    next.clauses.push_back(c);
                 }
             }
             std::reverse(next.clauses.begin(), next.clauses.end());
             std::swap(result, next);
         }
+        uint32_t base = static_cast<uint32_t>(out.pool.size());
+        out.pool.insert(out.pool.end(), result.pool.begin(), result.pool.end());
+        for (ClauseList::Clause c : result.clauses) {
+            c.begin += base;
+            out.clauses.push_back(c);
+        }
         break;
     }
     case OR_TYPE:
-        for (const ExpCell* cell = e->list; cell; cell = cell->next) {
-            ClauseList child = BuildClauses(cell->exp);
-            uint32_t base = static_cast<uint32_t>(result.pool.size());
-            result.pool.insert(result.pool.end(), child.pool.begin(), child.pool.end());
-            for (ClauseList::Clause c : child.clauses) {
-                c.begin += base;
-                result.clauses.push_back(c);
-            }
-        }
-        std::reverse(result.clauses.begin(), result.clauses.end());
-        if (result.clauses.size() > kMaxClauses)
+        // The operands' clauses straight into out, then the whole run turned.
+        for (const ExpCell* cell = e->list; cell; cell = cell->next)
+            Append(cell->exp, out, depth);
+        std::reverse(out.clauses.begin() + static_cast<std::ptrdiff_t>(first), out.clauses.end());
+        if (out.clauses.size() - first > kMaxClauses)
             ThrowParserLimit("expression has too many alternatives");
         break;
     default:
         ThrowParserLimit("unknown expression node");
     }
-    for (ClauseList::Clause& c : result.clauses) {
-        c.cost += e->cost;
-        c.maxCost += e->cost;
+    for (size_t i = first; i < out.clauses.size(); ++i) {
+        out.clauses[i].cost += e->cost;
+        out.clauses[i].maxCost += e->cost;
     }
-    return result;
 }
 
 Disjunct* BuildDisjuncts(ParserArena& arena, const ClauseList& clauses, const char* wordText, int costLimit)
@@ -104,7 +116,13 @@ Disjunct* BuildDisjuncts(ParserArena& arena, const ClauseList& clauses, const ch
     return head;
 }
 
+Disjunct* DisjunctsOfWordEntry(ParserArena& arena, const XNode* entry, int costLimit, ClauseBuilder& builder)
+{
+    return BuildDisjuncts(arena, builder.Build(entry->exp), entry->string, costLimit);
+}
+
 Disjunct* DisjunctsOfWordEntry(ParserArena& arena, const XNode* entry, int costLimit)
 {
-    return BuildDisjuncts(arena, BuildClauses(entry->exp), entry->string, costLimit);
+    ClauseBuilder builder;
+    return DisjunctsOfWordEntry(arena, entry, costLimit, builder);
 }

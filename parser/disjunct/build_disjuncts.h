@@ -3,7 +3,9 @@
 #include "parser/dict/expression.h"
 #include "parser/disjunct/connector.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 struct ClauseConnector {
@@ -12,8 +14,7 @@ struct ClauseConnector {
     const char* text;
 };
 
-// The clauses of an expression: each one a run of connectors in one pool, so
-// that an expansion allocates per step and not per clause.
+// The clauses of an expression: each one a run of connectors in one pool.
 struct ClauseList {
     struct Clause {
         int cost;
@@ -22,9 +23,28 @@ struct ClauseList {
     };
     std::vector<Clause> clauses;
     std::vector<ClauseConnector> pool;
+    void Clear()
+    {
+        clauses.clear();
+        pool.clear();
+    }
 };
 
-// Clauses of an expression, in the order the expansion produces them.
-ClauseList BuildClauses(const Exp* e);
+// Expands expressions into clauses, in the order the expansion has always
+// produced them. Its working lists are kept from one expression to the next,
+// so expanding a sentence's words allocates little once the first is done.
+class ClauseBuilder {
+public:
+    // The clauses of e, valid until the next call.
+    const ClauseList& Build(const Exp* e);
+
+private:
+    void Append(const Exp* e, ClauseList& out, size_t depth);
+    ClauseList& Scratch(size_t depth, int which);
+    ClauseList m_result;
+    std::deque<ClauseList> m_scratch; // three per depth of AND nodes; growing keeps the others in place
+};
+
 Disjunct* BuildDisjuncts(ParserArena& arena, const ClauseList& clauses, const char* wordText, int costLimit);
+Disjunct* DisjunctsOfWordEntry(ParserArena& arena, const XNode* entry, int costLimit, ClauseBuilder& builder);
 Disjunct* DisjunctsOfWordEntry(ParserArena& arena, const XNode* entry, int costLimit);

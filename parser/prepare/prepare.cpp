@@ -187,10 +187,12 @@ int PrepareToParse(CSentence* sentence, ParseOptions* options)
     } else {
         if (g_expressionPruning)
             g_expressionPruning(sentence);
+        ClauseBuilder clauses;
         for (size_t w = 0; w < n; ++w) {
             Disjunct* all = nullptr;
             for (XNode* x = sentence->words[w].x; x; x = x->next)
-                all = CatenateDisjuncts(DisjunctsOfWordEntry(sentence->disjunctArena, x, options->disjunctCost), all);
+                all = CatenateDisjuncts(DisjunctsOfWordEntry(sentence->disjunctArena, x, options->disjunctCost, clauses),
+                                        all);
             sentence->words[w].d = EliminateDuplicateDisjuncts(all);
         }
         // Kept when the parse may prepare again, with words left out.

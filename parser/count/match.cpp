@@ -42,6 +42,12 @@ bool MatchCommon(const Connector* a, const Connector* b, const char*& s, const c
         return false;
     s = a->text;
     t = b->text;
+    if (s == t) { // one text (most are the dictionary's own): the same upper-case part
+        while (IsUpper(*s))
+            ++s;
+        t = s;
+        return true;
+    }
     while (IsUpper(*s) || IsUpper(*t)) {
         if (*s != *t)
             return false;

@@ -67,13 +67,23 @@ bool HasFatLinks(const Link* links, int numLinks)
 FatLinkage::FatLinkage(CSentence* s, const Link* links, int numLinks, const std::vector<Disjunct*>& chosen)
     : m_s(s), m_links(links), m_numLinks(numLinks), m_chosen(chosen), m_n(s->numWords)
 {
-    m_graph.assign(static_cast<size_t>(m_n), {});
+    auto linked = [&](const Link& l) { return l.l >= 0 && l.lc->label >= -1; };
+    m_graph.first.assign(static_cast<size_t>(m_n) + 1, 0);
+    for (int i = 0; i < numLinks; ++i)
+        if (linked(links[i])) {
+            ++m_graph.first[static_cast<size_t>(links[i].l) + 1];
+            ++m_graph.first[static_cast<size_t>(links[i].r) + 1];
+        }
+    for (size_t w = 1; w <= static_cast<size_t>(m_n); ++w)
+        m_graph.first[w] += m_graph.first[w - 1];
+    m_graph.edges.resize(static_cast<size_t>(m_graph.first[static_cast<size_t>(m_n)]));
+    std::vector<int> fill(m_graph.first.begin(), m_graph.first.end() - 1);
     for (int i = 0; i < numLinks; ++i) {
         const Link& l = links[i];
-        if (l.l < 0 || l.lc->label < -1)
+        if (!linked(l))
             continue;
-        m_graph[static_cast<size_t>(l.l)].push_back(Edge{i, l.r, Direction(l.lc)});
-        m_graph[static_cast<size_t>(l.r)].push_back(Edge{i, l.l, Direction(l.rc)});
+        m_graph.edges[static_cast<size_t>(fill[static_cast<size_t>(l.l)]++)] = Edge{i, l.r, Direction(l.lc)};
+        m_graph.edges[static_cast<size_t>(fill[static_cast<size_t>(l.r)]++)] = Edge{i, l.l, Direction(l.rc)};
     }
     std::vector<int> height(static_cast<size_t>(m_n), 0);
     for (int w = 0; w < m_n; ++w) {

@@ -107,6 +107,7 @@ FatLinkage::FatLinkage(CSentence* s, const Link* links, int numLinks, const std:
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return height[a] > height[b]; });
 
     m_rootOf.assign(static_cast<size_t>(m_n), -1);
+    m_linkNode.assign(static_cast<size_t>(numLinks), -1);
     m_dis.push_back(DisNode{{}, {}, -1});
     m_root = 0;
     for (int w : order) {
@@ -129,21 +130,23 @@ int FatLinkage::BuildDis(int w, int root)
     if (m_rootOf[w] != -1 && m_rootOf[w] != root)
         m_violation = true;
     m_rootOf[w] = root;
-    std::vector<int> stack{w};
-    std::vector<uint8_t> inNode(static_cast<size_t>(m_numLinks), 0);
-    while (!stack.empty()) {
-        int x = stack.back();
-        stack.pop_back();
+    // The words still to visit go on the shared stack above those of the
+    // nodes this one is built within; it takes them all off before it returns.
+    size_t base = m_stack.size();
+    m_stack.push_back(w);
+    while (m_stack.size() > base) {
+        int x = m_stack.back();
+        m_stack.pop_back();
         std::vector<int> down;
         for (const Edge& e : m_graph[x]) {
             if (e.dir == 0) {
-                if (!inNode[e.link]) {
-                    inNode[e.link] = 1;
+                if (m_linkNode[static_cast<size_t>(e.link)] != id) {
+                    m_linkNode[static_cast<size_t>(e.link)] = id;
                     m_dis[id].links.push_back(e.link);
                 }
                 if (m_rootOf[e.word] == -1) {
                     m_rootOf[e.word] = root;
-                    stack.push_back(e.word);
+                    m_stack.push_back(e.word);
                 } else if (m_rootOf[e.word] != root) {
                     m_violation = true;
                 }

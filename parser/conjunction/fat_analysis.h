@@ -90,6 +90,8 @@ private:
     bool m_violation = false;
     Graph m_graph;
     CountedVector<int> m_rootOf;
+    CountedVector<int> m_linkNode; // while building: the node each plain link was put in, -1 none
+    CountedVector<int> m_stack;    // while building: words to visit, the nodes being built one above another
     CountedVector<DisNode> m_dis;
     CountedVector<ConNode> m_con;
     int m_root = -1;

@@ -4,6 +4,7 @@
 #include "parser/core/random_table.h"
 #include "parser/core/string_set.h"
 #include "parser/count/region.h"
+#include "parser/dict/connector_set_memo.h"
 #include "parser/dict/dictionary.h"
 #include "parser/options/parse_options.h"
 #include "parser/options/resources.h"
@@ -38,11 +39,7 @@ Connector* CopyRange(ParserArena& arena, const std::vector<Connector*>& v, size_
     Connector* head = nullptr;
     Connector** link = &head;
     for (size_t i = from; i < to; ++i) {
-        Connector* c = NewConnector(arena, v[i]->text, v[i]->multi != 0);
-        uint32_t id = c->id; // a copy is a connector of its own for the count's tables
-        *c = *v[i];
-        c->id = id;
-        c->next = nullptr;
+        Connector* c = CopyConnector(arena, v[i]); // a connector of its own for the count's tables
         *link = c;
         link = &c->next;
     }
@@ -131,7 +128,7 @@ struct Lists {
     size_t andableLeft = 0, andableRight = 0;
 };
 
-void ReadLists(const CGrammarDictionary* dict, const Disjunct* d, Lists& l)
+void ReadConnectors(const Disjunct* d, Lists& l)
 {
     l.left.clear();
     l.right.clear();
@@ -139,27 +136,31 @@ void ReadLists(const CGrammarDictionary* dict, const Disjunct* d, Lists& l)
         l.left.push_back(c);
     for (Connector* c = d->right; c; c = c->next)
         l.right.push_back(c);
+}
+
+void ReadLists(ConnectorSetMemo& andable, const Disjunct* d, Lists& l)
+{
+    ReadConnectors(d, l);
     l.andableLeft = 0;
-    while (l.andableLeft < l.left.size() && dict->IsAndable(l.left[l.andableLeft], '-'))
+    while (l.andableLeft < l.left.size() && andable.Contains(l.left[l.andableLeft], '-'))
         ++l.andableLeft;
     l.andableRight = 0;
-    while (l.andableRight < l.right.size() && dict->IsAndable(l.right[l.andableRight], '+'))
+    while (l.andableRight < l.right.size() && andable.Contains(l.right[l.andableRight], '+'))
         ++l.andableRight;
 }
 
-// The and-able cuts of a disjunct: each prefix of its right list alone, each
-// prefix of its left list alone, then each pair of a left and a right prefix.
-std::vector<Cut> AndableCutsOf(const Lists& l)
+// The and-able cuts of a disjunct, in the order they are entered and read:
+// each prefix of its right list alone, each prefix of its left list alone,
+// then each pair of a left and a right prefix.
+template <class Visit> void ForEachAndableCut(const Lists& l, Visit visit)
 {
-    std::vector<Cut> cuts;
     for (size_t k = 1; k <= l.andableRight; ++k)
-        cuts.push_back({0, k});
+        visit(Cut{0, k});
     for (size_t k = 1; k <= l.andableLeft; ++k)
-        cuts.push_back({k, 0});
+        visit(Cut{k, 0});
     for (size_t i = 1; i <= l.andableLeft; ++i)
         for (size_t j = 1; j <= l.andableRight; ++j)
-            cuts.push_back({i, j});
-    return cuts;
+            visit(Cut{i, j});
 }
 
 Disjunct* MakeCut(CSentence* s, const Disjunct* d, const Lists& l, Cut cut)
@@ -182,29 +183,37 @@ int FindLabel(const ConjunctionTables& t, const Disjunct* d)
     return -1;
 }
 
-// Enters a cut into the and-lists. Every combination is kept, however many a
-// label gathers: the lists are counted parser memory, so a long line that
-// makes too many meets the parse's memory limit, and its time limit is read
-// as the combinations are made. False once either is spent.
-bool Enter(CSentence* s, ConjunctionTables& t, Disjunct* cut, ParserResources* resources)
+// Where a cut stands in the and-lists: its label and its element there.
+struct CutPlace {
+    int label, element;
+};
+
+// Enters a cut into the and-lists and says where it stands. Every combination
+// is kept, however many a label gathers: the lists are counted parser memory,
+// so a long line that makes too many meets the parse's memory limit, and its
+// time limit is read as the combinations are made. Element -1 once either is
+// spent.
+CutPlace Enter(CSentence* s, ConjunctionTables& t, Disjunct* cut, ParserResources* resources)
 {
     int label = FindLabel(t, cut);
     if (label < 0) {
-        t.hash[DisjunctHash(cut)].push_back(static_cast<int>(t.labels.size()));
+        label = static_cast<int>(t.labels.size());
+        t.hash[DisjunctHash(cut)].push_back(label);
         AndLabel fresh;
         fresh.elements.push_back(cut);
         t.labels.push_back(std::move(fresh));
-        return true;
+        return {label, 0};
     }
     CountedVector<Disjunct*>& list = t.labels[static_cast<size_t>(label)].elements;
-    for (const Disjunct* e : list)
-        if (SameDisjunct(e, cut))
-            return true;
+    // The list never holds two equal elements, so an equal one is the cut's.
+    for (size_t e = 0; e < list.size(); ++e)
+        if (SameDisjunct(list[e], cut))
+            return {label, static_cast<int>(e)};
     size_t before = list.size();
     list.push_back(cut);
     for (size_t i = 0; i < before; ++i) {
         if (resources && i % 64 == 63 && ResourcesExhausted(resources))
-            return false;
+            return {label, -1};
         Disjunct* m = Merge(s, list[i], cut);
         bool known = false;
         for (const Disjunct* e : list)
@@ -215,7 +224,9 @@ bool Enter(CSentence* s, ConjunctionTables& t, Disjunct* cut, ParserResources* r
         if (!known)
             list.push_back(m);
     }
-    return !resources || !ResourcesExhausted(resources);
+    if (resources && ResourcesExhausted(resources))
+        return {label, -1};
+    return {label, static_cast<int>(before)};
 }
 
 // The and-connector text of one connector: its subscript padded with "*" to
@@ -254,23 +265,49 @@ void GiveTexts(CSentence* s, AndLabel& label)
 Connector* FatConnector(CSentence* s, int label, const char* text, uint8_t priority)
 {
     Connector* c = NewConnector(s->disjunctArena, text, false);
-    c->label = static_cast<int16_t>(label);
+    SetConnectorLabel(c, static_cast<int16_t>(label));
     c->priority = priority;
     return c;
 }
 
-// The fat forms of d: for every and-able cut, d without the cut and with an "up"
-// connector naming the cut's element, once on each side. Newest first.
-// When `origin` is given (d is an element of an and-list), each form's place
-// in d is recorded under it.
-Disjunct* FatForms(CSentence* s, ConjunctionTables& t, const Disjunct* d, const FatOrigin* origin = nullptr)
+// The two fat forms of d for one of its cuts: d without the cut and with an
+// "up" connector naming the cut's element, once on each side, pushed onto
+// `out` (the left one ends first); without `upOnLeft`, only the one with the
+// connector on the right. When `origin` is given (d is an element of an
+// and-list), each form's place in d is recorded under it.
+void AddFatForms(CSentence* s, ConjunctionTables& t, const Disjunct* d, const Lists& lists, Cut cut, CutPlace place,
+                 const FatOrigin* origin, bool upOnLeft, Disjunct*& out)
+{
+    const AndLabel& l = t.labels[static_cast<size_t>(place.label)];
+    for (int form = 0; form < (upOnLeft ? 2 : 1); ++form) {
+        Disjunct* f = s->disjunctArena.New<Disjunct>();
+        *f = *d;
+        f->left = CopyRange(s->disjunctArena, lists.left, cut.nl, lists.left.size());
+        f->right = CopyRange(s->disjunctArena, lists.right, cut.nr, lists.right.size());
+        Connector* up = FatConnector(s, place.label, l.texts[static_cast<size_t>(place.element)], kUpPriority);
+        Connector*& head = form == 0 ? f->right : f->left;
+        up->next = head;
+        head = up;
+        f->next = out;
+        out = f;
+        if (origin) {
+            FatOrigin o = *origin;
+            o.cutLeft = static_cast<int>(cut.nl);
+            o.cutRight = static_cast<int>(cut.nr);
+            o.upSide = form == 0 ? 1 : -1;
+            t.madeFrom.Set(f, o);
+        }
+    }
+}
+
+// The fat forms of an element of an and-list: for every and-able cut, as
+// AddFatForms makes them. Newest first.
+Disjunct* ElementFatForms(CSentence* s, ConjunctionTables& t, ConnectorSetMemo& andable, const Disjunct* d,
+                          const FatOrigin& origin, bool upOnLeft, Lists& lists)
 {
     Disjunct* out = nullptr;
-    Lists lists;
-    ReadLists(s->dictionary, d, lists);
-    const std::vector<Connector*>& left = lists.left;
-    const std::vector<Connector*>& right = lists.right;
-    for (Cut cut : AndableCutsOf(lists)) {
+    ReadLists(andable, d, lists);
+    ForEachAndableCut(lists, [&](Cut cut) {
         Disjunct* c = MakeCut(s, d, lists, cut);
         int label = FindLabel(t, c);
         if (label < 0)
@@ -284,26 +321,8 @@ Disjunct* FatForms(CSentence* s, ConjunctionTables& t, const Disjunct* d, const 
             }
         if (element < 0)
             ThrowParserLimit("and-list element missing");
-        for (int form = 0; form < 2; ++form) {
-            Disjunct* f = s->disjunctArena.New<Disjunct>();
-            *f = *d;
-            f->left = CopyRange(s->disjunctArena, left, cut.nl, left.size());
-            f->right = CopyRange(s->disjunctArena, right, cut.nr, right.size());
-            Connector* up = FatConnector(s, label, l.texts[static_cast<size_t>(element)], kUpPriority);
-            Connector*& head = form == 0 ? f->right : f->left;
-            up->next = head;
-            head = up;
-            f->next = out;
-            out = f;
-            if (origin) {
-                FatOrigin o = *origin;
-                o.cutLeft = static_cast<int>(cut.nl);
-                o.cutRight = static_cast<int>(cut.nr);
-                o.upSide = form == 0 ? 1 : -1;
-                t.madeFrom[f] = o;
-            }
-        }
-    }
+        AddFatForms(s, t, d, lists, cut, CutPlace{label, element}, &origin, upOnLeft, out);
+    });
     return out;
 }
 
@@ -341,7 +360,7 @@ Disjunct* SpecialDisjunct(CSentence* s, int16_t label, bool right, const char* w
     d->marked = 0;
     d->text = word;
     Connector* c = NewConnector(s->disjunctArena, "", false);
-    c->label = label;
+    SetConnectorLabel(c, label);
     d->left = right ? nullptr : c;
     d->right = right ? c : nullptr;
     return d;
@@ -361,9 +380,8 @@ Disjunct* CopyOf(CSentence* s, const Disjunct* d)
 {
     Disjunct* copy = CopyDisjunct(s->disjunctArena, d);
     if (s->andTables) {
-        auto origin = s->andTables->madeFrom.find(d);
-        if (origin != s->andTables->madeFrom.end())
-            s->andTables->madeFrom.emplace(copy, origin->second);
+        if (const FatOrigin* origin = s->andTables->madeFrom.Get(d))
+            s->andTables->madeFrom.Set(copy, *origin);
     }
     return copy;
 }
@@ -391,7 +409,7 @@ void MarkPartner(CSentence* s, int w, int16_t label, bool keepUnchanged)
         }
         std::vector<Connector*> left = ListOf(d->left);
         Connector* mark = NewConnector(s->disjunctArena, "", false);
-        mark->label = label;
+        SetConnectorLabel(mark, label);
         mark->next = last;
         if (left.size() == 1)
             d->left = mark;
@@ -429,7 +447,7 @@ void SpecialWords(CSentence* s)
                 front(w + 1, SpecialDisjunct(s, kNotOnlyLabel, false, Intern(s->stringSet, "only")));
                 Disjunct* both = SpecialDisjunct(s, kNotButLabel, true, Intern(s->stringSet, p.leader));
                 Connector* only = NewConnector(s->disjunctArena, "", false);
-                only->label = kNotOnlyLabel;
+                SetConnectorLabel(only, kNotOnlyLabel);
                 both->right->next = only; // -5 farther, -6 nearer
                 both->next = s->words[w].d;
                 s->words[w].d = both;
@@ -452,7 +470,7 @@ void SpecialWords(CSentence* s)
             copy->next = added;
             added = copy;
             Connector* mark = NewConnector(s->disjunctArena, "", false);
-            mark->label = kCommaLabel;
+            SetConnectorLabel(mark, kCommaLabel);
             last->next = mark;
         }
         s->words[w + 1].d = CatenateDisjuncts(s->words[w + 1].d, added);
@@ -488,32 +506,72 @@ const char* IntersectTexts(CSentence* s, const char* a, const char* b)
     return Intern(s->stringSet, u.c_str());
 }
 
-void BuildConjunctionDisjuncts(CSentence* s, ParserResources* resources)
+void BuildConjunctionDisjuncts(CSentence* s, ParserResources* resources, bool simplePruneFollows)
 {
     auto tables = std::allocate_shared<ConjunctionTables>(ParserAllocator<ConjunctionTables>());
     ConjunctionTables& t = *tables;
     s->andTables = tables;
     int n = s->numWords;
+    ConnectorSetMemo andable(s->dictionary->andableConnectors, true);
     Lists lists;
+    // Where each disjunct's cuts went, in the order they were entered, and how
+    // many of its connectors are and-able: the words' fat forms below are made
+    // from the same cuts in the same order, so they need not be cut, hashed
+    // and looked up again.
+    CountedVector<CutPlace> places;
+    CountedVector<std::pair<uint32_t, uint32_t>> andablePrefixes;
     for (int w = 0; w < n; ++w)
         for (const Disjunct* d = s->words[w].d; d; d = d->next) {
-            ReadLists(s->dictionary, d, lists);
-            for (Cut cut : AndableCutsOf(lists))
-                if (!Enter(s, t, MakeCut(s, d, lists, cut), resources))
-                    return; // the parse is over: its limit is reported by the caller
+            ReadLists(andable, d, lists);
+            andablePrefixes.emplace_back(static_cast<uint32_t>(lists.andableLeft), static_cast<uint32_t>(lists.andableRight));
+            bool spent = false;
+            ForEachAndableCut(lists, [&](Cut cut) {
+                if (spent)
+                    return;
+                CutPlace place = Enter(s, t, MakeCut(s, d, lists, cut), resources);
+                spent = place.element < 0;
+                places.push_back(place);
+            });
+            if (spent)
+                return; // the parse is over: its limit is reported by the caller
         }
     for (AndLabel& label : t.labels)
         GiveTexts(s, label);
+    size_t nextDisjunct = 0, nextPlace = 0;
+    // An "up" connector links only to a "down" one, and only conjunctions and
+    // commas have those. A form with its "up" connector on the left, of a word
+    // with neither to its left, is the first thing the simple pruning's first
+    // pass removes, before it can serve any other disjunct: when that pass
+    // follows, such forms are not made.
+    int firstJoin = n;
+    for (int w = 0; w < n && firstJoin == n; ++w)
+        if (s->isConjunction[static_cast<size_t>(w)] || s->words[static_cast<size_t>(w)].text == ",")
+            firstJoin = w;
 
     for (int w = 0; w < n; ++w) {
         if (resources && ResourcesExhausted(resources))
             return;
         const std::string& text = s->words[static_cast<size_t>(w)].text;
         Disjunct* added = nullptr;
+        bool upOnLeft = !simplePruneFollows || w > firstJoin;
         if (!s->isConjunction[static_cast<size_t>(w)]) {
-            for (const Disjunct* d = s->words[w].d; d; d = d->next)
-                added = CatenateDisjuncts(FatForms(s, t, d), added);
+            for (const Disjunct* d = s->words[w].d; d; d = d->next) {
+                ReadConnectors(d, lists);
+                lists.andableLeft = andablePrefixes[nextDisjunct].first;
+                lists.andableRight = andablePrefixes[nextDisjunct].second;
+                ++nextDisjunct;
+                Disjunct* forms = nullptr;
+                ForEachAndableCut(lists, [&](Cut cut) {
+                    AddFatForms(s, t, d, lists, cut, places[nextPlace++], nullptr, upOnLeft, forms);
+                });
+                added = CatenateDisjuncts(forms, added);
+            }
         } else {
+            // Its own cuts were entered too; its fat disjuncts come from the and-lists.
+            for (const Disjunct* d = s->words[w].d; d; d = d->next) {
+                const auto& prefixes = andablePrefixes[nextDisjunct++];
+                nextPlace += prefixes.second + prefixes.first + size_t{prefixes.first} * prefixes.second;
+            }
             const char* word = Intern(s->stringSet, text.c_str());
             for (size_t l = 0; l < t.labels.size(); ++l) {
                 const AndLabel& label = t.labels[l];
@@ -522,8 +580,8 @@ void BuildConjunctionDisjuncts(CSentence* s, ParserResources* resources)
                     origin.label = static_cast<int>(l);
                     origin.element = static_cast<int>(e);
                     Disjunct* forms = CopyDisjunct(s->disjunctArena, label.elements[e]);
-                    t.madeFrom[forms] = origin;
-                    forms->next = FatForms(s, t, label.elements[e], &origin);
+                    t.madeFrom.Set(forms, origin);
+                    forms->next = ElementFatForms(s, t, andable, label.elements[e], origin, upOnLeft, lists);
                     for (Disjunct* f = forms; f;) {
                         Disjunct* next = f->next;
                         f->text = word;
@@ -557,7 +615,7 @@ void BuildConjunctionDisjuncts(CSentence* s, ParserResources* resources)
                     origin.cutRight = static_cast<int>(CountConnectors(t.labels[l].elements[e]->right));
                     origin.upSide = 1;
                     origin.upIsOwnElement = true;
-                    t.madeFrom[d] = origin;
+                    t.madeFrom.Set(d, origin);
                     d->next = added;
                     added = d;
                 }
@@ -622,16 +680,26 @@ void SimplePrune(CSentence* s)
     size_t connectors = 0;
     for (int w = 0; w < n; ++w)
         for (Disjunct* d = s->words[w].d; d; d = d->next) {
-            for (Connector* c = d->left; c; c = c->next, ++connectors)
-                c->matchHash = ConnectorMatchHash(c);
-            for (Connector* c = d->right; c; c = c->next, ++connectors)
-                c->matchHash = ConnectorMatchHash(c);
+            for (Connector* c = d->left; c; c = c->next)
+                ++connectors;
+            for (Connector* c = d->right; c; c = c->next)
+                ++connectors;
         }
-    CountedVector<CountedVector<const Connector*>> table(NextPowerOfTwo(static_cast<unsigned>(connectors + 1)));
-    const uint32_t mask = static_cast<uint32_t>(table.size() - 1);
+    // The table holds one entry per distinct connector, far fewer than the
+    // connectors (the fat disjuncts repeat the same ones many times): its
+    // buckets are sized to a fraction of them, chained through one array, so
+    // that clearing it for a pass is cheap.
+    struct Entry {
+        const Connector* c;
+        uint32_t next;
+    };
+    constexpr uint32_t kNone = ~0u;
+    CountedVector<uint32_t> heads(NextPowerOfTwo(static_cast<unsigned>(connectors / 8 + 64)));
+    CountedVector<Entry> entries;
+    const uint32_t mask = static_cast<uint32_t>(heads.size() - 1);
     auto pass = [&](bool leftToRight) {
-        for (CountedVector<const Connector*>& bucket : table)
-            bucket.clear();
+        std::fill(heads.begin(), heads.end(), kNone);
+        entries.clear();
         bool changed = false;
         for (int i = 0; i < n; ++i) {
             int w = leftToRight ? i : n - 1 - i;
@@ -643,11 +711,11 @@ void SimplePrune(CSentence* s)
                 bool dead = false;
                 for (const Connector* c = leftToRight ? d->left : d->right; c && !dead; c = c->next) {
                     bool found = false;
-                    for (const Connector* e : table[c->matchHash & mask])
-                        if (leftToRight ? PruneMatch(e, c, 0, 0, s) : PruneMatch(c, e, 0, 0, s)) {
-                            found = true;
-                            break;
-                        }
+                    for (uint32_t k = heads[c->matchHash & mask]; k != kNone && !found; k = entries[k].next) {
+                        const Connector* e = entries[k].c;
+                        found = e->matchHash == c->matchHash &&
+                                (leftToRight ? PruneMatch(e, c, 0, 0, s) : PruneMatch(c, e, 0, 0, s));
+                    }
                     dead = !found;
                 }
                 if (dead) {
@@ -659,19 +727,21 @@ void SimplePrune(CSentence* s)
                 d = next;
             }
             s->words[w].d = kept;
-            // One entry per distinct connector (text, label, priority): the
-            // fat disjuncts of conjunctions repeat the same ones many times.
+            // One entry per distinct connector (text, label, priority).
             for (Disjunct* d = s->words[w].d; d; d = d->next)
                 for (const Connector* c = leftToRight ? d->right : d->left; c; c = c->next) {
-                    CountedVector<const Connector*>& bucket = table[c->matchHash & mask];
+                    uint32_t& head = heads[c->matchHash & mask];
                     bool present = false;
-                    for (const Connector* e : bucket)
-                        if (e->label == c->label && e->priority == c->priority && std::strcmp(e->text, c->text) == 0) {
-                            present = true;
-                            break;
-                        }
-                    if (!present)
-                        bucket.push_back(c);
+                    for (uint32_t k = head; k != kNone && !present; k = entries[k].next) {
+                        const Connector* e = entries[k].c;
+                        present = e->matchHash == c->matchHash && e->label == c->label &&
+                                  e->priority == c->priority &&
+                                  (e->text == c->text || std::strcmp(e->text, c->text) == 0);
+                    }
+                    if (!present) {
+                        entries.push_back(Entry{c, head});
+                        head = static_cast<uint32_t>(entries.size() - 1);
+                    }
                 }
         }
         return changed;

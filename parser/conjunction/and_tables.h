@@ -3,6 +3,7 @@
 // (either, neither, not only, both, a comma before a conjunction), and the
 // conjunction pass of pruning.
 #pragma once
+#include "parser/conjunction/disjunct_map.h"
 #include "parser/core/parser_memory.h"
 #include "parser/disjunct/connector.h"
 
@@ -47,7 +48,7 @@ struct FatOrigin {
 struct ConjunctionTables {
     CountedVector<AndLabel> labels;
     CountedVector<CountedVector<int>> hash = CountedVector<CountedVector<int>>(1024);
-    CountedMap<const Disjunct*, FatOrigin> madeFrom;
+    DisjunctMap<FatOrigin> madeFrom;
 };
 
 // The position in the and-list element that a connector at position k of the
@@ -66,8 +67,10 @@ const char* IntersectTexts(CSentence* sentence, const char* s, const char* t);
 
 // Builds the and-lists and gives every word its fat disjuncts (the sentence has
 // a conjunction); then the special conjunction words. Stops early, leaving the
-// words as they are, once the parse's time or memory is spent.
-void BuildConjunctionDisjuncts(CSentence* sentence, ParserResources* resources);
+// words as they are, once the parse's time or memory is spent. With
+// `simplePruneFollows`, it leaves out the disjuncts that SimplePrune's first
+// pass would remove before they could serve any other.
+void BuildConjunctionDisjuncts(CSentence* sentence, ParserResources* resources, bool simplePruneFollows);
 // Keeps the disjuncts that can take part in a linkage in which the stretches a
 // conjunction makes deletable are left out.
 void ConjunctionPrune(CSentence* sentence, ParseOptions* options);

@@ -67,13 +67,23 @@ bool HasFatLinks(const Link* links, int numLinks)
 FatLinkage::FatLinkage(CSentence* s, const Link* links, int numLinks, const std::vector<Disjunct*>& chosen)
     : m_s(s), m_links(links), m_numLinks(numLinks), m_chosen(chosen), m_n(s->numWords)
 {
-    m_graph.assign(static_cast<size_t>(m_n), {});
+    auto linked = [&](const Link& l) { return l.l >= 0 && l.lc->label >= -1; };
+    m_graph.first.assign(static_cast<size_t>(m_n) + 1, 0);
+    for (int i = 0; i < numLinks; ++i)
+        if (linked(links[i])) {
+            ++m_graph.first[static_cast<size_t>(links[i].l) + 1];
+            ++m_graph.first[static_cast<size_t>(links[i].r) + 1];
+        }
+    for (size_t w = 1; w <= static_cast<size_t>(m_n); ++w)
+        m_graph.first[w] += m_graph.first[w - 1];
+    m_graph.edges.resize(static_cast<size_t>(m_graph.first[static_cast<size_t>(m_n)]));
+    std::vector<int> fill(m_graph.first.begin(), m_graph.first.end() - 1);
     for (int i = 0; i < numLinks; ++i) {
         const Link& l = links[i];
-        if (l.l < 0 || l.lc->label < -1)
+        if (!linked(l))
             continue;
-        m_graph[static_cast<size_t>(l.l)].push_back(Edge{i, l.r, Direction(l.lc)});
-        m_graph[static_cast<size_t>(l.r)].push_back(Edge{i, l.l, Direction(l.rc)});
+        m_graph.edges[static_cast<size_t>(fill[static_cast<size_t>(l.l)]++)] = Edge{i, l.r, Direction(l.lc)};
+        m_graph.edges[static_cast<size_t>(fill[static_cast<size_t>(l.r)]++)] = Edge{i, l.l, Direction(l.rc)};
     }
     std::vector<int> height(static_cast<size_t>(m_n), 0);
     for (int w = 0; w < m_n; ++w) {
@@ -97,6 +107,7 @@ FatLinkage::FatLinkage(CSentence* s, const Link* links, int numLinks, const std:
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return height[a] > height[b]; });
 
     m_rootOf.assign(static_cast<size_t>(m_n), -1);
+    m_linkNode.assign(static_cast<size_t>(numLinks), -1);
     m_dis.push_back(DisNode{{}, {}, -1});
     m_root = 0;
     for (int w : order) {
@@ -119,21 +130,23 @@ int FatLinkage::BuildDis(int w, int root)
     if (m_rootOf[w] != -1 && m_rootOf[w] != root)
         m_violation = true;
     m_rootOf[w] = root;
-    std::vector<int> stack{w};
-    std::vector<uint8_t> inNode(static_cast<size_t>(m_numLinks), 0);
-    while (!stack.empty()) {
-        int x = stack.back();
-        stack.pop_back();
+    // The words still to visit go on the shared stack above those of the
+    // nodes this one is built within; it takes them all off before it returns.
+    size_t base = m_stack.size();
+    m_stack.push_back(w);
+    while (m_stack.size() > base) {
+        int x = m_stack.back();
+        m_stack.pop_back();
         std::vector<int> down;
         for (const Edge& e : m_graph[x]) {
             if (e.dir == 0) {
-                if (!inNode[e.link]) {
-                    inNode[e.link] = 1;
+                if (m_linkNode[static_cast<size_t>(e.link)] != id) {
+                    m_linkNode[static_cast<size_t>(e.link)] = id;
                     m_dis[id].links.push_back(e.link);
                 }
                 if (m_rootOf[e.word] == -1) {
                     m_rootOf[e.word] = root;
-                    stack.push_back(e.word);
+                    m_stack.push_back(e.word);
                 } else if (m_rootOf[e.word] != root) {
                     m_violation = true;
                 }
@@ -253,9 +266,8 @@ const Connector* FatEndConnector(const Disjunct* d, uint8_t priority)
 // element has them.
 FatOrigin OriginOf(const ConjunctionTables& t, const Disjunct* d, int label)
 {
-    auto made = t.madeFrom.find(d);
-    if (made != t.madeFrom.end())
-        return made->second;
+    if (const FatOrigin* made = t.madeFrom.Get(d))
+        return *made;
     FatOrigin o;
     o.label = label;
     if (d->right && d->right->priority == kUpPriority)

@@ -46,6 +46,20 @@ private:
     struct Edge {
         int link, word, dir; // dir: 0 plain, 1 down end, -1 up end
     };
+    // Each word's edges in one array: word w's are edges[first[w] .. first[w + 1]),
+    // in the order of the links.
+    struct Graph {
+        struct Range {
+            const Edge* from;
+            const Edge* to;
+            const Edge* begin() const { return from; }
+            const Edge* end() const { return to; }
+            bool empty() const { return from == to; }
+        };
+        Range operator[](size_t w) const { return {edges.data() + first[w], edges.data() + first[w + 1]}; }
+        CountedVector<Edge> edges;
+        CountedVector<int> first;
+    };
     struct DisNode {
         CountedVector<int> cons, links;
         int word;
@@ -74,8 +88,10 @@ private:
     const std::vector<Disjunct*>& m_chosen;
     int m_n;
     bool m_violation = false;
-    CountedVector<CountedVector<Edge>> m_graph;
+    Graph m_graph;
     CountedVector<int> m_rootOf;
+    CountedVector<int> m_linkNode; // while building: the node each plain link was put in, -1 none
+    CountedVector<int> m_stack;    // while building: words to visit, the nodes being built one above another
     CountedVector<DisNode> m_dis;
     CountedVector<ConNode> m_con;
     int m_root = -1;

@@ -53,25 +53,20 @@ void ExternalFreeText(char* text)
 
 ParserMemoryCounters GetParserMemoryCounters() { return g_counters; }
 
-void* ParserArena::Allocate(size_t n, size_t align)
+void* ParserArena::AllocateInNewChunk(size_t n, size_t align)
 {
-    uintptr_t cur = reinterpret_cast<uintptr_t>(m_cur);
-    uintptr_t aligned = (cur + (align - 1)) & ~static_cast<uintptr_t>(align - 1);
-    if (!m_cur || aligned + n > reinterpret_cast<uintptr_t>(m_end)) {
-        size_t want = sizeof(Chunk) + n + align;
-        size_t size = want > m_chunkSize ? want : m_chunkSize;
-        Chunk* c = static_cast<Chunk*>(ParserAlloc(size));
-        if (!c)
-            throw std::bad_alloc();
-        c->next = m_chunks;
-        c->size = size;
-        m_chunks = c;
-        m_held += size;
-        m_cur = reinterpret_cast<char*>(c) + sizeof(Chunk);
-        m_end = reinterpret_cast<char*>(c) + size;
-        cur = reinterpret_cast<uintptr_t>(m_cur);
-        aligned = (cur + (align - 1)) & ~static_cast<uintptr_t>(align - 1);
-    }
+    size_t want = sizeof(Chunk) + n + align;
+    size_t size = want > m_chunkSize ? want : m_chunkSize;
+    Chunk* c = static_cast<Chunk*>(ParserAlloc(size));
+    if (!c)
+        throw std::bad_alloc();
+    c->next = m_chunks;
+    c->size = size;
+    m_chunks = c;
+    m_held += size;
+    m_cur = reinterpret_cast<char*>(c) + sizeof(Chunk);
+    m_end = reinterpret_cast<char*>(c) + size;
+    uintptr_t aligned = (reinterpret_cast<uintptr_t>(m_cur) + (align - 1)) & ~static_cast<uintptr_t>(align - 1);
     m_cur = reinterpret_cast<char*>(aligned + n);
     return reinterpret_cast<void*>(aligned);
 }

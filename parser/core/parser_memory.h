@@ -34,7 +34,17 @@ public:
     ParserArena(const ParserArena&) = delete;
     ParserArena& operator=(const ParserArena&) = delete;
 
-    void* Allocate(size_t n, size_t align = alignof(std::max_align_t));
+    void* Allocate(size_t n, size_t align = alignof(std::max_align_t))
+    {
+        // Inline for the common case, a record that fits the current chunk:
+        // a parse makes thousands.
+        uintptr_t aligned = (reinterpret_cast<uintptr_t>(m_cur) + (align - 1)) & ~static_cast<uintptr_t>(align - 1);
+        if (m_cur && aligned + n <= reinterpret_cast<uintptr_t>(m_end)) {
+            m_cur = reinterpret_cast<char*>(aligned + n);
+            return reinterpret_cast<void*>(aligned);
+        }
+        return AllocateInNewChunk(n, align);
+    }
     template <class T, class... A> T* New(A&&... args)
     {
         return new (Allocate(sizeof(T), alignof(T))) T{static_cast<A&&>(args)...};
@@ -43,6 +53,7 @@ public:
     size_t BytesHeld() const { return m_held; }
 
 private:
+    void* AllocateInNewChunk(size_t n, size_t align);
     struct Chunk {
         Chunk* next;
         size_t size;

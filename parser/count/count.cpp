@@ -4,20 +4,12 @@
 #include "parser/options/parse_options.h"
 #include "parser/sentence/sentence.h"
 
+#include <algorithm>
+
 namespace {
 // Counts wrap in 32 bits as they always have; unsigned arithmetic keeps that defined.
 inline int32_t Add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 inline int32_t Mul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
-
-inline uint32_t Mix(uint32_t h)
-{
-    h ^= h >> 16;
-    h *= 0x7feb352du;
-    h ^= h >> 15;
-    h *= 0x846ca68bu;
-    h ^= h >> 16;
-    return h;
-}
 
 inline bool Known(const CountNode* n, int k) { return (n->known >> (k - n->kBase) & 1u) != 0; }
 
@@ -52,22 +44,38 @@ uint32_t KeyHash(int lw, int rw, const Connector* le, const Connector* re, int k
 
 CountContext::CountContext(CSentence* sentence, ParseOptions* options)
     : m_sentence(sentence), m_options(options), m_resources(options->resources), m_match(sentence),
-      m_table(256, nullptr), m_entries(65536), m_noLeft(static_cast<size_t>(sentence->numWords))
+      m_entries(65536), m_noLeft(static_cast<size_t>(sentence->numWords))
 {
+    size_t connectors = 0;
     for (int w = 0; w < sentence->numWords; ++w)
-        for (Disjunct* d = sentence->words[w].d; d; d = d->next)
+        for (Disjunct* d = sentence->words[w].d; d; d = d->next) {
             if (!d->left)
                 m_noLeft[static_cast<size_t>(w)].push_back(d);
+            for (const Connector* c = d->left; c; c = c->next)
+                ++connectors;
+            for (const Connector* c = d->right; c; c = c->next)
+                ++connectors;
+        }
+    // A line makes about as many records as it has connectors, give or take
+    // a factor of two: the table starts near its final size instead of
+    // doubling its way there, and still grows on a line that needs more.
+    m_table.assign(std::clamp<size_t>(NextPowerOfTwo(static_cast<unsigned>(std::min<size_t>(connectors, 1u << 20) * 2)),
+                                      256, 16384),
+                   nullptr);
 }
 
 CountContext::~CountContext() = default;
 
 size_t CountContext::Hash(int lw, int rw, const Connector* le, const Connector* re, int kBase) const
 {
-    uint32_t h = Mix(static_cast<uint32_t>(lw + 1) | static_cast<uint32_t>(rw) << 8 | static_cast<uint32_t>(kBase) << 16);
-    h = Mix(h ^ (le ? le->id : 0u));
-    h = Mix(h ^ (re ? re->id : 0u) * 0x9e3779b1u);
-    return h & (m_table.size() - 1);
+    // Two multiplications folded once: every split of the count looks up
+    // several records, so the hash is kept short.
+    uint64_t words = static_cast<uint64_t>(static_cast<uint32_t>(lw + 1) | static_cast<uint32_t>(rw) << 8 |
+                                           static_cast<uint32_t>(kBase) << 16);
+    uint64_t ids = static_cast<uint64_t>(le ? le->id : 0u) | static_cast<uint64_t>(re ? re->id : 0u) << 32;
+    uint64_t h = (ids ^ words * 0x9e3779b97f4a7c15ull) * 0xd6e8feb86659fd93ull;
+    h ^= h >> 32;
+    return static_cast<size_t>(h) & (m_table.size() - 1);
 }
 
 CountNode* CountContext::FindNode(int lw, int rw, const Connector* le, const Connector* re, int kBase) const
@@ -190,18 +198,12 @@ int32_t CountContext::CountSplits(CountNode* node, int k)
         if (e >= rw)
             e = rw - 1;
         for (int w = s; w <= e; ++w) {
-            size_t base = m_lists.size();
-            m_match.FormMatchList(w, le, lw, re, rw, m_lists);
-            size_t end = m_lists.size();
-            for (size_t i = base; i < end; ++i) {
-                // Connectors that link have equal labels and upper-case parts, so
-                // equal match hashes: most candidates are turned down unread.
-                const MatchCandidate c = m_lists[i];
+            m_match.ForEachCandidate(w, le, lw, re, rw, [&](const MatchCandidate& c) {
                 bool L = le && c.left && c.leftHash == le->matchHash && MatchConnectors(le, c.left, lw, w, m_sentence);
                 bool Rm = c.right && re && c.rightHash == re->matchHash &&
                           MatchConnectors(c.right, re, w, rw, m_sentence);
                 if (!L && !Rm)
-                    continue; // nothing below can be other than zero
+                    return; // nothing below can be other than zero
                 // The records of the sub-problems of this split, looked up
                 // once for all the ways of sharing the null words: the left
                 // ones (lw, w) and the right ones (w, rw), each as the
@@ -278,8 +280,7 @@ int32_t CountContext::CountSplits(CountNode* node, int k)
                     if (!le && r != 0)
                         total = Add(total, Mul(r, CountAt(left(lx, le, c.left, kl), kl)));
                 }
-            }
-            m_lists.resize(base);
+            });
         }
     }
     return total;

@@ -67,7 +67,6 @@ private:
     static constexpr unsigned kLimitCheckEvery = 64;
     unsigned m_sinceLimitCheck = kLimitCheckEvery - 1; // the first count checks
     ParserArena m_entries;
-    std::vector<MatchCandidate> m_lists; // match lists of the recursion, stacked
     std::vector<std::vector<Disjunct*>> m_noLeft; // per word: the disjuncts without left connectors, in order
 };
 

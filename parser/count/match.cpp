@@ -42,6 +42,12 @@ bool MatchCommon(const Connector* a, const Connector* b, const char*& s, const c
         return false;
     s = a->text;
     t = b->text;
+    if (s == t) { // one text (most are the dictionary's own): the same upper-case part
+        while (IsUpper(*s))
+            ++s;
+        t = s;
+        return true;
+    }
     while (IsUpper(*s) || IsUpper(*t)) {
         if (*s != *t)
             return false;
@@ -79,32 +85,46 @@ bool MatchConnectors(const Connector* a, const Connector* b)
     return MatchPriorities(s, t, a->priority, b->priority);
 }
 
-uint32_t ConnectorMatchHash(const Connector* c)
+namespace {
+// Places the entries (in the order given) in their buckets, each bucket
+// sorted by `before` with the later of two equal entries first.
+template <class Key, class Before>
+void FillBuckets(MatchTable::Buckets& t, const std::vector<MatchCandidate>& entries, std::vector<uint32_t>& fill,
+                 Key key, Before before)
 {
-    const uint32_t* R = RandomTable();
-    uint32_t h = R[static_cast<uint16_t>(c->label) & 255u];
-    for (const char* p = c->text; IsUpper(*p); ++p)
-        h = 3 * h + R[(static_cast<unsigned char>(*p) + h) & 255u];
-    return h;
+    size_t buckets = NextPowerOfTwo(static_cast<unsigned>(entries.size()));
+    t.mask = static_cast<uint32_t>(buckets - 1);
+    t.begin.assign(buckets + 1, 0);
+    for (const MatchCandidate& e : entries)
+        ++t.begin[(key(e) & t.mask) + 1];
+    for (size_t b = 1; b <= buckets; ++b)
+        t.begin[b] += t.begin[b - 1];
+    t.entries.resize(entries.size());
+    // Each entry goes in front of the bucket's first that it does not come
+    // after: a bucket holds a few entries, so an insertion at a time.
+    fill.assign(t.begin.begin(), t.begin.end() - 1);
+    for (const MatchCandidate& e : entries) {
+        uint32_t b = key(e) & t.mask;
+        uint32_t at = t.begin[b];
+        while (at < fill[b] && before(t.entries[at], e))
+            ++at;
+        for (uint32_t i = fill[b]; i > at; --i)
+            t.entries[i] = t.entries[i - 1];
+        t.entries[at] = e;
+        ++fill[b];
+    }
 }
+} // namespace
 
 MatchTable::MatchTable(const CSentence* sentence)
 {
     m_words.resize(static_cast<size_t>(sentence->numWords));
+    std::vector<MatchCandidate> left, right;
+    std::vector<uint32_t> fill; // while filling: where each bucket's entries end so far
     for (int w = 0; w < sentence->numWords; ++w) {
         WordTables& t = m_words[static_cast<size_t>(w)];
-        unsigned nl = 0, nr = 0;
-        for (Disjunct* d = sentence->words[w].d; d; d = d->next) {
-            nl += d->left ? 1 : 0;
-            nr += d->right ? 1 : 0;
-            // The recursion asks for the tables of these connectors again and again.
-            for (Connector* c = d->left; c; c = c->next)
-                c->matchHash = ConnectorMatchHash(c);
-            for (Connector* c = d->right; c; c = c->next)
-                c->matchHash = ConnectorMatchHash(c);
-        }
-        t.left.resize(NextPowerOfTwo(nl));
-        t.right.resize(NextPowerOfTwo(nr));
+        left.clear();
+        right.clear();
         for (Disjunct* d = sentence->words[w].d; d; d = d->next) {
             Entry e{d,
                     d->left,
@@ -113,49 +133,18 @@ MatchTable::MatchTable(const CSentence* sentence)
                     static_cast<int16_t>(d->right ? d->right->word : 0),
                     d->left ? d->left->matchHash : 0u,
                     d->right ? d->right->matchHash : 0u};
-            if (d->left) {
-                auto& bucket = t.left[e.leftHash & (t.left.size() - 1)];
-                auto at = std::find_if(bucket.begin(), bucket.end(),
-                                       [&](const Entry& x) { return x.leftReach <= e.leftReach; });
-                bucket.insert(at, e);
-            }
-            if (d->right) {
-                auto& bucket = t.right[e.rightHash & (t.right.size() - 1)];
-                auto at = std::find_if(bucket.begin(), bucket.end(),
-                                       [&](const Entry& x) { return x.rightReach >= e.rightReach; });
-                bucket.insert(at, e);
-            }
+            if (d->left)
+                left.push_back(e);
+            if (d->right)
+                right.push_back(e);
         }
+        FillBuckets(
+            t.left, left, fill, [](const Entry& e) { return e.leftHash; },
+            [](const Entry& x, const Entry& e) { return x.leftReach > e.leftReach; });
+        FillBuckets(
+            t.right, right, fill, [](const Entry& e) { return e.rightHash; },
+            [](const Entry& x, const Entry& e) { return x.rightReach < e.rightReach; });
     }
-}
-
-template <class Push>
-void MatchTable::Form(int w, const Connector* lc, int lw, const Connector* rc, int rw, Push push) const
-{
-    const WordTables& t = m_words[static_cast<size_t>(w)];
-    // F: the head of lc's bucket in the left table, the disjuncts reaching lw
-    // or beyond (the bucket is sorted by reach, descending).
-    const CountedVector<Entry>* f = nullptr;
-    size_t nf = 0;
-    size_t leftMask = t.left.size() - 1;
-    if (lc) {
-        f = &t.left[lc->matchHash & leftMask];
-        while (nf < f->size() && (*f)[nf].leftReach >= lw)
-            ++nf;
-    }
-    // A: the right table's candidates that F does not already hold, in walk order.
-    if (rc) {
-        for (const Entry& x : t.right[rc->matchHash & (t.right.size() - 1)]) {
-            if (x.rightReach > rw)
-                break;
-            bool inF = nf > 0 && x.left && (x.leftHash & leftMask) == (lc->matchHash & leftMask) && x.leftReach >= lw;
-            if (!inF)
-                push(x);
-        }
-    }
-    // Then F, ascending by reach.
-    for (size_t i = nf; i-- > 0;)
-        push((*f)[i]);
 }
 
 void MatchTable::FormMatchList(int w, const Connector* lc, int lw, const Connector* rc, int rw,
@@ -164,13 +153,3 @@ void MatchTable::FormMatchList(int w, const Connector* lc, int lw, const Connect
     Form(w, lc, lw, rc, rw, [&](const Entry& x) { out.push_back(x.d); });
 }
 
-void MatchTable::FormMatchList(int w, const Connector* lc, int lw, const Connector* rc, int rw,
-                               std::vector<MatchCandidate>& out) const
-{
-    // Only the candidates one of whose first connectors has the hash of the
-    // connector it would link to: the others cannot link on either side.
-    Form(w, lc, lw, rc, rw, [&](const Entry& x) {
-        if ((lc && x.left && x.leftHash == lc->matchHash) || (rc && x.right && x.rightHash == rc->matchHash))
-            out.push_back(x);
-    });
-}

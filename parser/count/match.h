@@ -13,7 +13,6 @@ bool MatchConnectors(const Connector* a, const Connector* b, int lw, int rw, con
 // The same test without the distance check.
 bool MatchConnectors(const Connector* a, const Connector* b);
 
-uint32_t ConnectorMatchHash(const Connector* c);
 
 // A disjunct of a match list with what the counting tests first: its first
 // connectors, the words they reach and their match hashes, kept beside it so
@@ -34,17 +33,69 @@ public:
     // left connector lc of lw and right connector rc of rw (either may be null).
     void FormMatchList(int w, const Connector* lc, int lw, const Connector* rc, int rw,
                        std::vector<Disjunct*>& out) const;
-    // The same list, with each disjunct's candidate record, less the disjuncts
-    // whose first connectors' hashes rule out a link to lc and to rc.
-    void FormMatchList(int w, const Connector* lc, int lw, const Connector* rc, int rw,
-                       std::vector<MatchCandidate>& out) const;
+    // Calls visit(candidate) for each disjunct of that list, with its
+    // candidate record, less the disjuncts whose first connectors' hashes rule
+    // out a link to lc and to rc. The list is not made: the tables do not
+    // change while a sentence is counted, so the visit may count other ranges
+    // meanwhile.
+    template <class Visit>
+    void ForEachCandidate(int w, const Connector* lc, int lw, const Connector* rc, int rw, Visit visit) const
+    {
+        Form(w, lc, lw, rc, rw, [&](const Entry& x) {
+            if ((lc && x.left && x.leftHash == lc->matchHash) || (rc && x.right && x.rightHash == rc->matchHash))
+                visit(x);
+        });
+    }
 
 private:
     using Entry = MatchCandidate;
-    template <class Push> void Form(int w, const Connector* lc, int lw, const Connector* rc, int rw, Push push) const;
+    template <class Push>
+    void Form(int w, const Connector* lc, int lw, const Connector* rc, int rw, Push push) const
+    {
+        const WordTables& t = m_words[static_cast<size_t>(w)];
+        // F: the head of lc's bucket in the left table, the disjuncts reaching lw
+        // or beyond (the bucket is sorted by reach, descending).
+        const Entry* f = nullptr;
+        size_t nf = 0;
+        uint32_t leftMask = t.left.mask;
+        if (lc) {
+            uint32_t b = lc->matchHash & leftMask;
+            f = t.left.entries.data() + t.left.begin[b];
+            size_t size = t.left.begin[b + 1] - t.left.begin[b];
+            while (nf < size && f[nf].leftReach >= lw)
+                ++nf;
+        }
+        // A: the right table's candidates that F does not already hold, in walk order.
+        if (rc) {
+            uint32_t b = rc->matchHash & t.right.mask;
+            for (uint32_t i = t.right.begin[b]; i < t.right.begin[b + 1]; ++i) {
+                const Entry& x = t.right.entries[i];
+                if (x.rightReach > rw)
+                    break;
+                bool inF = nf > 0 && x.left && (x.leftHash & leftMask) == (lc->matchHash & leftMask) && x.leftReach >= lw;
+                if (!inF)
+                    push(x);
+            }
+        }
+        // Then F, ascending by reach.
+        for (size_t i = nf; i-- > 0;)
+            push(f[i]);
+    }
+
+public:
+    // One word's disjuncts of one side by the match hash of their first
+    // connector: bucket b holds entries[begin[b] .. begin[b + 1]), in one
+    // array, so a word costs a few allocations and not one per bucket.
+    struct Buckets {
+        CountedVector<Entry> entries;
+        CountedVector<uint32_t> begin;
+        uint32_t mask = 0;
+    };
+
+private:
     struct WordTables {
-        CountedVector<CountedVector<Entry>> left;  // by first left connector, reach descending
-        CountedVector<CountedVector<Entry>> right; // by first right connector, reach ascending
+        Buckets left;  // by first left connector, reach descending
+        Buckets right; // by first right connector, reach ascending
     };
     CountedVector<WordTables> m_words; // counted: the memory limit sees them
 };

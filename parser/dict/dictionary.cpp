@@ -58,22 +58,43 @@ bool SubscriptRuleHolds(const char* word, const char* dictWord)
     return std::strcmp(word, dictWord) == 0;
 }
 
-// In-order walk, pruned by the matching compare; iterative, as a tree built from
-// entries in descending order can be as deep as the dictionary is long.
-void CollectMatches(const DictNode* root, const char* word, std::vector<const DictNode*>& out)
+// In-order walk, pruned by the matching compare, calling visit(node) for each
+// entry that matches until it returns false; iterative, as a tree built from
+// entries in descending order can be as deep as the dictionary is long. The
+// walk's stack starts on the machine stack: a lookup allocates nothing unless
+// the tree is deep there.
+template <class Visit> void VisitMatches(const DictNode* root, const char* word, Visit visit)
 {
-    std::vector<std::pair<const DictNode*, int>> stack;
+    using Item = std::pair<const DictNode*, int>;
+    constexpr size_t kInline = 64;
+    Item inlineItems[kInline];
+    std::vector<Item> spilled;
+    size_t depth = 0;
+    auto push = [&](Item item) {
+        if (depth < kInline)
+            inlineItems[depth] = item;
+        else
+            spilled.push_back(item);
+        ++depth;
+    };
+    auto pop = [&] {
+        --depth;
+        if (depth < kInline)
+            return inlineItems[depth];
+        Item item = spilled.back();
+        spilled.pop_back();
+        return item;
+    };
     const DictNode* n = root;
-    while (n || !stack.empty()) {
+    while (n || depth > 0) {
         while (n) {
             int m = DictMatch(word, n->string);
-            stack.emplace_back(n, m);
+            push(Item{n, m});
             n = m <= 0 ? n->left : nullptr;
         }
-        auto [node, m] = stack.back();
-        stack.pop_back();
-        if (m == 0 && SubscriptRuleHolds(word, node->string))
-            out.push_back(node);
+        auto [node, m] = pop();
+        if (m == 0 && SubscriptRuleHolds(word, node->string) && !visit(node))
+            return;
         n = m >= 0 ? node->right : nullptr;
     }
 }
@@ -576,8 +597,22 @@ std::vector<const DictNode*> CGrammarDictionary::Lookup(const char* word) const
 {
     std::vector<const DictNode*> out;
     if (word)
-        CollectMatches(root, word, out);
+        VisitMatches(root, word, [&](const DictNode* n) {
+            out.push_back(n);
+            return true;
+        });
     return out;
+}
+
+bool CGrammarDictionary::BooleanLookup(const char* word) const
+{
+    bool found = false;
+    if (word)
+        VisitMatches(root, word, [&](const DictNode*) {
+            found = true;
+            return false;
+        });
+    return found;
 }
 
 std::vector<const DictNode*> CGrammarDictionary::AbridgedLookup(const char* word) const

@@ -39,7 +39,7 @@ public:
 
     // Every entry matching the word (subscript rule applied), ascending tree order.
     std::vector<const DictNode*> Lookup(const char* word) const;
-    bool BooleanLookup(const char* word) const { return !Lookup(word).empty(); }
+    bool BooleanLookup(const char* word) const;
     // The same, leaving out idiom parts (names ending ".I" and digits).
     std::vector<const DictNode*> AbridgedLookup(const char* word) const;
     bool BooleanAbridgedLookup(const char* word) const { return !AbridgedLookup(word).empty(); }

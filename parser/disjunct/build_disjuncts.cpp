@@ -11,61 +11,89 @@ namespace {
 constexpr size_t kMaxClauses = 100000;
 } // namespace
 
-std::vector<Clause> BuildClauses(const Exp* e)
+const ClauseList& ClauseBuilder::Build(const Exp* e)
+{
+    m_result.Clear();
+    Append(e, m_result, 0);
+    return m_result;
+}
+
+ClauseList& ClauseBuilder::Scratch(size_t depth, int which)
+{
+    size_t i = depth * 3 + static_cast<size_t>(which);
+    while (m_scratch.size() <= i)
+        m_scratch.emplace_back(); // the lists of shallower nodes stay where they are
+    return m_scratch[i];
+}
+
+// Appends e's clauses to out. Each step lists its clauses last made first.
+void ClauseBuilder::Append(const Exp* e, ClauseList& out, size_t depth)
 {
     if (!e)
         ThrowParserLimit("missing expression");
-    // Each step lists its clauses last made first, as the expansion always has.
-    std::vector<Clause> result;
+    size_t first = out.clauses.size();
     switch (e->type) {
     case CONNECTOR_TYPE:
-        result.push_back(Clause{0, 0, {ClauseConnector{e->multi != 0, e->dir, e->label}}});
+        out.clauses.push_back(ClauseList::Clause{0, 0, static_cast<uint32_t>(out.pool.size()), 1});
+        out.pool.push_back(ClauseConnector{e->multi != 0, e->dir, e->label});
         break;
     case AND_TYPE: {
-        result.push_back(Clause{0, 0, {}});
+        // The cross product of the operands' clauses, operand by operand.
+        ClauseList& result = Scratch(depth, 0);
+        ClauseList& next = Scratch(depth, 1);
+        ClauseList& child = Scratch(depth, 2);
+        result.Clear();
+        result.clauses.push_back(ClauseList::Clause{0, 0, 0, 0});
         for (const ExpCell* cell = e->list; cell; cell = cell->next) {
-            std::vector<Clause> child = BuildClauses(cell->exp);
-            if (child.size() > 0 && result.size() > kMaxClauses / child.size())
+            child.Clear();
+            Append(cell->exp, child, depth + 1);
+            size_t nc = child.clauses.size();
+            if (nc > 0 && result.clauses.size() > kMaxClauses / nc)
                 ThrowParserLimit("expression has too many alternatives");
-            std::vector<Clause> next;
-            next.reserve(result.size() * child.size());
-            for (const Clause& c1 : result) {
-                for (const Clause& c2 : child) {
-                    Clause c{c1.cost + c2.cost, c1.maxCost > c2.maxCost ? c1.maxCost : c2.maxCost, {}};
-                    c.connectors.reserve(c1.connectors.size() + c2.connectors.size());
-                    c.connectors.insert(c.connectors.end(), c1.connectors.begin(), c1.connectors.end());
-                    c.connectors.insert(c.connectors.end(), c2.connectors.begin(), c2.connectors.end());
-                    next.push_back(std::move(c));
+            next.Clear();
+            for (const ClauseList::Clause& c1 : result.clauses) {
+                for (const ClauseList::Clause& c2 : child.clauses) {
+                    next.clauses.push_back(ClauseList::Clause{c1.cost + c2.cost,
+                                                              c1.maxCost > c2.maxCost ? c1.maxCost : c2.maxCost,
+                                                              static_cast<uint32_t>(next.pool.size()), c1.size + c2.size});
+                    next.pool.insert(next.pool.end(), result.pool.begin() + c1.begin,
+                                     result.pool.begin() + c1.begin + c1.size);
+                    next.pool.insert(next.pool.end(), child.pool.begin() + c2.begin,
+                                     child.pool.begin() + c2.begin + c2.size);
                 }
             }
-            std::reverse(next.begin(), next.end());
-            result.swap(next);
+            std::reverse(next.clauses.begin(), next.clauses.end());
+            std::swap(result, next);
+        }
+        uint32_t base = static_cast<uint32_t>(out.pool.size());
+        out.pool.insert(out.pool.end(), result.pool.begin(), result.pool.end());
+        for (ClauseList::Clause c : result.clauses) {
+            c.begin += base;
+            out.clauses.push_back(c);
         }
         break;
     }
     case OR_TYPE:
+        // The operands' clauses straight into out, then the whole run turned.
         for (const ExpCell* cell = e->list; cell; cell = cell->next)
-            for (Clause& c : BuildClauses(cell->exp))
-                result.push_back(std::move(c));
-        std::reverse(result.begin(), result.end());
-        if (result.size() > kMaxClauses)
+            Append(cell->exp, out, depth);
+        std::reverse(out.clauses.begin() + static_cast<std::ptrdiff_t>(first), out.clauses.end());
+        if (out.clauses.size() - first > kMaxClauses)
             ThrowParserLimit("expression has too many alternatives");
         break;
     default:
         ThrowParserLimit("unknown expression node");
     }
-    for (Clause& c : result) {
-        c.cost += e->cost;
-        c.maxCost += e->cost;
+    for (size_t i = first; i < out.clauses.size(); ++i) {
+        out.clauses[i].cost += e->cost;
+        out.clauses[i].maxCost += e->cost;
     }
-    return result;
 }
 
-Disjunct* BuildDisjuncts(ParserArena& arena, const std::vector<Clause>& clauses, const char* wordText,
-                         int costLimit)
+Disjunct* BuildDisjuncts(ParserArena& arena, const ClauseList& clauses, const char* wordText, int costLimit)
 {
     Disjunct* head = nullptr;
-    for (const Clause& c : clauses) {
+    for (const ClauseList::Clause& c : clauses.clauses) {
         if (c.maxCost > costLimit)
             continue;
         Disjunct* d = arena.New<Disjunct>();
@@ -75,7 +103,8 @@ Disjunct* BuildDisjuncts(ParserArena& arena, const std::vector<Clause>& clauses,
         d->left = d->right = nullptr;
         // Each list comes out in the reverse of the clause's order: the first
         // connector is the one that links farthest.
-        for (const ClauseConnector& cc : c.connectors) {
+        for (uint32_t i = c.begin; i < c.begin + c.size; ++i) {
+            const ClauseConnector& cc = clauses.pool[i];
             Connector* n = NewConnector(arena, cc.text, cc.multi);
             Connector*& list = cc.dir == '-' ? d->left : d->right;
             n->next = list;
@@ -87,7 +116,13 @@ Disjunct* BuildDisjuncts(ParserArena& arena, const std::vector<Clause>& clauses,
     return head;
 }
 
+Disjunct* DisjunctsOfWordEntry(ParserArena& arena, const XNode* entry, int costLimit, ClauseBuilder& builder)
+{
+    return BuildDisjuncts(arena, builder.Build(entry->exp), entry->string, costLimit);
+}
+
 Disjunct* DisjunctsOfWordEntry(ParserArena& arena, const XNode* entry, int costLimit)
 {
-    return BuildDisjuncts(arena, BuildClauses(entry->exp), entry->string, costLimit);
+    ClauseBuilder builder;
+    return DisjunctsOfWordEntry(arena, entry, costLimit, builder);
 }

@@ -19,7 +19,8 @@ struct Connector {
     Connector* next;
     const char* text;    // upper-case type letters, then subscript characters
     uint32_t id;         // stable identity for the count and parse-set hashes
-    uint32_t matchHash;  // ConnectorMatchHash, filled in by the passes that bucket connectors by it
+    uint32_t matchHash;  // ConnectorMatchHash: set when made and kept by SetConnectorLabel (a text
+                         // is only ever replaced by one with the same upper-case part)
 };
 
 struct Disjunct {
@@ -38,7 +39,12 @@ struct Link {
     const char* name;
 };
 
+// Hash of a connector's label and upper-case part: connectors that can link have equal ones.
+uint32_t ConnectorMatchHash(const Connector* c);
 Connector* NewConnector(ParserArena& arena, const char* text, bool multi);
+void SetConnectorLabel(Connector* c, int16_t label);
+// A copy that is a connector of its own (a fresh id, no next).
+Connector* CopyConnector(ParserArena& arena, const Connector* c);
 Connector* CopyConnectorList(ParserArena& arena, const Connector* c);
 Disjunct* CopyDisjunct(ParserArena& arena, const Disjunct* d);
 // A copy of a whole list, in the same order.

@@ -1,9 +1,25 @@
 #include "parser/disjunct/connector.h"
 
 #include "parser/core/parser_memory.h"
+#include "parser/core/random_table.h"
 
 namespace {
 uint32_t g_nextConnectorId = 1;
+}
+
+uint32_t ConnectorMatchHash(const Connector* c)
+{
+    const uint32_t* R = RandomTable();
+    uint32_t h = R[static_cast<uint16_t>(c->label) & 255u];
+    for (const char* p = c->text; IsUpper(*p); ++p)
+        h = 3 * h + R[(static_cast<unsigned char>(*p) + h) & 255u];
+    return h;
+}
+
+void SetConnectorLabel(Connector* c, int16_t label)
+{
+    c->label = label;
+    c->matchHash = ConnectorMatchHash(c);
 }
 
 Connector* NewConnector(ParserArena& arena, const char* text, bool multi)
@@ -16,10 +32,22 @@ Connector* NewConnector(ParserArena& arena, const char* text, bool multi)
     c->multi = multi ? 1 : 0;
     c->next = nullptr;
     c->text = text;
+    c->matchHash = ConnectorMatchHash(c);
     c->id = g_nextConnectorId++;
     if (g_nextConnectorId == 0)
         g_nextConnectorId = 1;
     return c;
+}
+
+Connector* CopyConnector(ParserArena& arena, const Connector* c)
+{
+    Connector* n = arena.New<Connector>();
+    *n = *c;
+    n->id = g_nextConnectorId++;
+    if (g_nextConnectorId == 0)
+        g_nextConnectorId = 1;
+    n->next = nullptr;
+    return n;
 }
 
 Connector* CopyConnectorList(ParserArena& arena, const Connector* c)
@@ -27,10 +55,7 @@ Connector* CopyConnectorList(ParserArena& arena, const Connector* c)
     Connector* head = nullptr;
     Connector** link = &head;
     for (; c; c = c->next) {
-        Connector* n = arena.New<Connector>();
-        *n = *c;
-        n->id = g_nextConnectorId++;
-        n->next = nullptr;
+        Connector* n = CopyConnector(arena, c);
         *link = n;
         link = &n->next;
     }

@@ -2,6 +2,7 @@
 
 #include "parser/conjunction/and_tables.h"
 #include "parser/core/random_table.h"
+#include "parser/dict/connector_set_memo.h"
 #include "parser/dict/dictionary.h"
 #include "parser/disjunct/build_disjuncts.h"
 #include "parser/options/parse_options.h"
@@ -81,7 +82,9 @@ Disjunct* EliminateDuplicateDisjuncts(Disjunct* list)
     if (n < 2)
         return list;
     uint32_t size = NextPowerOfTwo(static_cast<unsigned>(2 * n));
-    std::vector<std::vector<Disjunct*>> table(size);
+    // Each bucket is a list of the disjuncts kept so far, chained through
+    // their own `next` in the order they came.
+    std::vector<Disjunct*> first(size, nullptr), last(size, nullptr);
     for (Disjunct* d = list; d;) {
         Disjunct* next = d->next;
         uint32_t h = 0;
@@ -91,7 +94,7 @@ Disjunct* EliminateDuplicateDisjuncts(Disjunct* list)
             h = HashText(h, c->text, size - 1);
         h = HashText(h, d->text, size - 1);
         Disjunct* same = nullptr;
-        for (Disjunct* e : table[h])
+        for (Disjunct* e = first[h]; e && !same; e = e->next)
             if (SameConnectors(e->left, d->left) && SameConnectors(e->right, d->right) &&
                 std::strcmp(e->text, d->text) == 0)
                 same = e;
@@ -99,17 +102,22 @@ Disjunct* EliminateDuplicateDisjuncts(Disjunct* list)
             if (d->cost < same->cost)
                 same->cost = d->cost;
         } else {
-            table[h].push_back(d);
+            d->next = nullptr;
+            if (last[h])
+                last[h]->next = d;
+            else
+                first[h] = d;
+            last[h] = d;
         }
         d = next;
     }
     Disjunct* head = nullptr;
     Disjunct** link = &head;
     for (uint32_t b = size; b-- > 0;) {
-        for (Disjunct* d : table[b]) {
-            *link = d;
-            link = &d->next;
-        }
+        if (!first[b])
+            continue;
+        *link = first[b];
+        link = &last[b]->next;
     }
     *link = nullptr;
     return head;
@@ -121,6 +129,7 @@ void SetConnectorLengthLimits(CSentence* sentence, const ParseOptions* options)
     if (shortLength < 0)
         shortLength = 0;
     const CGrammarDictionary* dict = sentence->dictionary;
+    ConnectorSetMemo unlimited(dict->unlimitedConnectors, false);
     for (int w = 0; w < sentence->numWords; ++w) {
         for (Disjunct* d = sentence->words[w].d; d; d = d->next) {
             for (int side = 0; side < 2; ++side) {
@@ -128,7 +137,7 @@ void SetConnectorLengthLimits(CSentence* sentence, const ParseOptions* options)
                 for (Connector* c = side ? d->right : d->left; c; c = c->next) {
                     if (options->allShort)
                         c->lengthLimit = static_cast<uint8_t>(shortLength);
-                    else if (dict->HasUnlimitedSet() && !dict->IsUnlimited(c, dir))
+                    else if (dict->HasUnlimitedSet() && !unlimited.Contains(c, dir))
                         c->lengthLimit = static_cast<uint8_t>(shortLength);
                     else
                         c->lengthLimit = kUnlimitedLength;
@@ -178,10 +187,12 @@ int PrepareToParse(CSentence* sentence, ParseOptions* options)
     } else {
         if (g_expressionPruning)
             g_expressionPruning(sentence);
+        ClauseBuilder clauses;
         for (size_t w = 0; w < n; ++w) {
             Disjunct* all = nullptr;
             for (XNode* x = sentence->words[w].x; x; x = x->next)
-                all = CatenateDisjuncts(DisjunctsOfWordEntry(sentence->disjunctArena, x, options->disjunctCost), all);
+                all = CatenateDisjuncts(DisjunctsOfWordEntry(sentence->disjunctArena, x, options->disjunctCost, clauses),
+                                        all);
             sentence->words[w].d = EliminateDuplicateDisjuncts(all);
         }
         // Kept when the parse may prepare again, with words left out.
@@ -205,14 +216,16 @@ int PrepareToParse(CSentence* sentence, ParseOptions* options)
     // Each step can be long on a long line: once the time or memory is spent
     // the parse will find nothing, so the rest is not done.
     if (g_pruning) {
-        RuleAndPowerPrune(sentence, 1, options);
-        if (ResourcesExhausted(options->resources))
-            return 0;
         // With words left out every stretch of the line may go, so the
         // conjunction pass keeps nearly everything, and it is the dearest
         // pass of a line that needs a null word: it runs only for complete
         // linkages.
         bool nullWords = sentence->prunedForNullWords || options->minNullCount > 0;
+        // For complete linkages, a pass that leaves a word without disjuncts
+        // settles it (the passes only take away): the rest are not run.
+        RuleAndPowerPrune(sentence, 1, options, nullWords || g_fullPreparation ? nullptr : SomeWordCannotLink);
+        if (ResourcesExhausted(options->resources))
+            return 0;
         // A word left without disjuncts by a pass means no complete linkage:
         // the count finds none at once.
         auto noCompleteLinkage = [&] {
@@ -235,7 +248,7 @@ int PrepareToParse(CSentence* sentence, ParseOptions* options)
                 sentence->words[w].d = ReverseDisjuncts(sentence->words[w].d);
         }
     }
-    BuildConjunctionDisjuncts(sentence, options->resources);
+    BuildConjunctionDisjuncts(sentence, options->resources, g_pruning != nullptr);
     if (ResourcesExhausted(options->resources))
         return 0;
     SetConnectorLengthLimits(sentence, options);

@@ -8,10 +8,9 @@
 #include "parser/postprocess/rule_post_processor.h"
 #include "parser/sentence/sentence.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -25,30 +24,33 @@ const char* SubscriptOf(const char* s)
 
 // ---- expression pruning ----
 
-struct TableEntry {
-    Connector c; // a plain copy: label -1, priority 0
-};
-
+// The distinct connector texts seen so far, chained in buckets by the hash of
+// their upper-case part (a connector links only to one with the same part),
+// in one array that grows by doubling.
 class ConnectorTable {
 public:
-    void Clear() { m_buckets.clear(); }
+    ConnectorTable() : m_heads(64, kNone) {}
     void Insert(const char* text)
     {
-        CountedVector<const char*>& b = m_buckets[UpperKey(text)];
-        for (const char* t : b)
-            if (std::strcmp(t, text) == 0)
+        uint32_t h = UpperHash(text);
+        for (uint32_t i = m_heads[h & Mask()]; i != kNone; i = m_entries[i].next)
+            if (m_entries[i].text == text || std::strcmp(m_entries[i].text, text) == 0)
                 return;
-        b.push_back(text);
+        if (m_entries.size() >= m_heads.size())
+            Grow();
+        uint32_t& head = m_heads[h & Mask()];
+        m_entries.push_back(Entry{text, h, head});
+        head = static_cast<uint32_t>(m_entries.size() - 1);
     }
     // Some entry matches `c` with the entry on the left (entryLeft) or the right.
     bool HasPartner(const char* text, bool entryLeft) const
     {
-        auto it = m_buckets.find(UpperKey(text));
-        if (it == m_buckets.end())
-            return false;
+        uint32_t h = UpperHash(text);
         Connector node = Plain(text);
-        for (const char* t : it->second) {
-            Connector e = Plain(t);
+        for (uint32_t i = m_heads[h & Mask()]; i != kNone; i = m_entries[i].next) {
+            if (m_entries[i].upperHash != h)
+                continue;
+            Connector e = Plain(m_entries[i].text);
             if (entryLeft ? PruneMatch(&e, &node, 0, 0, nullptr) : PruneMatch(&node, &e, 0, 0, nullptr))
                 return true;
         }
@@ -56,10 +58,18 @@ public:
     }
 
 private:
-    // A view into the connector text, which outlives the table: no copy per lookup.
-    static std::string_view UpperKey(const char* text)
+    static constexpr uint32_t kNone = ~0u;
+    struct Entry {
+        const char* text; // a connector text, which outlives the table
+        uint32_t upperHash;
+        uint32_t next;
+    };
+    static uint32_t UpperHash(const char* text)
     {
-        return std::string_view(text, static_cast<size_t>(SubscriptOf(text) - text));
+        uint32_t h = 2166136261u;
+        for (const char* p = text; IsUpper(*p); ++p)
+            h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+        return h;
     }
     static Connector Plain(const char* text)
     {
@@ -69,21 +79,37 @@ private:
         c.text = text;
         return c;
     }
-    CountedMap<std::string_view, CountedVector<const char*>> m_buckets;
+    size_t Mask() const { return m_heads.size() - 1; }
+    void Grow()
+    {
+        m_heads.assign(m_heads.size() * 2, kNone);
+        for (uint32_t i = 0; i < m_entries.size(); ++i) {
+            uint32_t& head = m_heads[m_entries[i].upperHash & Mask()];
+            m_entries[i].next = head;
+            head = i;
+        }
+    }
+    CountedVector<uint32_t> m_heads; // size a power of two
+    CountedVector<Entry> m_entries;
 };
 
-// Marks the connector nodes pointing `dir` that have no partner in the table.
-void MarkDead(Exp* e, char dir, const ConnectorTable& table, bool entryLeft)
+// Marks the connector nodes pointing `dir` that have no partner in the table;
+// true when it marked any.
+bool MarkDead(Exp* e, char dir, const ConnectorTable& table, bool entryLeft)
 {
     if (!e)
-        return;
+        return false;
     if (e->type == CONNECTOR_TYPE) {
-        if (e->label && e->dir == dir && !table.HasPartner(e->label, entryLeft))
+        if (e->label && e->dir == dir && !table.HasPartner(e->label, entryLeft)) {
             e->label = nullptr;
-        return;
+            return true;
+        }
+        return false;
     }
+    bool marked = false;
     for (ExpCell* c = e->list; c; c = c->next)
-        MarkDead(c->exp, dir, table, entryLeft);
+        marked |= MarkDead(c->exp, dir, table, entryLeft);
+    return marked;
 }
 
 // Removes what depends on dead connectors; null when the whole expression goes.
@@ -122,14 +148,6 @@ void InsertConnectors(const Exp* e, char dir, ConnectorTable& table)
         InsertConnectors(c->exp, dir, table);
 }
 
-int CountNodes(const Exp* e)
-{
-    int n = 1;
-    for (const ExpCell* c = e->list; c; c = c->next)
-        n += CountNodes(c->exp);
-    return n;
-}
-
 // One direction: returns true when something was deleted.
 bool PruneExpressionPass(CSentence* s, bool leftToRight)
 {
@@ -143,15 +161,16 @@ bool PruneExpressionPass(CSentence* s, bool leftToRight)
         XNode** link = &s->words[w].x;
         while (*link) {
             XNode* x = *link;
-            int before = CountNodes(x->exp);
-            MarkDead(x->exp, check, table, leftToRight);
-            x->exp = Purge(x->exp);
-            if (!x->exp) {
-                *link = x->next;
+            // Purging takes out exactly what depends on the marked nodes, so
+            // the expression changes when some node was marked.
+            if (MarkDead(x->exp, check, table, leftToRight)) {
                 changed = true;
-                continue;
+                x->exp = Purge(x->exp);
+                if (!x->exp) {
+                    *link = x->next;
+                    continue;
+                }
             }
-            changed |= CountNodes(x->exp) != before;
             link = &x->next;
         }
         for (XNode* x = s->words[w].x; x; x = x->next)
@@ -164,10 +183,19 @@ bool PruneExpressionPass(CSentence* s, bool leftToRight)
 
 struct PowerEntry {
     Connector* c;
+    uint32_t matchHash; // c's, read without touching c
     bool shallow;
 };
 
-using PowerTable = CountedVector<CountedVector<PowerEntry>>;
+// One word's connectors of one side, bucketed by match hash: bucket b holds
+// the pruner's entries[begin[first + b] .. end[first + b]). All the words'
+// tables share the pruner's three arrays, filled once per pass with a
+// counting sort, so a pass costs a few allocations and not some per word or
+// per bucket.
+struct PowerTable {
+    uint32_t first = 0;
+    uint32_t mask = 0;
+};
 
 bool IsDead(const Connector* c) { return c->word == kDeadConnectorWord; }
 
@@ -179,23 +207,27 @@ public:
     {
         // A parse that may leave words out needs the links that jump over them.
         m_nullsAllowed = s->prunedForNullWords || o->minNullCount > 0;
+        std::vector<std::pair<uint32_t, uint32_t>> counts(static_cast<size_t>(m_n));
+        size_t entries = 0, buckets = 0;
         for (int w = 0; w < m_n; ++w) {
-            int nl = 0, nr = 0;
-            // Every lookup asks for a connector's bucket: its hash is kept with it.
-            for (Disjunct* d = s->words[w].d; d; d = d->next) {
-                for (Connector* c = d->left; c; c = c->next, ++nl)
-                    c->matchHash = ConnectorMatchHash(c);
-                for (Connector* c = d->right; c; c = c->next, ++nr)
-                    c->matchHash = ConnectorMatchHash(c);
-            }
-            m_left[w].resize(NextPowerOfTwo(static_cast<unsigned>(nl)));
-            m_right[w].resize(NextPowerOfTwo(static_cast<unsigned>(nr)));
+            uint32_t nl = 0, nr = 0;
             for (Disjunct* d = s->words[w].d; d; d = d->next) {
                 for (Connector* c = d->left; c; c = c->next)
-                    Bucket(m_left[w], c).push_back(PowerEntry{c, c == d->left});
+                    ++nl;
                 for (Connector* c = d->right; c; c = c->next)
-                    Bucket(m_right[w], c).push_back(PowerEntry{c, c == d->right});
+                    ++nr;
             }
+            counts[static_cast<size_t>(w)] = {nl, nr};
+            entries += nl + nr;
+            buckets += NextPowerOfTwo(nl) + NextPowerOfTwo(nr);
+        }
+        m_entries.resize(entries);
+        m_begin.reserve(buckets + 2 * static_cast<size_t>(m_n));
+        m_end.reserve(buckets + 2 * static_cast<size_t>(m_n));
+        uint32_t filled = 0;
+        for (int w = 0; w < m_n; ++w) {
+            Fill(m_left[w], s->words[w].d, counts[static_cast<size_t>(w)].first, true, filled);
+            Fill(m_right[w], s->words[w].d, counts[static_cast<size_t>(w)].second, false, filled);
         }
     }
 
@@ -220,9 +252,31 @@ public:
     }
 
 private:
-    static CountedVector<PowerEntry>& Bucket(PowerTable& t, const Connector* c)
+    // Appends the table of one word's connectors on one side, whose entries
+    // start at `filled`.
+    void Fill(PowerTable& t, Disjunct* list, uint32_t connectors, bool left, uint32_t& filled)
     {
-        return t[c->matchHash & (t.size() - 1)];
+        uint32_t buckets = NextPowerOfTwo(connectors);
+        t.mask = buckets - 1;
+        t.first = static_cast<uint32_t>(m_begin.size());
+        m_begin.resize(m_begin.size() + buckets + 1, 0);
+        uint32_t* begin = m_begin.data() + t.first;
+        for (Disjunct* d = list; d; d = d->next)
+            for (Connector* c = left ? d->left : d->right; c; c = c->next)
+                ++begin[(c->matchHash & t.mask) + 1];
+        begin[0] = filled;
+        for (uint32_t b = 1; b <= buckets; ++b)
+            begin[b] += begin[b - 1];
+        m_end.resize(m_begin.size(), 0);
+        uint32_t* end = m_end.data() + t.first;
+        for (uint32_t b = 0; b < buckets; ++b)
+            end[b] = begin[b];
+        for (Disjunct* d = list; d; d = d->next) {
+            Connector* first = left ? d->left : d->right;
+            for (Connector* c = first; c; c = c->next)
+                m_entries[end[c->matchHash & t.mask]++] = PowerEntry{c, c->matchHash, c == first};
+        }
+        filled += connectors;
     }
 
     bool Possible(const Connector* lc, const Connector* rc, bool lshallow, bool rshallow, int lword, int rword) const
@@ -299,9 +353,13 @@ private:
     }
 
     // Some entry of the table (of word `other`) may link to c.
-    bool HasPartner(PowerTable& table, const Connector* c, bool shallow, int lword, int rword, bool cIsRight)
+    bool HasPartner(const PowerTable& table, const Connector* c, bool shallow, int lword, int rword, bool cIsRight)
     {
-        for (const PowerEntry& e : Bucket(table, c)) {
+        uint32_t b = table.first + (c->matchHash & table.mask);
+        for (uint32_t i = m_begin[b], last = m_end[b]; i < last; ++i) {
+            const PowerEntry& e = m_entries[i];
+            if (e.matchHash != c->matchHash)
+                continue; // connectors that link have equal hashes
             bool ok = cIsRight ? Possible(e.c, c, e.shallow, shallow, lword, rword)
                                : Possible(c, e.c, shallow, e.shallow, lword, rword);
             if (ok)
@@ -318,14 +376,14 @@ private:
             c->word = kDeadConnectorWord;
     }
 
-    static void RemoveDead(PowerTable& t)
+    void RemoveDead(const PowerTable& t)
     {
-        for (CountedVector<PowerEntry>& b : t) {
-            size_t k = 0;
-            for (size_t i = 0; i < b.size(); ++i)
-                if (!IsDead(b[i].c))
-                    b[k++] = b[i];
-            b.resize(k);
+        for (uint32_t b = t.first; b <= t.first + t.mask; ++b) {
+            uint32_t k = m_begin[b];
+            for (uint32_t i = m_begin[b]; i < m_end[b]; ++i)
+                if (!IsDead(m_entries[i].c))
+                    m_entries[k++] = m_entries[i];
+            m_end[b] = k;
         }
     }
 
@@ -368,6 +426,8 @@ private:
     int m_n;
     bool m_nullsAllowed;
     CountedVector<PowerTable> m_left, m_right; // counted: the memory limit sees them
+    CountedVector<PowerEntry> m_entries;
+    CountedVector<uint32_t> m_begin, m_end;
     CountedVector<Connector*> m_stack;
 };
 
@@ -377,12 +437,17 @@ private:
 // pattern can only match texts with the same upper-case part.
 class TextMultiset {
 public:
-    TextMultiset() : m_buckets(kBuckets) {}
+    // Buckets for about `texts` connector texts (most are repeats).
+    explicit TextMultiset(size_t texts)
+        : m_buckets(std::min<size_t>(kMaxBuckets, NextPowerOfTwo(static_cast<unsigned>(std::min<size_t>(texts, kMaxBuckets) / 4 + 16)))),
+          m_mask(static_cast<uint32_t>(m_buckets.size() - 1))
+    {
+    }
     void Add(const char* t)
     {
         CountedVector<Entry>& b = m_buckets[BucketOf(t)];
         for (Entry& e : b)
-            if (std::strcmp(e.text, t) == 0) {
+            if (e.text == t || std::strcmp(e.text, t) == 0) {
                 ++e.count;
                 return;
             }
@@ -393,7 +458,7 @@ public:
     {
         CountedVector<Entry>& b = m_buckets[BucketOf(t)];
         for (size_t i = 0; i < b.size(); ++i)
-            if (std::strcmp(b[i].text, t) == 0) {
+            if (b[i].text == t || std::strcmp(b[i].text, t) == 0) {
                 if (--b[i].count > 0)
                     return false;
                 b.erase(b.begin() + static_cast<std::ptrdiff_t>(i));
@@ -410,20 +475,21 @@ public:
     }
 
 private:
-    static constexpr uint32_t kBuckets = 2048;
+    static constexpr size_t kMaxBuckets = 2048;
     struct Entry {
         const char* text; // a connector text: lives as long as the sentence's disjuncts
         int count;
     };
-    static uint32_t BucketOf(const char* text)
+    uint32_t BucketOf(const char* text) const
     {
         const uint32_t* R = RandomTable();
         uint32_t h = 0;
         for (const char* p = text; IsUpper(*p); ++p)
             h = 3 * h + R[(static_cast<unsigned char>(*p) + h) & 255u];
-        return h & (kBuckets - 1);
+        return h & m_mask;
     }
     CountedVector<CountedVector<Entry>> m_buckets;
+    uint32_t m_mask;
 };
 
 bool Satisfiable(const PPRule& rule, const TextMultiset& texts)
@@ -502,7 +568,15 @@ int RulePrune(CSentence* sentence, ParseOptions*)
     if (!pp)
         return 0;
     const PPKnowledge& k = pp->Knowledge();
-    TextMultiset texts;
+    size_t connectors = 0;
+    for (int w = 0; w < sentence->numWords; ++w)
+        for (const Disjunct* d = sentence->words[w].d; d; d = d->next) {
+            for (const Connector* c = d->left; c; c = c->next)
+                ++connectors;
+            for (const Connector* c = d->right; c; c = c->next)
+                ++connectors;
+        }
+    TextMultiset texts(connectors);
     CountedVector<Disjunct*> all;
     for (int w = 0; w < sentence->numWords; ++w)
         for (Disjunct* d = sentence->words[w].d; d; d = d->next) {
@@ -547,15 +621,15 @@ int RulePrune(CSentence* sentence, ParseOptions*)
     return dead;
 }
 
-void RuleAndPowerPrune(CSentence* sentence, int mode, ParseOptions* options)
+void RuleAndPowerPrune(CSentence* sentence, int mode, ParseOptions* options, bool (*enough)(const CSentence*))
 {
     PowerPrune(sentence, mode, options);
     for (;;) {
-        if (ResourcesExhausted(options->resources))
+        if (ResourcesExhausted(options->resources) || (enough && enough(sentence)))
             break;
         if (RulePrune(sentence, options) == 0)
             break;
-        if (ResourcesExhausted(options->resources))
+        if (ResourcesExhausted(options->resources) || (enough && enough(sentence)))
             break;
         if (PowerPrune(sentence, mode, options) == 0)
             break;

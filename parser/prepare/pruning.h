@@ -16,7 +16,10 @@ bool PruneMatch(const Connector* a, const Connector* b, int lw, int rw, const CS
 void PruneExpressions(CSentence* sentence);
 int PowerPrune(CSentence* sentence, int mode, ParseOptions* options);
 int RulePrune(CSentence* sentence, ParseOptions* options);
-void RuleAndPowerPrune(CSentence* sentence, int mode, ParseOptions* options);
+// Power pruning, then rule and power pruning in turn until nothing more goes.
+// With `enough`, it stops as soon as enough(sentence) holds after a pass.
+void RuleAndPowerPrune(CSentence* sentence, int mode, ParseOptions* options,
+                       bool (*enough)(const CSentence*) = nullptr);
 // The disjunct passes of a sentence without conjunctions; returns the number
 // deleted by the last pass.
 int PruneDisjuncts(CSentence* sentence, ParseOptions* options);

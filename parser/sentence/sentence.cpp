@@ -107,7 +107,16 @@ void CSentence::BuildDeletable(const ParseOptions* options)
     bool nullLinks = options->minNullCount > 0;
     bool conj = HasConjunction();
     deletable.assign(static_cast<size_t>(n + 1) * static_cast<size_t>(n + 1), 0);
-    auto word = [&](int i) -> const std::string& { return words[i].text; };
+    // The words' kinds, read once instead of for every stretch: a conjunction,
+    // a comma, a word a conjunction lets go ("either", "neither", "both",
+    // "not"), and "only" (let go after "not").
+    std::vector<uint8_t> comma(static_cast<size_t>(n)), skippable(static_cast<size_t>(n)), only(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const std::string& t = words[k].text;
+        comma[k] = t == ",";
+        skippable[k] = t == "either" || t == "neither" || t == "both" || t == "not";
+        only[k] = t == "only" && k > 0 && words[k - 1].text == "not";
+    }
     auto isConj = [&](int i) { return isConjunction[i] != 0; };
     for (int i = -1; i < n; ++i) {
         for (int j = 0; j <= n; ++j) {
@@ -123,10 +132,10 @@ void CSentence::BuildDeletable(const ParseOptions* options)
                 if (j > i + 2) {
                     if (isConj(i + 1) || isConj(j - 1))
                         any = true;
-                    if (!any && word(i + 1) == ",")
+                    if (!any && comma[i + 1])
                         for (int k = i + 2; k <= j - 1 && !any; ++k)
                             any = isConj(k);
-                    if (!any && word(j - 1) == ",")
+                    if (!any && comma[j - 1])
                         for (int k = j; k <= n - 1 && !any; ++k)
                             any = isConj(k);
                 }
@@ -137,10 +146,7 @@ void CSentence::BuildDeletable(const ParseOptions* options)
                 else {
                     v = 1;
                     for (int k = i + 1; k <= j - 1; ++k) {
-                        const std::string& t = word(k);
-                        bool skippable = t == "either" || t == "neither" || t == "both" || t == "not" ||
-                                         (t == "only" && k > i + 1 && word(k - 1) == "not");
-                        if (!skippable) {
+                        if (!skippable[k] && !(only[k] && k > i + 1)) {
                             v = 0;
                             break;
                         }

@@ -297,9 +297,8 @@ TEST(ConjunctionAnalysis, ConnectorsNamingNoElementAreALimitError)
                     if (*end == x)
                         *end = &connectors[j];
             }
-        auto origin = s.andTables->madeFrom.find(d);
-        if (origin != s.andTables->madeFrom.end())
-            s.andTables->madeFrom.emplace(&copy, origin->second);
+        if (const FatOrigin* origin = s.andTables->madeFrom.Get(d))
+            s.andTables->madeFrom.Set(&copy, *origin);
         pi.chosenDisjuncts[static_cast<size_t>(c.word)] = &copy;
         FatLinkage after(&s, pi.links, pi.N_links, pi.chosenDisjuncts);
         if (c.expand)

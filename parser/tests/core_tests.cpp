@@ -1,4 +1,5 @@
 // Parser memory, string sets, the random sampler, parse options and limits.
+#include "parser/conjunction/disjunct_map.h"
 #include "parser/core/parser_error.h"
 #include "parser/core/parser_memory.h"
 #include "parser/core/random_table.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 TEST(StringSet, GrowsAtThreeQuartersAndInternsOnce)
 {
@@ -33,6 +35,30 @@ TEST(StringSet, GrowsAtThreeQuartersAndInternsOnce)
     EXPECT_THROW(Intern(set, nullptr), ParserLimitException);
     DeleteStringSet(set);
     DeleteStringSet(nullptr);
+}
+
+// Records by disjunct address survive the table's growth, including a record
+// set from another record of the same table while the table grows.
+TEST(DisjunctMap, KeepsEveryRecordThroughGrowth)
+{
+    std::vector<Disjunct*> keys(2000);
+    for (Disjunct*& d : keys)
+        d = reinterpret_cast<Disjunct*>(new char[48]);
+    DisjunctMap<int> map;
+    EXPECT_EQ(map.Get(keys[0]), nullptr);
+    map.Set(keys[0], 7);
+    for (size_t i = 1; i < keys.size(); ++i)
+        map.Set(keys[i], *map.Get(keys[i - 1])); // a record of the table itself
+    map.Set(keys[5], 1000);                      // replaces
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const int* v = map.Get(keys[i]);
+        ASSERT_NE(v, nullptr) << i;
+        EXPECT_EQ(*v, i == 5 ? 1000 : 7) << i;
+    }
+    int other = 0;
+    EXPECT_EQ(map.Get(reinterpret_cast<Disjunct*>(&other)), nullptr);
+    for (Disjunct* d : keys)
+        delete[] reinterpret_cast<char*>(d);
 }
 
 TEST(ParserMemory, CountsInUseAndKeepsThePeak)

@@ -351,6 +351,18 @@ namespace {
 
 enum SendResult { SEND_DONE, SEND_BLOCKED, SEND_FAILED };
 
+// The connection's peer; false, with an address of zeros, when the peer has
+// gone (reset the connection).
+bool PeerOf(SOCKET s, sockaddr_in& peer)
+{
+    int len = sizeof peer;
+    if (::getpeername(s, reinterpret_cast<sockaddr*>(&peer), &len) == 0 && peer.sin_family == AF_INET)
+        return true;
+    peer = sockaddr_in();
+    peer.sin_family = AF_INET;
+    return false;
+}
+
 // Sends what the peer takes without waiting: the bytes in hand, then the
 // file's in pieces.
 SendResult SendPending(CHttpConnection& c)
@@ -586,20 +598,31 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
         quick->SetReadRequest(std::move(c->reader));
         BOOL answered = FALSE;
         try {
-            answered = quick->HandleQuickly(c->peer);
+            answered = quick->HandleQuickly();
         } catch (...) {
             answered = FALSE;
         }
         if (!answered) {
             c->reader = quick->TakeReadRequest();
-            queueForWorker(std::move(c));
+            // A worker's request may depend on who asks (a session, the
+            // owner, the login limit): one whose peer has gone is dropped.
+            if (PeerOf(c->socket, c->peer))
+                queueForWorker(std::move(c));
+            else
+                c.reset();
             return true;
         }
         c->response = quick->TakeResponse();
         c->state = CHttpConnection::Sending;
         c->sent = 0;
         c->lastProgress = ::GetTickCount64();
-        if (SendPending(*c) != SEND_BLOCKED) {
+        const SendResult sent = SendPending(*c);
+        // Logged once it is on its way (the peer's address costs Wine a
+        // round trip the client need not wait for); a peer that has reset
+        // the connection by then is logged as 0.0.0.0.
+        PeerOf(c->socket, c->peer);
+        quick->FinishQuickly(c->peer);
+        if (sent != SEND_BLOCKED) {
             c.reset();
             return true;
         }
@@ -647,9 +670,9 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
     // none. When the table is full the oldest idle connection makes room, so
     // a new client is always served.
     auto acceptOne = [&] {
-        sockaddr_in peer = {};
-        int len = sizeof peer;
-        SOCKET s = ::accept(listener.m_hSocket, reinterpret_cast<sockaddr*>(&peer), &len);
+        // The peer's address is asked for once the request is whole (see
+        // dispatch).
+        SOCKET s = ::accept(listener.m_hSocket, nullptr, nullptr);
         if (s == INVALID_SOCKET)
             return false;
         // Accepted sockets are non-blocking as the listener is.
@@ -661,7 +684,6 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
         }
         auto c = std::make_unique<CHttpConnection>();
         c->socket = s;
-        c->peer = peer;
         c->started = c->lastProgress = ::GetTickCount64();
         // The request has usually come with the connection.
         if (!readSome(c))

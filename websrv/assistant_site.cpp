@@ -285,16 +285,18 @@ BOOL CVindalexHttpClient::FindPlace(Place& place)
     return TRUE;
 }
 
-BOOL CVindalexHttpClient::HandleQuickly(const sockaddr_in& address)
+BOOL CVindalexHttpClient::HandleQuickly()
 {
     // Only a plain file the cache holds: pages, sessions and the assistant's
     // attachments are a worker's.
-    AttachConnection(INVALID_SOCKET, address);
+    AttachConnection(INVALID_SOCKET, sockaddr_in());
+    m_bLogLater = true;
     Place place;
     if (!ParseQuietly() || !FindPlace(place) || place.Route() != websrv::ROUTE_FILE ||
-        !TransmitCachedFile(place.local))
+        !TransmitCachedFile(place.local)) {
+        m_bLogLater = false;
         return FALSE;
-    FinishConnection();
+    }
     return TRUE;
 }
 

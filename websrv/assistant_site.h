@@ -36,7 +36,7 @@ public:
     ~CVindalexHttpClient() override;
 
     void HandleClient(SOCKET socket, const sockaddr_in& address) override;
-    BOOL HandleQuickly(const sockaddr_in& address) override;
+    BOOL HandleQuickly() override;
     void PostLog(int status, long bytes) override;
     virtual BOOL ResolveRequestPath(CString& localPath, BOOL& isFolder, BOOL& needsLogin, CString& userName,
                                     CString& password, CString& fileName, bool& isAssistant);

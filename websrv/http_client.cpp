@@ -100,22 +100,52 @@ BOOL CHttpClient::ParseQuietly()
     return m_request.verb == websrv::HTTP_VERB_GET || m_request.verb == websrv::HTTP_VERB_HEAD;
 }
 
-BOOL CHttpClient::HandleQuickly(const sockaddr_in& address)
+BOOL CHttpClient::HandleQuickly()
 {
-    AttachConnection(INVALID_SOCKET, address);
+    AttachConnection(INVALID_SOCKET, sockaddr_in());
+    m_bLogLater = true;
     CString local;
     BOOL isFolder = FALSE;
     // Credentials would log on for the request: a worker's.
     if (!ParseQuietly() || m_request.credentials || !MapPath(local, isFolder) || isFolder ||
-        !TransmitCachedFile(local))
+        !TransmitCachedFile(local)) {
+        m_bLogLater = false;
         return FALSE;
-    FinishConnection();
+    }
     return TRUE;
+}
+
+void CHttpClient::FinishQuickly(const sockaddr_in& address)
+{
+    m_clientAddress = address;
+    m_bLogLater = false;
+    if (m_bLogPending) {
+        m_bLogPending = false;
+        try {
+            PostLog(m_nLogStatus, m_nLogBytes);
+        } catch (...) {
+            // The answer went out; a line the log could not take is not
+            // worth the connection.
+        }
+    }
+    FinishConnection();
+}
+
+void CHttpClient::LogAnswer(int status, long bytes)
+{
+    if (m_bLogLater) {
+        m_bLogPending = true;
+        m_nLogStatus = status;
+        m_nLogBytes = bytes;
+        return;
+    }
+    PostLog(status, bytes);
 }
 
 void CHttpClient::AttachConnection(SOCKET socket, const sockaddr_in& address)
 {
     m_response.Reset();
+    m_bLogLater = m_bLogPending = false;
     m_socket.Attach(socket);
     m_socket.Capture(&m_response.data);
     m_clientAddress = address;
@@ -422,7 +452,7 @@ void CHttpClient::SendFileAnswer(const CString& localPath, const FILETIME* writt
         h.Send(m_socket);
         if (file != INVALID_HANDLE_VALUE)
             ::CloseHandle(file);
-        PostLog(304, 0);
+        LogAnswer(304, 0);
         return;
     }
     std::string out;
@@ -466,7 +496,7 @@ void CHttpClient::SendFileAnswer(const CString& localPath, const FILETIME* writt
     }
     if (file != INVALID_HANDLE_VALUE)
         ::CloseHandle(file);
-    PostLog(200, length);
+    LogAnswer(200, length);
 }
 
 void CHttpClient::TransmitDirectory(const CString& localPath)

@@ -351,6 +351,18 @@ namespace {
 
 enum SendResult { SEND_DONE, SEND_BLOCKED, SEND_FAILED };
 
+// The connection's peer; false, with an address of zeros, when the peer has
+// gone (reset the connection).
+bool PeerOf(SOCKET s, sockaddr_in& peer)
+{
+    int len = sizeof peer;
+    if (::getpeername(s, reinterpret_cast<sockaddr*>(&peer), &len) == 0 && peer.sin_family == AF_INET)
+        return true;
+    peer = sockaddr_in();
+    peer.sin_family = AF_INET;
+    return false;
+}
+
 // Sends what the peer takes without waiting: the bytes in hand, then the
 // file's in pieces.
 SendResult SendPending(CHttpConnection& c)
@@ -603,20 +615,31 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
         quick->SetReadRequest(std::move(c->reader));
         BOOL answered = FALSE;
         try {
-            answered = quick->HandleQuickly(c->peer);
+            answered = quick->HandleQuickly();
         } catch (...) {
             answered = FALSE;
         }
         if (!answered) {
             c->reader = quick->TakeReadRequest();
-            queueForWorker(std::move(c));
+            // A worker's request may depend on who asks (a session, the
+            // owner, the login limit): one whose peer has gone is dropped.
+            if (PeerOf(c->socket, c->peer))
+                queueForWorker(std::move(c));
+            else
+                c.reset();
             return true;
         }
         c->response = quick->TakeResponse();
         c->state = CHttpConnection::Sending;
         c->sent = 0;
         c->lastProgress = ::GetTickCount64();
-        if (SendPending(*c) != SEND_BLOCKED) {
+        const SendResult sent = SendPending(*c);
+        // Logged once it is on its way (the peer's address costs Wine a
+        // round trip the client need not wait for); a peer that has reset
+        // the connection by then is logged as 0.0.0.0.
+        PeerOf(c->socket, c->peer);
+        quick->FinishQuickly(c->peer);
+        if (sent != SEND_BLOCKED) {
             c.reset();
             return true;
         }
@@ -660,11 +683,45 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
         return true;
     };
 
+    // Takes one waiting connection, if there is one: false when there is
+    // none. When the table is full the oldest idle connection makes room, so
+    // a new client is always served.
+    auto acceptOne = [&] {
+        // The peer's address is asked for once the request is whole (see
+        // dispatch).
+        SOCKET s = ::accept(listener.m_hSocket, nullptr, nullptr);
+        if (s == INVALID_SOCKET)
+            return false;
+        // Accepted sockets are non-blocking as the listener is.
+        while (held() >= bound && evictOne()) {
+        }
+        if (held() >= bound) {
+            ::closesocket(s);  // every connection is being worked on
+            return true;
+        }
+        auto c = std::make_unique<CHttpConnection>();
+        c->socket = s;
+        c->started = c->lastProgress = ::GetTickCount64();
+        // The request has usually come with the connection.
+        if (!readSome(c))
+            table.push_back(std::move(c));
+        return true;
+    };
+
+    // Under Wine a select costs two round trips to the server, as does the
+    // accept after it, while an accept that finds nothing costs one. So
+    // while clients come faster than they are answered, the next one is
+    // taken without a wait first; an accept that finds nothing makes the
+    // next tries wait for more and more wake-ups (up to kMostMissGap), so
+    // that clients who come one at a time cost little more than the wait.
+    // A wait still comes after kMostWithoutWait accepts in a row, for the
+    // connections in hand and their deadlines.
+    const int kMostWithoutWait = 16;
+    const int kMostMissGap = 16;
+    int acceptWithoutWaitIn = 0;  // wake-ups until the next try
+    int missGap = 1;
+    int acceptedWithoutWait = 0;
     SocketSet readSet, writeSet;
-    LARGE_INTEGER frequency;
-    ::QueryPerformanceFrequency(&frequency);
-    const LONGLONG ticksAtOnce = std::max<LONGLONG>(1, frequency.QuadPart / 25000);  // 40 microseconds
-    const int kAcceptsAtOnce = 8;
     while (!state->stop) {
         ULONGLONG now = ::GetTickCount64();
         // Answers the workers handed back; requests that waited too long for
@@ -686,6 +743,18 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
                 table.push_back(std::move(c));
             }
         }
+        if (acceptWithoutWaitIn == 0 && acceptedWithoutWait < kMostWithoutWait) {
+            if (acceptOne()) {
+                ++acceptedWithoutWait;
+                missGap = 1;
+                continue;
+            }
+            acceptWithoutWaitIn = missGap;
+            missGap = std::min(missGap * 2, kMostMissGap);
+        }
+        acceptedWithoutWait = 0;
+        if (acceptWithoutWaitIn > 0)
+            --acceptWithoutWaitIn;
         // The wait: until the nearest deadline, a quarter second at most.
         ULONGLONG wait = 250;
         auto until = [&](ULONGLONG limit) {
@@ -720,13 +789,7 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
                 AddSocket(readSet, state->wakeSocket);
         }
         timeval tv = {static_cast<long>(wait / 1000), static_cast<long>((wait % 1000) * 1000)};
-        LARGE_INTEGER before, after;
-        ::QueryPerformanceCounter(&before);
         int n = ::select(0, AsFdSet(readSet), writeSet.fd_count ? AsFdSet(writeSet) : nullptr, nullptr, &tv);
-        ::QueryPerformanceCounter(&after);
-        // A wait that returned at once found connections waiting already:
-        // more may wait behind them.
-        const bool atOnce = after.QuadPart - before.QuadPart < ticksAtOnce;
         if (n == SOCKET_ERROR) {
             ::Sleep(10);  // a failing wait must not spin
             continue;
@@ -787,36 +850,10 @@ void CHttpServer::ServeConnections(const std::shared_ptr<CHttpListenerState>& st
             }
             ++i;
         }
-        // A new connection per wake-up while they come one at a time: an
-        // accept that finds none costs as much as the wait that says so.
-        // After a wait that returned at once, those that wait are taken, a
-        // few at a time: clients that connect again at once must not keep
-        // the loop from the connections in hand.
-        // When the table is full the oldest idle connection makes room, so a
-        // new client is always served.
-        if (n > 0 && inSet(readSet, listener.m_hSocket)) {
-            for (int taken = 0; taken < (atOnce ? kAcceptsAtOnce : 1); ++taken) {
-                sockaddr_in peer = {};
-                int len = sizeof peer;
-                SOCKET s = ::accept(listener.m_hSocket, reinterpret_cast<sockaddr*>(&peer), &len);
-                if (s == INVALID_SOCKET)
-                    break;
-                // Accepted sockets are non-blocking as the listener is.
-                while (held() >= bound && evictOne()) {
-                }
-                if (held() >= bound) {
-                    ::closesocket(s);  // every connection is being worked on
-                    continue;
-                }
-                auto c = std::make_unique<CHttpConnection>();
-                c->socket = s;
-                c->peer = peer;
-                c->started = c->lastProgress = ::GetTickCount64();
-                // The request has usually come with the connection.
-                if (!readSome(c))
-                    table.push_back(std::move(c));
-            }
-        }
+        // One new connection per wake-up; more that wait are taken before
+        // the next one.
+        if (n > 0 && inSet(readSet, listener.m_hSocket))
+            acceptOne();
     }
     table.clear();
     std::lock_guard<std::mutex> guard(state->lock);

@@ -238,8 +238,13 @@ public:
     virtual void PostLog(int status, long bytes);
     // Called on the listener's thread with a whole request: answers it at
     // once when that needs nothing that may wait (a file the cache holds)
-    // and returns TRUE; FALSE leaves the request, as read, to a worker.
-    virtual BOOL HandleQuickly(const sockaddr_in& address);
+    // and returns TRUE; FALSE leaves the request, as read, to a worker. The
+    // answer is logged by FinishQuickly, after it went out.
+    virtual BOOL HandleQuickly();
+    // After the answer HandleQuickly built went out: logs it under the
+    // peer's address (learnt only then: asking costs Wine a round trip that
+    // the client need not wait for) and lets the request go.
+    void FinishQuickly(const sockaddr_in& address);
 
     void SetServer(std::shared_ptr<CHttpListenerState> state) { m_state = std::move(state); }
     // The request the listener has read (complete, or too large): the next
@@ -272,6 +277,8 @@ protected:
     // Answers from the cache when it holds the file as it is on disk.
     BOOL TransmitCachedFile(const CString& localPath);
     void FinishConnection();
+    // Logs an answer, or keeps it for FinishQuickly.
+    void LogAnswer(int status, long bytes);
     BOOL SendPage(int status, int resourceId, const CString* realm, const CString* location);
     // A local path for the URL: alias walk up the URL's folders.
     BOOL ResolvePath(CString& localPath, BOOL& isFolder, const CHttpDirectory** dir, CString* fileName,
@@ -301,6 +308,11 @@ protected:
     bool m_bRead = false;  // m_reader holds what the listener read
     CHttpResponse m_response;
     HANDLE m_hImpersonation;
+    // HandleQuickly's answer waits for FinishQuickly to be logged.
+    bool m_bLogLater = false;
+    bool m_bLogPending = false;
+    int m_nLogStatus = 0;
+    long m_nLogBytes = 0;
 };
 
 // The server log "Vindalex_WWW_Server.log" in the current folder.

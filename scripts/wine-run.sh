@@ -15,10 +15,17 @@ bindir=$VX_BIN_DIR
 export WINEPATH="Z:${bindir//\//\\}"
 # Not exec: when a program ends badly before it could print anything (a crash in
 # start-up, a loader failure), its exit code is the only trace, so say it.
-started=$(date +%s%N)
-rc=0
-wine "$@" || rc=$?
-if [ "$rc" != 0 ]; then
-  echo "wine-run: $1 ended with exit code $rc after $(( ($(date +%s%N) - started) / 1000000 )) ms" >&2
-fi
+# A failure within a few tens of milliseconds came before the program ran
+# (the quickest real run takes over 100 ms; Wine on a busy machine now and
+# then fails a start without a word): such a start is tried again, twice.
+for attempt in 1 2 3; do
+  started=$(date +%s%N)
+  rc=0
+  wine "$@" || rc=$?
+  [ "$rc" = 0 ] && break
+  ms=$(( ($(date +%s%N) - started) / 1000000 ))
+  echo "wine-run: $1 ended with exit code $rc after $ms ms" >&2
+  [ "$ms" -lt 60 ] && [ "$attempt" -lt 3 ] || break
+  echo "wine-run: too quick for the program to have run: starting it again" >&2
+done
 exit "$rc"

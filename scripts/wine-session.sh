@@ -73,6 +73,13 @@ ENV
   done
   timeout 60 wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 ||
     fail "Wine could not start a program with a window in $WINEPREFIX on $display"
+  # Tests: a program that holds the desktop open for the whole session. Wine
+  # closes a desktop a few seconds after its last window program ends and
+  # makes it again for the next, and a program starting meanwhile can fail.
+  keeper=${VX_TEST_BIN_DIR:-}/vx_desktop_keeper.exe
+  if [ -n "${VX_TEST_BIN_DIR:-}" ] && [ -f "$keeper" ]; then
+    setsid wine "$keeper" </dev/null >/dev/null 2>&1 &
+  fi
   touch "$dir/ready"
   echo "Wine prefix ($arch) ready in $WINEPREFIX on $display"
   ;;

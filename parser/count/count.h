@@ -53,8 +53,9 @@ private:
     int32_t DoCount(int lw, int rw, const Connector* le, const Connector* re, int k);
     int32_t CountAt(CountNode* node, int k);
     int32_t CountSplits(CountNode* node, int k);
-    CountNode* FindNode(int lw, int rw, const Connector* le, const Connector* re, int kBase) const;
+    CountNode* FindNode(size_t h, int lw, int rw, const Connector* le, const Connector* re, int kBase) const;
     CountNode* Node(int lw, int rw, const Connector* le, const Connector* re, int k);
+    CountNode* NewNode(int lw, int rw, const Connector* le, const Connector* re, int kBase, size_t h);
     size_t Hash(int lw, int rw, const Connector* le, const Connector* re, int kBase) const;
     void Grow();
 

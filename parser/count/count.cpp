@@ -16,18 +16,6 @@ inline bool Known(const CountNode* n, int k) { return (n->known >> (k - n->kBase
 // 0 when the stored count says the sub-problem has no linkage; a count not yet
 // known may have some.
 inline int32_t Possible(const CountNode* n, int k) { return Known(n, k) && n->count[k - n->kBase] == 0 ? 0 : 1; }
-
-// MatchConnectors for a link between two words of a split (0 <= lw < rw), inline:
-// the length limits first, which turn down many candidates before any text is read.
-inline bool LinkableAt(const Connector* a, const Connector* b, int lw, int rw, const CSentence* sentence)
-{
-    int d = sentence->EffectiveDistance(lw, rw);
-    if (d > a->lengthLimit || d > b->lengthLimit)
-        return false;
-    const char* s;
-    const char* t;
-    return MatchLabelAndUpper(a, b, s, t) && MatchPriorities(s, t, a->priority, b->priority);
-}
 } // namespace
 
 size_t XTableSize(int n)
@@ -156,14 +144,6 @@ const int32_t* CountContext::Find(int lw, int rw, const Connector* le, const Con
     return &n->count[k - n->kBase];
 }
 
-bool CountContext::Match(const Connector* a, const Connector* b, int lw, int rw) const
-{
-    // Connectors that link have equal match hashes (filled in by the match table).
-    if (a->matchHash != b->matchHash)
-        return false;
-    return MatchConnectors(a, b, lw, rw, m_sentence);
-}
-
 int32_t CountContext::DoCount(int lw, int rw, const Connector* le, const Connector* re, int k)
 {
     if (k < 0)
@@ -223,9 +203,9 @@ int32_t CountContext::CountSplits(CountNode* node, int k)
             e = rw - 1;
         for (int w = s; w <= e; ++w) {
             m_match.ForEachCandidate(w, le, lw, re, rw, [&](const MatchCandidate& c) {
-                bool L = le && c.left && c.leftHash == le->matchHash && LinkableAt(le, c.left, lw, w, m_sentence);
+                bool L = le && c.left && c.leftHash == le->matchHash && MatchConnectorsAt(le, c.left, m_sentence->EffectiveDistance(lw, w));
                 bool Rm = c.right && re && c.rightHash == re->matchHash &&
-                          LinkableAt(c.right, re, w, rw, m_sentence);
+                          MatchConnectorsAt(c.right, re, m_sentence->EffectiveDistance(w, rw));
                 if (!L && !Rm)
                     return; // nothing below can be other than zero
                 // The records of the sub-problems of this split, looked up

@@ -65,6 +65,18 @@ inline bool MatchLabelAndUpper(const Connector* a, const Connector* b, const cha
     return true;
 }
 
+// MatchConnectors for two words at effective distance d, inline for the
+// counting and the parse sets: the length limits first, which turn down many
+// candidates before any text is read.
+inline bool MatchConnectorsAt(const Connector* a, const Connector* b, int d)
+{
+    if (d > a->lengthLimit || d > b->lengthLimit)
+        return false;
+    const char* s;
+    const char* t;
+    return MatchLabelAndUpper(a, b, s, t) && MatchPriorities(s, t, a->priority, b->priority);
+}
+
 // A disjunct of a match list with what the counting tests first: its first
 // connectors, the words they reach and their match hashes, kept beside it so
 // that walking a table and turning down a candidate read no disjunct or

@@ -78,9 +78,10 @@ size_t CountContext::Hash(int lw, int rw, const Connector* le, const Connector* 
     return static_cast<size_t>(h) & (m_table.size() - 1);
 }
 
-CountNode* CountContext::FindNode(int lw, int rw, const Connector* le, const Connector* re, int kBase) const
+inline CountNode* CountContext::FindNode(size_t h, int lw, int rw, const Connector* le, const Connector* re,
+                                        int kBase) const
 {
-    for (CountNode* n = m_table[Hash(lw, rw, le, re, kBase)]; n; n = n->next)
+    for (CountNode* n = m_table[h]; n; n = n->next)
         if (n->le == le && n->re == re && n->lw == lw && n->rw == rw && n->kBase == kBase)
             return n;
     return nullptr;
@@ -101,13 +102,24 @@ void CountContext::Grow()
     }
 }
 
-CountNode* CountContext::Node(int lw, int rw, const Connector* le, const Connector* re, int k)
+inline CountNode* CountContext::Node(int lw, int rw, const Connector* le, const Connector* re, int k)
 {
-    int kBase = k - k % kCountSpan;
-    if (CountNode* n = FindNode(lw, rw, le, re, kBase))
+    // k is never negative here, so its record's base is k rounded down to the span.
+    int kBase = k & ~(kCountSpan - 1);
+    size_t h = Hash(lw, rw, le, re, kBase);
+    if (CountNode* n = FindNode(h, lw, rw, le, re, kBase))
         return n;
-    if (m_nodes >= m_table.size())
+    return NewNode(lw, rw, le, re, kBase, h);
+}
+
+// Out of line: a lookup finds its record far more often than it makes one,
+// and the inline lookup stays small.
+CountNode* CountContext::NewNode(int lw, int rw, const Connector* le, const Connector* re, int kBase, size_t h)
+{
+    if (m_nodes >= m_table.size()) {
         Grow();
+        h = Hash(lw, rw, le, re, kBase);
+    }
     CountNode* n = m_entries.New<CountNode>();
     n->le = le;
     n->re = re;
@@ -115,7 +127,6 @@ CountNode* CountContext::Node(int lw, int rw, const Connector* le, const Connect
     n->rw = static_cast<int16_t>(rw);
     n->kBase = static_cast<int16_t>(kBase);
     n->known = 0;
-    size_t h = Hash(lw, rw, le, re, kBase);
     n->next = m_table[h];
     m_table[h] = n;
     ++m_nodes;
@@ -126,18 +137,11 @@ const int32_t* CountContext::Find(int lw, int rw, const Connector* le, const Con
 {
     if (k < 0)
         return nullptr;
-    const CountNode* n = FindNode(lw, rw, le, re, k - k % kCountSpan);
+    int kBase = k - k % kCountSpan;
+    const CountNode* n = FindNode(Hash(lw, rw, le, re, kBase), lw, rw, le, re, kBase);
     if (!n || !Known(n, k))
         return nullptr;
     return &n->count[k - n->kBase];
-}
-
-bool CountContext::Match(const Connector* a, const Connector* b, int lw, int rw) const
-{
-    // Connectors that link have equal match hashes (filled in by the match table).
-    if (a->matchHash != b->matchHash)
-        return false;
-    return MatchConnectors(a, b, lw, rw, m_sentence);
 }
 
 int32_t CountContext::DoCount(int lw, int rw, const Connector* le, const Connector* re, int k)
@@ -199,9 +203,9 @@ int32_t CountContext::CountSplits(CountNode* node, int k)
             e = rw - 1;
         for (int w = s; w <= e; ++w) {
             m_match.ForEachCandidate(w, le, lw, re, rw, [&](const MatchCandidate& c) {
-                bool L = le && c.left && c.leftHash == le->matchHash && MatchConnectors(le, c.left, lw, w, m_sentence);
+                bool L = le && c.left && c.leftHash == le->matchHash && MatchConnectorsAt(le, c.left, m_sentence->EffectiveDistance(lw, w));
                 bool Rm = c.right && re && c.rightHash == re->matchHash &&
-                          MatchConnectors(c.right, re, w, rw, m_sentence);
+                          MatchConnectorsAt(c.right, re, m_sentence->EffectiveDistance(w, rw));
                 if (!L && !Rm)
                     return; // nothing below can be other than zero
                 // The records of the sub-problems of this split, looked up

@@ -39,12 +39,12 @@ public:
     int32_t CountLinkages(int nullCount);
     // The stored count of a sub-problem; null when it was never counted.
     const int32_t* Find(int lw, int rw, const Connector* le, const Connector* re, int k) const;
-    void FormMatchList(int w, const Connector* lc, int lw, const Connector* rc, int rw,
-                       std::vector<Disjunct*>& out) const
+    // The match table's candidates of word w between lw and rw (MatchTable::ForEachCandidate).
+    template <class Visit>
+    void ForEachCandidate(int w, const Connector* lc, int lw, const Connector* rc, int rw, Visit visit) const
     {
-        m_match.FormMatchList(w, lc, lw, rc, rw, out);
+        m_match.ForEachCandidate(w, lc, lw, rc, rw, visit);
     }
-    bool Match(const Connector* a, const Connector* b, int lw, int rw) const;
     const CSentence* Sentence() const { return m_sentence; }
     const ParseOptions* Options() const { return m_options; }
     size_t TableSize() const { return m_table.size(); }
@@ -53,8 +53,9 @@ private:
     int32_t DoCount(int lw, int rw, const Connector* le, const Connector* re, int k);
     int32_t CountAt(CountNode* node, int k);
     int32_t CountSplits(CountNode* node, int k);
-    CountNode* FindNode(int lw, int rw, const Connector* le, const Connector* re, int kBase) const;
+    CountNode* FindNode(size_t h, int lw, int rw, const Connector* le, const Connector* re, int kBase) const;
     CountNode* Node(int lw, int rw, const Connector* le, const Connector* re, int k);
+    CountNode* NewNode(int lw, int rw, const Connector* le, const Connector* re, int kBase, size_t h);
     size_t Hash(int lw, int rw, const Connector* le, const Connector* re, int kBase) const;
     void Grow();
 

@@ -6,64 +6,12 @@
 
 #include <algorithm>
 
-namespace {
-
-bool MatchPriorities(const char* s, const char* t, int p, int q)
-{
-    if (p == 0 && q == 0) {
-        for (; *s && *t; ++s, ++t) {
-            if (*s != '*' && *t != '*' && (*s != *t || *s == '^'))
-                return false;
-        }
-        return true;
-    }
-    if (p == 1 && q == 2) {
-        for (; *s; ++s, ++t) {
-            if (!*t)
-                return true;
-            if (*s != *t && *s != '*' && *t != '^')
-                return false;
-        }
-        return true;
-    }
-    if (p == 2 && q == 1) {
-        for (; *s && *t; ++s, ++t) {
-            if (*s != *t && *t != '*' && *s != '^')
-                return false;
-        }
-        return true;
-    }
-    return false;
-}
-
-bool MatchCommon(const Connector* a, const Connector* b, const char*& s, const char*& t)
-{
-    if (a->label != b->label)
-        return false;
-    s = a->text;
-    t = b->text;
-    if (s == t) { // one text (most are the dictionary's own): the same upper-case part
-        while (IsUpper(*s))
-            ++s;
-        t = s;
-        return true;
-    }
-    while (IsUpper(*s) || IsUpper(*t)) {
-        if (*s != *t)
-            return false;
-        ++s;
-        ++t;
-    }
-    return true;
-}
-
-} // namespace
 
 bool MatchConnectors(const Connector* a, const Connector* b, int lw, int rw, const CSentence* sentence)
 {
     const char* s;
     const char* t;
-    if (!MatchCommon(a, b, s, t))
+    if (!MatchLabelAndUpper(a, b, s, t))
         return false;
     int d = 0;
     if (lw != 0 || rw != 0) {
@@ -80,7 +28,7 @@ bool MatchConnectors(const Connector* a, const Connector* b)
 {
     const char* s;
     const char* t;
-    if (!MatchCommon(a, b, s, t))
+    if (!MatchLabelAndUpper(a, b, s, t))
         return false;
     return MatchPriorities(s, t, a->priority, b->priority);
 }

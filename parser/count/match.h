@@ -13,6 +13,69 @@ bool MatchConnectors(const Connector* a, const Connector* b, int lw, int rw, con
 // The same test without the distance check.
 bool MatchConnectors(const Connector* a, const Connector* b);
 
+// The parts of the test, inline for the counting's inner loop.
+// Do the subscripts from s and t (the connectors' priorities p and q) allow a link?
+inline bool MatchPriorities(const char* s, const char* t, int p, int q)
+{
+    if (p == 0 && q == 0) {
+        for (; *s && *t; ++s, ++t) {
+            if (*s != '*' && *t != '*' && (*s != *t || *s == '^'))
+                return false;
+        }
+        return true;
+    }
+    if (p == 1 && q == 2) {
+        for (; *s; ++s, ++t) {
+            if (!*t)
+                return true;
+            if (*s != *t && *s != '*' && *t != '^')
+                return false;
+        }
+        return true;
+    }
+    if (p == 2 && q == 1) {
+        for (; *s && *t; ++s, ++t) {
+            if (*s != *t && *t != '*' && *s != '^')
+                return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+// Equal labels and upper-case parts; s and t are left at the subscripts.
+inline bool MatchLabelAndUpper(const Connector* a, const Connector* b, const char*& s, const char*& t)
+{
+    if (a->label != b->label)
+        return false;
+    s = a->text;
+    t = b->text;
+    if (s == t) { // one text (most are the dictionary's own): the same upper-case part
+        while (IsUpper(*s))
+            ++s;
+        t = s;
+        return true;
+    }
+    while (IsUpper(*s) || IsUpper(*t)) {
+        if (*s != *t)
+            return false;
+        ++s;
+        ++t;
+    }
+    return true;
+}
+
+// MatchConnectors for two words at effective distance d, inline for the
+// counting and the parse sets: the length limits first, which turn down many
+// candidates before any text is read.
+inline bool MatchConnectorsAt(const Connector* a, const Connector* b, int d)
+{
+    if (d > a->lengthLimit || d > b->lengthLimit)
+        return false;
+    const char* s;
+    const char* t;
+    return MatchLabelAndUpper(a, b, s, t) && MatchPriorities(s, t, a->priority, b->priority);
+}
 
 // A disjunct of a match list with what the counting tests first: its first
 // connectors, the words they reach and their match hashes, kept beside it so

@@ -99,14 +99,16 @@ ParseSet* ParseInfo::BuildParseSet(Disjunct* ld, Disjunct* rd, int lw, int rw, c
             s = lw + 1;
         if (e >= rw)
             e = rw - 1;
+        const CSentence* sentence = m_counts->Sentence();
         for (int w = s; w <= e; ++w) {
-            size_t base = m_lists.size();
-            m_counts->FormMatchList(w, le, lw, re, rw, m_lists);
-            size_t end = m_lists.size();
-            for (size_t i = base; i < end; ++i) {
-                Disjunct* d = m_lists[i];
-                bool L = le && d->left && m_counts->Match(le, d->left, lw, w);
-                bool Rm = d->right && re && m_counts->Match(d->right, re, w, rw);
+            // The candidates the count went through, in its order; the tables
+            // do not change, so the walk may build other sets meanwhile.
+            m_counts->ForEachCandidate(w, le, lw, re, rw, [&](const MatchCandidate& c) {
+                Disjunct* d = c.d;
+                bool L = le && c.left && c.leftHash == le->matchHash &&
+                         MatchConnectorsAt(le, c.left, sentence->EffectiveDistance(lw, w));
+                bool Rm = c.right && re && c.rightHash == re->matchHash &&
+                          MatchConnectorsAt(c.right, re, sentence->EffectiveDistance(w, rw));
                 for (int kl = 0; kl <= k; ++kl) {
                     int kr = k - kl;
                     ParseSet* ls[4] = {};
@@ -146,8 +148,7 @@ ParseSet* ParseInfo::BuildParseSet(Disjunct* ld, Disjunct* rd, int lw, int rw, c
                                     AddChoice(set, l, lw, w, nullptr, d->left, rs[b], w, rw, d->right, re, ld, d, rd);
                     }
                 }
-            }
-            m_lists.resize(base);
+            });
         }
     }
     set->current = set->first;

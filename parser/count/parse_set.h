@@ -73,7 +73,6 @@ private:
     bool m_islandsOk = true;
     std::vector<XTableEntry*, ParserAllocator<XTableEntry*>> m_xtable;
     std::vector<XTableEntry*, ParserAllocator<XTableEntry*>> m_made; // in order of making
-    std::vector<Disjunct*> m_lists;
     ParseSet m_dummy{1, nullptr, nullptr};
     ParserArena m_arena;
 };

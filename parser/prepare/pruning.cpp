@@ -295,7 +295,9 @@ private:
         } else if (!bothLast) {
             return false;
         }
-        return m_mode == 0 ? MatchConnectors(lc, rc, lword, rword, m_s) : PruneMatch(lc, rc, lword, rword, m_s);
+        // lword < rword: the inline test at their distance is MatchConnectors'.
+        return m_mode == 0 ? MatchConnectorsAt(lc, rc, m_s->EffectiveDistance(lword, rword))
+                           : PruneMatch(lc, rc, lword, rword, m_s);
     }
 
     // Left list of a disjunct of word w, from its nearest connector outwards:

@@ -92,6 +92,7 @@ public:
     BOOL m_bFloating;     // set by whoever floats the bar in a frame of its own
     CSize m_sizeDefault;  // the size from the bar's creation
     DWORD m_dwDockStyle;  // edges docking allows (EnableDocking)
+    UINT m_nBarID;        // the id the bar was made with (0: not yet known)
 
 protected:
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
@@ -101,6 +102,12 @@ protected:
 // Places the control bars among pWnd's children whose ids lie in
 // [nIDFirst, nIDLast] along the edges their styles ask for; returns the
 // client area left over.
+// Gives the control bars among pWnd's children their own ids back. Wine's MDI
+// client now and then renumbers a sibling of the MDI client (the frame's
+// toolbar) as one of its MDI children; a bar with a wrong id would no longer be
+// placed along its edge, nor found by its command (View > Toolbar).
+void AfxKeepBarIDs(CWnd* pWnd);
+
 CRect AfxRepositionBars(CWnd* pWnd, UINT nIDFirst = AFX_IDW_CONTROLBAR_FIRST,
                         UINT nIDLast = AFX_IDW_CONTROLBAR_LAST);
 

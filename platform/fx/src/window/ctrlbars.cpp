@@ -11,7 +11,7 @@ BEGIN_MESSAGE_MAP(CControlBar, CWnd)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
 
-CControlBar::CControlBar() : m_dwStyle(0), m_bFloating(FALSE), m_dwDockStyle(0) {}
+CControlBar::CControlBar() : m_dwStyle(0), m_bFloating(FALSE), m_dwDockStyle(0), m_nBarID(0) {}
 
 void CControlBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {}
 
@@ -56,11 +56,30 @@ CSize CControlBar::CalcDynamicLayout(int, DWORD dwMode)
     return CalcFixedLayout((dwMode & LM_STRETCH) != 0, (dwMode & LM_HORZ) != 0);
 }
 
+void AfxKeepBarIDs(CWnd* pWnd)
+{
+    if (!pWnd || !pWnd->m_hWnd)
+        return;
+    for (HWND h = ::GetWindow(pWnd->m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        CControlBar* bar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(h));
+        if (!bar)
+            continue;
+        const UINT id = (UINT)::GetDlgCtrlID(h);
+        // A bar made before it could record its id takes the one it has now,
+        // while that is still a bar's id.
+        if (!bar->m_nBarID && id >= AFX_IDW_CONTROLBAR_FIRST && id <= AFX_IDW_CONTROLBAR_LAST)
+            bar->m_nBarID = id;
+        if (bar->m_nBarID && id != bar->m_nBarID)
+            ::SetWindowLongPtrA(h, GWLP_ID, (LONG_PTR)bar->m_nBarID);
+    }
+}
+
 CRect AfxRepositionBars(CWnd* pWnd, UINT nIDFirst, UINT nIDLast)
 {
     CRect area;
     if (!pWnd || !pWnd->m_hWnd)
         return area;
+    AfxKeepBarIDs(pWnd);
     pWnd->GetClientRect(&area);
     for (HWND h = ::GetWindow(pWnd->m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
         UINT id = (UINT)::GetDlgCtrlID(h);
@@ -113,6 +132,7 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
         style |= SBARS_SIZEGRIP;
     if (!CWnd::Create(STATUSCLASSNAMEA, nullptr, style, CRect(0, 0, 0, 0), pParentWnd, nID))
         return FALSE;
+    m_nBarID = nID;
     // The control's own height for its font.
     ::SendMessageA(m_hWnd, WM_SIZE, 0, 0);
     CRect r;

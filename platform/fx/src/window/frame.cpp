@@ -343,6 +343,7 @@ CControlBar* CFrameWnd::GetControlBar(UINT nID)
 {
     if (!m_hWnd)
         return nullptr;
+    AfxKeepBarIDs(this);
     return dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, (int)nID)));
 }
 

@@ -365,6 +365,7 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
         hWnd = reinterpret_cast<HWND>(
             ::SendMessageA(pParentWnd->m_hWndMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
     }
+    AfxKeepBarIDs(pParentWnd);
     if (!hWnd) {
         if (ts.pLastNcDestroyed == this)
             return FALSE;  // deleted with its window
@@ -375,6 +376,7 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
     if (cs.style & WS_VISIBLE) {
         ::ShowWindow(hWnd, bMaximized ? SW_SHOWMAXIMIZED : SW_SHOW);
         MDIActivate();
+        AfxKeepBarIDs(pParentWnd);
     }
     return TRUE;
 }
@@ -402,8 +404,11 @@ void CMDIChildWnd::MDIDestroy()
     HWND hFrame = pFrame ? pFrame->m_hWnd : nullptr;
     ::SendMessageA(hClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(hWnd), 0);
     // This object is gone. With no child left the frame shows its own menu again.
-    if (hFrame && CWnd::FromHandlePermanent(hFrame) == pFrame && !pFrame->MDIGetActive())
-        pFrame->OnUpdateFrameMenu(nullptr);
+    if (hFrame && CWnd::FromHandlePermanent(hFrame) == pFrame) {
+        AfxKeepBarIDs(pFrame);
+        if (!pFrame->MDIGetActive())
+            pFrame->OnUpdateFrameMenu(nullptr);
+    }
 }
 
 BOOL CMDIChildWnd::DestroyWindow()
@@ -452,6 +457,7 @@ void CMDIChildWnd::ActivateFrame(int nCmdShow)
     if (nCmdShow != -1)
         ShowWindow(nCmdShow);
     MDIActivate();
+    AfxKeepBarIDs(pFrame);
     // The child's menu and the frame's view of the active child follow.
     OnUpdateFrameMenu(nullptr);
 }

@@ -345,6 +345,7 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRec
         style |= TBSTYLE_TOOLTIPS;
     if (!CWnd::Create(TOOLBARCLASSNAMEA, nullptr, style, CRect(0, 0, 0, 0), pParentWnd, nID))
         return FALSE;
+    m_nBarID = nID;
     ::SendMessageA(m_hWnd, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     ApplySizes();
     m_sizeDefault = m_sizeButton;

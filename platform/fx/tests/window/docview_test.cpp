@@ -774,6 +774,24 @@ TEST_F(SdiTest, TheDocumentsTitleNamesTheFrameAndTheViewFillsWhatTheBarsLeave)
     EXPECT_EQ(rectIn(view).bottom, client.bottom);
 }
 
+// Wine's MDI client now and then renumbers a sibling window as one of its MDI
+// children: a bar given another id keeps its command and its edge.
+TEST_F(SdiTest, ABarRenumberedByAnotherWindowGetsItsIdBack)
+{
+    app.OnFileNew();
+    SheetFrame* frame = Frame();
+    ASSERT_NE(frame, nullptr);
+    ::SetWindowLongPtrA(frame->m_status.m_hWnd, GWLP_ID, 0xFF00);
+    EXPECT_EQ(frame->GetControlBar(AFX_IDW_STATUS_BAR), &frame->m_status);
+    EXPECT_EQ(::GetDlgCtrlID(frame->m_status.m_hWnd), AFX_IDW_STATUS_BAR);
+
+    ::SetWindowLongPtrA(frame->m_status.m_hWnd, GWLP_ID, 0xFF01);
+    frame->RecalcLayout();
+    EXPECT_EQ(::GetDlgCtrlID(frame->m_status.m_hWnd), AFX_IDW_STATUS_BAR);
+    ::SendMessageA(frame->m_hWnd, WM_COMMAND, ID_VIEW_STATUS_BAR, 0);
+    EXPECT_FALSE(frame->m_status.IsWindowVisible());
+}
+
 TEST_F(SdiTest, TheFramesAcceleratorsTurnKeysIntoCommands)
 {
     app.OnFileNew();

@@ -40,7 +40,12 @@ std::string Text(CWnd* dlg, int id)
 CRect ChildRect(CWnd* dlg, int id)
 {
     CRect rc;
-    dlg->GetDlgItem(id)->GetWindowRect(&rc);
+    CWnd* child = dlg->GetDlgItem(id);
+    if (!child) {
+        ADD_FAILURE() << "no control with id " << id << " in the message window";
+        return rc;
+    }
+    child->GetWindowRect(&rc);
     return rc;
 }
 

@@ -12,10 +12,17 @@
 
 namespace {
 
+// The control's rectangle in its parent's client area; a missing control
+// fails the test by its id (and gives an empty rectangle) instead of crashing.
 CRect ChildRect(CWnd& parent, int id)
 {
     CRect r;
-    parent.GetDlgItem(id)->GetWindowRect(&r);
+    CWnd* child = parent.GetDlgItem(id);
+    if (!child) {
+        ADD_FAILURE() << "no control with id " << id << " in the window";
+        return r;
+    }
+    child->GetWindowRect(&r);
     parent.ScreenToClient(&r);
     return r;
 }
@@ -304,6 +311,7 @@ TEST(LayoutPropertySheet, PageFollowsTheSheet)
         sheet.SetWindowPos(nullptr, 0, 0, s.cx, s.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         Pump();
         CTabCtrl* tab = sheet.GetTabControl();
+        ASSERT_NE(tab, nullptr) << "the sheet has no tab control";
         CRect tr;
         tab->GetWindowRect(&tr);
         sheet.ScreenToClient(&tr);

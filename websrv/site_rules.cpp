@@ -272,14 +272,16 @@ AssistantForm ReadAssistantForm(const HttpRequest& request, const std::vector<st
     f.smallDevice = !f.user.empty() && f.user[0] == 't';
     f.req = FormValue(f.fields, "req", &f.hasReq);
     const std::string id = FormValue(f.fields, "MessageID");
+    // At most nine digits: anything longer is no message id (and would
+    // overflow the number).
     long value = 0;
     bool number = !id.empty() && id.size() <= 9;
-    for (char c : id) {
-        if (c < '0' || c > '9') {
+    for (size_t i = 0; number && i < id.size(); ++i) {
+        const char c = id[i];
+        if (c < '0' || c > '9')
             number = false;
-            break;
-        }
-        value = value * 10 + (c - '0');
+        else
+            value = value * 10 + (c - '0');
     }
     f.messageId = number ? static_cast<int>(value) : 0;
     FormValue(f.fields, "B1", &f.b1);

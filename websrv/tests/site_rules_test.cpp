@@ -204,6 +204,9 @@ TEST(SiteRules, TheAssistantFormAndItsSteps)
     EXPECT_EQ(ChooseAssistantStep(post("UserID=a&COMPOSE=Compose"), true), STEP_COMPOSE);
     EXPECT_EQ(ChooseAssistantStep(post("UserID=a&COMPOSE=Compose&B1=Go"), true), STEP_REQUEST);
     EXPECT_EQ(ChooseAssistantStep(post("UserID=a&MessageID=x1"), true), STEP_REQUEST);
+    // An id of more than nine digits is no id, however many digits it has.
+    for (const char* id : {"1234567890", "55555555555555555555555555"})
+        EXPECT_EQ(post(std::string("UserID=a&MessageID=") + id).messageId, 0) << id;
     EXPECT_EQ(ChooseAssistantStep(post("req=x&B1=Go"), true), STEP_NOT_ANSWERED);
 
     // The pages' links join their fields with "?".

@@ -6,6 +6,7 @@ answer of 400 or more, for the page or anything it loads, and on any console
 error); a reply and a forward sent from their forms reach a real SMTP server,
 the forward with its attachment; a message closed; the session ended.
 Screenshots are kept under the build folder (Testing/web-journey)."""
+import base64
 import email
 import email.policy
 import email.utils
@@ -65,6 +66,13 @@ PLUGIN_KEY = r"HKEY_CURRENT_USER\Korvaneant1"
 class JourneyBrowser(Browser):
     """The browser, reading the protocol's events it keeps: responses with
     their status, console errors, uncaught exceptions and failed loads."""
+
+    def shot(self, name):
+        """A screenshot kept with the journey's own (not the site tests')."""
+        os.makedirs(SHOTS, exist_ok=True)
+        data = self.call("Page.captureScreenshot", format="png")["data"]
+        with open(os.path.join(SHOTS, name + ".png"), "wb") as f:
+            f.write(base64.b64decode(data))
 
     def start_watching(self):
         self.call("Network.enable")

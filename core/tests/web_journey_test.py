@@ -6,6 +6,7 @@ answer of 400 or more, for the page or anything it loads, and on any console
 error); a reply and a forward sent from their forms reach a real SMTP server,
 the forward with its attachment; a message closed; the session ended.
 Screenshots are kept under the build folder (Testing/web-journey)."""
+import base64
 import email
 import email.policy
 import email.utils
@@ -53,6 +54,10 @@ REQUESTS = [
     ("Send me all my old messages.", r"Noon at the usual place\."),
     ("zork blorf quux", r"I'm sorry, I had trouble understanding"),
 ]
+# Text as the program's factory colours draw it: black on white (Chromium's
+# reading of the page's colours), and where an answer's text is looked at.
+READABLE = ["rgb(0, 0, 0)", "rgb(255, 255, 255)"]
+COLOURED = {r"I'm sorry, I had trouble understanding": ("center", "I'm sorry, I had trouble understanding")}
 # The plug-in values the journey sets (the listing is off until the user turns it on).
 PLUGIN_VALUES = {"Listavo-Active": 1, "Listavo-Files": 1}
 PLUGIN_KEY = r"HKEY_CURRENT_USER\Korvaneant1"
@@ -61,6 +66,13 @@ PLUGIN_KEY = r"HKEY_CURRENT_USER\Korvaneant1"
 class JourneyBrowser(Browser):
     """The browser, reading the protocol's events it keeps: responses with
     their status, console errors, uncaught exceptions and failed loads."""
+
+    def shot(self, name):
+        """A screenshot kept with the journey's own (not the site tests')."""
+        os.makedirs(SHOTS, exist_ok=True)
+        data = self.call("Page.captureScreenshot", format="png")["data"]
+        with open(os.path.join(SHOTS, name + ".png"), "wb") as f:
+            f.write(base64.b64decode(data))
 
     def start_watching(self):
         self.call("Network.enable")
@@ -176,6 +188,9 @@ class WebJourney(unittest.TestCase):
                 self.assertEqual(browser.visit(app.site)[0], 200)
                 browser.shot("01-entry")
                 self.assertIn("how can I assist you?", browser.text())
+                # The program's factory colours: text and greeting black on white.
+                self.assertEqual(browser.colours("body"), READABLE)
+                self.assertEqual(browser.colours("td", "how can I assist you?"), READABLE)
 
                 for i, (request, answer) in enumerate(REQUESTS):
                     with self.subTest(request=request, step=i):
@@ -185,6 +200,8 @@ class WebJourney(unittest.TestCase):
                         browser.shot("%02d-request" % (i + 2))
                         self.assertGreater(len(re.findall(answer, browser.text())), before,
                                            "no answer:\n" + browser.text()[:3000])
+                        if answer in COLOURED:
+                            self.assertEqual(browser.colours(*COLOURED[answer]), READABLE)
 
                 # Every link of every page, once; files are fetched, pages shown.
                 # (A page of the session is reached again through a link: the

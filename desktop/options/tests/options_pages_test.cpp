@@ -457,6 +457,60 @@ TEST(OptionsDialogs, WebPageFactoryColoursKeepTheRest)
     EXPECT_EQ(boxes.boxes[0].text.rfind("Colors only updated.", 0), 0u);
 }
 
+// The picker under each label of the "WWW Server" page holds the colour the
+// web pages use for what the label names (background, text, link, activated
+// link = index 3, visited link = index 4); a colour chosen in it is stored
+// there. Found by the label above it, as a user finds it.
+TEST(OptionsPages, WebColourPickersShowWhatTheirLabelsName)
+{
+    struct Case {
+        const char* label;
+        int index;
+    };
+    const Case kCases[] = {
+        {"Background", 0}, {"Text", 1}, {"Link", 2}, {"Activated Link", 3}, {"Visited Link", 4},
+    };
+    CWWWServerProp page;
+    for (int i = 0; i < 5; ++i)
+        page.m_Colors[i] = 0x010101u * static_cast<COLORREF>(0x20 * (i + 1));
+    Sheet s({&page});
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.label);
+        HWND label = nullptr;
+        for (HWND w = ::GetWindow(page.m_hWnd, GW_CHILD); w && !label; w = ::GetWindow(w, GW_HWNDNEXT)) {
+            char text[64] = {};
+            ::GetWindowTextA(w, text, sizeof text);
+            char cls[32] = {};
+            ::GetClassNameA(w, cls, sizeof cls);
+            if (std::string(text) == c.label && _stricmp(cls, "Static") == 0)
+                label = w;
+        }
+        ASSERT_NE(label, nullptr);
+        RECT lr;
+        ::GetWindowRect(label, &lr);
+        // The picker is the one that starts in the label's column nearest below it.
+        CColourPicker* picker = nullptr;
+        long best = 0;
+        for (int id = IDC_PICK_1; id < IDC_PICK_1 + 5; ++id) {
+            HWND w = ::GetDlgItem(page.m_hWnd, id);
+            RECT r;
+            if (!w || !::GetWindowRect(w, &r) || r.left != lr.left || r.top < lr.bottom - 2)
+                continue;
+            if (!picker || r.top - lr.bottom < best) {
+                picker = dynamic_cast<CColourPicker*>(CWnd::FromHandlePermanent(w));
+                best = r.top - lr.bottom;
+            }
+        }
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->GetColour(), page.m_Colors[c.index]);
+        // Chosen in the picker, the colour goes back to the same index.
+        const COLORREF chosen = 0x00A0B0C0u + static_cast<COLORREF>(c.index);
+        picker->SendMessage(CPN_SELENDOK, chosen, 0);
+        page.UpdateData(TRUE);
+        EXPECT_EQ(page.m_Colors[c.index], chosen);
+    }
+}
+
 TEST(Wizard, DonePageSummarisesTheChoices)
 {
     const char* const kChecks =

@@ -4,6 +4,7 @@
 #include "assistant_settings.h"
 #include "options/wmoptions.h"
 #include "reply/reply.h"
+#include "reply/reply_rules.h"
 #include "mapi/mapi_logon.h"
 #include "program_resources.h"
 #include "request_gate.h"
@@ -18,6 +19,11 @@
 namespace {
 
 void Trace(const char*) {}
+
+// What a web user whose request does not act for the owner is told, as the
+// plug-ins tell such a user.
+const char kWebRefusedText[] =
+    "Sorry, I can only do that for a sender on my list of accepted senders. Your request was refused.\r\n";
 
 WebRequestCore g_core;
 
@@ -586,6 +592,24 @@ void CWebMailMsg::ExecuteAction(CString action)
     const std::string address = websrv::FormValue(fields, "EmAddr", &hasAddress);
     if (!hasAddress) {
         CHTMLMsg::ExecuteAction(action);
+        return;
+    }
+    // The mail goes out under the owner's mail profile: only a request that
+    // acts for the owner may send it (the owner's own address, or a session
+    // that logged in with the site password). Anyone else is told so on the
+    // page, and nothing is sent.
+    if (!WebRequestActsForOwner("Web Request" + m_strUserID)) {
+        g_strWebLog += "Web mail: refused for web user " + m_strUserID + ", not the owner's request; nothing was sent\r\n";
+        CString to = "Web Request" + m_strUserID;
+        CString from = g_pWebSettings ? g_pWebSettings->GetMyName() : CString();
+        {
+            MAPIOutgoingMessage refusal(&g_WebMapiSession, &g_strWebLog, &to, &from, reply::kModeWeb);
+            CString subject = "Request refused.";
+            CString text = CString(kWebRefusedText) + "\r\nSend mail to " + CString(address.c_str()) + "\r\n";
+            refusal.Subject(&subject);
+            refusal.Text(&text);
+        }
+        CHTMLMsg::ExecuteAction("ClosE");
         return;
     }
     bool attach = false;

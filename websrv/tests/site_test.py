@@ -781,6 +781,27 @@ class OwnersRequests(unittest.TestCase):
             self.assertEqual(self.whoami(site, uid, "127.0.0.2"), "guest")
             log = site.log(holding="127.0.0.2 - ")
             self.assertIn("127.0.0.2 - ", log)
+            # Mail composed on the site goes out under the owner's profile:
+            # from another address it is refused on the page and not sent,
+            # from the owner's own it is sent.
+            for source, sent in (("127.0.0.2", False), (None, True)):
+                uid = other if source else login_from(site)[0]
+                _, _, page = post(site, {"UserID": uid, "COMPOSE": "Compose Email"}, source=source)
+                mid = message_ids(page)[0]
+                subject = "Web mail from %s %d" % (source or "the owner", os.getpid())
+                _, _, page = post(site, {"UserID": uid, "MessageID": mid, "EmAddr": "friend@example.com",
+                                         "Subjt": subject, "MBody": "Hi", "emSend": "Send"}, source=source)
+                self.assertNotIn(b'name="EmAddr"', page)  # the form closed itself either way
+                with self.subTest(source=source):
+                    if sent:
+                        self.assertNotIn(b"Request refused.", page)
+                        self.assertIsNotNone(outbox_mail(subject), "the owner's mail was not sent")
+                    else:
+                        self.assertIn(b"Request refused.", page)
+                        self.assertIn(b"Send mail to friend&#64;example.com", page)
+            # The owner's mail, sent after the refused one, is there by now.
+            self.assertIsNone(outbox_mail("Web mail from 127.0.0.2 %d" % os.getpid(), seconds=2),
+                              "mail composed from another address was sent")
         finally:
             site.stop()
 

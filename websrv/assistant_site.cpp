@@ -70,8 +70,12 @@ const std::vector<std::string>& ExitWords()
     return words;
 }
 
-// Failed logins, per client address.
+// Failed logins, per client address: with the site password, and with the
+// account of the assistant's pages or of the private space (each its own,
+// so that knowing one password does not speed up guessing another).
 websrv::LoginThrottle g_loginThrottle;
+websrv::LoginThrottle g_assistantAccountThrottle;
+websrv::LoginThrottle g_privateAccountThrottle;
 
 // Marks the web request the thread works on for the plug-ins: whether it
 // acts for the owner.
@@ -252,6 +256,7 @@ void CVindalexHttpClient::HandleClient(SOCKET socket, const sockaddr_in& address
     }
     const CString& local = place.local;
     const CString& fileName = place.fileName;
+    const ULONGLONG holdUntil = CheckAccountLogin(place);
     websrv::SiteRoute route = place.Route();
     if (route == websrv::ROUTE_FORM && !OnAssistantReply())
         route = place.Route(true);
@@ -271,7 +276,40 @@ void CVindalexHttpClient::HandleClient(SOCKET socket, const sockaddr_in& address
     case websrv::ROUTE_FOLDER: TransmitDirectory(local); break;
     case websrv::ROUTE_FILE: TransmitFile(local); break;
     }
+    if (holdUntil)
+        m_response.notBefore = holdUntil;
     FinishConnection();
+}
+
+ULONGLONG CVindalexHttpClient::CheckAccountLogin(Place& place)
+{
+    // Only credentials sent for a directory with an account are a login.
+    if (!place.needsLogin || !m_request.credentials)
+        return 0;
+    // The entry pages, the icon and the logo are everyone's: no login.
+    switch (place.Route()) {
+    case websrv::ROUTE_FAVICON:
+    case websrv::ROUTE_LOGO:
+    case websrv::ROUTE_ENTRY:
+    case websrv::ROUTE_SMALL_ENTRY: return 0;
+    default: break;
+    }
+    websrv::LoginThrottle& throttle = place.isAssistant ? g_assistantAccountThrottle : g_privateAccountThrottle;
+    const std::uint32_t address = PeerAddress();
+    const ULONGLONG now = ::GetTickCount64();
+    ULONGLONG answerAt = now;
+    // An address that failed lately waits, and what it sends meanwhile is
+    // not even checked: the refusal goes out when the wait is over, while
+    // the server goes on with everyone else.
+    if (!throttle.MayTry(address, now, answerAt)) {
+        place.credentialsMatch = false;
+        return answerAt;
+    }
+    if (place.credentialsMatch) {
+        throttle.Succeeded(address);
+        return 0;
+    }
+    return throttle.Failed(address, now);
 }
 
 websrv::SiteRoute CVindalexHttpClient::Place::Route(bool formNotAnswered) const
@@ -298,7 +336,8 @@ BOOL CVindalexHttpClient::HandleQuickly()
     AttachConnection(INVALID_SOCKET, sockaddr_in());
     m_bLogLater = true;
     Place place;
-    if (!ParseQuietly() || !FindPlace(place) || place.Route() != websrv::ROUTE_FILE ||
+    // Credentials are a login, which depends on who sends them: a worker's.
+    if (!ParseQuietly() || m_request.credentials || !FindPlace(place) || place.Route() != websrv::ROUTE_FILE ||
         !TransmitCachedFile(place.local)) {
         m_bLogLater = false;
         return FALSE;

@@ -280,7 +280,9 @@ class Protocol(unittest.TestCase):
         s, h, _ = curl(self.site.base + "/~private/")
         self.assertEqual(s, 401)
         self.assertEqual(h.get("www-authenticate"), 'Basic realm="My Private Space"')
-        s, _, _ = curl(self.site.base + "/~private/", "-u", "ann:wrong")
+        # (From an address of its own: a wrong password holds back that
+        # address's next tries.)
+        s, _, _ = curl(self.site.base + "/~private/", "-u", "ann:wrong", source="127.0.0.5")
         self.assertEqual(s, 401)
         s, h, body = curl(self.site.base + "/~PRIVATE/", "-u", "ann:pw")
         self.assertEqual(s, 200)
@@ -907,6 +909,34 @@ class LoginDelay(unittest.TestCase):
             log = site.log(holding="ann:*@")
             self.assertIn("req=*?PW=GO", log)
             self.assertNotIn("sesame", log)
+        finally:
+            site.stop()
+
+
+class AccountLoginDelay(unittest.TestCase):
+    def test_wrong_account_passwords_slow_down_per_address(self):
+        # The private space's account (ann/pw), guessed from one address: its
+        # tries are answered later and later, and within the wait even the
+        # right password is not checked; everyone else is served meanwhile.
+        site = protocol_site()
+        url = site.base + "/~private/a%26b.txt"
+        try:
+            for i in range(3):  # held back 1 s, 2 s, 4 s
+                self.assertEqual(curl(url, "-u", "ann:wrong%d" % i, source="127.0.0.2")[0], 401)
+            results = {}
+
+            def held_back():  # 8 s
+                results["wrong"] = curl(url, "-u", "ann:wrong3", source="127.0.0.2")[0]
+
+            t = threading.Thread(target=held_back)
+            t.start()
+            self.assertEqual(curl(url, "-u", "ann:pw", source="127.0.0.2")[0], 401, "checked within the wait")
+            self.assertEqual(curl(url, "-u", "ann:pw")[::2], (200, b"private"))
+            self.assertEqual(curl(site.base + "/index.html")[::2], (200, b"<html>public index</html>"))
+            t.join(60)
+            self.assertEqual(results.get("wrong"), 401)
+            # Once the wait is over the right password is taken.
+            self.assertEqual(curl(url, "-u", "ann:pw", source="127.0.0.2")[::2], (200, b"private"))
         finally:
             site.stop()
 

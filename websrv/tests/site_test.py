@@ -889,7 +889,13 @@ class LoginDelay(unittest.TestCase):
 
             t = threading.Thread(target=held_back)
             t.start()
-            time.sleep(0.5)
+            # The site logs the refusal as it makes it, after the failure was
+            # counted; the answer itself waits.
+            posts = r'127\.0\.0\.2 - - .*"POST /~Ann-Lee/AssistantReply\.kvx '
+            deadline = time.monotonic() + 60
+            while len(re.findall(posts, site.log())) < 4 and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertEqual(len(re.findall(posts, site.log())), 4, "the fourth wrong password")
             s, _, page = curl(site.base + "/~Ann-Lee/login.html")
             other_done = time.monotonic()
             self.assertEqual(s, 200)
@@ -930,6 +936,12 @@ class AccountLoginDelay(unittest.TestCase):
 
             t = threading.Thread(target=held_back)
             t.start()
+            # A worker logs the refusal as it makes it, after the failure was
+            # counted; the answer itself waits.
+            deadline = time.monotonic() + 60
+            while len(re.findall(r'127\.0\.0\.2 - ann .*" 401 ', site.log())) < 4 and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertEqual(len(re.findall(r'127\.0\.0\.2 - ann .*" 401 ', site.log())), 4, "the fourth guess")
             self.assertEqual(curl(url, "-u", "ann:pw", source="127.0.0.2")[0], 401, "checked within the wait")
             self.assertEqual(curl(url, "-u", "ann:pw")[::2], (200, b"private"))
             self.assertEqual(curl(site.base + "/index.html")[::2], (200, b"<html>public index</html>"))

@@ -279,6 +279,27 @@ class UnderAttack(unittest.TestCase):
         # The owner's session used from elsewhere is not the owner's either.
         page = self.p.ask(mine, LISTING, source="127.0.0.2")
         self.assertIn(b"Request refused.", page)
+        # Mail written on the site goes out under the owner's mail profile:
+        # only for the owner's own requests.
+        for uid, source in ((other, "127.0.0.2"), (mine, None)):
+            page = post(self.p.port, self.p.form, {"UserID": uid, "COMPOSE": "Compose Email"}, source)
+            ids = re.findall(rb'name="MessageID" value="(\d+)"', page)
+            self.assertIn(b'name="EmAddr"', page)
+            page = post(self.p.port, self.p.form, {"UserID": uid, "MessageID": ids[0], "EmAddr": "friend@example.com",
+                                                   "Subjt": "Mail from %s" % (source or "the owner"),
+                                                   "MBody": "Hello", "emSend": "Send"}, source)
+            self.assertEqual(status(page), 200)
+            self.assertEqual(b"Send mail to friend" in page, source is not None, page[:2000])
+        wait_for(lambda: self.outbox_holds(b"Mail from the owner"), WAIT, "the owner's mail in the outbox")
+        self.assertFalse(self.outbox_holds(b"Mail from 127.0.0.2"), "mail written from another address was sent")
+
+    def outbox_holds(self, text):
+        for folder, _, files in os.walk(self.p.app.outbox):
+            for name in files:
+                with open(os.path.join(folder, name), "rb") as f:
+                    if text in f.read():
+                        return True
+        return False
 
 
 class SitePassword(unittest.TestCase):

@@ -638,7 +638,7 @@ void CWebMailMsg::ExecuteAction(CString action)
     // that logged in with the site password). Anyone else is told so on the
     // page, and nothing is sent.
     if (!WebRequestActsForOwner("Web Request" + m_strUserID)) {
-        g_strWebLog += "Web mail: refused for web user " + m_strUserID + ", not the owner's request; nothing was sent\r\n";
+        g_strWebLog += "Web mail: refused, not the owner's request; nothing was sent\r\n";
         CString to = "Web Request" + m_strUserID;
         CString from = g_pWebSettings ? g_pWebSettings->GetMyName() : CString();
         {

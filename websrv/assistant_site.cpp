@@ -4,6 +4,7 @@
 #include "assistant_settings.h"
 #include "options/wmoptions.h"
 #include "reply/reply.h"
+#include "reply/reply_rules.h"
 #include "mapi/mapi_logon.h"
 #include "program_resources.h"
 #include "request_gate.h"
@@ -18,6 +19,11 @@
 namespace {
 
 void Trace(const char*) {}
+
+// What a web user whose request does not act for the owner is told, as the
+// plug-ins tell such a user.
+const char kWebRefusedText[] =
+    "Sorry, I can only do that for a sender on my list of accepted senders. Your request was refused.\r\n";
 
 WebRequestCore g_core;
 
@@ -64,8 +70,12 @@ const std::vector<std::string>& ExitWords()
     return words;
 }
 
-// Failed logins, per client address.
+// Failed logins, per client address: with the site password, and with the
+// account of the assistant's pages or of the private space (each its own,
+// so that knowing one password does not speed up guessing another).
 websrv::LoginThrottle g_loginThrottle;
+websrv::LoginThrottle g_assistantAccountThrottle;
+websrv::LoginThrottle g_privateAccountThrottle;
 
 // Marks the web request the thread works on for the plug-ins: whether it
 // acts for the owner.
@@ -246,6 +256,7 @@ void CVindalexHttpClient::HandleClient(SOCKET socket, const sockaddr_in& address
     }
     const CString& local = place.local;
     const CString& fileName = place.fileName;
+    const ULONGLONG holdUntil = CheckAccountLogin(place);
     websrv::SiteRoute route = place.Route();
     if (route == websrv::ROUTE_FORM && !OnAssistantReply())
         route = place.Route(true);
@@ -265,7 +276,40 @@ void CVindalexHttpClient::HandleClient(SOCKET socket, const sockaddr_in& address
     case websrv::ROUTE_FOLDER: TransmitDirectory(local); break;
     case websrv::ROUTE_FILE: TransmitFile(local); break;
     }
+    if (holdUntil)
+        m_response.notBefore = holdUntil;
     FinishConnection();
+}
+
+ULONGLONG CVindalexHttpClient::CheckAccountLogin(Place& place)
+{
+    // Only credentials sent for a directory with an account are a login.
+    if (!place.needsLogin || !m_request.credentials)
+        return 0;
+    // The entry pages, the icon and the logo are everyone's: no login.
+    switch (place.Route()) {
+    case websrv::ROUTE_FAVICON:
+    case websrv::ROUTE_LOGO:
+    case websrv::ROUTE_ENTRY:
+    case websrv::ROUTE_SMALL_ENTRY: return 0;
+    default: break;
+    }
+    websrv::LoginThrottle& throttle = place.isAssistant ? g_assistantAccountThrottle : g_privateAccountThrottle;
+    const std::uint32_t address = PeerAddress();
+    const ULONGLONG now = ::GetTickCount64();
+    ULONGLONG answerAt = now;
+    // An address that failed lately waits, and what it sends meanwhile is
+    // not even checked: the refusal goes out when the wait is over, while
+    // the server goes on with everyone else.
+    if (!throttle.MayTry(address, now, answerAt)) {
+        place.credentialsMatch = false;
+        return answerAt;
+    }
+    if (place.credentialsMatch) {
+        throttle.Succeeded(address);
+        return 0;
+    }
+    return throttle.Failed(address, now);
 }
 
 websrv::SiteRoute CVindalexHttpClient::Place::Route(bool formNotAnswered) const
@@ -292,7 +336,8 @@ BOOL CVindalexHttpClient::HandleQuickly()
     AttachConnection(INVALID_SOCKET, sockaddr_in());
     m_bLogLater = true;
     Place place;
-    if (!ParseQuietly() || !FindPlace(place) || place.Route() != websrv::ROUTE_FILE ||
+    // Credentials are a login, which depends on who sends them: a worker's.
+    if (!ParseQuietly() || m_request.credentials || !FindPlace(place) || place.Route() != websrv::ROUTE_FILE ||
         !TransmitCachedFile(place.local)) {
         m_bLogLater = false;
         return FALSE;
@@ -586,6 +631,24 @@ void CWebMailMsg::ExecuteAction(CString action)
     const std::string address = websrv::FormValue(fields, "EmAddr", &hasAddress);
     if (!hasAddress) {
         CHTMLMsg::ExecuteAction(action);
+        return;
+    }
+    // The mail goes out under the owner's mail profile: only a request that
+    // acts for the owner may send it (the owner's own address, or a session
+    // that logged in with the site password). Anyone else is told so on the
+    // page, and nothing is sent.
+    if (!WebRequestActsForOwner("Web Request" + m_strUserID)) {
+        g_strWebLog += "Web mail: refused, not the owner's request; nothing was sent\r\n";
+        CString to = "Web Request" + m_strUserID;
+        CString from = g_pWebSettings ? g_pWebSettings->GetMyName() : CString();
+        {
+            MAPIOutgoingMessage refusal(&g_WebMapiSession, &g_strWebLog, &to, &from, reply::kModeWeb);
+            CString subject = "Request refused.";
+            CString text = CString(kWebRefusedText) + "\r\nSend mail to " + CString(address.c_str()) + "\r\n";
+            refusal.Subject(&subject);
+            refusal.Text(&text);
+        }
+        CHTMLMsg::ExecuteAction("ClosE");
         return;
     }
     bool attach = false;

@@ -70,6 +70,10 @@ private:
     // The login form: the password, checked at most as often as the
     // client's address may try.
     void OnLogin(const websrv::AssistantForm& form);
+    // Credentials sent for a directory with an account, checked at most as
+    // often as the client's address may try (a wait clears the place's
+    // match): the time before which the answer is held back, 0 for none.
+    ULONGLONG CheckAccountLogin(Place& place);
     int LockHolderBound() const;
     void AnswerBusy();
     bool MayServeAttachment(const CString& fileName);

@@ -1,6 +1,7 @@
 #include "relvane_pages.h"
 
 #include "plugin_module.h"
+#include "request_trust.h"
 #include "options/wmoptions.h"
 #include "reply/reply.h"
 #include "webmsg/htmltext.h"
@@ -96,6 +97,25 @@ void CReplyFormPage::ExecuteAction(CString action)
 {
     if (action.Find("EmAddr=") < 0) {
         CHTMLMsg::ExecuteAction(action);
+        return;
+    }
+    // The mail goes out under the owner's mail profile: only a request that
+    // acts for the owner may send it (the web server marks it so when it
+    // came from the owner's own address or from a session that logged in
+    // with the site password). Anyone else is told so on the page.
+    CString requester = "Web Request" + m_strUserID;
+    if (!WebRequestActsForOwner(requester)) {
+        CString asked = FormField(action, "EmAddr=");
+        g_PlugIn.Log(CTime::GetCurrentTime().Format("%c") + " : Refused sending mail to '" + asked + "' for " +
+                     requester + ": not the owner's request.\r\n");
+        {
+            CString subject = "Request refused.";
+            CString text = PLUGIN_REFUSED_TEXT "\r\nSend mail to " + asked + "\r\n";
+            MAPIOutgoingMessage answer(&g_PlugInMapi, g_PlugIn.m_pLog, &requester, &g_PlugIn.m_strMyName, MODE_WEB);
+            answer.Subject(&subject);
+            answer.Text(&text);
+        }
+        CHTMLMsg::ExecuteAction("ClosE");
         return;
     }
     // The web user's own address is not known here: "me" names no one.

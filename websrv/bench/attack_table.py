@@ -181,6 +181,13 @@ class Silent(Crowd):
                 continue
 
 
+class FullTable(Silent):
+    """More silent connections than the server holds (256): it makes room for
+    each newcomer by dropping the oldest idle one."""
+    COUNT = 300
+    name = "300 silent connections (a full table)"
+
+
 class NonReader(Attack):
     """One client that asks for an 8 MB page and never reads the answer."""
     name = "one non-reading client of an 8 MB page"
@@ -283,7 +290,7 @@ def wait_until_answering(port, site, seconds):
 def table(port, site, seconds):
     expected = get(port, "/file10k.txt").split(b"\r\n\r\n", 1)[1]
     rows = []
-    for kind in (Slowloris, Silent, NonReader, WordyPoster, NearLimitPoster):
+    for kind in (Slowloris, Silent, FullTable, NonReader, WordyPoster, NearLimitPoster):
         without = figures(*normal_client(port, seconds, expected))
         attack = kind(port, site) if issubclass(kind, WordyPoster) else kind(port)
         attack.start()

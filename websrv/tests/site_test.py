@@ -280,7 +280,9 @@ class Protocol(unittest.TestCase):
         s, h, _ = curl(self.site.base + "/~private/")
         self.assertEqual(s, 401)
         self.assertEqual(h.get("www-authenticate"), 'Basic realm="My Private Space"')
-        s, _, _ = curl(self.site.base + "/~private/", "-u", "ann:wrong")
+        # (From an address of its own: a wrong password holds back that
+        # address's next tries.)
+        s, _, _ = curl(self.site.base + "/~private/", "-u", "ann:wrong", source="127.0.0.5")
         self.assertEqual(s, 401)
         s, h, body = curl(self.site.base + "/~PRIVATE/", "-u", "ann:pw")
         self.assertEqual(s, 200)
@@ -781,6 +783,27 @@ class OwnersRequests(unittest.TestCase):
             self.assertEqual(self.whoami(site, uid, "127.0.0.2"), "guest")
             log = site.log(holding="127.0.0.2 - ")
             self.assertIn("127.0.0.2 - ", log)
+            # Mail composed on the site goes out under the owner's profile:
+            # from another address it is refused on the page and not sent,
+            # from the owner's own it is sent.
+            for source, sent in (("127.0.0.2", False), (None, True)):
+                uid = other if source else login_from(site)[0]
+                _, _, page = post(site, {"UserID": uid, "COMPOSE": "Compose Email"}, source=source)
+                mid = message_ids(page)[0]
+                subject = "Web mail from %s %d" % (source or "the owner", os.getpid())
+                _, _, page = post(site, {"UserID": uid, "MessageID": mid, "EmAddr": "friend@example.com",
+                                         "Subjt": subject, "MBody": "Hi", "emSend": "Send"}, source=source)
+                self.assertNotIn(b'name="EmAddr"', page)  # the form closed itself either way
+                with self.subTest(source=source):
+                    if sent:
+                        self.assertNotIn(b"Request refused.", page)
+                        self.assertIsNotNone(outbox_mail(subject), "the owner's mail was not sent")
+                    else:
+                        self.assertIn(b"Request refused.", page)
+                        self.assertIn(b"Send mail to friend&#64;example.com", page)
+            # The owner's mail, sent after the refused one, is there by now.
+            self.assertIsNone(outbox_mail("Web mail from 127.0.0.2 %d" % os.getpid(), seconds=2),
+                              "mail composed from another address was sent")
         finally:
             site.stop()
 
@@ -866,7 +889,13 @@ class LoginDelay(unittest.TestCase):
 
             t = threading.Thread(target=held_back)
             t.start()
-            time.sleep(0.5)
+            # The site logs the refusal as it makes it, after the failure was
+            # counted; the answer itself waits.
+            posts = r'127\.0\.0\.2 - - .*"POST /~Ann-Lee/AssistantReply\.kvx '
+            deadline = time.monotonic() + 60
+            while len(re.findall(posts, site.log())) < 4 and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertEqual(len(re.findall(posts, site.log())), 4, "the fourth wrong password")
             s, _, page = curl(site.base + "/~Ann-Lee/login.html")
             other_done = time.monotonic()
             self.assertEqual(s, 200)
@@ -886,6 +915,40 @@ class LoginDelay(unittest.TestCase):
             log = site.log(holding="ann:*@")
             self.assertIn("req=*?PW=GO", log)
             self.assertNotIn("sesame", log)
+        finally:
+            site.stop()
+
+
+class AccountLoginDelay(unittest.TestCase):
+    def test_wrong_account_passwords_slow_down_per_address(self):
+        # The private space's account (ann/pw), guessed from one address: its
+        # tries are answered later and later, and within the wait even the
+        # right password is not checked; everyone else is served meanwhile.
+        site = protocol_site()
+        url = site.base + "/~private/a%26b.txt"
+        try:
+            for i in range(3):  # held back 1 s, 2 s, 4 s
+                self.assertEqual(curl(url, "-u", "ann:wrong%d" % i, source="127.0.0.2")[0], 401)
+            results = {}
+
+            def held_back():  # 8 s
+                results["wrong"] = curl(url, "-u", "ann:wrong3", source="127.0.0.2")[0]
+
+            t = threading.Thread(target=held_back)
+            t.start()
+            # A worker logs the refusal as it makes it, after the failure was
+            # counted; the answer itself waits.
+            deadline = time.monotonic() + 60
+            while len(re.findall(r'127\.0\.0\.2 - ann .*" 401 ', site.log())) < 4 and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertEqual(len(re.findall(r'127\.0\.0\.2 - ann .*" 401 ', site.log())), 4, "the fourth guess")
+            self.assertEqual(curl(url, "-u", "ann:pw", source="127.0.0.2")[0], 401, "checked within the wait")
+            self.assertEqual(curl(url, "-u", "ann:pw")[::2], (200, b"private"))
+            self.assertEqual(curl(site.base + "/index.html")[::2], (200, b"<html>public index</html>"))
+            t.join(60)
+            self.assertEqual(results.get("wrong"), 401)
+            # Once the wait is over the right password is taken.
+            self.assertEqual(curl(url, "-u", "ann:pw", source="127.0.0.2")[::2], (200, b"private"))
         finally:
             site.stop()
 

@@ -116,7 +116,28 @@ void CheckWebPages()
     EXPECT_EQ(formCopy.substr(32), "-menu.txt");
     EXPECT_NE(formCopy.substr(0, 32), copy.substr(0, 32));  // a copy of the form's own
 
+    // The form sends under the owner's mail profile: a request that does not
+    // act for the owner (another address, no login) is refused on the page
+    // and sends nothing (the peer finds only dave's mail).
+    SetWebRequestOwner("user1", false);
+    form->ExecuteAction("EmAddr=eve@example.com|Subjt=FW: Lunch plans|ATTch=1|MBody=For eve.|");
+    ClearWebRequestOwner();
+    pages = Pages();
+    ASSERT_EQ(pages.size(), 3u);  // the form closed itself, the refusal came
+    CHTMLMsg* refusal = pages.back();
+    EXPECT_EQ(std::string((const char*)refusal->m_strSubject), "Request refused.");
+    EXPECT_EQ(std::string((const char*)refusal->m_strUserID), "user1");
+    EXPECT_NE(refusal->m_strBody.Find("Send mail to eve@example.com"), -1) << (const char*)refusal->m_strBody;
+    refusal->ExecuteAction("ClosE");
+
+    lunch->ExecuteAction("req=FullMsgRead|UserID=user1|MessageID=1|USRBTN1=MsgForward");
+    pages = Pages();
+    ASSERT_EQ(pages.size(), 3u);
+    form = pages.back();
+    ASSERT_EQ(std::string((const char*)form->m_strSubject), "Forward Message");
+    SetWebRequestOwner("user1", true);
     form->ExecuteAction("EmAddr=dave@example.com|Subjt=FW: Lunch plans|ATTch=1|MBody=See below.|");
+    ClearWebRequestOwner();
     // The form closed itself; the two forwarded messages stay.
     EXPECT_EQ(Pages().size(), 2u);
 }

@@ -254,10 +254,11 @@ int PrepareToParse(CSentence* sentence, ParseOptions* options)
     SetConnectorLengthLimits(sentence, options);
     FitDisjunctsToSentence(sentence);
     if (g_pruning)
-        SimplePrune(sentence);
-    for (int w = 0; w < sentence->numWords; ++w)
+        SimplePrune(sentence, options->resources);
+    for (int w = 0; w < sentence->numWords; ++w) {
+        if (ResourcesExhausted(options->resources))
+            return 0;
         sentence->words[w].d = EliminateDuplicateDisjuncts(sentence->words[w].d);
-    if (ResourcesExhausted(options->resources))
-        return 0;
+    }
     return g_pruning ? PowerPrune(sentence, 0, options) : 0;
 }

@@ -285,6 +285,66 @@ TEST_F(EngineFixture, RequestLineWakesOnlyItsRowsAndActsOnTheBestLinkage)
     EXPECT_FALSE(Has(Events(), "A send"));
 }
 
+namespace {
+// The parser's clock for the budget of a line: the read that starts the
+// budget and the next `g_clockChecks` stand still, then it jumps a minute
+// on, which spends the budget whatever the machine's speed.
+int g_clockChecks = 0;
+double BudgetClock() { return g_clockChecks-- >= 0 ? 0.0 : 60.0; }
+
+// A request of `phrases` noun phrases joined by "and": long lines of the
+// kind people write, and any sender can.
+std::string LongRequest(int phrases)
+{
+    const char* const nouns[] = {"the new mail", "the old files", "my big report", "all unread messages",
+                                 "the weather in paris", "the mail from john", "the files from alice",
+                                 "the report about the weather"};
+    std::string line = "send me";
+    for (int i = 0; i < phrases; ++i)
+        line += std::string(i ? " and " : " ") + nouns[i % 8];
+    return line;
+}
+} // namespace
+
+// A long line is answered from the parse found within the line's budget or,
+// when the budget is spent first, as not understood; either way the line
+// ends, and the next one gets a budget of its own.
+TEST_F(EngineFixture, LongRequestLineEndsWithAReadingOrNotUnderstood)
+{
+    struct Case {
+        const char* what;
+        int phrases;
+        int clockChecks;  // checks of the budget before it is spent
+        int handled;      // -1: either, as the parse found in time
+    };
+    const Case cases[] = {
+        {"40 words, parsed within the budget", 8, 100000000, 1},
+        {"the same line, budget spent at the start", 8, 0, 0},
+        {"the same line, budget spent while preparing", 8, 10, 0},
+        {"the same line, budget spent while counting", 8, 400, -1},
+        {"200 words, budget spent at the start", 45, 0, 0},
+        {"200 words, budget spent while preparing", 45, 20, 0},
+        {"the next short line", 1, 100000000, 1},
+    };
+    SetParserClock(&BudgetClock);
+    CString sender = "someone@example.org", name = "Someone", subject = "subject";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearEvents();
+        g_clockChecks = c.clockChecks;
+        CString line = LongRequest(c.phrases).c_str(), message = line;
+        int handled = ProcessRequest(&line, &sender, &name, &subject, &message, nullptr, 0, 0, MODE_EMAIL);
+        if (c.handled >= 0)
+            EXPECT_EQ(handled, c.handled);
+        EXPECT_EQ(Has(Events(), "A send " + std::string(line) + "|"), handled == 1);
+        // The budget went with the line.
+        EXPECT_EQ(ParseOptionsGetTimeLimitMs(m_options.p), -1);
+        EXPECT_EQ(ParseOptionsGetMemoryLimit(m_options.p), kNoMemoryLimit);
+        EXPECT_FALSE(ParseOptionsResourcesExhausted(m_options.p));
+    }
+    SetParserClock(nullptr);
+}
+
 TEST_F(EngineFixture, GuiAndWebThreadsNeverProcessAtTheSameTime)
 {
     auto requests = [](int n, std::atomic<int>& handled) {

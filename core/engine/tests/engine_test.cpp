@@ -943,6 +943,42 @@ TEST_F(EngineMail, RequestsBeforeTheGrammarWaitForIt)
     EXPECT_EQ(DriveMail(), 1);
 }
 
+// A web request that comes while a mail of several lines is read has its
+// turn between two of the mail's lines, not after the whole mail; the mail's
+// lines are all answered.
+TEST_F(EngineMail, WebRequestGetsItsTurnBetweenTheLinesOfAMail)
+{
+    if (!LogOnToPeerMaildir())
+        GTEST_SKIP() << "run by engine_mail_peer.py";
+    std::atomic<int> webHandled{-1};
+    std::thread web;
+    {
+        // The tick thread is inside a step already (as the mail probe is)
+        // when the web request comes, so the request waits for the engine.
+        CRequestLock step(CRequestLock::WAIT_GUI_MS);
+        ASSERT_TRUE(step.Acquired());
+        web = std::thread([&] {
+            CString line = "tell me new mail", message = line, sender = "Web Request 7", name = "7",
+                    subject = "Web Request 7";
+            webHandled = ProcessRequest(&line, &sender, &name, &subject, &message, nullptr, 0, 0, MODE_WEB);
+        });
+        for (int i = 0; i < 2000 && CRequestLock::Waiting() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_GT(CRequestLock::Waiting(), 0) << "the web request never waited";
+        EXPECT_EQ(DriveMail(), 1);
+    }
+    web.join();
+    EXPECT_EQ(webHandled, 1);
+    std::vector<std::string> events = Events();
+    int first = IndexOf(events, "A send send me new mail|");
+    int webTurn = IndexOf(events, "C tell tell me new mail|");
+    int second = IndexOf(events, "A send send me the new mail|");
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_GT(webTurn, first) << "the mail's first line went first";
+    EXPECT_LT(webTurn, second) << "the web request waited for the whole mail";
+}
+
 TEST_F(EngineMail, RefusedRequestsStayHandled)
 {
     if (!LogOnToPeerMaildir())

@@ -287,8 +287,9 @@ TEST_F(EngineFixture, RequestLineWakesOnlyItsRowsAndActsOnTheBestLinkage)
 
 namespace {
 // The parser's clock for the budget of a line: the read that starts the
-// budget and the next `g_clockChecks` stand still, then it jumps a minute
-// on, which spends the budget whatever the machine's speed.
+// line and the next `g_clockChecks` (the start of each parse among them)
+// stand still, then it jumps a minute on, which spends the line's budget
+// whatever the machine's speed.
 int g_clockChecks = 0;
 double BudgetClock() { return g_clockChecks-- >= 0 ? 0.0 : 60.0; }
 

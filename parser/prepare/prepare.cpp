@@ -253,6 +253,8 @@ int PrepareToParse(CSentence* sentence, ParseOptions* options)
         return 0;
     SetConnectorLengthLimits(sentence, options);
     FitDisjunctsToSentence(sentence);
+    if (ResourcesExhausted(options->resources))
+        return 0;
     if (g_pruning)
         SimplePrune(sentence, options->resources);
     for (int w = 0; w < sentence->numWords; ++w) {

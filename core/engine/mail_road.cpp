@@ -98,6 +98,29 @@ public:
     AnsweringTag& operator=(const AnsweringTag&) = delete;
 };
 
+// Between two lines of a mail, a web request waiting for the engine has its
+// turn, so that a mail of many long lines holds the engine for one line at a
+// time. The answers of that request are not this mail's: the mail's answering
+// tag is put aside meanwhile. False when the engine could not be taken back.
+bool LetWaitersInBetweenLines()
+{
+    if (CRequestLock::Waiting() == 0)
+        return true;
+    std::string tag;
+    DWORD size = ::GetEnvironmentVariableA("VXMAIL_ANSWERING", nullptr, 0);
+    if (size > 0) {
+        tag.resize(size);
+        DWORD n = ::GetEnvironmentVariableA("VXMAIL_ANSWERING", &tag[0], size);
+        tag.resize(n < size ? n : 0);
+    }
+    if (!tag.empty())
+        ::SetEnvironmentVariableA("VXMAIL_ANSWERING", nullptr);
+    bool back = CRequestLock::LetWaitersIn();
+    if (!tag.empty())
+        ::SetEnvironmentVariableA("VXMAIL_ANSWERING", tag.c_str());
+    return back;
+}
+
 // A note on disk naming the mail being answered, from before the mail is
 // marked read until its answer went out. A crash (or an action that threw)
 // in between leaves the note behind, and the next start logs it.
@@ -292,7 +315,8 @@ void CRequestEngine::OnProcess()
     if (!m_pSession)
         return;
     // Held for the whole road (the probe already holds it), so that a line
-    // can never be taken for unhandled because a web request held the lock.
+    // can never be taken for unhandled because a web request held the lock;
+    // a web request that waits has its turn between two lines of the mail.
     CRequestLock lock(CRequestLock::DefaultWaitMs());
     if (!lock.Acquired())
         return;
@@ -443,12 +467,22 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
         return body.IsEmpty() ? 1 : 0;
     }
 
+    bool cut = false;
+    bool first = true;
     for (const CString& line : CutRequestLines(body)) {
+        if (!first && !LetWaitersInBetweenLines()) {
+            // The engine stayed with another request past the wait: the rest
+            // of this mail is not read, and it is not answered as not
+            // understood.
+            cut = true;
+            break;
+        }
+        first = false;
         CString l = line;
         handled += ProcessRequest(&l, &address, &name, &subject, &body, &files, 0, shortReply, MODE_EMAIL);
     }
 
-    if (handled == 0 && !automatic) {
+    if (handled == 0 && !automatic && !cut) {
         CString myName = g_Settings.GetMyName();
         CString replySubject = ENGINE_TEXT_AUTO_REPLY_SUBJECT;
         CString replyText = ENGINE_TEXT_AUTO_REPLY;

@@ -54,6 +54,41 @@ CGrammarDictionary* PluginDictionary(CRequestEngine& engine, GetActionsNameProc 
     return dictionary;
 }
 
+// The parser's budget for one request line: each parse of the line (one per
+// grammar it wakes) gets its own share, and all of them end with the line's
+// time, so no line holds up the engine for long. The options are shared with
+// the dictionary test, so the limits go when the line is done.
+class RequestLineBudget {
+public:
+    explicit RequestLineBudget(ParseOptions* options) : m_options(options), m_started(ParserNow())
+    {
+        if (m_options)
+            m_memoryLimit = ParseOptionsGetMemoryLimit(m_options);
+    }
+    ~RequestLineBudget()
+    {
+        if (!m_options)
+            return;
+        ParseOptionsSetTimeLimitMs(m_options, -1);
+        ParseOptionsSetMemoryLimit(m_options, m_memoryLimit);
+        ParseOptionsResetResources(m_options);
+    }
+    RequestLineBudget(const RequestLineBudget&) = delete;
+    RequestLineBudget& operator=(const RequestLineBudget&) = delete;
+
+    // Called before each parse of the line.
+    void StartParse()
+    {
+        if (m_options)
+            ParseOptionsStartRequestParseBudget(m_options, m_started);
+    }
+
+private:
+    ParseOptions* m_options;
+    double m_started;
+    int m_memoryLimit = 0;
+};
+
 // The line as one dictionary reads it: the links and words of the linkage the
 // engine offers, or nothing when the line does not parse.
 struct LineParse {
@@ -63,7 +98,8 @@ struct LineParse {
     std::vector<CString> words;
 };
 
-LineParse ParseLine(CRequestEngine& engine, CGrammarDictionary* dictionary, const CString& line)
+LineParse ParseLine(CRequestEngine& engine, RequestLineBudget& budget, CGrammarDictionary* dictionary,
+                    const CString& line)
 {
     LineParse result;
     std::unique_ptr<CSentence> sentence(new (std::nothrow) CSentence(line, dictionary));
@@ -71,6 +107,7 @@ LineParse ParseLine(CRequestEngine& engine, CGrammarDictionary* dictionary, cons
         return result;
     result.built = true;
     int count = 0;
+    budget.StartParse();
     try {
         count = sentence->Parse(engine.m_pParseOptions);
     } catch (...) {
@@ -95,6 +132,8 @@ LineParse ParseLine(CRequestEngine& engine, CGrammarDictionary* dictionary, cons
 // one parse per grammar however many rows it wakes.
 class LineParses {
 public:
+    explicit LineParses(RequestLineBudget& budget) : m_budget(budget) {}
+
     const LineParse* For(CRequestEngine& engine, GetActionsNameProc names, const CString& line)
     {
         auto known = m_byPlugin.find(names);
@@ -103,10 +142,10 @@ public:
         const LineParse* parse = nullptr;
         std::unique_ptr<CGrammarDictionary> own(PluginDictionary(engine, names));
         if (own) {
-            parse = &m_own.emplace(names, ParseLine(engine, own.get(), line)).first->second;
+            parse = &m_own.emplace(names, ParseLine(engine, m_budget, own.get(), line)).first->second;
         } else if (engine.m_pDictionary) {
             if (!m_startUp)
-                m_startUp = std::make_unique<LineParse>(ParseLine(engine, engine.m_pDictionary, line));
+                m_startUp = std::make_unique<LineParse>(ParseLine(engine, m_budget, engine.m_pDictionary, line));
             parse = m_startUp.get();
         }
         m_byPlugin[names] = parse;
@@ -114,6 +153,7 @@ public:
     }
 
 private:
+    RequestLineBudget& m_budget;
     std::map<GetActionsNameProc, const LineParse*> m_byPlugin;
     std::map<GetActionsNameProc, LineParse> m_own;
     std::unique_ptr<LineParse> m_startUp;
@@ -142,9 +182,6 @@ int TryRowOnParse(LineParses& parses, CRequestEngine& engine, int row, CString* 
                            passFlag, row, shortReply, mode);
 }
 
-// The parser's budget for one request line, for all its parses together; the
-// options are shared with the dictionary test, so the limits go when the line
-// is done.
 // True once the engine can parse. A thread other than the one that runs the
 // ticks (and puts the grammar in place) waits for that, within the web's
 // wait and as long as its cancel flag is clear.
@@ -161,32 +198,6 @@ bool WaitForParser(const CRequestEngine& engine)
     }
     return false;
 }
-
-class RequestLineBudget {
-public:
-    explicit RequestLineBudget(ParseOptions* options) : m_options(options)
-    {
-        if (!m_options)
-            return;
-        m_memoryLimit = ParseOptionsGetMemoryLimit(m_options);
-        ParseOptionsStartRequestLineBudget(m_options);
-    }
-    ~RequestLineBudget()
-    {
-        if (!m_options)
-            return;
-        ParseOptionsSetTimeLimitMs(m_options, -1);
-        ParseOptionsSetMemoryLimit(m_options, m_memoryLimit);
-        ParseOptionsResetResources(m_options);
-    }
-    RequestLineBudget(const RequestLineBudget&) = delete;
-    RequestLineBudget& operator=(const RequestLineBudget&) = delete;
-
-private:
-    ParseOptions* m_options;
-    int m_memoryLimit = 0;
-};
-
 } // namespace
 
 int TryPluginAction(std::vector<WordLinkage>* links, CString* senderAddress, CString* senderName,
@@ -242,7 +253,7 @@ int ProcessRequest(CString* line, CString* senderAddress, CString* senderName, C
     CPluginTable& table = *engine->m_pPlugins;
     RequestLineBudget budget(engine->m_pParseOptions);
     try {
-        LineParses parses;
+        LineParses parses(budget);
         CString lower = *line;
         lower.MakeLower();
         for (int i = 0; i < table.GetNumberOfRows(); ++i) {

@@ -20,9 +20,14 @@ std::thread::id& TickThread()
 } // namespace
 
 static thread_local const std::atomic<int>* t_pCancel = nullptr;
+// Levels of the lock that this thread took through Take and has not let go.
+static thread_local int t_held = 0;
 
 namespace {
-bool Take(int waitMs, const std::atomic<int>* cancel)
+std::atomic<int> g_waiting{0};        // threads inside Take
+std::atomic<unsigned> g_taken{0};     // successful takes, by any thread
+
+bool TakeWithin(int waitMs, const std::atomic<int>* cancel)
 {
     using Clock = std::chrono::steady_clock;
     const auto slice = std::chrono::milliseconds(50);
@@ -37,13 +42,35 @@ bool Take(int waitMs, const std::atomic<int>* cancel)
             return true;
     }
 }
+
+bool Take(int waitMs, const std::atomic<int>* cancel)
+{
+    ++g_waiting;
+    bool taken = TakeWithin(waitMs, cancel);
+    if (taken) {
+        ++t_held;
+        ++g_taken;
+    }
+    --g_waiting;
+    return taken;
+}
+
+void Release()
+{
+    // A thread that gave the lock up in LetWaitersIn and could not take it
+    // back holds nothing: its remaining holders let go of nothing.
+    if (t_held <= 0)
+        return;
+    --t_held;
+    RequestMutex().unlock();
+}
 } // namespace
 
 CRequestLock::CRequestLock(int waitMs) : m_bAcquired(Take(waitMs, nullptr)) {}
 
 bool EnterRequestLock(const std::atomic<int>* cancel) { return Take(CRequestLock::WAIT_WEB_MS, cancel); }
 
-void LeaveRequestLock() { RequestMutex().unlock(); }
+void LeaveRequestLock() { Release(); }
 
 void CRequestLock::SetCancelFlag(const std::atomic<int>* cancel) { t_pCancel = cancel; }
 
@@ -52,7 +79,32 @@ bool CRequestLock::Cancelled() { return t_pCancel && t_pCancel->load(); }
 CRequestLock::~CRequestLock()
 {
     if (m_bAcquired)
+        Release();
+}
+
+int CRequestLock::Waiting() { return g_waiting.load(); }
+
+bool CRequestLock::LetWaitersIn()
+{
+    const int levels = t_held;
+    if (levels <= 0 || g_waiting.load() == 0)
+        return true;
+    const unsigned before = g_taken.load();
+    for (int i = 0; i < levels; ++i)
         RequestMutex().unlock();
+    t_held = 0;
+    // A waiter tries again at least every slice of its wait: give it that
+    // long to take the lock before competing for it again.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (g_taken.load() == before && g_waiting.load() > 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!Take(WAIT_WEB_MS, nullptr))
+        return false;
+    for (int i = 1; i < levels; ++i) {
+        RequestMutex().lock();  // recursive: the thread holds it already
+        ++t_held;
+    }
+    return true;
 }
 
 int CRequestLock::DefaultWaitMs()

@@ -3,7 +3,8 @@
 // (mail, desktop, sentence queue) and the web server's thread never run
 // request line processing, the parser or an action at the same time. Every
 // entry of the engine (ProcessRequest, TryPluginActions, SendReply, the mail
-// road and the mail tick's probe, the idle turn) holds it for its whole run.
+// road and the mail tick's probe, the idle turn) holds it for its whole run;
+// the mail road lets a waiting thread in between two lines of a mail.
 //
 // The lock is recursive: a step on the GUI thread may enter the engine again
 // from a message loop that an action runs (a dialog). Nobody waits on it for
@@ -38,6 +39,18 @@ public:
     static void SetCancelFlag(const std::atomic<int>* cancel);
     // Whether the calling thread's cancel flag is set.
     static bool Cancelled();
+
+    // Between two request lines of one long step (the mail road, which holds
+    // the lock for a whole mail): when another thread waits for the lock, it
+    // is let in for its turn and the lock is taken back, with as many levels
+    // as the calling thread held, waiting up to WAIT_WEB_MS. So the thread
+    // holds the lock for no longer than one line at a time while others wait.
+    // False when it could not be taken back: the caller then holds nothing
+    // (its CRequestLock objects let go of nothing more) and ends its step.
+    // True at once when nobody waits or the thread holds nothing.
+    static bool LetWaitersIn();
+    // Threads waiting for the lock now.
+    static int Waiting();
 
 private:
     bool m_bAcquired;

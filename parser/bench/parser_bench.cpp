@@ -5,7 +5,10 @@
 // Then long lines (40 to 200 words) with the program's own grammar, each parsed
 // once without a time or memory limit (cut off after --uncapped seconds) and
 // once with the budget the assistant gives a request line, and the parser
-// memory that a 200-word line takes.
+// memory that a 200-word line takes. The last column is the engine's whole
+// cost for the line: a line that wakes every plug-in row parses once with the
+// start-up grammar and once with each plug-in grammar block (built from its
+// block for the line), each parse within its share of the line's budget.
 //   parser_bench [fixture folder] [repetitions] [--uncapped seconds] [--only TEXT]
 // (--only: just the long lines whose name holds TEXT, e.g. "200 words, random"; with
 // "ordinary request", the 20-word request beside its earlier path too).
@@ -176,6 +179,47 @@ Timed ParseLine(const std::string& line, CGrammarDictionary& dict, ParseOptions*
     return t;
 }
 
+// The engine's whole path for one line that wakes every row: the dictionaries
+// of the plug-ins that carry a grammar block are built from their blocks, and
+// the line is parsed once with each and once with the start-up dictionary,
+// each parse within its share of the line's budget.
+double EnginePath(const std::string& line, CGrammarDictionary& startUp, const std::vector<std::vector<char>>& blocks,
+                  const std::string& rules, ParseOptions* opts)
+{
+    auto start = std::chrono::steady_clock::now();
+    const double lineStarted = ParserNow();
+    auto parse = [&](CGrammarDictionary* dict) {
+        CSentence s(line.c_str(), dict);
+        ParseOptionsStartRequestParseBudget(opts, lineStarted);
+        try {
+            if (s.Parse(opts) > 0) {
+                CLinkage l(0, &s, opts);
+                delete l.GetWordLinkages();
+            }
+        } catch (const ParserLimitException&) {
+        }
+    };
+    for (const std::vector<char>& block : blocks) {
+        CGrammarDictionary own("", rules.c_str(), block.data(), static_cast<unsigned>(block.size()), nullptr);
+        if (own.IsLoaded())
+            parse(&own);
+    }
+    parse(&startUp);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::vector<char> ReadBytes(const std::string& path)
+{
+    std::vector<char> bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
 void LongLines(int uncappedSeconds, const char* only)
 {
 #ifdef VX_GRAMMAR_DIR
@@ -197,6 +241,31 @@ void LongLines(int uncappedSeconds, const char* only)
         lines.push_back({std::to_string(n) + " words, quoted names", QuotedNames(n)});
         lines.push_back({std::to_string(n) + " words, pasted paragraph", Paragraph(n)});
     }
+    // The longest lines the parser takes (the two walls are words too, and a
+    // line of kMaxSentenceWords words is refused; the paragraph's punctuation
+    // splits into words of its own).
+    const int most = kMaxSentenceWords - 3;
+    auto firstWords = [](const std::string& text, int n) {
+        size_t end = 0;
+        for (int i = 0; i < n && end != std::string::npos; ++i)
+            end = text.find(' ', end + (i ? 1 : 0));
+        return end == std::string::npos ? text : text.substr(0, end);
+    };
+    lines.push_back({std::to_string(most) + " words, conjunctions", firstWords(Conjunctions(most + 10), most)});
+    lines.push_back({std::to_string(most) + " words, random vocabulary", RandomVocabulary(most, static_cast<unsigned>(most))});
+    lines.push_back({"225 words, pasted paragraph", Paragraph(225)});
+
+    std::vector<std::vector<char>> blocks;
+#ifdef VX_PLUGIN_BLOCK_DIR
+    for (const char* plugin : {"Chimavo", "Horolux"}) {
+        blocks.push_back(ReadBytes(std::string(VX_PLUGIN_BLOCK_DIR) + "/" + plugin + ".block"));
+        if (blocks.back().empty()) {
+            std::fprintf(stderr, "no grammar block of %s in %s\n", plugin, VX_PLUGIN_BLOCK_DIR);
+            blocks.pop_back();
+        }
+    }
+#endif
+    const std::string rules = dir + "/VindalexR.Vqt";
     ParseOptions* budget = CreateParseOptions();
     ParseOptionsStartRequestLineBudget(budget);
     ParseOptions* none = CreateParseOptions();
@@ -229,8 +298,8 @@ void LongLines(int uncappedSeconds, const char* only)
                     Median(earlier), *std::min_element(earlier.begin(), earlier.end()));
     }
 
-    std::printf("\n%-36s %14s %8s %14s %8s\n", "long line (program grammar)", "no budget ms", "valid", "budget ms",
-                "valid");
+    std::printf("\n%-36s %14s %8s %14s %8s %18s\n", "long line (program grammar)", "no budget ms", "valid",
+                "budget ms", "valid", "engine path ms");
     for (const Line& l : lines) {
         if (only && l.name.find(only) == std::string::npos)
             continue;
@@ -248,10 +317,11 @@ void LongLines(int uncappedSeconds, const char* only)
         };
         Timed before = timed(none);
         Timed after = timed(budget);
+        double engine = EnginePath(l.text, dict, blocks, rules, budget);
         char b[32];
         std::snprintf(b, sizeof b, before.cut ? ">%.0f (cut)" : "%.1f", before.ms);
-        std::printf("%-36s %14s %8d %14.1f %8d%s\n", l.name.c_str(), b, before.valid, after.ms, after.valid,
-                    after.cut ? " (budget spent)" : "");
+        std::printf("%-36s %14s %8d %14.1f %8d %18.1f%s\n", l.name.c_str(), b, before.valid, after.ms, after.valid,
+                    engine, after.cut ? " (budget spent)" : "");
     }
     DeleteParseOptions(none);
     DeleteParseOptions(budget);

@@ -672,7 +672,7 @@ void ConjunctionPrune(CSentence* s, ParseOptions* options)
     s->deletable.clear();
 }
 
-void SimplePrune(CSentence* s)
+void SimplePrune(CSentence* s, ParserResources* resources)
 {
     int n = s->numWords;
     // Connectors meet only with equal labels and upper-case parts: they are
@@ -702,6 +702,11 @@ void SimplePrune(CSentence* s)
         entries.clear();
         bool changed = false;
         for (int i = 0; i < n; ++i) {
+            // The table is large on a long line with conjunctions: the
+            // budget is asked at every word, and a pass cut short has
+            // removed only what could not link.
+            if (resources && ResourcesExhausted(resources))
+                return false;
             int w = leftToRight ? i : n - 1 - i;
             // Survivors are put back at the head of the word's list, which
             // reverses it on every pass.

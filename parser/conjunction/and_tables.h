@@ -74,5 +74,6 @@ void BuildConjunctionDisjuncts(CSentence* sentence, ParserResources* resources, 
 // Keeps the disjuncts that can take part in a linkage in which the stretches a
 // conjunction makes deletable are left out.
 void ConjunctionPrune(CSentence* sentence, ParseOptions* options);
-// Removes disjuncts one of whose connectors has no partner on its side.
-void SimplePrune(CSentence* sentence);
+// Removes disjuncts one of whose connectors has no partner on its side. Stops
+// early once the parse's time or memory is spent (`resources` may be null).
+void SimplePrune(CSentence* sentence, ParserResources* resources);

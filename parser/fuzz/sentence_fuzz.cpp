@@ -22,11 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return d;
     }();
-    static ParseOptions* opts = [] {
-        ParseOptions* o = CreateParseOptions();
-        ParseOptionsSetTimeLimit(o, 1);
-        return o;
-    }();
+    static ParseOptions* opts = CreateParseOptions();
     std::string text(reinterpret_cast<const char*>(data), size);
     CSentence s(text.c_str(), dict);
     // Every line the tokenizer takes, up to its word limit: the engine parses
@@ -34,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!s.IsValid())
         return 0;
     try {
-        ResetResources(opts->resources);
+        // The budget the engine gives a request line.
+        ParseOptionsStartRequestLineBudget(opts);
         if (s.Parse(opts) > 0) {
             CLinkage l(0, &s, opts);
             std::unique_ptr<std::vector<WordLinkage>> links(l.GetWordLinkages());

@@ -76,3 +76,7 @@ inline bool ParseOptionsResourcesExhausted(ParseOptions* o)
 }
 inline void ParseOptionsResetResources(ParseOptions* o) { ResetResources(o->resources); }
 inline void ParseOptionsStartRequestLineBudget(ParseOptions* o) { StartRequestLineBudget(o->resources); }
+inline void ParseOptionsStartRequestParseBudget(ParseOptions* o, double lineStarted)
+{
+    StartRequestParseBudget(o->resources, lineStarted);
+}

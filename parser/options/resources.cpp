@@ -81,10 +81,19 @@ bool ResourcesExhausted(ParserResources* r)
     return r->timerExpired || r->memoryExhausted;
 }
 
-void StartRequestLineBudget(ParserResources* r)
+double ParserNow() { return Now(); }
+
+namespace {
+// Limits for the parse that ResetResources has just started.
+void SetParseBudget(ParserResources* r, double lineStarted)
 {
-    ResetResources(r);
-    r->timeLimitMs = kRequestLineTimeMs;
+    double left = kRequestLineTimeMs - (r->timeWhenParseStarted - lineStarted) * 1000.0;
+    if (left <= 0) {
+        r->timeLimitMs = 0;
+        r->timerExpired = 1;
+    } else {
+        r->timeLimitMs = left < kRequestParseTimeMs ? static_cast<int32_t>(left) : kRequestParseTimeMs;
+    }
     int64_t limit = GetParserMemoryCounters().inUse + kRequestLineMemoryBytes;
     // An active limit is any value but the "none" one; the counter is 32-bit.
     if (limit >= kNoMemoryLimit)
@@ -92,4 +101,17 @@ void StartRequestLineBudget(ParserResources* r)
     if (limit > INT32_MAX)
         limit = INT32_MAX;
     r->memoryLimit = static_cast<int32_t>(limit);
+}
+} // namespace
+
+void StartRequestParseBudget(ParserResources* r, double lineStarted)
+{
+    ResetResources(r);
+    SetParseBudget(r, lineStarted);
+}
+
+void StartRequestLineBudget(ParserResources* r)
+{
+    ResetResources(r);
+    SetParseBudget(r, r->timeWhenParseStarted);
 }

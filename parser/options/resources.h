@@ -30,10 +30,20 @@ bool TimerExpired(ParserResources* r);
 bool MemoryExhausted(ParserResources* r);
 bool ResourcesExhausted(ParserResources* r);
 
-// The budget of one request line, for all of its parses together: the clock
-// starts now, and the parser may hold at most kRequestLineMemoryBytes more
-// than it holds now. Long lines are cut short within it, so a request line
-// never holds up the engine for long.
-constexpr int32_t kRequestLineTimeMs = 700;
+// The budget of a request line. The line may be parsed with several grammars
+// (the start-up one and plug-ins' own), one after the other: each parse may
+// take at most kRequestParseTimeMs, and all of them together end
+// kRequestLineTimeMs after the line began, so one grammar's parse cannot
+// starve the next and the line as a whole never holds up the engine for
+// long. Each parse may hold at most kRequestLineMemoryBytes more than the
+// parser held when it began. What a parse found in time stays usable.
+constexpr int32_t kRequestParseTimeMs = 700;
+constexpr int32_t kRequestLineTimeMs = 900;
 constexpr int32_t kRequestLineMemoryBytes = 64 * 1024 * 1024;
+// Now on the parser's clock (the one the limits are measured on).
+double ParserNow();
+// The budget of one parse of a line that began at `lineStarted` (ParserNow);
+// a line whose time is spent leaves the parse spent from the start.
+void StartRequestParseBudget(ParserResources* r, double lineStarted);
+// The budget of a line parsed once: StartRequestParseBudget from now.
 void StartRequestLineBudget(ParserResources* r);

@@ -253,11 +253,14 @@ int PrepareToParse(CSentence* sentence, ParseOptions* options)
         return 0;
     SetConnectorLengthLimits(sentence, options);
     FitDisjunctsToSentence(sentence);
-    if (g_pruning)
-        SimplePrune(sentence);
-    for (int w = 0; w < sentence->numWords; ++w)
-        sentence->words[w].d = EliminateDuplicateDisjuncts(sentence->words[w].d);
     if (ResourcesExhausted(options->resources))
         return 0;
+    if (g_pruning)
+        SimplePrune(sentence, options->resources);
+    for (int w = 0; w < sentence->numWords; ++w) {
+        if (ResourcesExhausted(options->resources))
+            return 0;
+        sentence->words[w].d = EliminateDuplicateDisjuncts(sentence->words[w].d);
+    }
     return g_pruning ? PowerPrune(sentence, 0, options) : 0;
 }

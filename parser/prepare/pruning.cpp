@@ -234,17 +234,25 @@ public:
     int Run()
     {
         int deleted = 0;
+        // One sweep over a long line with conjunctions can take long: the
+        // budget is asked at every word. A pass cut short has only removed
+        // disjuncts that cannot link, and the parse then finds nothing.
+        ParserResources* budget = m_options->resources;
         for (;;) {
-            if (ResourcesExhausted(m_options->resources))
-                break;
             bool changed = false;
-            for (int w = 0; w < m_n; ++w)
+            for (int w = 0; w < m_n; ++w) {
+                if (ResourcesExhausted(budget))
+                    return deleted;
                 deleted += Sweep(w, true, changed);
+            }
             if (!changed)
                 break;
             changed = false;
-            for (int w = m_n - 1; w >= 0; --w)
+            for (int w = m_n - 1; w >= 0; --w) {
+                if (ResourcesExhausted(budget))
+                    return deleted;
                 deleted += Sweep(w, false, changed);
+            }
             if (!changed)
                 break;
         }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -318,7 +319,7 @@ TEST(Sentence, RequestLineBudgetCutsAtAnyPointAndLeavesAUsableResult)
     SetParserClock(CountdownClock);
     g_readsLeft = 1000000;
     ParseOptionsStartRequestLineBudget(o.p);
-    EXPECT_EQ(ParseOptionsGetTimeLimitMs(o.p), kRequestLineTimeMs);
+    EXPECT_EQ(ParseOptionsGetTimeLimitMs(o.p), kRequestParseTimeMs);
     EXPECT_EQ(ParseOptionsGetMemoryLimit(o.p), GetParserMemoryCounters().inUse + kRequestLineMemoryBytes);
     // Lines through every stage: conjunction pruning and and-lists, the second
     // preparation for null words, counting and sampling.
@@ -361,4 +362,104 @@ TEST(Sentence, RequestLineBudgetCutsAtAnyPointAndLeavesAUsableResult)
         EXPECT_TRUE(completed) << line << ": the parse never finished within the budget";
     }
     SetParserClock(nullptr);
+}
+
+namespace {
+// Long request lines over the fixture's words: noun phrases joined by
+// conjunctions, the words in a fixed random order, and a pasted paragraph
+// that the grammar mostly does not know.
+std::string LongLine(int kind, int words)
+{
+    const char* const phrases[] = {"the new mail", "all old files", "my big report", "the messages from john",
+                                   "the weather in paris", "your unread reports"};
+    const char* const joins[] = {"and", "or", "but", ","};
+    const char* const vocabulary[] = {"send", "show", "me", "him", "the", "all", "my", "new", "old", "mail",
+                                      "files", "report", "from", "to", "in", "and", "or", "please", "now", ","};
+    const char* const prose[] = {"Hi", "all,", "as", "discussed", "we", "will", "move", "the", "review", "to",
+                                 "Thursday", "so", "please", "send", "me", "your", "figures", "and", "the", "old",
+                                 "reports", "from", "the", "shared", "folder", "by", "Wednesday."};
+    std::string line;
+    int n = 0;
+    unsigned random = 12345u + static_cast<unsigned>(words);
+    auto add = [&](const std::string& part) {
+        line += (line.empty() ? "" : " ") + part;
+        n += 1 + static_cast<int>(std::count(part.begin(), part.end(), ' '));
+    };
+    if (kind == 0)
+        add("please send me");
+    for (int i = 0; n < words; ++i) {
+        switch (kind) {
+        case 0:
+            add(phrases[i % 6]);
+            if (n < words)
+                add(joins[i % 4]);
+            break;
+        case 1:
+            random = random * 1103515245u + 12345u;
+            add(vocabulary[(random >> 8) % (sizeof vocabulary / sizeof *vocabulary)]);
+            break;
+        default:
+            add(prose[i % (sizeof prose / sizeof *prose)]);
+            break;
+        }
+    }
+    return line;
+}
+} // namespace
+
+// However long the line, once its budget is spent the parse ends with nothing
+// or with linkages found in time that can be read, and the line is answered
+// as not understood or from that reading. The clock is ours: the budget runs
+// out after a given number of reads, whatever the machine's speed.
+TEST(Sentence, LongLinesEndWithinTheBudgetWithNothingOrAReading)
+{
+    fixture::Options o;
+    SetParserClock(CountdownClock);
+    const char* const kinds[] = {"conjunctions", "random words", "pasted paragraph"};
+    for (int kind = 0; kind < 3; ++kind)
+        for (int words : {40, 60, 100, 200, 230}) {
+            const std::string line = LongLine(kind, words);
+            for (int reads : {0, 1, 30, 300, 3000}) {
+                SCOPED_TRACE(std::to_string(words) + " words, " + kinds[kind] + ", budget spent after " +
+                             std::to_string(reads) + " clock reads");
+                g_readsLeft = 1000000;
+                ParseOptionsStartRequestLineBudget(o.p);
+                g_readsLeft = reads;
+                CSentence s(line.c_str(), &Dictionary());
+                ASSERT_TRUE(s.IsValid());
+                int valid = s.Parse(o.p);
+                ASSERT_GE(valid, 0);
+                EXPECT_LE(valid, ParseOptionsGetLinkageLimit(o.p));
+                if (valid == 0)
+                    continue;
+                CLinkage l(0, &s, o.p);
+                std::unique_ptr<std::vector<WordLinkage>> links(l.GetWordLinkages());
+                ASSERT_TRUE(links);
+                EXPECT_FALSE(links->empty());
+                EXPECT_EQ(l.GetNumWords(), s.numWords);
+            }
+        }
+    // The memory side of the budget: a line whose parse needs more than is
+    // left ends the same way.
+    g_readsLeft = 1000000;
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(std::string("200 words, ") + kinds[kind] + ", no memory to spare");
+        ParseOptionsStartRequestLineBudget(o.p);
+        ParseOptionsSetMemoryLimit(o.p, static_cast<int>(GetParserMemoryCounters().inUse) + 4096);
+        CSentence s(LongLine(kind, 200).c_str(), &Dictionary());
+        EXPECT_EQ(s.Parse(o.p), 0);
+        EXPECT_TRUE(o.p->resources->memoryExhausted);
+    }
+    ParseOptionsSetMemoryLimit(o.p, kNoMemoryLimit);
+    ParseOptionsSetTimeLimitMs(o.p, -1);
+    SetParserClock(nullptr);
+}
+
+// A line longer than the tokenizer takes is not parsed at all.
+TEST(Sentence, LineOverTheWordLimitIsNotParsed)
+{
+    fixture::Options o;
+    CSentence s(LongLine(1, kMaxSentenceWords + 1).c_str(), &Dictionary());
+    EXPECT_FALSE(s.IsValid());
+    EXPECT_EQ(s.Parse(o.p), 0);
 }

@@ -1,10 +1,12 @@
 // The one phrasing table of the plug-ins: every request line of
 // phrasing_table.tsv goes through the engine's own path - the rows of the
 // plug-ins in the order the host loads them, a row tried only when its trigger
-// word occurs in the line, a fresh parse with the row's dictionary (the
-// plug-in's own grammar block when it carries one), the linkage the engine
-// offers, link by link with the host's label and word tests - and the first
-// plug-in whose reading takes it must be the row's, with the row's reading.
+// word occurs in the line, the parse of the line with the row's dictionary
+// (the plug-in's own grammar block when it carries one; one parse per
+// dictionary for the line, shared by the rows that use it), the linkage the
+// engine offers, link by link with the host's label and word tests - and the
+// first plug-in whose reading takes it must be the row's, with the row's
+// reading.
 #include "phrasing_readers.h"
 
 #include "parser/dict/dictionary.h"
@@ -136,13 +138,19 @@ public:
     std::string Offer(const std::string& line, RequestReading& reading, std::string& trace)
     {
         std::string lower = Lower(line);
+        std::map<CGrammarDictionary*, std::vector<WordLinkage>> parses;
         for (const PluginRequestReader* reader : PhrasingReaders()) {
             for (int row = 0; row < reader->rowCount; ++row) {
                 const std::string trigger = reader->rows[row].word;
                 const std::string label = reader->rows[row].label;
                 if (!TriggerWakes(trigger, lower))
                     continue;
-                std::vector<WordLinkage> links = Parse(line, DictionaryOf(reader->name));
+                CGrammarDictionary* dictionary = DictionaryOf(reader->name);
+                auto parsed = parses.find(dictionary);
+                if (parsed == parses.end())
+                    parsed = parses.emplace(dictionary, Parse(line, dictionary)).first;
+                // Each row reads its own copy, as the engine hands it.
+                std::vector<WordLinkage> links = parsed->second;
                 trace += std::string(reader->name) + " " + trigger + "/" + label + ":\n" +
                          (const char*)PrintLinkages(&links);
                 for (size_t i = 0; i < links.size(); ++i) {

@@ -265,6 +265,15 @@ got = [str(a["Subject"]) for a in answers]
 check("early: answered once, understood", got == ["Done: send me new mail"], got)
 check("early: read once answered", not unread, unread)
 
+# 11. A web request that comes while a mail of several lines is read runs
+# between two of its lines; every line of the mail is still answered.
+ok, answers, unread = run_case("WebRequestGetsItsTurnBetweenTheLinesOfAMail", [
+    mail("lines@example.org", "Vindi, two requests", "send me new mail\r\nsend me the new mail\r\n")])
+check("web between lines: engine test", ok)
+got = sorted(str(a["Subject"]) for a in answers_to(answers, "lines@example.org"))
+check("web between lines: both lines answered", got == ["Done: send me new mail", "Done: send me the new mail"], got)
+check("web between lines: read", not unread, unread)
+
 for f in failures:
     print("FAILED:", f)
 print("%d passed, %d failed" % (passed, len(failures)))

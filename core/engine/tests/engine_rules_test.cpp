@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <thread>
 
@@ -355,6 +356,114 @@ TEST(RequestLock, HeldAcrossCallsUntilLeftOrTheServerStops)
     std::thread stopping([&] { got = EnterRequestLock(&stop) ? 1 : 0; });
     stopping.join();
     EXPECT_EQ(got, 0);
+}
+
+// A long step (a mail of many lines) lets a waiting thread in between two of
+// its lines and goes on holding the lock as deeply as before; with nobody
+// waiting it keeps the lock.
+TEST(RequestLock, LongStepLetsAWaiterInBetweenLines)
+{
+    auto waitFor = [](const std::function<bool()>& what) {
+        for (int i = 0; i < 2000 && !what(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return what();
+    };
+    std::atomic<int> webRan{0}, stepHolds{0}, overlap{0};
+    {
+        CRequestLock road(0);   // the mail road
+        CRequestLock line(0);   // the request line inside it
+        ASSERT_TRUE(road.Acquired() && line.Acquired());
+        stepHolds = 1;
+
+        // Nobody waits: the step keeps the lock.
+        EXPECT_TRUE(CRequestLock::LetWaitersIn());
+        std::atomic<int> got{-1};
+        std::thread probe([&] {
+            CRequestLock l(0);
+            got = l.Acquired() ? 1 : 0;
+        });
+        probe.join();
+        EXPECT_EQ(got, 0);
+
+        // A web request waits: it runs between the lines, not beside them.
+        std::thread web([&] {
+            CRequestLock l(CRequestLock::WAIT_WEB_MS);
+            if (!l.Acquired())
+                return;
+            if (stepHolds)
+                ++overlap;
+            ++webRan;
+        });
+        EXPECT_TRUE(waitFor([] { return CRequestLock::Waiting() > 0; })) << "the web thread never waited";
+        stepHolds = 0;
+        EXPECT_TRUE(CRequestLock::LetWaitersIn());
+        stepHolds = 1;
+        web.join();
+        EXPECT_EQ(webRan, 1) << "the waiter got its turn";
+        EXPECT_EQ(overlap, 0);
+
+        // The step holds the lock again, as deeply as before.
+        std::thread after([&] {
+            CRequestLock l(0);
+            got = l.Acquired() ? 1 : 0;
+        });
+        after.join();
+        EXPECT_EQ(got, 0);
+        stepHolds = 0;
+    }
+    // Both levels let go: another thread takes it.
+    std::atomic<int> got{-1};
+    std::thread next([&] {
+        CRequestLock l(CRequestLock::WAIT_WEB_MS);
+        got = l.Acquired() ? 1 : 0;
+    });
+    next.join();
+    EXPECT_EQ(got, 1);
+}
+
+// A step that cannot take the lock back (the other thread keeps it past the
+// wait) holds nothing, and its holders let go of nothing when they end.
+TEST(RequestLock, LongStepThatLosesTheLockHoldsNothing)
+{
+    std::atomic<int> release{0}, holding{0};
+    std::thread web;
+    {
+        CRequestLock road(0);
+        ASSERT_TRUE(road.Acquired());
+        web = std::thread([&] {
+            if (!EnterRequestLock(nullptr))
+                return;
+            holding = 1;
+            for (int i = 0; i < 12000 && !release; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            LeaveRequestLock();
+        });
+        for (int i = 0; i < 2000 && CRequestLock::Waiting() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_GT(CRequestLock::Waiting(), 0) << "the web thread never waited";
+        // The web thread keeps it past the step's wait to take it back; that
+        // wait is cut short here by the thread's cancel flag.
+        std::atomic<int> giveUp{1};
+        CRequestLock::SetCancelFlag(&giveUp);
+        EXPECT_FALSE(CRequestLock::LetWaitersIn());
+        CRequestLock::SetCancelFlag(nullptr);
+    }   // `road` ends holding nothing: the web thread's hold stays intact
+    for (int i = 0; i < 2000 && !holding; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(holding) << "the web thread never took the lock";
+    {
+        std::atomic<int> got{-1};
+        std::thread probe([&] {
+            CRequestLock l(0);
+            got = l.Acquired() ? 1 : 0;
+        });
+        probe.join();
+        EXPECT_EQ(got, 0) << "the web thread still holds the lock";
+    }
+    release = 1;
+    web.join();
+    CRequestLock l(CRequestLock::WAIT_WEB_MS);
+    EXPECT_TRUE(l.Acquired());
 }
 
 TEST(RequestLock, RequestsOfTwoThreadsNeverOverlap)

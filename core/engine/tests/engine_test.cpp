@@ -285,6 +285,67 @@ TEST_F(EngineFixture, RequestLineWakesOnlyItsRowsAndActsOnTheBestLinkage)
     EXPECT_FALSE(Has(Events(), "A send"));
 }
 
+namespace {
+// The parser's clock for the budget of a line: the read that starts the
+// line and the next `g_clockChecks` (the start of each parse among them)
+// stand still, then it jumps a minute on, which spends the line's budget
+// whatever the machine's speed.
+int g_clockChecks = 0;
+double BudgetClock() { return g_clockChecks-- >= 0 ? 0.0 : 60.0; }
+
+// A request of `phrases` noun phrases joined by "and": long lines of the
+// kind people write, and any sender can.
+std::string LongRequest(int phrases)
+{
+    const char* const nouns[] = {"the new mail", "the old files", "my big report", "all unread messages",
+                                 "the weather in paris", "the mail from john", "the files from alice",
+                                 "the report about the weather"};
+    std::string line = "send me";
+    for (int i = 0; i < phrases; ++i)
+        line += std::string(i ? " and " : " ") + nouns[i % 8];
+    return line;
+}
+} // namespace
+
+// A long line is answered from the parse found within the line's budget or,
+// when the budget is spent first, as not understood; either way the line
+// ends, and the next one gets a budget of its own.
+TEST_F(EngineFixture, LongRequestLineEndsWithAReadingOrNotUnderstood)
+{
+    struct Case {
+        const char* what;
+        int phrases;
+        int clockChecks;  // checks of the budget before it is spent
+        int handled;      // -1: either, as the parse found in time
+    };
+    const Case cases[] = {
+        {"40 words, parsed within the budget", 8, 100000000, 1},
+        {"the same line, budget spent at the start", 8, 0, 0},
+        {"the same line, budget spent while preparing", 8, 10, 0},
+        {"the same line, budget spent while counting", 8, 400, -1},
+        {"200 words, budget spent at the start", 45, 0, 0},
+        {"200 words, budget spent while preparing", 45, 20, 0},
+        {"the next short line", 1, 100000000, 1},
+    };
+    SetParserClock(&BudgetClock);
+    CString sender = "someone@example.org", name = "Someone", subject = "subject";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearEvents();
+        g_clockChecks = c.clockChecks;
+        CString line = LongRequest(c.phrases).c_str(), message = line;
+        int handled = ProcessRequest(&line, &sender, &name, &subject, &message, nullptr, 0, 0, MODE_EMAIL);
+        if (c.handled >= 0)
+            EXPECT_EQ(handled, c.handled);
+        EXPECT_EQ(Has(Events(), "A send " + std::string(line) + "|"), handled == 1);
+        // The budget went with the line.
+        EXPECT_EQ(ParseOptionsGetTimeLimitMs(m_options.p), -1);
+        EXPECT_EQ(ParseOptionsGetMemoryLimit(m_options.p), kNoMemoryLimit);
+        EXPECT_FALSE(ParseOptionsResourcesExhausted(m_options.p));
+    }
+    SetParserClock(nullptr);
+}
+
 TEST_F(EngineFixture, GuiAndWebThreadsNeverProcessAtTheSameTime)
 {
     auto requests = [](int n, std::atomic<int>& handled) {
@@ -881,6 +942,42 @@ TEST_F(EngineMail, RequestsBeforeTheGrammarWaitForIt)
     m_engine.m_pDictionary = dictionary;
     m_engine.m_pParseOptions = options;
     EXPECT_EQ(DriveMail(), 1);
+}
+
+// A web request that comes while a mail of several lines is read has its
+// turn between two of the mail's lines, not after the whole mail; the mail's
+// lines are all answered.
+TEST_F(EngineMail, WebRequestGetsItsTurnBetweenTheLinesOfAMail)
+{
+    if (!LogOnToPeerMaildir())
+        GTEST_SKIP() << "run by engine_mail_peer.py";
+    std::atomic<int> webHandled{-1};
+    std::thread web;
+    {
+        // The tick thread is inside a step already (as the mail probe is)
+        // when the web request comes, so the request waits for the engine.
+        CRequestLock step(CRequestLock::WAIT_GUI_MS);
+        ASSERT_TRUE(step.Acquired());
+        web = std::thread([&] {
+            CString line = "tell me new mail", message = line, sender = "Web Request 7", name = "7",
+                    subject = "Web Request 7";
+            webHandled = ProcessRequest(&line, &sender, &name, &subject, &message, nullptr, 0, 0, MODE_WEB);
+        });
+        for (int i = 0; i < 2000 && CRequestLock::Waiting() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_GT(CRequestLock::Waiting(), 0) << "the web request never waited";
+        EXPECT_EQ(DriveMail(), 1);
+    }
+    web.join();
+    EXPECT_EQ(webHandled, 1);
+    std::vector<std::string> events = Events();
+    int first = IndexOf(events, "A send send me new mail|");
+    int webTurn = IndexOf(events, "C tell tell me new mail|");
+    int second = IndexOf(events, "A send send me the new mail|");
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_GT(webTurn, first) << "the mail's first line went first";
+    EXPECT_LT(webTurn, second) << "the web request waited for the whole mail";
 }
 
 TEST_F(EngineMail, RefusedRequestsStayHandled)

@@ -355,7 +355,11 @@ def trust_table(work):
         try:
             trust_runs(work, port, received)
         finally:
-            vxassistant.regedit(work, "[%s]\n" % PLUGIN_KEY + "".join('"%s"=-\n' % v for v in PLUGIN_VALUES))
+            # The switches, and the alert the owner set (with where alerts go), go again.
+            alert = ["Chimavo-NumAlerts", "Chimavo-NotifyAddress"]
+            alert += ["Chimavo-Alert%s%d" % (v, i) for v in ("Who", "Ctn", "Mth") for i in range(4)]
+            vxassistant.regedit(work, "[%s]\n" % PLUGIN_KEY + "".join('"%s"=-\n' % v
+                                                                      for v in list(PLUGIN_VALUES) + alert))
 
 
 def trust_runs(work, port, received):

@@ -60,8 +60,11 @@ bool IsShortReplySender(const CAssistantSettings& settings, const CString& addre
 // Whether a sender may use the assistant. A non-empty accepted-sender list is
 // always in force (the address equal to an entry); with an empty list every
 // sender is served unless a loaded ".kvn" document switched the check on,
-// which then leaves nobody accepted. The display name is never compared: the
-// sender writes it, so "you@localhost" <stranger@elsewhere> would pass.
+// which then leaves nobody accepted. (Served, not trusted: with the list
+// empty the plug-ins hand the owner's mail, files, listings and address book,
+// run programs and set alerts only for the owner's own address, and refuse
+// everyone else.) The display name is never compared: the sender writes it,
+// so "you@localhost" <stranger@elsewhere> would pass.
 bool IsSenderAccepted(const CAssistantSettings& settings, const CString& address, bool documentStringsLoaded);
 
 // Where answers to address go: the reply-to address of the first forward rule

@@ -17,6 +17,15 @@
    message of the Maildir is lost or changed. The figures are printed.
 3. Requests waiting at the start, and one landing in the first second, are
    understood like any later one.
+4. Whose requests it carries out, as a table: with the accepted-sender list
+   empty, strangers asking for the owner's mail, a summary, a listing, an
+   address, a file, a program run or an alert get the refusal and nothing of
+   the owner's, while the same requests from the owner's own address are
+   answered; mail without a usable From ("<>", none, a bare name) whose
+   Sender, Reply-To and Return-Path name the owner is nobody's request and
+   gets no answer. Every refused, not understood or sender-less request is
+   marked read, and a restart with the strangers on the list carries none of
+   them out.
 """
 import email
 import email.policy
@@ -25,6 +34,7 @@ import os
 import random
 import shutil
 import signal
+import subprocess
 import sys
 import threading
 import time
@@ -34,7 +44,7 @@ root = os.environ["VX_SOURCE_ROOT"]
 sys.path.insert(0, os.path.join(root, "testsupport", "python"))
 import vxassistant  # noqa: E402
 from vxassistant import KEY  # noqa: E402
-from vxtest import check, failures, smtp_server, wait_for  # noqa: E402
+from vxtest import check, failures, smtp_server, wait_for, winpath  # noqa: E402
 
 build = os.environ["VX_BUILD_DIR"]
 
@@ -293,6 +303,234 @@ def requests_at_start(work):
         check(sum(1 for r, _ in got if r == p) == 1, "early: %s answered once: %r" % (p, got))
 
 
+OWNER = "vindi@localhost"
+REFUSED = "Request refused."
+
+
+def scrambled(text, key):
+    """Text as the settings store it: each byte rotated left by key, inverted, in hex."""
+    return "".join("%02X " % (255 - (((b << key) | (b >> (8 - key))) & 255)) for b in text.encode())
+
+
+def sender_settings(accepted, rules):
+    """The accepted senders and the forward rules (mail from, answers to)."""
+    text = '[%s\\Korvaneant1]\n"kVNumAddresses"=dword:%08x\n' % (KEY, len(accepted))
+    for i, address in enumerate(accepted):
+        text += '"kVOKAddresses%d"="%s"\n' % (i, scrambled(address, 1))
+    text += '"kVNumForwardAddresses"=dword:%08x\n' % len(rules)
+    for i, (sender, to) in enumerate(rules):
+        text += '"kVForwardFromAddresses%d"="%s"\n"kVForwardToAddresses%d"="%s"\n' % (
+            i, scrambled(sender, 4), i, scrambled(to, 5))
+    return text
+
+
+def marker_batch(folder, name):
+    """A batch file that leaves a marker file when it runs: (its path, the marker's)."""
+    os.makedirs(folder, exist_ok=True)
+    batch = os.path.join(folder, name + ".bat")
+    marker = os.path.join(folder, name + ".ran")
+    with open(batch, "w") as f:
+        f.write('@echo ran> "%s"\r\n' % winpath(marker))
+    return batch, marker
+
+
+# The plug-ins the table needs switched on (they are off until the user
+# turns them on), in the plug-ins' own key of the prefix.
+PLUGIN_VALUES = {"Chimavo-Active": 1, "Listavo-Active": 1, "Listavo-Files": 1, "Parcavo-Active": 1,
+                 "Skrivo-Active": 1, "Tulavo-Active": 1}
+PLUGIN_KEY = r"HKEY_CURRENT_USER\Korvaneant1"
+
+
+def attached(m, data):
+    """Whether an attachment of m holds data."""
+    return any(data in (p.get_payload(decode=True) or b"") for p in m.iter_attachments())
+
+
+def trust_table(work):
+    """Whose requests the program carries out (4. above): one run with the
+    list empty, then one with every stranger on it."""
+    with smtp_server() as (port, received):
+        vxassistant.regedit(work, "[%s]\n" % PLUGIN_KEY + "".join('"%s"=dword:%08x\n' % v
+                                                                  for v in PLUGIN_VALUES.items()))
+        try:
+            trust_runs(work, port, received)
+        finally:
+            # The switches, and the alert the owner set (with where alerts go), go again.
+            alert = ["Chimavo-NumAlerts", "Chimavo-NotifyAddress"]
+            alert += ["Chimavo-Alert%s%d" % (v, i) for v in ("Who", "Ctn", "Mth") for i in range(4)]
+            vxassistant.regedit(work, "[%s]\n" % PLUGIN_KEY + "".join('"%s"=-\n' % v
+                                                                      for v in list(PLUGIN_VALUES) + alert))
+
+
+def trust_runs(work, port, received):
+    a = Assistant(work, "Trust", "Vindi", port)
+    store = mailbox.Maildir(a.maildir, create=False)
+    secret = os.urandom(12).hex()
+    files = os.path.join(a.base, "files")
+    # What the owner has: mail with an attachment, a folder, a file, an
+    # address book, programs. None of it may reach a stranger.
+    photos = ("%s-photo" % secret).encode() * 64
+    friend = message("Friend <friend@example.org>", "Photos", "As promised.")
+    friend.add_attachment(photos, maintype="application", subtype="octet-stream", filename="photos.bin")
+    tree = os.path.join(files, "tree")
+    os.makedirs(tree)
+    with open(os.path.join(tree, "%s-listed.txt" % secret), "w") as f:
+        f.write("x")
+    report = os.path.join(files, "report.bin")
+    with open(report, "wb") as f:
+        f.write(("%s-file" % secret).encode() * 64)
+    subprocess.run([sys.executable, os.path.join(root, "plugins", "tulavo", "tests", "write_lookup_book.py"),
+                    os.path.join(a.prog, "OutlookExpressExport.CDF")], check=True, timeout=120)
+
+    def who(kind, stranger):
+        return ("stranger-%s@evil.example" % kind) if stranger else OWNER
+
+    # kind: (the request, the owner's answer's subjects, what in a mail
+    # gives the owner's data away).
+    def program(requester):
+        return 'Please run "%s".' % winpath(marker_batch(files, requester.split("@")[0])[0])
+
+    kinds = {
+        "mail": (lambda r: "Please send me all unread messages with attachments.", ("FW: Photos",),
+                 lambda m: attached(m, photos[:40])),
+        "summary": (lambda r: "Please send me a summary of new messages.",
+                    ("Summary of messages.", "No matching messages."), lambda m: False),
+        "listing": (lambda r: 'Send me a list of the files in "%s".' % winpath(tree),
+                    ("Listing you requested.",), lambda m: ("%s-listed" % secret).encode() in m.as_bytes()),
+        "address": (lambda r: 'What is "Fox"\'s pager number?', ("Address Book Lookup.",),
+                    lambda m: b"555-0123" in m.as_bytes()),
+        "file": (lambda r: 'Send me the file "%s".' % winpath(report), ("File Sent.",),
+                 lambda m: attached(m, ("%s-file" % secret).encode())),
+        "program": (program, ("File Executed.",), lambda m: False),
+        "alert": (lambda r: 'Alert me when new email arrives from "John".', ("Alert request...",),
+                  lambda m: False),
+    }
+    mails = [friend]
+    for kind, (request, _, _) in kinds.items():
+        for stranger in (True, False):
+            r = who(kind, stranger)
+            mails.append(message("Someone <%s>" % r, "Vindi, %s for %s" % (kind, r), request(r)))
+    # Not understood: answered, and done with.
+    mails.append(message("Stranger <stranger-zork@evil.example>", "Vindi, zork", "zork qqq blorf"))
+    # A forward rule sends a stranger's answers to the owner: the
+    # stranger is still who asked.
+    ruled = "stranger-rule@evil.example"
+    mails.append(message("Stranger <%s>" % ruled, "Vindi, program by rule", program(ruled)))
+    a.registry(sender_settings([], [(ruled, OWNER)]))
+    # Mail without a usable From, whose other headers name the owner:
+    # nobody's request. Each would run a program and send a listing.
+    nobody = {"no From": None, "<> From": "<>", "a bare name as From": "Vindi Owner"}
+    nobody_markers = []
+    for i, (case, sender) in enumerate(nobody.items()):
+        batch, marker = marker_batch(files, "nofrom%d" % i)
+        nobody_markers.append(marker)
+        m = message(sender or "x", "Vindi, nobody %d" % i,
+                    'Please run "%s".\nSend me a list of the files in "%s".' % (winpath(batch),
+                                                                                winpath(tree)),
+                    Sender="Owner <%s>" % OWNER, Reply_To="Owner <%s>" % OWNER, Return_Path="<%s>" % OWNER)
+        if sender is None:
+            del m["From"]
+        mails.append(m)
+    for m in mails:
+        store.add(m)
+
+    def sent():
+        return [(set(r.lower() for r in rcpts), email.message_from_bytes(content, policy=email.policy.default))
+                for _, rcpts, content in list(received)]
+
+    def to(address):
+        return [m for rcpts, m in sent() if address in rcpts]
+
+    def read(subject):
+        for key in store.keys():
+            try:
+                m = store.get_message(key)
+            except FileNotFoundError:
+                continue
+            if str(m["Subject"]) == subject:
+                return "S" in m.get_flags()
+        return False
+
+    requests = [str(m["Subject"]) for m in mails[1:]]
+    strangers = [who(k, True) for k in kinds] + ["stranger-zork@evil.example"]
+
+    def owner_answered(kind):
+        return any(str(m["Subject"]).startswith(kinds[kind][1]) for m in to(OWNER))
+
+    a.start()
+    try:
+        done = wait_for(lambda: all(to(s) for s in strangers) and all(owner_answered(k) for k in kinds)
+                        and all(read(s) for s in requests), 300)
+        settled = [len(received), time.time()]
+
+        def quiet():
+            if len(received) != settled[0]:
+                settled[:] = [len(received), time.time()]
+            return time.time() - settled[1] > 8
+
+        wait_for(quiet, 120)
+    finally:
+        a.stop()
+    check(done, "trust: every request answered and read: strangers %r, owner %r, unread %r" % (
+        {s: len(to(s)) for s in strangers}, {k: owner_answered(k) for k in kinds},
+        [s for s in requests if not read(s)]))
+    for kind, (_, served, gave_away) in kinds.items():
+        got = [str(m["Subject"]) for m in to(who(kind, True))]
+        check(got == [REFUSED], "trust: a stranger asking for %s got %r, not one refusal" % (kind, got))
+        check(owner_answered(kind), "trust: the owner asking for %s got %r" % (
+            kind, [str(m["Subject"]) for m in to(OWNER)]))
+        if kind in ("mail", "listing", "address", "file"):
+            check(any(gave_away(m) for m in to(OWNER)), "trust: the owner's %s answer lacks what was asked" % kind)
+    # Nothing of the owner's went to anyone but the owner.
+    for rcpts, m in sent():
+        if rcpts != {OWNER}:
+            check(not any(gave_away(m) for _, _, gave_away in kinds.values()) and secret not in str(m),
+                  "trust: the owner's data went to %r in %r" % (rcpts, str(m["Subject"])))
+    check([str(m["Subject"]) for m in to("stranger-zork@evil.example")] == [AUTO_SUBJECT],
+          "trust: the request not understood got %r" % [str(m["Subject"]) for m in to("stranger-zork@evil.example")])
+    # The one refusal the owner gets is the one the forward rule sent there.
+    refusals = [m for m in to(OWNER) if str(m["Subject"]) == REFUSED]
+    check(len(refusals) == 1 and "stranger-rule" in str(refusals[0]),
+          "trust: refusals to the owner %r" % [str(m.get_body(("plain",))) for m in refusals])
+    _, owner_marker = marker_batch(files, "vindi")
+    check(os.path.exists(owner_marker), "trust: the owner's program did not run")
+    ran = [k for k in ("stranger-program", "stranger-rule") if os.path.exists(os.path.join(files, k + ".ran"))]
+    check(not ran, "trust: a stranger's program ran")
+    # Mail without a usable From: no answer at all (the owner's answers
+    # are those of the owner's own requests), nothing run.
+    nobody_answers = [str(m["Subject"]) for _, m in sent() if "nofrom" in str(m) or "nobody" in str(m)]
+    check(not nobody_answers, "trust: mail without a usable From was answered: %r" % nobody_answers)
+    check(not any(os.path.exists(k) for k in nobody_markers), "trust: mail without a usable From ran a program")
+    owner_answers = len(to(OWNER))
+
+    # Restarted with every stranger on the list: what was refused stays
+    # refused. A new request from a listed stranger is served (its
+    # answer going where a forward rule says), so the list is in force;
+    # nothing else goes out.
+    late = "stranger-late@evil.example"
+    pager = "pager-late@evil.example"
+    a.registry(sender_settings(strangers + [ruled, late], [(late, pager)]))
+    before = len(received)
+    store.add(message("Late <%s>" % late, "Vindi, late listing", kinds["listing"][0](late)))
+    a.start()
+    try:
+        served = wait_for(lambda: any(str(m["Subject"]) == "Listing you requested." for m in to(pager)), 240)
+        settled[:] = [len(received), time.time()]
+        wait_for(quiet, 120)
+    finally:
+        a.stop()
+    check(served, "trust: after the restart the listed stranger's new request was not served: %r"
+          % [(sorted(r), str(m["Subject"])) for r, m in sent()[before:]])
+    again = [(sorted(rcpts), str(m["Subject"])) for rcpts, m in sent()[before:] if pager not in rcpts]
+    check(not again, "trust: requests of the first run were carried out after the restart: %r" % again)
+    check(not [k for k in ("stranger-program", "stranger-rule") if os.path.exists(os.path.join(files, k + ".ran"))],
+          "trust: a stranger's program ran after the restart")
+    check(not any(os.path.exists(k) for k in nobody_markers),
+          "trust: mail without a usable From ran a program after the restart")
+    print("trust table: %d answers to the owner, strangers got %r" % (
+        owner_answers, {s: [str(m["Subject"]) for m in to(s)] for s in strangers}))
+
+
 def a_key(m):
     return str(m["Message-ID"])
 
@@ -302,6 +540,7 @@ def all_read(store):
 
 
 def body(work):
+    trust_table(work)
     responder_loop(work)
     requests_at_start(work)
     seed = int(os.environ.get("VX_KILL_SEED", str(int(time.time()) % 100000)))

@@ -35,8 +35,17 @@ CString LoadOwnerAddress(const CString& scrambledProfile);
 
 // True when the request may be acted on: any desktop request, a web request
 // that the web server marked as the owner's (WebRequestActsForOwner), or a
-// mail whose requester IsTrustedRequester with this plug-in's profile's owner.
+// mail whose sender IsTrustedRequester with this plug-in's profile's owner.
+// The sender is the From address of the mail the host is answering (a
+// forward rule sends the answers elsewhere, but never lends its trust);
+// requester stands for it only when the host names no such mail.
 bool MayActForRequester(int interfaceMode, const CString* requester);
+
+// The From address of the mail the host notes it is answering, read from the
+// mail store (empty when the mail has none): sender is set to it and true
+// returned. With no such note sender stays as it is and true is returned;
+// false when the noted mail cannot be read (then nobody is trusted).
+bool RequestMailSender(CString& sender);
 
 class CPlugIn;
 

@@ -1,5 +1,6 @@
 #include "request_trust.h"
 
+#include "answered_request.h"
 #include "plugin_module.h"
 #include "fx/fxwin.h"
 #include "mapi/text_scramble.h"
@@ -84,10 +85,45 @@ bool MayActForRequester(int interfaceMode, const CString* requester)
         return true;
     if (!requester)
         return false;
+    CString sender = *requester;
+    if (!RequestMailSender(sender))
+        return false;
     std::vector<CString> accepted = LoadAcceptedSenders();
     // The owner is looked up only when the list leaves it to the owner.
     CString owner = accepted.empty() ? LoadOwnerAddress(g_PlugIn.m_strMailUser) : CString();
-    return IsTrustedRequester(accepted, owner, *requester);
+    return IsTrustedRequester(accepted, owner, sender);
+}
+
+bool RequestMailSender(CString& sender)
+{
+    // The host hands a plug-in the address its answers go to, which a
+    // forward rule may have put in place of the sender's. Who asked is the
+    // From of the mail being answered, read from the store.
+    const CString id = AnsweredRequestID(MODE_EMAIL);
+    if (id.IsEmpty())
+        return true;
+    const bool wasLoggedOn = g_PlugInMapi.GetSessionHandle() != 0;
+    PlugInLogon();
+    bool read = false;
+    try {
+        CZLMMapiMessage envelope;
+        CString messageID = id;
+        if (g_PlugInMapi.ReadMail(messageID, MAPI_ENVELOPE_ONLY | MAPI_PEEK | MAPI_SUPPRESS_ATTACH, envelope,
+                                  nullptr) == 0) {
+            read = true;
+            sender.Empty();
+            CZLMMapiRecipient& from = envelope.GetOriginator();
+            if (from.GetSize() > 0) {
+                from.SetPosition(0);
+                sender = from.GetAddress();
+            }
+        }
+    } catch (...) {
+        read = false;
+    }
+    if (!wasLoggedOn)
+        g_PlugIn.Services().LogOff();
+    return read;
 }
 
 bool RefuseUntrustedRequester(CPlugIn& plugIn, const CString* requester, const CString& what)

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 using optest::Click;
@@ -635,4 +636,45 @@ TEST(OptionsSheet, EveryPushButtonShowsItsWholeCaption)
         }
     }
     EXPECT_GT(buttons, 0);
+}
+
+// The pages that tell whose mail requests are served (only the owner's own
+// address while no accepted senders are listed) show each of their texts
+// whole: measured in the static's own font, wrapped in its width.
+TEST(OptionsSheet, TheOwnerOnlyRuleIsToldWholeOnTheWelcomeAndAcceptablePages)
+{
+    CWizardWelcome welcome;
+    CAssistantSettings settings;
+    CAcceptAddress accept(&settings);
+    struct Page {
+        CPropertyPage* page;
+        bool wizard;
+    } pages[] = {{&welcome, true}, {&accept, false}};
+    for (const Page& p : pages) {
+        Sheet s({p.page}, p.wizard);
+        s.Show(0);
+        HWND page = p.page->m_hWnd;
+        ASSERT_NE(page, nullptr);
+        bool told = false;
+        for (HWND c = ::GetWindow(page, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+            char cls[32] = {}, text[512] = {};
+            ::GetClassNameA(c, cls, sizeof cls);
+            if (lstrcmpiA(cls, "Static") != 0)
+                continue;
+            ::GetWindowTextA(c, text, sizeof text);
+            if (!*text)
+                continue;
+            told = told || std::strstr(text, "your own address") != nullptr;
+            RECT has;
+            ::GetClientRect(c, &has);
+            HDC dc = ::GetDC(c);
+            HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(c, WM_GETFONT, 0, 0)));
+            RECT need = {0, 0, has.right - has.left, 0};
+            ::DrawTextA(dc, text, -1, &need, DT_WORDBREAK | DT_CALCRECT);
+            ::SelectObject(dc, old);
+            ::ReleaseDC(c, dc);
+            EXPECT_LE(need.bottom - need.top, has.bottom - has.top) << "\"" << text << "\" is cut off";
+        }
+        EXPECT_TRUE(told) << (p.wizard ? "the welcome page" : "the Acceptable page") << " does not tell the rule";
+    }
 }

@@ -210,6 +210,13 @@ TEST(MimeParser, OriginatorIsTheFromAddressOnly) {
         {"From: undisclosed\r\nReply-To: rt@x.org\r\n", "", ""},
         {"From: <not an address>\r\n", "", ""},
         {"From: a@x.org, b@y.org\r\n", "", "a@x.org"},
+        // The owner's address written where it names nobody: the mail is the
+        // sender's, whose address is also where its answers go.
+        {"From: \"owner@x.org\" <s@evil.org>\r\n", "owner@x.org", "s@evil.org"},
+        {"From: s@evil.org (owner@x.org)\r\n", "owner@x.org", "s@evil.org"},
+        {"From: =?utf-8?q?owner=40x.org?= <s@evil.org>\r\n", "owner@x.org", "s@evil.org"},
+        {"From: owner@x.org <s@evil.org>\r\n", "owner@x.org", "s@evil.org"},
+        {"From: s@evil.org\r\nFrom: owner@x.org\r\n", "", "s@evil.org"},
     };
     for (const Case& c : cases) {
         MimeMessage m = ParseMime(std::string(c.head) + "Subject: s\r\n\r\nbody\r\n");

@@ -56,6 +56,11 @@ int ProcessLocalRequest(CString* text, CString* file, int mode, int shortReply, 
         handled = 1;
         switch (action.kind) {
         case LocalWordAction::POST:
+            // "mail off" typed by the user is the user's own Deactivate: like
+            // the menus' it holds, or the next tick's automatic log-on would
+            // open the console again at once.
+            if (engine && action.command == ID_DEACTIVATE)
+                engine->HoldDeactivation();
             if (engine && engine->m_PostCommand)
                 engine->m_PostCommand(action.command);
             break;

@@ -6,7 +6,7 @@
 # the console open (mail interface active) and once with it closed, and must
 # leave its mark: a window, a restored frame, a console opened or closed, the
 # program ended. A Deactivate holds although automatic log-on is on, and so
-# does the console's close box. The tray menu and the toolbar's are kept as
+# do the console's close box and a "mail off" typed into the toolbar. The tray menu and the toolbar's are kept as
 # screenshots.
 . "$(dirname "$0")/journey_setup.sh"
 # A ".log" file opens in Notepad, as on Windows (Wine's prefix has no such
@@ -147,6 +147,11 @@ opens_console tb a a
 # ticks' automatic log-on leaves it closed until the user activates.
 probe close-console || fail "the console did not take its close box"
 deactivated_stays "the console's close box"
+# Typed into the toolbar's request line, "mail off" is the user's own
+# Deactivate too, and holds as the menus' does.
+opens_console tb a a
+probe request "mail off" || fail "the request \"mail off\" could not be typed into the toolbar"
+deactivated_stays 'the request "mail off" typed into the toolbar'
 opens_console tb a a
 tb a d && deactivated_stays "toolbar Actions > Deactivate"
 

@@ -46,6 +46,8 @@
 //                               window is gone
 //   window_tree console         exits 0 when the console (an MDI child) is open; prints its title
 //   window_tree close-console   closes the console as its close box does (fails when none is open)
+//   window_tree request <text>  puts <text> into the desktop toolbar's request line and clicks its
+//                               Go! button as the mouse does
 // The frame is the one of the program started from VX_PROGRAM_PATH (its full
 // Windows path) when that is set: other test programs on the same display may
 // run a Vindalex of their own. Every wait is bounded: it ends after two
@@ -649,6 +651,24 @@ int main(int argc, char** argv)
     }
     if (command == "close")
         return ::PostMessageA(g_frame, WM_CLOSE, 0, 0) ? 0 : 1;
+    if (command == "request" && argc > 2) {
+        HWND toolbar = WaitForToolbar();
+        HWND line = toolbar ? ::GetDlgItem(toolbar, 1002) : nullptr;
+        HWND go = toolbar ? ::GetDlgItem(toolbar, 25468) : nullptr;
+        if (!line || !go) {
+            std::printf("no request line or Go! button on the desktop toolbar\n");
+            return 1;
+        }
+        DWORD_PTR result = 0;
+        if (!::SendMessageTimeoutA(line, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[2]), SMTO_NORMAL, 20000,
+                                   &result)) {
+            std::printf("the request line did not take the text\n");
+            return 1;
+        }
+        RECT r;
+        ::GetWindowRect(go, &r);
+        return Click({(r.left + r.right) / 2, (r.top + r.bottom) / 2}) ? 0 : 1;
+    }
     if (command == "foreground") {
         HWND toolbar = WaitForToolbar();
         return toolbar && ::GetForegroundWindow() == toolbar ? 0 : 1;

@@ -581,27 +581,31 @@ TEST_F(EngineFixture, DesktopLocalWordsActOnlyOnTheFinalPassWhenNothingElseDid)
         std::vector<unsigned> posted;  // on the final pass
         std::vector<unsigned> sent;
         int handled;
+        bool held;  // automatic log-on waits for the user's Activate
     };
     using U = std::vector<unsigned>;
     const Case cases[] = {
-        {"quit", U{ID_APP_EXIT_COMMAND}, U{}, 1},
-        {"console window", U{}, U{ID_CONSOLE_COMMAND}, 1},
-        {"mail off", U{ID_DEACTIVATE}, U{}, 1},
-        {"mapi deactivate", U{ID_DEACTIVATE}, U{}, 1},
-        {"mail on", U{ID_ACTIVATE}, U{}, 1},
+        {"quit", U{ID_APP_EXIT_COMMAND}, U{}, 1, false},
+        {"console window", U{}, U{ID_CONSOLE_COMMAND}, 1, false},
+        // The user's own Deactivate, typed: it holds as the menus' does.
+        {"mail off", U{ID_DEACTIVATE}, U{}, 1, true},
+        {"mapi deactivate", U{ID_DEACTIVATE}, U{}, 1, true},
+        {"mail on", U{ID_ACTIVATE}, U{}, 1, false},
         // An action took the text on the final pass: not even quit is looked at.
-        {"quit [whole-take]", U{}, U{}, 1},
-        {"what is the weather", U{}, U{}, 0},
+        {"quit [whole-take]", U{}, U{}, 1, false},
+        {"what is the weather", U{}, U{}, 0, false},
     };
     for (const Case& c : cases) {
         CString text = c.text, file;
         m_posted.clear();
         m_commands.clear();
+        m_engine.m_bDeactivationHeld = 0;
         EXPECT_EQ(ProcessLocalRequest(&text, &file, 1, 0, 1), 0) << c.text;
         EXPECT_TRUE(m_posted.empty() && m_commands.empty()) << c.text << ": the tentative pass acted";
         EXPECT_EQ(ProcessLocalRequest(&text, &file, 1, 0, 0) != 0, c.handled != 0) << c.text;
         EXPECT_EQ(m_posted, c.posted) << c.text;
         EXPECT_EQ(m_commands, c.sent) << c.text;
+        EXPECT_EQ(m_engine.DeactivationHeld(), c.held) << c.text;
         EXPECT_EQ(text, c.text) << "the caller's text is left as it was";
     }
 }

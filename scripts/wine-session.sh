@@ -38,7 +38,11 @@ start)
     display=""
     for n in $(seq 90 190); do
       [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+      # In a session of its own: Ctrl+C on the terminal that started the run
+      # goes to the run's whole process group, and the display must outlive
+      # it for the program to close in order (and for the next run to reuse
+      # its prefix). Not a process group leader here, setsid runs Xvfb itself.
+      setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 </dev/null &
       pid=$!
       for i in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; kill -0 $pid 2>/dev/null || break; sleep 0.1; done
       if kill -0 $pid 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; echo $pid >"$dir/xvfb.pid"; break; fi

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# scripts/run.sh as a user runs it, on a private virtual display (no display
+# of the user's), in a folder of its own that holds the real scripts beside a
+# stand-in build (the build's progress is what is looked at, not the build):
+#   - a failed build says so, shows its errors and starts nothing;
+#   - the build shows as one line of progress naming its log, the log has all;
+#   - a second start while the first runs says it handed over, and ends;
+#   - Ctrl+C (SIGINT to the terminal's whole process group) closes the program
+#     in order (its settings saved) and leaves the virtual display running;
+#   - the next run reuses the prefix and keeps what the user changed there.
+set -euo pipefail
+root=${VX_SOURCE_ROOT:?}
+build=${VX_BUILD_DIR:?}
+bin=${VX_BIN_DIR:?}
+work=$build/vindalex_run_script
+rm -rf "$work"
+mkdir -p "$work/scripts"
+for f in "$root"/scripts/*; do
+  [ "${f##*/}" = build.sh ] || ln -s "$f" "$work/scripts/${f##*/}"
+done
+# The stand-in build: ninja's lines, a long warning, the end; it fails while
+# the file "fail" lies beside it.
+cat >"$work/scripts/build.sh" <<'SH'
+#!/usr/bin/env bash
+here=$(cd "$(dirname "$0")/.." && pwd)
+echo "[1/3] Building CXX object a.obj"
+echo "warning: a compiler warning long enough to fill a terminal line and then some more words"
+if [ -f "$here/fail" ]; then
+  echo "FAILED: b.obj"
+  echo "b.cpp:1:1: error: expected something"
+  exit 1
+fi
+echo "[2/3] Building CXX object b.obj"
+echo "[3/3] Linking CXX executable Vindalex.exe"
+SH
+chmod +x "$work/scripts/build.sh"
+session=$work/var/wine-x86_64
+key='HKCU\Software\Ostrel Software\Vindalex Personal Assistant'
+
+run=
+cleanup() {
+  [ -n "$run" ] && kill -INT -- "-$run" 2>/dev/null && sleep 5
+  [ -n "$run" ] && kill -KILL -- "-$run" 2>/dev/null
+  timeout 120 "$root/scripts/wine-session.sh" stop "$session" >/dev/null 2>&1 || true
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; for f in "$work"/*.out; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
+# The run's own environment: no display of the user's, the delivered program.
+runsh() { env -u DISPLAY -u VX_WINE_ENV VX_BIN_DIR="$bin" "$work/scripts/run.sh" "$@"; }
+# Polls a condition (a shell command) for up to four minutes.
+until_true() { for _ in $(seq 1 480); do eval "$1" && return 0; sleep 0.5; done; return 1; }
+in_prefix() { ( . "$session/env"; timeout 120 "$@" ); }
+probe() { in_prefix wine "$VX_TEST_BIN_DIR/vindalex_window_tree.exe" "$@" 2>/dev/null | tr -d '\r'; }
+export VX_PROGRAM_PATH='C:\Vindalex\Vindalex.exe'
+
+# A failed build: its errors and the log's name, nothing started.
+touch "$work/fail"
+rc=0
+runsh >"$work/failed.out" 2>&1 || rc=$?
+[ $rc = 1 ] || fail "a failed build ended the run with $rc"
+grep -q "the build failed" "$work/failed.out" || fail "a failed build was not reported"
+grep -q "error: expected something" "$work/failed.out" || fail "the build's error was not shown"
+grep -q "nothing was started" "$work/failed.out" || fail "the run did not say that nothing was started"
+[ -e "$session" ] && fail "a failed build went on to make a Wine session"
+rm "$work/fail"
+
+# The first run: a new prefix, the program started in the background of a
+# process group of its own, as a terminal's foreground job is.
+# (Job control: without it the shell would start the run with SIGINT ignored.)
+start_run() {
+  set -m
+  runsh >"$work/$1.out" 2>&1 &
+  run=$!
+  set +m
+  until_true "grep -q 'stop it with Ctrl+C' '$work/$1.out' || ! kill -0 $run 2>/dev/null" ||
+    fail "$1: the run did not start the program within four minutes"
+  kill -0 "$run" 2>/dev/null || fail "$1: the run ended before the program started"
+  until_true "probe tree >/dev/null" || fail "$1: no main window"
+}
+start_run first
+out=$(cat "$work/first.out")
+echo "$out"
+grep -q "first build: this takes a while" <<<"$out" || fail "the first build did not say that it takes a while"
+grep -q "building: step 3 of 3 (log: $work/var/build.log)" <<<"$out" ||
+  fail "the build's progress line (step 3 of 3 and the log's path) is missing"
+grep -q '^\[[0-9]' <<<"$out" && fail "the build's own lines reached the terminal"
+grep -q "warning: a compiler warning" <<<"$out" && fail "the build's warning reached the terminal"
+grep -q "warning: a compiler warning" "$work/var/build.log" || fail "the build's log lacks its warning"
+grep -q '^\[3/3\] Linking' "$work/var/build.log" || fail "the build's log lacks its last step"
+grep -q "starting a fresh Wine session" <<<"$out" || fail "the first run did not make its Wine session"
+
+# A second start hands over to the running one, says so, and ends.
+rc=0
+timeout 300 env -u DISPLAY -u VX_WINE_ENV VX_BIN_DIR="$bin" "$work/scripts/run.sh" >"$work/second.out" 2>&1 || rc=$?
+cat "$work/second.out"
+[ $rc = 0 ] || fail "the second start ended with $rc"
+grep -q "already running" "$work/second.out" || fail "the second start did not say that the assistant runs already"
+grep -q "hands its command line over" "$work/second.out" || fail "the second start did not say it handed over"
+kill -0 "$run" 2>/dev/null || fail "the first run ended with the second"
+
+# Ctrl+C: the program closes in order (it saves its settings on the way out)
+# and the run ends; the virtual display stays for the next run.
+stop_run() {
+  kill -INT -- "-$run"
+  until_true "! kill -0 $run 2>/dev/null" || fail "$1: Ctrl+C did not end the run"
+  rc=0
+  wait "$run" || rc=$?
+  run=
+  cat "$work/$1.out"
+  [ $rc = 0 ] || fail "$1: after Ctrl+C the run ended with $rc"
+  grep -q "Vindalex stopped" "$work/$1.out" || fail "$1: the run did not say it stopped the program"
+  # The run waits for the program itself: its end is the program's end, as
+  # long as it did not have to end the Wine session for it.
+  grep -q "did not close within a minute" "$work/$1.out" && fail "$1: the program did not close on Ctrl+C"
+  kill -0 "$(cat "$session/xvfb.pid")" 2>/dev/null || fail "$1: Ctrl+C ended the virtual display too"
+}
+stop_run first
+saved=$(in_prefix wine reg query "$key\\Korvaneant1" /v kVInstDir 2>/dev/null | tr -d '\r' || true)
+grep -qi 'C:\\Vindalex' <<<"$saved" || fail "the program did not save its settings on its way out: $saved"
+
+# The user's own changes stay at the next run, which reuses the prefix.
+in_prefix wine reg add "$key\\Korvaneant1" /v kVMyName /t REG_SZ /d Tester /f >/dev/null 2>&1
+in_prefix wine reg add "$key\\Korvaneant1" /v kVRefreshRate /t REG_DWORD /d 40 /f >/dev/null 2>&1
+start_run again
+grep -q "starting a fresh Wine session" "$work/again.out" && fail "the next run made a new Wine session"
+name=$(in_prefix wine reg query "$key\\Korvaneant1" /v kVMyName 2>/dev/null | tr -d '\r' || true)
+rate=$(in_prefix wine reg query "$key\\Korvaneant1" /v kVRefreshRate 2>/dev/null | tr -d '\r' || true)
+grep -q 'kVMyName.*Tester' <<<"$name" || fail "the run set the assistant's name back: $name"
+grep -q 'kVRefreshRate.*0x28' <<<"$rate" || fail "the run set the mail tick back: $rate"
+stop_run again
+echo "PASS"

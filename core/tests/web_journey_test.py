@@ -127,6 +127,21 @@ class JourneyBrowser(Browser):
     def links(self):
         return self.eval("Array.from(document.links).map(a => a.href)") or []
 
+    def overflow(self):
+        """How far an HTML page reaches past the width it is shown in (0 when
+        it does not scroll sideways); None for anything else shown."""
+        return self.eval("document.contentType === 'text/html' ? "
+                         "document.documentElement.scrollWidth - document.documentElement.clientWidth : null")
+
+    def too_wide(self):
+        """The innermost elements that reach past the window's right edge
+        (how a page that scrolls sideways says why)."""
+        return self.eval("""Array.from(document.body.querySelectorAll('*'))
+            .filter(e => e.getBoundingClientRect().right > document.documentElement.clientWidth &&
+                         !Array.from(e.children).some(
+                             c => c.getBoundingClientRect().right > document.documentElement.clientWidth))
+            .slice(0, 5).map(e => e.outerHTML.slice(0, 200))""")
+
 
 def mail(sender, subject, text, attachment):
     m = EmailMessage()
@@ -206,9 +221,12 @@ class WebJourney(unittest.TestCase):
                 # Every link of every page, once; files are fetched, pages shown.
                 # (A page of the session is reached again through a link: the
                 # answers' page itself comes only as the answer to a form.)
-                visited, queue, table = set(), browser.links(), []
+                visited, queue, table, wide = set(), browser.links(), [], []
                 summary_page = next((u for u in queue if "AssistantReply.kvx" in u), None)
                 self.assertIsNotNone(summary_page, "no link on the answers' page:\n" + browser.text()[:2000])
+                # The window is 1000 pixels wide: the page with every answer fits it.
+                self.assertEqual(browser.overflow(), 0, "the answers' page scrolls sideways at 1000 pixels: %s"
+                                 % browser.too_wide())
                 origin = urllib.parse.urlsplit(app.site)[:2]
                 while queue and len(visited) < MOST_PAGES:
                     url = queue.pop(0)
@@ -219,11 +237,14 @@ class WebJourney(unittest.TestCase):
                     table.append((status, "page" if shown else "file", url))
                     if shown:
                         queue += [u for u in browser.links() if u not in visited]
+                        if browser.overflow():
+                            wide.append((url, browser.too_wide()))
                 print("pages and files visited:")
                 for row in table:
                     print("  %d %-4s %s" % row)
                 self.assertLess(len(visited), MOST_PAGES, "the crawl did not end")
                 self.assertEqual([r for r in table if r[0] != 200], [])
+                self.assertEqual(wide, [], "pages that scroll sideways at 1000 pixels")
                 self.assertEqual(browser.problems(), [])
                 attachments = [u for _, _, u in table if urllib.parse.urlsplit(u).path.endswith("notes.txt")]
                 self.assertTrue(attachments, "a link to the forwarded attachment")
@@ -283,6 +304,24 @@ class WebJourney(unittest.TestCase):
                 browser.submit_with('input[name="B2"]')
                 browser.shot("30-logged-out")
                 self.assertIn("Thank You.", browser.text())
+                self.assertEqual(browser.problems(), [])
+
+                # The small-device pages on a phone's screen, 360 pixels wide:
+                # the entry, answers (a summary's lines are the longest) and
+                # the mail form fit it.
+                browser.call("Emulation.setDeviceMetricsOverride", width=360, height=740, deviceScaleFactor=1,
+                             mobile=True)
+                self.assertEqual(browser.visit(urllib.parse.urljoin(app.site, "log.htm"))[0], 200)
+                small = [("entry", browser.overflow() and browser.too_wide())]
+                for request in ("What time is it?", "Please send me a summary of new messages."):
+                    browser.type_into('input[name="req"]', request)
+                    browser.submit_with('input[name="B1"]')
+                    small.append((request, browser.overflow() and browser.too_wide()))
+                browser.shot("40-small-device-answers")
+                browser.submit_with('input[name="COMPOSE"]')
+                browser.shot("41-small-device-compose")
+                small.append(("the mail form", browser.overflow() and browser.too_wide()))
+                self.assertEqual([s for s in small if s[1]], [], "small-device pages that scroll sideways at 360")
                 self.assertEqual(browser.problems(), [])
             finally:
                 if browser:

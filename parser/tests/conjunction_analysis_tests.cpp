@@ -308,4 +308,46 @@ TEST(ConjunctionAnalysis, ConnectorsNamingNoElementAreALimitError)
     }
 }
 
+// The same from a parse. "t": @A+; "r": {A+} & @A-. Words: t 0, r 1, and 2,
+// r 3, r 4. "and" takes the first r's @A- as its and-list element (multi,
+// text "*"), so it links t by A and both r's around it by its "down"
+// connectors. One of the linkages found also ties the second conjunct to the
+// last r (r3-A-r4) while t links that r as well (t-A-r4): from "and", the
+// highest word, its plain link to t reaches t, t reaches r4 and r4 reaches
+// r3, which is a conjunct of "and" of its own. r3 lies in two trees: the
+// structure is improper. That linkage is kept with one violation and no
+// conjunction cost, sorts after the four proper ones, and reads as one
+// sublinkage holding its links as they stand, fat ones included.
+TEST(ConjunctionAnalysis, AParseFindsAnImproperLinkage)
+{
+    auto dict = Load("t: @A+;\nr: {A+} & @A-;\nand: CONJ-;\n");
+    ASSERT_TRUE(dict->IsLoaded()) << LastGrammarErrorText();
+    fixture::Options o;
+    o.p->maxNullCount = 0;
+    CSentence s("t r and r r", dict.get());
+    EXPECT_EQ(s.Parse(o.p), 4);
+    ASSERT_EQ(s.numLinkagesPostProcessed, 5);
+    for (int k = 0; k < 4; ++k) {
+        const LinkageInfo& info = s.linkageInfo[static_cast<size_t>(k)];
+        EXPECT_EQ(info.improperFat, 0) << k;
+        EXPECT_EQ(info.violations, 0) << k;
+        EXPECT_EQ(CLinkage(k, &s, o.p).GetNumSublinkages(), 2) << k;
+    }
+    const LinkageInfo& last = s.linkageInfo.back();
+    EXPECT_EQ(last.fat, 1);
+    EXPECT_EQ(last.improperFat, 1);
+    EXPECT_EQ(last.violations, 1);
+    EXPECT_EQ(last.andCost, 0);
+    CLinkage l(4, &s, o.p);
+    ASSERT_EQ(l.GetNumSublinkages(), 1);
+    const std::set<std::string> expected = {"t-A-r", "t-A-and", "r-*-and", "and-*-r", "r-A-r"};
+    EXPECT_EQ(LinksOf(l), expected);
+    std::set<std::pair<int, int>> ends;
+    for (int i = 0; i < l.GetNumLinks(); ++i)
+        ends.insert({l.GetLinkLeftWord(i), l.GetLinkRightWord(i)});
+    const std::set<std::pair<int, int>> expectedEnds = {{0, 4}, {0, 2}, {1, 2}, {2, 3}, {3, 4}};
+    EXPECT_EQ(ends, expectedEnds);
+    EXPECT_EQ(l.GetViolationName(), nullptr) << "an improper linkage is not post-processed";
+}
+
 } // namespace

@@ -189,10 +189,10 @@ struct CutPlace {
 };
 
 // Enters a cut into the and-lists and says where it stands. Every combination
-// is kept, however many a label gathers: the lists are counted parser memory,
-// so a long line that makes too many meets the parse's memory limit, and its
-// time limit is read as the combinations are made. Element -1 once either is
-// spent.
+// is kept: the lists are counted parser memory, so a long line that makes too
+// many meets the parse's memory limit, and its time limit is read as the
+// combinations are made (element -1 once either is spent); a label that would
+// hold more than kMaxAndListElements is the parser's limit error.
 CutPlace Enter(CSentence* s, ConjunctionTables& t, Disjunct* cut, ParserResources* resources)
 {
     int label = FindLabel(t, cut);
@@ -209,8 +209,13 @@ CutPlace Enter(CSentence* s, ConjunctionTables& t, Disjunct* cut, ParserResource
     for (size_t e = 0; e < list.size(); ++e)
         if (SameDisjunct(list[e], cut))
             return {label, static_cast<int>(e)};
+    auto add = [&](Disjunct* d) {
+        if (list.size() >= kMaxAndListElements)
+            ThrowParserLimit("too many and-list elements");
+        list.push_back(d);
+    };
     size_t before = list.size();
-    list.push_back(cut);
+    add(cut);
     for (size_t i = 0; i < before; ++i) {
         if (resources && i % 64 == 63 && ResourcesExhausted(resources))
             return {label, -1};
@@ -222,7 +227,7 @@ CutPlace Enter(CSentence* s, ConjunctionTables& t, Disjunct* cut, ParserResource
                 break;
             }
         if (!known)
-            list.push_back(m);
+            add(m);
     }
     if (resources && ResourcesExhausted(resources))
         return {label, -1};

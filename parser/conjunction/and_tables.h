@@ -28,6 +28,14 @@ enum : int16_t {
 constexpr uint8_t kUpPriority = 1;
 constexpr uint8_t kDownPriority = 2;
 
+// The most elements one and-list may hold. The combinations of a label grow as
+// the powers of two of its distinct cut-downs, so the bound keeps the building
+// of the lists, and of every conjunction word's disjuncts from them, within
+// reach on a line that meets no time or memory limit. None is ever dropped to
+// stay under it: a line whose conjunctions would make more is the parser's
+// limit error, and so not understood, as one that meets the memory limit.
+constexpr size_t kMaxAndListElements = 4096;
+
 struct AndLabel {
     CountedVector<Disjunct*> elements; // cut-downs of one shape, and their combinations
     CountedVector<const char*> texts;  // per element: its and-connector texts

@@ -201,17 +201,27 @@ TEST(ConjunctionAnalysis, AWordInBothConjunctsMakesTheLinkageImproper)
 // of the nouns combined), and only the last, all "a", agrees with all nine
 // conjuncts of the list below. None of them may be dropped to keep the list
 // short; a list too big for the parse's memory is reported as that limit.
+// "send n0 , n1 , ... and n(k-1)" over k such nouns, and its grammar.
+struct NounList {
+    std::string words, line;
+};
+NounList NounsDifferingInOnePlace(int k)
+{
+    NounList out{"send: O+;\nand: CONJ-;\n\",\": CONJ-;\n", "send"};
+    for (int i = 0; i < k; ++i) {
+        std::string sub(static_cast<size_t>(k), '*');
+        sub[static_cast<size_t>(i)] = 'a';
+        out.words += "n" + std::to_string(i) + ": O" + sub + "-;\n";
+        out.line += std::string(i == 0 ? " " : i == k - 1 ? " and " : " , ") + "n" + std::to_string(i);
+    }
+    return out;
+}
+
 TEST(ConjunctionAnalysis, EveryCombinationOfAnAndListIsKept)
 {
-    std::string words = "send: O+;\nand: CONJ-;\n\",\": CONJ-;\n";
-    std::string line = "send";
-    for (int i = 0; i < 9; ++i) {
-        std::string sub(9, '*');
-        sub[static_cast<size_t>(i)] = 'a';
-        words += "n" + std::to_string(i) + ": O" + sub + "-;\n";
-        line += std::string(i == 0 ? " " : i == 8 ? " and " : " , ") + "n" + std::to_string(i);
-    }
-    auto dict = Load(words);
+    const NounList nouns = NounsDifferingInOnePlace(9);
+    const std::string& line = nouns.line;
+    auto dict = Load(nouns.words);
     ASSERT_TRUE(dict->IsLoaded()) << LastGrammarErrorText();
 
     fixture::Options o;
@@ -232,6 +242,26 @@ TEST(ConjunctionAnalysis, EveryCombinationOfAnAndListIsKept)
     ParseOptionsSetMemoryLimit(small.p, static_cast<int>(GetParserMemoryCounters().inUse + 64 * 1024));
     EXPECT_EQ(again.Parse(small.p), 0);
     EXPECT_TRUE(ParseOptionsMemoryExhausted(small.p));
+}
+
+// Thirteen such nouns would make 2^13 - 1 = 8,191 combinations, past the most
+// one and-list holds (4,096), with no time or memory limit set: the line is
+// the parser's limit error, not parsed with some combinations left out.
+TEST(ConjunctionAnalysis, AnAndListPastItsBoundIsTheLimitError)
+{
+    const NounList nouns = NounsDifferingInOnePlace(13);
+    auto dict = Load(nouns.words);
+    ASSERT_TRUE(dict->IsLoaded()) << LastGrammarErrorText();
+    fixture::Options o;
+    o.p->maxNullCount = 0;
+    CSentence s(nouns.line.c_str(), dict.get());
+    std::string reason = "<none>";
+    try {
+        s.Parse(o.p);
+    } catch (const ParserLimitException& e) {
+        reason = e.reason;
+    }
+    EXPECT_EQ(reason, "too many and-list elements");
 }
 
 // What the expansion and the canonical test need of the and-lists is there in

@@ -380,4 +380,34 @@ TEST(ConjunctionAnalysis, AParseFindsAnImproperLinkage)
     EXPECT_EQ(l.GetViolationName(), nullptr) << "an improper linkage is not post-processed";
 }
 
+// "h" takes every conjunct by one multi connector; each "x and y" is a
+// conjunction of two words, so a linkage has 2^c sublinkages for its c
+// conjunctions. "or" may also link "h" as a word of its own. With ten units
+// "x and y" and one "x or y" there are two linkages: "or" a conjunction too
+// (2^11 = 2,048 sublinkages, more than the 1,988 one linkage may expand
+// into), or a plain word (2^10 = 1,024). The first is left out; the line is
+// parsed with the second.
+TEST(ConjunctionAnalysis, ALinkageWithTooManySublinkagesIsLeftOutAlone)
+{
+    auto dict = Load("h: @U+;\nx y: U-;\nand: CONJ-;\nor: CONJ- | U-;\n");
+    ASSERT_TRUE(dict->IsLoaded()) << LastGrammarErrorText();
+    std::string line = "h";
+    for (int i = 0; i < 10; ++i)
+        line += " x and y";
+    line += " x or y";
+    fixture::Options o;
+    o.p->maxNullCount = 0;
+    CSentence s(line.c_str(), dict.get());
+    EXPECT_EQ(s.Parse(o.p), 1);
+    EXPECT_EQ(s.numLinkagesFound, 2);
+    ASSERT_EQ(s.numLinkagesPostProcessed, 1);
+    CLinkage l(0, &s, o.p);
+    EXPECT_EQ(l.GetNumSublinkages(), 1024);
+    const int orWord = 1 + 3 * 10 + 1; // h, ten units of three words, x
+    bool orLinksH = false;
+    for (int i = 0; i < l.GetNumLinks(); ++i)
+        orLinksH = orLinksH || (l.GetLinkLeftWord(i) == 0 && l.GetLinkRightWord(i) == orWord);
+    EXPECT_TRUE(orLinksH) << "the linkage kept is the one with \"or\" a plain word";
+}
+
 } // namespace

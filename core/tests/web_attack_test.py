@@ -14,7 +14,6 @@ import socket
 import sys
 import tempfile
 import threading
-import time
 import unittest
 import urllib.parse
 
@@ -22,6 +21,7 @@ root = os.environ["VX_SOURCE_ROOT"]
 build = os.environ["VX_BUILD_DIR"]
 sys.path.insert(0, os.path.join(root, "testsupport", "python"))
 import vxassistant  # noqa: E402
+from vxtest import wait_until  # noqa: E402
 
 HOST = "127.0.0.1"
 # No single exchange of the normal user may take longer than this (a bound
@@ -93,16 +93,6 @@ def still_open(s):
         return False
     finally:
         s.setblocking(True)
-
-
-def wait_for(condition, seconds, what):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return
-        time.sleep(0.25)
-    if not condition():
-        raise AssertionError("waited %d s for %s" % (seconds, what))
 
 
 class Program:
@@ -177,7 +167,7 @@ class UnderAttack(unittest.TestCase):
     def setUpClass(cls):
         cls.p = Program("WebAttack")
         try:
-            wait_for(cls.p.ready, 240, "the program's site to answer a request")
+            wait_until(cls.p.ready, 240, "the program's site to answer a request")
         except BaseException:
             cls.p.stop()
             raise
@@ -215,7 +205,7 @@ class UnderAttack(unittest.TestCase):
             # dropping the oldest idle ones, so a newcomer is still served.
             held += self.connect(260)
             self.p.visit("with more idle connections than the server holds")
-            wait_for(lambda: not still_open(held[0]), WAIT, "the oldest idle connection to be dropped")
+            wait_until(lambda: not still_open(held[0]), WAIT, "the oldest idle connection to be dropped")
         finally:
             for s in held:
                 s.close()
@@ -290,7 +280,7 @@ class UnderAttack(unittest.TestCase):
                                                    "MBody": "Hello", "emSend": "Send"}, source)
             self.assertEqual(status(page), 200)
             self.assertEqual(b"Send mail to friend" in page, source is not None, page[:2000])
-        wait_for(lambda: self.outbox_holds(b"Mail from the owner"), WAIT, "the owner's mail in the outbox")
+        wait_until(lambda: self.outbox_holds(b"Mail from the owner"), WAIT, "the owner's mail in the outbox")
         self.assertFalse(self.outbox_holds(b"Mail from 127.0.0.2"), "mail written from another address was sent")
 
     def outbox_holds(self, text):
@@ -322,7 +312,7 @@ class SitePassword(unittest.TestCase):
                 except OSError:
                     return False
 
-            wait_for(ready, 240, "the program's site to log in and answer a request")
+            wait_until(ready, 240, "the program's site to log in and answer a request")
             entry = get(p.port, p.site, source="127.0.0.2")
             self.assertIn(b"Please type your password.", entry)
             # Wrong guesses from one address: each answer is held back longer,
@@ -358,7 +348,7 @@ class SitePassword(unittest.TestCase):
             self.assertEqual(user_id(page), uid)
             self.assertNotIn(b"Please type your password.", page)
             # Its line is written after the answer went out.
-            wait_for(lambda: "127.0.0.4 - " in p.access_log() and "PW=GO" in p.access_log(), WAIT,
+            wait_until(lambda: "127.0.0.4 - " in p.access_log() and "PW=GO" in p.access_log(), WAIT,
                      "the GET login's line in the access log")
             log = p.access_log()
             self.assertIn("req=*", log)

@@ -29,7 +29,7 @@ sys.path.insert(0, os.path.join(root, "testsupport", "python"))
 sys.path.insert(0, os.path.join(root, "websrv", "tests"))
 import vxassistant  # noqa: E402
 from browser_test import Browser  # noqa: E402
-from vxtest import smtp_server  # noqa: E402
+from vxtest import smtp_server, wait_until  # noqa: E402
 
 SHOTS = os.path.join(build, "Testing", "web-journey")
 # Crawling stops here: the pages of one session are far fewer.
@@ -156,16 +156,6 @@ def mail(sender, subject, text, attachment):
     return m
 
 
-def wait_for(condition, seconds, what):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        if condition():
-            return
-        time.sleep(0.25)
-    if not condition():
-        raise AssertionError("waited %d s for %s" % (seconds, what))
-
-
 def ready(url):
     """True once the program answers a request on a session of its own (the
     site is up a little before the program reads requests)."""
@@ -197,7 +187,7 @@ class WebJourney(unittest.TestCase):
             app.start()
             browser = None
             try:
-                wait_for(lambda: ready(app.site), 240, "the program's site at %s to answer a request" % app.site)
+                wait_until(lambda: ready(app.site), 240, "the program's site at %s to answer a request" % app.site)
                 browser = JourneyBrowser()
                 browser.start_watching()
                 self.assertEqual(browser.visit(app.site)[0], 200)
@@ -284,7 +274,7 @@ class WebJourney(unittest.TestCase):
                             return rcpts, msg
                     return None
 
-                wait_for(lambda: sent("RE: Lunch plans") and sent("FW: Lunch plans"), 120,
+                wait_until(lambda: sent("RE: Lunch plans") and sent("FW: Lunch plans"), 120,
                          "the reply and the forward at the SMTP server")
                 rcpts, _ = sent("RE: Lunch plans")
                 self.assertEqual(rcpts, ["alice@example.com"])

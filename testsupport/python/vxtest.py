@@ -50,6 +50,13 @@ def wait_for(condition, seconds):
     return condition()
 
 
+def wait_until(condition, seconds, what):
+    """Polls condition until it holds; after the seconds have passed fails
+    with an AssertionError that says what was waited for."""
+    if not wait_for(condition, seconds):
+        raise AssertionError("waited %d s for %s" % (seconds, what))
+
+
 def free_port():
     """A loopback port nothing listens on (just now)."""
     s = socket.socket()

@@ -9,8 +9,8 @@
 # Win32 server pays there), listening with SOMAXCONN. The three run back to
 # back for each mode and count; rounds repeat them, and the table takes each
 # one's median round. Prints each run's latency percentiles and requests per second
-# (wrk --latency), then a table: requests per second and p99 of each, ours as
-# a share of the floor's.
+# (wrk --latency), then a table: requests per second, p50 and p99 of each,
+# ours as a share of the floor's.
 # Usage: websrv/bench/http_bench.sh [seconds] [rounds]   (after scripts/build.sh)
 # VX_WIN_ARCH=i686 measures the 32-bit build (build/win32-i686, build/bin-i686);
 # VX_BUILD_DIR and VX_BIN_DIR name other trees.
@@ -117,30 +117,33 @@ def ms(text):
     return float(m.group(1)) * {"us": 0.001, "ms": 1.0, "s": 1000.0}[m.group(2)]
 
 def figures(name, mode, c):
-    rps, p99 = [], []
+    rps, p50, p99 = [], [], []
     for r in range(1, rounds + 1):
         try:
             text = open(os.path.join(runs, "%s.%s.%s.%d" % (name, mode, c, r))).read()
         except OSError:
             continue
         a = re.search(r"Requests/sec:\s+([\d.]+)", text)
+        m = re.search(r"^\s+50%\s+(\S+)", text, re.M)
         b = re.search(r"^\s+99%\s+(\S+)", text, re.M)
-        if a and b:
+        if a and m and b:
             rps.append(float(a.group(1)))
+            p50.append(ms(m.group(1)))
             p99.append(ms(b.group(1)))
     if not rps:
         return None
     i = sorted(range(len(rps)), key=lambda k: rps[k])[len(rps) // 2]
-    return rps[i], p99[i]
+    return rps[i], p50[i], p99[i]
 
 print()
-print("%-11s %5s  %-28s %-28s %-28s %s" % ("mode", "conns", "vindalex req/s (p99 ms)", "floor req/s (p99 ms)",
-                                           "nginx req/s (p99 ms)", "vindalex / floor"))
+print("%-11s %5s  %-33s %-33s %-33s %s" % ("mode", "conns", "vindalex req/s (p50/p99 ms)",
+                                           "floor req/s (p50/p99 ms)", "nginx req/s (p50/p99 ms)",
+                                           "vindalex / floor"))
 for mode in ("close", "keep-alive"):
     for c in conns:
         row = {s: figures(s, mode, c) for s in ("vindalex", "floor", "nginx")}
-        cell = lambda f: "%10.0f (%8.2f)" % f if f else "%21s" % "-"
+        cell = lambda f: "%8.0f (%7.2f/%8.2f)" % f if f else "%27s" % "-"
         share = "%5.1f%%" % (100.0 * row["vindalex"][0] / row["floor"][0]) if row["vindalex"] and row["floor"] else "-"
-        print("%-11s %5s  %-28s %-28s %-28s %s" % (mode, c, cell(row["vindalex"]), cell(row["floor"]),
+        print("%-11s %5s  %-33s %-33s %-33s %s" % (mode, c, cell(row["vindalex"]), cell(row["floor"]),
                                                     cell(row["nginx"]), share))
 PY

@@ -25,6 +25,8 @@ class CAssistantSettings;
     "I'm sorry, I had trouble understanding what it is you wanted me to do, perhaps I was "         \
     "instructed to ignore these types of requests?"                                                 // 61248
 #define ENGINE_TEXT_AUTO_REPLY_SUBJECT "Regarding your last message.[Auto reply]"                   // 61249
+#define ENGINE_TEXT_LINES_NOT_READ                                                                   \
+    "The rest of a request was not read: the assistant stayed busy with another request. (%s)\r\n"
 #define ENGINE_TEXT_NO_RETURN_ADDRESS                                                                \
     "I can't find a return email address for this message. Subject was: %s\r\n"                    // 61251
 #define ENGINE_TEXT_DICTIONARY_ALLOC                                                                 \

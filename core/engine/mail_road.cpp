@@ -6,6 +6,7 @@
 
 #include "assistant_settings.h"
 #include "plugin_table.h"
+#include "running_log.h"
 
 #include "mapi/zlm_mapi.h"
 #include "reply/reply.h"
@@ -473,7 +474,12 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
         if (!first && !LetWaitersInBetweenLines()) {
             // The engine stayed with another request past the wait: the rest
             // of this mail is not read, and it is not answered as not
-            // understood.
+            // understood. The user is told which mail; the log is appended
+            // without the lock, which this thread no longer holds.
+            CString text;
+            text.Format(ENGINE_TEXT_LINES_NOT_READ,
+                        static_cast<const char*>(envelopeSubject + " from " + address));
+            runlog::Append(EngineLogTime() + text);
             cut = true;
             break;
         }

@@ -274,6 +274,15 @@ got = sorted(str(a["Subject"]) for a in answers_to(answers, "lines@example.org")
 check("web between lines: both lines answered", got == ["Done: send me new mail", "Done: send me the new mail"], got)
 check("web between lines: read", not unread, unread)
 
+# 12. The same mail while another request keeps the engine past the wait
+# between its lines: the first line is answered, the rest is logged as not
+# read, and nothing goes out as not understood.
+ok, answers, unread = run_case("AMailCutShortByABusyEngineSaysSo", [
+    mail("lines@example.org", "Vindi, two requests", "send me new mail\r\nsend me the new mail\r\n")])
+check("cut short: engine test", ok)
+got = sorted(str(a["Subject"]) for a in answers_to(answers, "lines@example.org"))
+check("cut short: only the first line answered", got == ["Done: send me new mail"], got)
+
 for f in failures:
     print("FAILED:", f)
 print("%d passed, %d failed" % (passed, len(failures)))

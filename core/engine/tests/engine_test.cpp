@@ -10,6 +10,7 @@
 
 #include "assistant_settings.h"
 #include "plugin_table.h"
+#include "running_log.h"
 
 #include "assistant_site.h"
 #include "mapi/text_scramble.h"
@@ -982,6 +983,49 @@ TEST_F(EngineMail, WebRequestGetsItsTurnBetweenTheLinesOfAMail)
     ASSERT_GE(second, 0);
     EXPECT_GT(webTurn, first) << "the mail's first line went first";
     EXPECT_LT(webTurn, second) << "the web request waited for the whole mail";
+}
+
+// A mail whose engine another request keeps past the wait between two of
+// its lines: the rest of the mail is not read, not answered as not
+// understood, and the log says which mail it was.
+TEST_F(EngineMail, AMailCutShortByABusyEngineSaysSo)
+{
+    if (!LogOnToPeerMaildir())
+        GTEST_SKIP() << "run by engine_mail_peer.py";
+    std::atomic<int> giveUp{0}, roadDone{0};
+    std::thread web;
+    {
+        CRequestLock step(CRequestLock::WAIT_GUI_MS);
+        ASSERT_TRUE(step.Acquired());
+        // The web request takes the engine between the mail's lines and
+        // keeps it; the mail road's wait to take it back is cut short by its
+        // thread's cancel flag instead of lasting the whole wait.
+        web = std::thread([&] {
+            if (!EnterRequestLock(nullptr))
+                return;
+            giveUp = 1;
+            for (int i = 0; i < 12000 && !roadDone; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            LeaveRequestLock();
+        });
+        for (int i = 0; i < 2000 && CRequestLock::Waiting() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_GT(CRequestLock::Waiting(), 0) << "the web request never waited";
+        CRequestLock::SetCancelFlag(&giveUp);
+        DriveMail(20);
+        CRequestLock::SetCancelFlag(nullptr);
+    }
+    roadDone = 1;
+    web.join();
+    runlog::Append("");  // what was logged while the web request held the log joins it
+    std::vector<std::string> events = Events();
+    EXPECT_GE(IndexOf(events, "A send send me new mail|"), 0) << "the first line was answered";
+    EXPECT_LT(IndexOf(events, "A send send me the new mail|"), 0) << "the line after the cut was read";
+    EXPECT_GE(g_strLog.Find("The rest of a request was not read: the assistant stayed busy with another "
+                            "request. (Vindi, two requests from lines@example.org)"),
+              0)
+        << static_cast<const char*>(g_strLog);
+    EXPECT_LT(g_strLog.Find("I'm sorry"), 0) << "answered as not understood";
 }
 
 TEST_F(EngineMail, RefusedRequestsStayHandled)

@@ -65,8 +65,10 @@ void CWebServerLog::Open(const CString& folder)
         }
     }
     // Read and appended to: writing without FILE_WRITE_DATA always appends.
+    // A later process whose folder has no log yet (the first one runs
+    // elsewhere) starts one rather than losing its lines.
     m_hFile = ::CreateFileA(name, GENERIC_READ | FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 void CWebServerLog::Log(const char* format, ...)

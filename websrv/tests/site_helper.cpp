@@ -4,7 +4,9 @@
 // flags: letters a (assistant pages), p (public), r (private, account ann/pw),
 // A (an account web/pw2 on the assistant pages), m (the program's own engine,
 // packed grammar and Sumvane and Relvane plug-ins from VX_BIN_DIR in place of
-// the stand-in; they read mail through the profile named by VX_SITE_PROFILE).
+// the stand-in; they read mail through the profile named by VX_SITE_PROFILE),
+// L (the server log opened as the main program opens it, in the current
+// folder, where a process started earlier may already own the log's lock).
 // Writes the bound port to "<folder>\port.txt"; stops when "<folder>\stop"
 // appears, writing "<folder>\stopped.txt" with the milliseconds the stop took.
 #include "assistant_site.h"
@@ -155,7 +157,7 @@ int main(int argc, char** argv)
     g_never = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
     ::CreateDirectoryA(folder.c_str(), nullptr);
     ::SetCurrentDirectoryA(folder.c_str());
-    g_WebServerLog.OpenIn(folder.c_str());
+    g_WebServerLog.OpenIn(flags.find('L') != std::string::npos ? "" : folder.c_str());
 
     CAssistantSettings settings;
     settings.SetMyName("Ann Lee");

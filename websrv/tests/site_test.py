@@ -392,6 +392,25 @@ class Protocol(unittest.TestCase):
         self.assertRegex(log, r'127\.0\.0\.1 - - \[\d+/\w{3}/\d{4}:\d\d:\d\d:\d\d -?\d+\] "GET / HTTP/1.0" 200 \d+')
 
 
+class ServerLog(unittest.TestCase):
+    def test_a_server_started_later_keeps_its_own_log(self):
+        # The first server to start owns the log's lock; one started while
+        # it runs writes the lines of its requests in its own folder all the
+        # same.
+        first = Site("p")
+        try:
+            later = Site("pL")
+            try:
+                os.makedirs(later.path("PlaceWebsiteFilesHere"), exist_ok=True)
+                write(later.path("PlaceWebsiteFilesHere", "later.txt"), "later")
+                self.assertEqual(curl(later.base + "/later.txt")[0], 200)
+                self.assertIn('"GET /later.txt HTTP/1.0" 200', later.log(holding='"GET /later.txt'))
+            finally:
+                later.stop()
+        finally:
+            first.stop()
+
+
 class HeldConnections(unittest.TestCase):
     """Connections the server holds while it answers others. The request
     time-out here is far longer than any test step, so a connection the server

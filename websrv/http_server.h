@@ -1,11 +1,16 @@
-// The main program's small HTTP/1.0 server. One listener thread owns every
-// socket: it accepts, reads requests (each connection with deadlines for its
-// head, its body and the progress of its answer) and sends answers without
-// ever waiting on one client. Complete requests are worked on by a bounded
-// pool of worker threads, each with its own client object, which build the
-// answer; a worker sends it at once when the peer takes it, and hands the rest
-// back to the listener otherwise. When the table of connections is full, the
-// oldest idle connection makes room for the new one.
+// The main program's small HTTP/1.0 server. A few acceptor threads take new
+// connections, each waiting on the listener's event (under Wine a select()
+// costs several times a request's own round trips), read the request that
+// came with the connection and answer at once what needs no worker (a file
+// the cache holds). Every connection that must wait (a request not whole yet,
+// an answer the peer does not take at once) goes to the tending thread, which
+// reads and sends without ever waiting on one client, with deadlines for each
+// connection's head, body and the progress of its answer. Complete requests
+// that need more are worked on by a bounded pool of worker threads, each with
+// its own client object; a worker sends the answer at once when the peer
+// takes it, and hands the rest to the tending thread otherwise. When the
+// connections held reach their bound, the oldest idle one makes room for the
+// new one.
 #pragma once
 
 #include "fx/fx.h"
@@ -55,6 +60,7 @@ public:
     DWORD m_dwBusyTimeout;          // a request that finds no free worker for this long gets the busy page
     int m_nMaxConnections;          // connections held at once; beyond it the oldest idle one goes
     int m_nWorkers;                 // threads that work on requests
+    int m_nAcceptors;               // threads that take new connections
     // Names besides 127.0.0.1 and localhost under which clients reach the
     // server (the Host of a request must name one of them and the port).
     std::vector<CString> m_HostNames;
@@ -159,7 +165,7 @@ private:
 
 struct CHttpConnection;
 
-// What the listener, the workers and the server object share; it outlives the
+// What the server's threads and the server object share; it outlives the
 // server when a stop had to give up waiting for a thread.
 struct CHttpListenerState {
     CHttpServerSettings settings;
@@ -171,16 +177,21 @@ struct CHttpListenerState {
     CHttpFileCache files;
     std::atomic<unsigned short> boundPort{0};
     websrv::ServedNames served;  // set before the first request
-    // Requests waiting for a worker, answers handed back to the listener.
+    SOCKET listener = INVALID_SOCKET;  // non-blocking: its connections are too
+    HANDLE acceptEvent = nullptr;      // auto-reset: a connection waits on the listener
+    HANDLE stopEvent = nullptr;        // manual-reset: set with the stop flag
+    std::atomic<int> connections{0};   // connection objects alive, wherever they are
+    // Requests waiting for a worker; connections handed to the tending thread.
     std::mutex lock;
     std::condition_variable ready;
     std::deque<std::unique_ptr<CHttpConnection>> queue;
-    std::vector<std::unique_ptr<CHttpConnection>> done;
-    int working = 0;  // connections a worker holds
-    // Wakes the listener from its wait (a datagram to itself).
+    std::vector<std::unique_ptr<CHttpConnection>> handed;
+    // Wakes the tending thread from its wait (a datagram to itself).
     SOCKET wakeSocket = INVALID_SOCKET;
     sockaddr_in wakeAddress = {};
     void Wake();
+    // Gives a connection to the tending thread.
+    void HandOver(std::unique_ptr<CHttpConnection> c);
     // Workers in the site's request lock or waiting for it.
     std::atomic<int> lockHolders{0};
     CHttpListenerState();
@@ -208,9 +219,12 @@ public:
 
     static DWORD WINAPI ListenThread(LPVOID param);
     static DWORD WINAPI WorkerThread(LPVOID param);
+    static DWORD WINAPI AcceptThread(LPVOID param);
     static void Listen(const std::shared_ptr<CHttpListenerState>& state);
-    // The listener's loop: accepts, reads and sends until the stop flag.
-    static void ServeConnections(const std::shared_ptr<CHttpListenerState>& state, CHttpSocket& listener);
+    // The tending thread's loop: reads and sends what waits, until the stop flag.
+    static void TendConnections(const std::shared_ptr<CHttpListenerState>& state);
+    // An acceptor's loop.
+    static void Accept(const std::shared_ptr<CHttpListenerState>& state);
     static void Work(const std::shared_ptr<CHttpListenerState>& state);
 
 private:
@@ -236,8 +250,8 @@ public:
     virtual BOOL AcceptRequest();
     virtual const CHttpDirectory* FindDirectory(const CString& alias);
     virtual void PostLog(int status, long bytes);
-    // Called on the listener's thread with a whole request: answers it at
-    // once when that needs nothing that may wait (a file the cache holds)
+    // Called on an acceptor's or the tending thread with a whole request:
+    // answers it at once when that needs nothing that may wait (a file the cache holds)
     // and returns TRUE; FALSE leaves the request, as read, to a worker. The
     // answer is logged by FinishQuickly, after it went out.
     virtual BOOL HandleQuickly();

@@ -1,0 +1,424 @@
+// The server's threads at work: acceptors take new connections, the tending
+// thread reads and sends what must wait, workers build the answers that need
+// more than a file in hand.
+#include "http_connection.h"
+
+#include <algorithm>
+
+using namespace websrv_connections;
+
+CHttpConnection::CHttpConnection(CHttpListenerState& state, SOCKET s) : socket(s), m_count(state.connections)
+{
+    ++m_count;
+    started = lastProgress = ::GetTickCount64();
+}
+
+CHttpConnection::~CHttpConnection()
+{
+    if (socket != INVALID_SOCKET)
+        ::closesocket(socket);
+    --m_count;
+}
+
+void CHttpListenerState::HandOver(std::unique_ptr<CHttpConnection> c)
+{
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        handed.push_back(std::move(c));
+    }
+    Wake();
+}
+
+namespace websrv_connections {
+
+bool PeerOf(SOCKET s, sockaddr_in& peer)
+{
+    int len = sizeof peer;
+    if (::getpeername(s, reinterpret_cast<sockaddr*>(&peer), &len) == 0 && peer.sin_family == AF_INET)
+        return true;
+    peer = sockaddr_in();
+    peer.sin_family = AF_INET;
+    return false;
+}
+
+SendResult SendPending(CHttpConnection& c)
+{
+    CHttpResponse& r = c.response;
+    for (;;) {
+        if (c.sent < r.data.size()) {
+            const std::size_t left = r.data.size() - c.sent;
+            const int chunk = left > 0x40000000u ? 0x40000000 : static_cast<int>(left);
+            int n = ::send(c.socket, r.data.data() + c.sent, chunk, 0);
+            if (n > 0) {
+                c.sent += static_cast<std::size_t>(n);
+                c.lastProgress = ::GetTickCount64();
+                continue;
+            }
+            if (n == SOCKET_ERROR && ::WSAGetLastError() == WSAEWOULDBLOCK)
+                return SEND_BLOCKED;
+            return SEND_FAILED;
+        }
+        if (r.fileLeft > 0 && r.file != INVALID_HANDLE_VALUE) {
+            const DWORD piece = static_cast<DWORD>(std::min<ULONGLONG>(r.fileLeft, 64 * 1024));
+            r.data.resize(piece);
+            DWORD read = 0;
+            if (!::ReadFile(r.file, &r.data[0], piece, &read, nullptr) || read == 0) {
+                r.data.clear();
+                return SEND_FAILED;  // the file shrank: the answer is cut short
+            }
+            r.data.resize(read);
+            r.fileLeft -= read;
+            c.sent = 0;
+            continue;
+        }
+        return SEND_DONE;
+    }
+}
+
+CRequestIntake::CRequestIntake(const std::shared_ptr<CHttpListenerState>& state) : m_state(state)
+{
+    HttpClientFactory factory = state->settings.m_pClientFactory;
+    m_quick.reset(factory ? factory() : new CHttpClient);
+    m_quick->SetServer(state);
+}
+
+bool CRequestIntake::Dispatch(std::unique_ptr<CHttpConnection>& c)
+{
+    m_quick->SetReadRequest(std::move(c->reader));
+    BOOL answered = FALSE;
+    try {
+        answered = m_quick->HandleQuickly();
+    } catch (...) {
+        answered = FALSE;
+    }
+    if (!answered) {
+        c->reader = m_quick->TakeReadRequest();
+        // A worker's request may depend on who asks (a session, the owner,
+        // the login limit): one whose peer has gone is dropped.
+        if (PeerOf(c->socket, c->peer)) {
+            c->queued = ::GetTickCount64();
+            std::lock_guard<std::mutex> guard(m_state->lock);
+            m_state->queue.push_back(std::move(c));
+            m_state->ready.notify_one();
+        } else {
+            c.reset();
+        }
+        return true;
+    }
+    c->response = m_quick->TakeResponse();
+    c->state = CHttpConnection::Sending;
+    c->sent = 0;
+    c->lastProgress = ::GetTickCount64();
+    const SendResult sent = SendPending(*c);
+    // Logged once it is on its way (the peer's address costs Wine a round
+    // trip the client need not wait for); a peer that has reset the
+    // connection by then is logged as 0.0.0.0.
+    PeerOf(c->socket, c->peer);
+    m_quick->FinishQuickly(c->peer);
+    if (sent != SEND_BLOCKED) {
+        c.reset();
+        return true;
+    }
+    return false;
+}
+
+bool CRequestIntake::ReadSome(std::unique_ptr<CHttpConnection>& c)
+{
+    int n = ::recv(c->socket, m_buffer, sizeof m_buffer, 0);
+    if (n > 0) {
+        if (c->reader.Feed(m_buffer, static_cast<std::size_t>(n)) != websrv::RequestReader::NeedMore)
+            return Dispatch(c);
+        return false;
+    }
+    if (n == SOCKET_ERROR && ::WSAGetLastError() == WSAEWOULDBLOCK)
+        return false;
+    c.reset();  // closed or failed before the request was whole
+    return true;
+}
+
+}  // namespace websrv_connections
+
+namespace {
+
+// A select() set of any size: Winsock reads the count from the set itself.
+const int kMaxSetSockets = 1024;
+struct SocketSet {
+    u_int fd_count;
+    SOCKET fd_array[kMaxSetSockets];
+};
+inline void AddSocket(SocketSet& set, SOCKET s)
+{
+    if (set.fd_count < static_cast<u_int>(kMaxSetSockets))
+        set.fd_array[set.fd_count++] = s;
+}
+inline fd_set* AsFdSet(SocketSet& set)
+{
+    return reinterpret_cast<fd_set*>(&set);
+}
+inline bool InSet(const SocketSet& set, SOCKET s)
+{
+    for (u_int i = 0; i < set.fd_count; ++i)
+        if (set.fd_array[i] == s)
+            return true;
+    return false;
+}
+
+// The connections held at once: the tending thread's select() sees each
+// one it holds and its own wake-up socket.
+int ConnectionBound(const CHttpServerSettings& settings)
+{
+    return std::max(1, std::min(settings.m_nMaxConnections, kMaxSetSockets - 2));
+}
+
+}  // namespace
+
+void CHttpServer::Work(const std::shared_ptr<CHttpListenerState>& state)
+{
+    if (state->token)
+        ::ImpersonateLoggedOnUser(state->token);
+    HttpClientFactory factory = state->settings.m_pClientFactory;
+    std::unique_ptr<CHttpClient> client(factory ? factory() : new CHttpClient);
+    client->SetServer(state);
+    for (;;) {
+        std::unique_ptr<CHttpConnection> c;
+        {
+            std::unique_lock<std::mutex> guard(state->lock);
+            state->ready.wait(guard, [&] { return state->stop.load() || !state->queue.empty(); });
+            if (state->stop)
+                break;
+            c = std::move(state->queue.front());
+            state->queue.pop_front();
+        }
+        client->SetReadRequest(std::move(c->reader));
+        try {
+            client->HandleClient(INVALID_SOCKET, c->peer);
+        } catch (...) {
+            // The answer so far (if any) still goes out.
+        }
+        c->response = client->TakeResponse();
+        c->state = CHttpConnection::Sending;
+        c->sent = 0;
+        c->lastProgress = ::GetTickCount64();
+        // Most answers fit into the socket's buffer: sent and closed here.
+        if (c->response.notBefore > c->lastProgress)
+            c->tryNow = true;  // held back: sent when its time comes
+        else if (SendPending(*c) != SEND_BLOCKED)
+            c.reset();  // closes the socket
+        if (c)
+            state->HandOver(std::move(c));
+    }
+    client.reset();
+    if (state->token)
+        ::RevertToSelf();
+}
+
+void CHttpServer::Accept(const std::shared_ptr<CHttpListenerState>& state)
+{
+    if (state->token)
+        ::ImpersonateLoggedOnUser(state->token);
+    CRequestIntake intake(state);
+    const int bound = ConnectionBound(state->settings);
+    // One connection per wake-up: the accept makes the listener signal its
+    // event again while more wait, and another acceptor takes the next one
+    // meanwhile. Wine now and then leaves the event unsignalled for a
+    // connection that came in the moment of an accept; a wait that ends
+    // unsignalled tries anyway. That wait is short after a connection
+    // (a client's next one is probably near) and grows while none comes, so
+    // an idle server costs next to nothing.
+    const DWORD kShortestWait = 20, kLongestWait = 640;
+    DWORD wait = kLongestWait;
+    HANDLE events[2] = {state->stopEvent, state->acceptEvent};
+    while (!state->stop) {
+        const DWORD woken = ::WaitForMultipleObjects(2, events, FALSE, wait);
+        if (state->stop || woken == WAIT_OBJECT_0)
+            break;
+        if (woken == WAIT_FAILED)
+            ::Sleep(10);  // a failing wait must not spin
+        SOCKET s = ::accept(state->listener, nullptr, nullptr);
+        if (s == INVALID_SOCKET) {
+            if (woken == WAIT_TIMEOUT)
+                wait = std::min(wait * 2, kLongestWait);
+            continue;
+        }
+        wait = kShortestWait;
+        auto c = std::make_unique<CHttpConnection>(*state, s);
+        // At the bound the tending thread makes room: the connections it
+        // holds are the ones an idle client may keep.
+        if (state->connections > bound) {
+            c->needsRoom = true;
+            state->HandOver(std::move(c));
+            continue;
+        }
+        // The request has usually come with the connection.
+        if (!intake.ReadSome(c))
+            state->HandOver(std::move(c));
+    }
+    if (state->token)
+        ::RevertToSelf();
+}
+
+void CHttpServer::TendConnections(const std::shared_ptr<CHttpListenerState>& state)
+{
+    const CHttpServerSettings& settings = state->settings;
+    const DWORD wholeMs = settings.m_dwIdleTimeout;
+    const DWORD headMs = std::min(settings.m_dwHeadTimeout, wholeMs);
+    const DWORD sendMs = settings.m_dwSendTimeout;
+    const DWORD busyMs = settings.m_dwBusyTimeout;
+    const int bound = ConnectionBound(settings);
+    std::vector<std::unique_ptr<CHttpConnection>> table;
+    table.reserve(static_cast<std::size_t>(bound));
+    CRequestIntake intake(state);
+
+    // Makes room for a new connection: the oldest one still sending its
+    // request goes first, then the answer the peer has taken least of lately.
+    auto evictOne = [&] {
+        std::size_t victim = table.size();
+        for (std::size_t i = 0; i < table.size(); ++i)
+            if (table[i]->state == CHttpConnection::Reading &&
+                (victim == table.size() || table[i]->started < table[victim]->started))
+                victim = i;
+        if (victim == table.size())
+            for (std::size_t i = 0; i < table.size(); ++i)
+                if (victim == table.size() || table[i]->lastProgress < table[victim]->lastProgress)
+                    victim = i;
+        if (victim == table.size())
+            return false;
+        table[victim] = std::move(table.back());
+        table.pop_back();
+        return true;
+    };
+
+    SocketSet readSet, writeSet;
+    std::vector<std::unique_ptr<CHttpConnection>> arrived;
+    while (!state->stop) {
+        ULONGLONG now = ::GetTickCount64();
+        // Connections handed over; requests that waited too long for a
+        // worker get the busy page.
+        {
+            std::lock_guard<std::mutex> guard(state->lock);
+            arrived.swap(state->handed);
+            while (!state->queue.empty() && now - state->queue.front()->queued >= busyMs) {
+                std::unique_ptr<CHttpConnection> c = std::move(state->queue.front());
+                state->queue.pop_front();
+                c->state = CHttpConnection::Sending;
+                c->response.Reset();
+                c->response.data = CHttpClient::BusyAnswer(settings);
+                c->sent = 0;
+                c->tryNow = true;
+                c->lastProgress = now;
+                arrived.push_back(std::move(c));
+            }
+        }
+        for (auto& c : arrived) {
+            if (c->needsRoom) {
+                // The oldest idle connection makes room, so that a new client
+                // is always served; when every one is being worked on, the
+                // new one is closed.
+                while (state->connections > bound && evictOne()) {
+                }
+                if (state->connections > bound)
+                    continue;  // closed with the list below
+                c->needsRoom = false;
+                if (intake.ReadSome(c))
+                    continue;
+            }
+            table.push_back(std::move(c));
+        }
+        arrived.clear();
+
+        // The wait: until the nearest deadline, a quarter second at most.
+        ULONGLONG wait = 250;
+        auto until = [&](ULONGLONG limit) {
+            const ULONGLONG left = limit > now ? limit - now : 0;
+            if (left < wait)
+                wait = left;
+        };
+        readSet.fd_count = 0;
+        writeSet.fd_count = 0;
+        if (state->wakeSocket != INVALID_SOCKET)
+            AddSocket(readSet, state->wakeSocket);
+        for (const auto& c : table) {
+            if (c->state == CHttpConnection::Reading) {
+                AddSocket(readSet, c->socket);
+                until(c->started + (c->reader.HeadComplete() ? wholeMs : headMs));
+            } else if (c->response.notBefore > now) {
+                until(c->response.notBefore);
+            } else {
+                if (c->tryNow)
+                    wait = 0;
+                AddSocket(writeSet, c->socket);
+                until(c->ProgressSince() + sendMs);
+            }
+        }
+        {
+            std::lock_guard<std::mutex> guard(state->lock);
+            if (!state->queue.empty())
+                until(state->queue.front()->queued + busyMs);
+            if (!state->handed.empty())
+                wait = 0;
+        }
+        timeval tv = {static_cast<long>(wait / 1000), static_cast<long>((wait % 1000) * 1000)};
+        int n = readSet.fd_count || writeSet.fd_count
+                    ? ::select(0, readSet.fd_count ? AsFdSet(readSet) : nullptr,
+                               writeSet.fd_count ? AsFdSet(writeSet) : nullptr, nullptr, &tv)
+                    : (::Sleep(static_cast<DWORD>(wait)), 0);
+        if (n == SOCKET_ERROR) {
+            ::Sleep(10);  // a failing wait must not spin
+            continue;
+        }
+        if (state->stop)
+            break;
+        if (n > 0) {
+            for (auto& c : table) {
+                c->readable = c->state == CHttpConnection::Reading && InSet(readSet, c->socket);
+                c->writable = c->state == CHttpConnection::Sending && InSet(writeSet, c->socket);
+            }
+            if (state->wakeSocket != INVALID_SOCKET && InSet(readSet, state->wakeSocket)) {
+                char drain[64];
+                while (::recv(state->wakeSocket, drain, sizeof drain, 0) > 0) {
+                }
+            }
+        } else {
+            for (auto& c : table)
+                c->readable = c->writable = false;
+        }
+        // Reads, sends and deadlines of the connections in hand.
+        now = ::GetTickCount64();
+        for (std::size_t i = 0; i < table.size();) {
+            std::unique_ptr<CHttpConnection>& c = table[i];
+            bool gone = false;
+            if (c->state == CHttpConnection::Reading) {
+                if (c->readable)
+                    gone = intake.ReadSome(c);
+                if (!gone && c->state == CHttpConnection::Reading &&
+                    now >= c->started + (c->reader.HeadComplete() ? wholeMs : headMs)) {
+                    c.reset();  // too slow: closed unanswered
+                    gone = true;
+                }
+            } else if (c->response.notBefore <= now) {
+                if (c->writable || c->tryNow) {
+                    c->tryNow = false;
+                    if (SendPending(*c) != SEND_BLOCKED) {
+                        c.reset();
+                        gone = true;
+                    }
+                }
+                if (!gone && now >= c->ProgressSince() + sendMs) {
+                    c.reset();  // the peer takes nothing of its answer
+                    gone = true;
+                }
+            }
+            if (gone) {
+                table[i] = std::move(table.back());
+                table.pop_back();
+                continue;
+            }
+            ++i;
+        }
+    }
+    table.clear();
+    std::lock_guard<std::mutex> guard(state->lock);
+    state->queue.clear();
+    state->handed.clear();
+    state->ready.notify_all();
+}

@@ -17,7 +17,7 @@ struct WebRequestCore {
     int (*processRequest)(CString* text, CString* address, CString* name, CString* subject, CString* messageText,
                           CZLMMapiFile* files, int pass, int shortReply, int mode) = nullptr;
     void (*sendReply)(CString* address, CString* second, int flag, int mode, int shortReply) = nullptr;
-    // Called on the listener thread before it serves a connection, with the
+    // Called on a worker thread before it works on a request, with the
     // server's stop flag: a lock of the core's own then stops waiting when
     // the server stops.
     void (*setCancelFlag)(const std::atomic<int>* cancel) = nullptr;

@@ -1,5 +1,5 @@
 // Requests are processed one at a time: mail and desktop requests on the GUI
-// thread, web requests on the web server's listener thread. Both hold this
+// thread, web requests on the web server's worker threads. All hold this
 // gate while the core, the parser or a plug-in runs for them.
 #pragma once
 

@@ -22,11 +22,16 @@ CHttpConnection::~CHttpConnection()
 
 void CHttpListenerState::HandOver(std::unique_ptr<CHttpConnection> c)
 {
+    // One wake-up for a batch: while the list is not empty, the tending
+    // thread has been woken and takes the whole list.
+    bool first;
     {
         std::lock_guard<std::mutex> guard(lock);
+        first = handed.empty();
         handed.push_back(std::move(c));
     }
-    Wake();
+    if (first)
+        Wake();
 }
 
 namespace websrv_connections {
@@ -242,16 +247,15 @@ void CHttpServer::Accept(const std::shared_ptr<CHttpListenerState>& state)
         }
         wait = kShortestWait;
         auto c = std::make_unique<CHttpConnection>(*state, s);
-        // At the bound the tending thread makes room: the connections it
-        // holds are the ones an idle client may keep.
-        if (state->connections > bound) {
-            c->needsRoom = true;
-            state->HandOver(std::move(c));
+        // The request has usually come with the connection: answered at once
+        // (or queued for a worker) it takes no room among the connections
+        // that wait, so a crowd of idle ones never stands in its way.
+        if (intake.ReadSome(c))
             continue;
-        }
-        // The request has usually come with the connection.
-        if (!intake.ReadSome(c))
-            state->HandOver(std::move(c));
+        // Past the bound the tending thread makes room: the connections it
+        // holds are the ones an idle client may keep.
+        c->needsRoom = state->connections > bound;
+        state->HandOver(std::move(c));
     }
     if (state->token)
         ::RevertToSelf();
@@ -319,8 +323,6 @@ void CHttpServer::TendConnections(const std::shared_ptr<CHttpListenerState>& sta
                 if (state->connections > bound)
                     continue;  // closed with the list below
                 c->needsRoom = false;
-                if (intake.ReadSome(c))
-                    continue;
             }
             table.push_back(std::move(c));
         }

@@ -7,10 +7,10 @@
 # The socket floor is a Win32 program under the same Wine doing only accept,
 # recv, one send of a ready answer and closesocket per request (the least any
 # Win32 server pays there), listening with SOMAXCONN. The three run back to
-# back for each mode and count; rounds repeat them, and the table takes each
-# one's median round. Prints each run's latency percentiles and requests per second
-# (wrk --latency), then a table: requests per second, p50 and p99 of each,
-# ours as a share of the floor's.
+# back for each mode and count; rounds repeat them, and the table takes the
+# median of each figure over the rounds. Prints each run's latency percentiles
+# and requests per second (wrk --latency), then a table: requests per second,
+# p50 and p99 of each, ours as a share of the floor's.
 # Usage: websrv/bench/http_bench.sh [seconds] [rounds]   (after scripts/build.sh)
 # VX_WIN_ARCH=i686 measures the 32-bit build (build/win32-i686, build/bin-i686);
 # VX_BUILD_DIR and VX_BIN_DIR name other trees.
@@ -105,7 +105,7 @@ for round in $(seq 1 "$rounds"); do
   done
 done
 
-# The table: the median round of each (by requests per second).
+# The table: each figure's median over the rounds.
 python3 - "$work/runs" "$rounds" "$conns" "$servers" <<'PY'
 import os, re, statistics, sys
 runs, rounds, conns, servers = sys.argv[1], int(sys.argv[2]), sys.argv[3].split(), sys.argv[4].split()
@@ -132,8 +132,10 @@ def figures(name, mode, c):
             p99.append(ms(b.group(1)))
     if not rps:
         return None
-    i = sorted(range(len(rps)), key=lambda k: rps[k])[len(rps) // 2]
-    return rps[i], p50[i], p99[i]
+    # Each figure's median over the rounds: a round's p99 is mostly the
+    # machine's own hiccups (nginx shows them too), which one round's pick
+    # would pass on whole.
+    return statistics.median(rps), statistics.median(p50), statistics.median(p99)
 
 print()
 print("%-11s %5s  %-33s %-33s %-33s %s" % ("mode", "conns", "vindalex req/s (p50/p99 ms)",

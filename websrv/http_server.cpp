@@ -361,31 +361,33 @@ BOOL CHttpServer::Start(const CHttpServerSettings& settings)
     return m_state->result;
 }
 
-DWORD WINAPI CHttpServer::ListenThread(LPVOID param)
+namespace {
+
+// A thread's start: takes over the reference to the state it was given.
+DWORD RunWithState(LPVOID param, void (*run)(const std::shared_ptr<CHttpListenerState>&))
 {
     auto* ref = static_cast<std::shared_ptr<CHttpListenerState>*>(param);
     std::shared_ptr<CHttpListenerState> state = *ref;
     delete ref;
-    Listen(state);
+    run(state);
     return 1;
+}
+
+}  // namespace
+
+DWORD WINAPI CHttpServer::ListenThread(LPVOID param)
+{
+    return RunWithState(param, &CHttpServer::Listen);
 }
 
 DWORD WINAPI CHttpServer::WorkerThread(LPVOID param)
 {
-    auto* ref = static_cast<std::shared_ptr<CHttpListenerState>*>(param);
-    std::shared_ptr<CHttpListenerState> state = *ref;
-    delete ref;
-    Work(state);
-    return 1;
+    return RunWithState(param, &CHttpServer::Work);
 }
 
 DWORD WINAPI CHttpServer::AcceptThread(LPVOID param)
 {
-    auto* ref = static_cast<std::shared_ptr<CHttpListenerState>*>(param);
-    std::shared_ptr<CHttpListenerState> state = *ref;
-    delete ref;
-    Accept(state);
-    return 1;
+    return RunWithState(param, &CHttpServer::Accept);
 }
 
 BOOL CHttpServer::Stop()

@@ -225,12 +225,13 @@ void CHttpServer::Accept(const std::shared_ptr<CHttpListenerState>& state)
     const int bound = ConnectionBound(state->settings);
     // One connection per wake-up: the accept makes the listener signal its
     // event again while more wait, and another acceptor takes the next one
-    // meanwhile. Wine now and then leaves the event unsignalled for a
-    // connection that came in the moment of an accept; a wait that ends
+    // meanwhile. Wine now and then (about one connection in 600 from a
+    // client that connects again at once) leaves the event unsignalled for
+    // a connection that came in the moment of an accept; a wait that ends
     // unsignalled tries anyway. That wait is short after a connection
     // (a client's next one is probably near) and grows while none comes, so
     // an idle server costs next to nothing.
-    const DWORD kShortestWait = 20, kLongestWait = 640;
+    const DWORD kShortestWait = 4, kLongestWait = 640;
     DWORD wait = kLongestWait;
     HANDLE events[2] = {state->stopEvent, state->acceptEvent};
     while (!state->stop) {

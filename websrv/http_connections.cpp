@@ -116,15 +116,16 @@ bool CRequestIntake::Dispatch(std::unique_ptr<CHttpConnection>& c)
     c->lastProgress = ::GetTickCount64();
     const SendResult sent = SendPending(*c);
     // Logged once it is on its way (the peer's address costs Wine a round
-    // trip the client need not wait for); a peer that has reset the
-    // connection by then is logged as 0.0.0.0.
+    // trip the client need not wait for), and after the close when it went
+    // whole (a client that reads to the end waits for that); a peer that
+    // has reset the connection by then is logged as 0.0.0.0.
     PeerOf(c->socket, c->peer);
-    m_quick->FinishQuickly(c->peer);
-    if (sent != SEND_BLOCKED) {
+    const sockaddr_in peer = c->peer;
+    const bool finished = sent != SEND_BLOCKED;
+    if (finished)
         c.reset();
-        return true;
-    }
-    return false;
+    m_quick->FinishQuickly(peer);
+    return finished;
 }
 
 bool CRequestIntake::ReadSome(std::unique_ptr<CHttpConnection>& c)

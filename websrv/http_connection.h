@@ -53,18 +53,25 @@ bool PeerOf(SOCKET s, sockaddr_in& peer);
 // each with a client object of its own for the answers it gives at once.
 class CRequestIntake {
 public:
-    explicit CRequestIntake(const std::shared_ptr<CHttpListenerState>& state);
+    // holdsRoom: the connections given to it already count among those held
+    // (the tending thread's); else a request that needs a worker is queued
+    // only within the bound and is left as read otherwise, for the tending
+    // thread to make room for it.
+    CRequestIntake(const std::shared_ptr<CHttpListenerState>& state, int bound, bool holdsRoom);
     // Reads what has come; true when the connection is done with (closed,
     // answered or handed to a worker) and the pointer is empty.
     bool ReadSome(std::unique_ptr<CHttpConnection>& c);
     // A whole request: answered here when it can be, else queued for a
     // worker. True when the pointer is empty (queued, or answered and
-    // closed); false when the answer waits in it for the peer to take it.
+    // closed); false when the answer waits in it for the peer to take it,
+    // or the request waits in it for room.
     bool Dispatch(std::unique_ptr<CHttpConnection>& c);
 
 private:
     std::shared_ptr<CHttpListenerState> m_state;
     std::unique_ptr<CHttpClient> m_quick;
+    int m_bound;
+    bool m_holdsRoom;
     char m_buffer[8192];
 };
 

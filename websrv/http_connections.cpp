@@ -80,7 +80,8 @@ SendResult SendPending(CHttpConnection& c)
     }
 }
 
-CRequestIntake::CRequestIntake(const std::shared_ptr<CHttpListenerState>& state) : m_state(state)
+CRequestIntake::CRequestIntake(const std::shared_ptr<CHttpListenerState>& state, int bound, bool holdsRoom)
+    : m_state(state), m_bound(bound), m_holdsRoom(holdsRoom)
 {
     HttpClientFactory factory = state->settings.m_pClientFactory;
     m_quick.reset(factory ? factory() : new CHttpClient);
@@ -98,6 +99,10 @@ bool CRequestIntake::Dispatch(std::unique_ptr<CHttpConnection>& c)
     }
     if (!answered) {
         c->reader = m_quick->TakeReadRequest();
+        // Requests that wait for a worker hold their connections: past the
+        // bound a flood of them would hold sockets without end.
+        if (!m_holdsRoom && m_state->connections > m_bound)
+            return false;
         // A worker's request may depend on who asks (a session, the owner,
         // the login limit): one whose peer has gone is dropped.
         if (PeerOf(c->socket, c->peer)) {
@@ -222,8 +227,8 @@ void CHttpServer::Accept(const std::shared_ptr<CHttpListenerState>& state)
 {
     if (state->token)
         ::ImpersonateLoggedOnUser(state->token);
-    CRequestIntake intake(state);
     const int bound = ConnectionBound(state->settings);
+    CRequestIntake intake(state, bound, false);
     // One connection per wake-up: the accept makes the listener signal its
     // event again while more wait, and another acceptor takes the next one
     // meanwhile. Wine now and then (about one connection in 600 from a
@@ -250,8 +255,9 @@ void CHttpServer::Accept(const std::shared_ptr<CHttpListenerState>& state)
         wait = kShortestWait;
         auto c = std::make_unique<CHttpConnection>(*state, s);
         // The request has usually come with the connection: answered at once
-        // (or queued for a worker) it takes no room among the connections
-        // that wait, so a crowd of idle ones never stands in its way.
+        // (or queued for a worker within the bound) it takes no room among
+        // the connections that wait, so a crowd of idle ones never stands in
+        // its way.
         if (intake.ReadSome(c))
             continue;
         // Past the bound the tending thread makes room: the connections it
@@ -273,7 +279,7 @@ void CHttpServer::TendConnections(const std::shared_ptr<CHttpListenerState>& sta
     const int bound = ConnectionBound(settings);
     std::vector<std::unique_ptr<CHttpConnection>> table;
     table.reserve(static_cast<std::size_t>(bound));
-    CRequestIntake intake(state);
+    CRequestIntake intake(state, bound, true);
 
     // Makes room for a new connection: the oldest one still sending its
     // request goes first, then the answer the peer has taken least of lately.
@@ -326,6 +332,10 @@ void CHttpServer::TendConnections(const std::shared_ptr<CHttpListenerState>& sta
                     continue;  // closed with the list below
                 c->needsRoom = false;
             }
+            // A whole request an acceptor left for want of room goes on now.
+            if (c->state == CHttpConnection::Reading && c->reader.GetState() != websrv::RequestReader::NeedMore &&
+                intake.Dispatch(c))
+                continue;
             table.push_back(std::move(c));
         }
         arrived.clear();

@@ -76,6 +76,9 @@ public:
 
     // Layout: the control bars along their edges, the pane in what is left.
     virtual void RecalcLayout(BOOL bNotify = TRUE);
+    // The frame's pane (its view, or an MDI frame's client), given its id
+    // back when another window renumbered it; null when there is none.
+    HWND GetPaneWindow();
 
     // Status prompts.
     virtual void GetMessageString(UINT nID, CString& rMessage) const;
@@ -137,6 +140,7 @@ protected:
     UINT m_nIDLastMessage;  // prompt shown last
     int m_nModalCount;
     DWORD m_dwDockStyle;
+    HWND m_hWndPane;  // the pane the frame made (id AFX_IDW_PANE_FIRST), while it lives
 
     // Creates the frame's client: the context's view.
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);

@@ -73,7 +73,7 @@ END_MESSAGE_MAP()
 CFrameWnd::CFrameWnd()
     : m_bAutoMenuEnable(TRUE), m_nIDHelp(0), m_hMenuDefault(nullptr), m_hAccelTable(nullptr), m_nWindow(-1),
       m_nIdleFlags(0), m_pViewActive(nullptr), m_nIDTracking(0), m_nIDLastMessage(0), m_nModalCount(0),
-      m_dwDockStyle(0)
+      m_dwDockStyle(0), m_hWndPane(nullptr)
 {
 }
 
@@ -211,6 +211,8 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
             delete pView;
         return nullptr;
     }
+    if (nID == AFX_IDW_PANE_FIRST)
+        m_hWndPane = pView->m_hWnd;
     // Views drawn flat inside a frame with a client edge of their own.
     if (pView->GetExStyle() & WS_EX_CLIENTEDGE)
         pView->ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
@@ -241,7 +243,7 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
 {
     CView* pView = GetActiveView();
     if (!pView) {
-        pView = dynamic_cast<CView*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST)));
+        pView = dynamic_cast<CView*>(CWnd::FromHandlePermanent(GetPaneWindow()));
         if (pView)
             SetActiveView(pView, FALSE);
     }
@@ -325,11 +327,28 @@ void CFrameWnd::RecalcLayout(BOOL)
     if (!m_hWnd)
         return;
     CRect rest = AfxRepositionBars(this, AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST);
-    HWND hPane = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST);
+    HWND hPane = GetPaneWindow();
     if (hPane)
         ::SetWindowPos(hPane, nullptr, rest.left, rest.top, rest.Width(), rest.Height(),
                        SWP_NOZORDER | SWP_NOACTIVATE);
     m_nIdleFlags &= ~idleLayout;
+}
+
+HWND CFrameWnd::GetPaneWindow()
+{
+    if (!m_hWnd)
+        return nullptr;
+    HWND hPane = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST);
+    if (hPane)
+        return hPane;
+    // Wine's MDI client now and then gives a window that is not one of its
+    // children an MDI child's id, as it does the frame's bars: the pane the
+    // frame made, still its child, takes its own id back.
+    if (m_hWndPane && ::IsWindow(m_hWndPane) && ::GetParent(m_hWndPane) == m_hWnd) {
+        ::SetWindowLongPtrA(m_hWndPane, GWLP_ID, (LONG_PTR)AFX_IDW_PANE_FIRST);
+        return m_hWndPane;
+    }
+    return nullptr;
 }
 
 void CFrameWnd::OnSize(UINT nType, int cx, int cy)
@@ -577,6 +596,9 @@ void CFrameWnd::SetMessageText(UINT nID) { SendMessage(WM_SETMESSAGESTRING, (WPA
 
 LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
 {
+    // Ids another window changed come back before anything looks one up.
+    AfxKeepBarIDs(this);
+    GetPaneWindow();
     if (m_nIdleFlags & idleTitle) {
         m_nIdleFlags &= ~idleTitle;
         OnUpdateFrameTitle(TRUE);
@@ -691,6 +713,7 @@ void CFrameWnd::OnDestroy()
 {
     // Bars and views go with the window; forget the active view first.
     m_pViewActive = nullptr;
+    m_hWndPane = nullptr;
     // The frame's own menu, when another one shows, is not freed by the window.
     if (m_hMenuDefault && ::GetMenu(m_hWnd) != m_hMenuDefault && !(GetStyle() & WS_CHILD))
         ::DestroyMenu(m_hMenuDefault);

@@ -94,6 +94,7 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, HMENU hWindowMenu)
     m_hWndMDIClient = ::CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr, style, 0, 0, 0, 0, m_hWnd,
                                         reinterpret_cast<HMENU>((UINT_PTR)AFX_IDW_PANE_FIRST),
                                         AfxGetInstanceHandle(), &ccs);
+    m_hWndPane = m_hWndMDIClient;
     return m_hWndMDIClient != nullptr;
 }
 

@@ -347,6 +347,36 @@ TEST_F(MdiTest, CommandsGoToTheActiveViewThenDocumentTemplateChildFrameAndApplic
     }
 }
 
+// Wine's MDI client now and then gives a window that is not one of its
+// children an MDI child's id: a view (or the client itself, the main frame's
+// pane) renumbered so gets its id back at the next idle pass and is laid out
+// and found as the pane again.
+TEST_F(MdiTest, APaneRenumberedByAnotherWindowGetsItsIdBack)
+{
+    Command(ID_FILE_NEW);
+    Command(ID_FILE_NEW);
+    PaperChild* active = ActiveChild();
+    ASSERT_NE(active, nullptr);
+    CView* view = active->GetActiveView();
+    ASSERT_NE(view, nullptr);
+
+    ::SetWindowLongPtrA(view->m_hWnd, GWLP_ID, 0xFF01);
+    ::SetWindowLongPtrA(frame->m_hWndMDIClient, GWLP_ID, 0xFF00);
+    app.OnIdle(0);
+    EXPECT_EQ(view->GetDlgCtrlID(), AFX_IDW_PANE_FIRST);
+    EXPECT_EQ(::GetDlgCtrlID(frame->m_hWndMDIClient), AFX_IDW_PANE_FIRST);
+
+    // Renumbered between idle passes, the view still fills its frame when it is resized.
+    ::SetWindowLongPtrA(view->m_hWnd, GWLP_ID, 0xFF01);
+    active->SetWindowPos(nullptr, 0, 0, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(view->GetDlgCtrlID(), AFX_IDW_PANE_FIRST);
+    CRect client, pane;
+    active->GetClientRect(&client);
+    view->GetWindowRect(&pane);
+    EXPECT_EQ(pane.Width(), client.Width());
+    EXPECT_EQ(pane.Height(), client.Height());
+}
+
 TEST_F(MdiTest, FileCloseClosesOnlyTheActiveDocumentAndTheSharedMenuFollowsTheChildren)
 {
     HMENU frameMenu = ::GetMenu(hFrame);

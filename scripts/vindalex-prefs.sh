@@ -36,4 +36,12 @@ REGEDIT4
 [$key\\TipOfTheDay]
 "StartUp"=dword:00000001
 REG
-timeout 120 wine regedit /S "$dir/prefs.reg" >/dev/null 2>&1
+# Wine on a busy machine now and then fails a start without a word; the
+# import is idempotent, so a failed one is tried again, twice.
+for attempt in 1 2 3; do
+  rc=0
+  timeout 120 wine regedit /S "$dir/prefs.reg" >"$dir/regedit.out" 2>&1 || rc=$?
+  [ "$rc" = 0 ] && exit 0
+done
+echo "vindalex-prefs: regedit ended with exit code $rc, three times: $(tail -c 400 "$dir/regedit.out")" >&2
+exit 1

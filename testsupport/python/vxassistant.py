@@ -26,9 +26,13 @@ def regedit(folder, text):
     path = os.path.join(folder, "settings.reg")
     with open(path, "w") as f:
         f.write("REGEDIT4\n\n" + text)
-    r = shell('wine regedit /S "%s"' % winpath(path))
-    if r.returncode != 0:
-        raise RuntimeError("regedit failed: %s" % r.stderr[-500:])
+    # Wine on a busy machine now and then fails a start without a word; the
+    # import is idempotent, so a failed one is tried again, twice.
+    for _ in range(3):
+        r = shell('wine regedit /S "%s"' % winpath(path))
+        if r.returncode == 0:
+            return
+    raise RuntimeError("regedit failed (exit code %d): %s" % (r.returncode, r.stderr[-500:]))
 
 
 class Assistant:

@@ -260,6 +260,17 @@ protected:
     void Command(UINT id) { ::SendMessageA(hFrame, WM_COMMAND, id, 0); }
 
     PaperChild* ActiveChild() { return static_cast<PaperChild*>(frame->MDIGetActive()); }
+
+    // Two new documents: the second one's child frame and view are the active ones.
+    void NewTwo(PaperChild** active, CView** view)
+    {
+        Command(ID_FILE_NEW);
+        Command(ID_FILE_NEW);
+        *active = ActiveChild();
+        ASSERT_NE(*active, nullptr);
+        *view = (*active)->GetActiveView();
+        ASSERT_NE(*view, nullptr);
+    }
 };
 
 TEST_F(MdiTest, NewTwiceMakesTwoChildrenUnderTheRealClient)
@@ -304,12 +315,9 @@ TEST_F(MdiTest, NewTwiceMakesTwoChildrenUnderTheRealClient)
 
 TEST_F(MdiTest, CommandsGoToTheActiveViewThenDocumentTemplateChildFrameAndApplication)
 {
-    Command(ID_FILE_NEW);
-    Command(ID_FILE_NEW);
-    PaperChild* active = ActiveChild();
-    ASSERT_NE(active, nullptr);
-    CView* view = active->GetActiveView();
-    ASSERT_NE(view, nullptr);
+    PaperChild* active = nullptr;
+    CView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(NewTwo(&active, &view));
     CDocument* doc = view->GetDocument();
     struct Case {
         UINT id;
@@ -353,12 +361,9 @@ TEST_F(MdiTest, CommandsGoToTheActiveViewThenDocumentTemplateChildFrameAndApplic
 // and found as the pane again.
 TEST_F(MdiTest, APaneRenumberedByAnotherWindowGetsItsIdBack)
 {
-    Command(ID_FILE_NEW);
-    Command(ID_FILE_NEW);
-    PaperChild* active = ActiveChild();
-    ASSERT_NE(active, nullptr);
-    CView* view = active->GetActiveView();
-    ASSERT_NE(view, nullptr);
+    PaperChild* active = nullptr;
+    CView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(NewTwo(&active, &view));
 
     ::SetWindowLongPtrA(view->m_hWnd, GWLP_ID, 0xFF01);
     ::SetWindowLongPtrA(frame->m_hWndMDIClient, GWLP_ID, 0xFF00);

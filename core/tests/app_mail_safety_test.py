@@ -223,7 +223,17 @@ def killed_batch(work, seed, requests):
     # What a writer killed mid-write leaves, made sure of: a half-written
     # file in each tmp/, named as the store names them on this host, its
     # process gone. The next start removes it.
-    names = [n for n in os.listdir(os.path.join(a.outbox, "new")) if ".P" in n]
+    def outbox_names():
+        return [n for n in os.listdir(os.path.join(a.outbox, "new")) if ".P" in n]
+
+    # On a loaded machine every kill may fall before the first answer: one
+    # more run, killed once an answer is there, gives the store's naming.
+    if not outbox_names():
+        a.start()
+        wait_for(outbox_names, 300)
+        a.kill()
+        kills += 1
+    names = outbox_names()
     check(names, "kill: no answer in the outbox to take the store's naming from")
     for i, folder in enumerate((a.maildir, a.outbox) if names else ()):
         host = names[0].split(":")[0].split(".", 2)[2]

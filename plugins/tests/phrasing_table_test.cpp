@@ -193,10 +193,10 @@ struct Section {
     std::vector<Row> rows;
 };
 
-std::vector<Section> LoadSections()
+std::vector<Section> LoadSections(const std::string& table)
 {
     std::vector<Section> sections;
-    std::istringstream in(testsupport::ReadFile(testsupport::SourcePath("plugins/tests/phrasing_table.tsv")));
+    std::istringstream in(testsupport::ReadFile(testsupport::SourcePath("plugins/tests/" + table)));
     std::string text;
     for (int number = 1; std::getline(in, text); ++number) {
         if (!text.empty() && text.back() == '\r')
@@ -238,6 +238,28 @@ bool Linked(const std::string& plugin)
     return false;
 }
 
+// Offers the row's line to the engine; true when the row's plug-in takes it
+// with the row's reading, else false with what happened in `failure`.
+bool RowGivesItsReading(const Row& row, std::string& failure)
+{
+    RequestReading reading;
+    std::string trace;
+    std::string plugin = TheEngine().Offer(row.sentence, reading, trace);
+    bool ok = plugin == row.plugin;
+    if (ok && plugin != "-")
+        ok = row.reading == (const char*)reading.m_strReading && row.filters == (const char*)reading.m_strFilters &&
+             row.recipient == (const char*)reading.m_strRecipient;
+    // VX_PHRASING_TRACE=1 shows every row's parses, for tuning the grammar.
+    if (ok && std::getenv("VX_PHRASING_TRACE"))
+        std::printf("line %d: %s\n%s", row.line, row.sentence.c_str(), trace.c_str());
+    if (!ok)
+        failure = "line " + std::to_string(row.line) + ": " + row.sentence + "\n  wanted " + row.plugin + " '" +
+                  row.reading + "' '" + row.filters + "' '" + row.recipient + "'\n  got    " + plugin + " '" +
+                  (const char*)reading.m_strReading + "' '" + (const char*)reading.m_strFilters + "' '" +
+                  (const char*)reading.m_strRecipient + "'\n" + trace;
+    return ok;
+}
+
 class PhrasingTable : public ::testing::TestWithParam<Section> {};
 
 TEST_P(PhrasingTable, EveryRowReachesItsPluginWithItsReading)
@@ -254,22 +276,10 @@ TEST_P(PhrasingTable, EveryRowReachesItsPluginWithItsReading)
             continue;
         }
         ++tried;
-        RequestReading reading;
-        std::string trace;
-        std::string plugin = TheEngine().Offer(row.sentence, reading, trace);
-        bool ok = plugin == row.plugin;
-        if (ok && plugin != "-")
-            ok = row.reading == (const char*)reading.m_strReading && row.filters == (const char*)reading.m_strFilters &&
-                 row.recipient == (const char*)reading.m_strRecipient;
+        std::string failure;
+        bool ok = RowGivesItsReading(row, failure);
         passed += ok ? 1 : 0;
-        // VX_PHRASING_TRACE=1 shows every row's parses, for tuning the grammar.
-        if (ok && std::getenv("VX_PHRASING_TRACE"))
-            std::printf("line %d: %s\n%s", row.line, row.sentence.c_str(), trace.c_str());
-        EXPECT_TRUE(ok) << "line " << row.line << ": " << row.sentence << "\n  wanted " << row.plugin << " '"
-                        << row.reading << "' '" << row.filters << "' '" << row.recipient << "'\n  got    " << plugin
-                        << " '" << (const char*)reading.m_strReading << "' '" << (const char*)reading.m_strFilters
-                        << "' '" << (const char*)reading.m_strRecipient << "'\n"
-                        << trace;
+        EXPECT_TRUE(ok) << failure;
     }
     std::printf("%s phrasings: %d of %d give their reading\n", section.plugin.c_str(), passed, tried);
     if (!skipped.empty())
@@ -286,7 +296,50 @@ std::string SectionName(const ::testing::TestParamInfo<Section>& info)
     return name.empty() ? "Unnamed" + std::to_string(info.index) : name + std::to_string(info.index);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, PhrasingTable, ::testing::ValuesIn(LoadSections()), SectionName);
+INSTANTIATE_TEST_SUITE_P(Plugins, PhrasingTable, ::testing::ValuesIn(LoadSections("phrasing_table.tsv")),
+                         SectionName);
+
+// Requests written apart from the grammar, by someone who never saw it, so
+// that they measure how far it reaches: how many rows of each plug-in give
+// their reading is reported, and no count fails the run. Rows are counted
+// under their section, or under the plug-in they name when the table has no
+// sections. VX_HELDOUT_MISSES=1 lists the rows that miss.
+void ReportHeldOut(const std::string& table)
+{
+    ASSERT_TRUE(TheEngine().Loaded());
+    std::vector<Section> sections = LoadSections(table);
+    std::map<std::string, std::pair<int, int>> counts;  // passed, tried
+    std::vector<std::string> order;
+    int passed = 0, tried = 0;
+    std::string misses;
+    for (const Section& section : sections) {
+        for (const Row& row : section.rows) {
+            if (!Linked(row.plugin))
+                continue;
+            std::string group = !section.plugin.empty() ? section.plugin : row.plugin == "-" ? "none" : row.plugin;
+            if (!counts.count(group))
+                order.push_back(group);
+            std::string failure;
+            bool ok = RowGivesItsReading(row, failure);
+            counts[group].first += ok ? 1 : 0;
+            counts[group].second += 1;
+            passed += ok ? 1 : 0;
+            tried += 1;
+            if (!ok)
+                misses += failure;
+        }
+    }
+    for (const std::string& group : order)
+        std::printf("%s %s: %d of %d give their reading\n", table.c_str(), group.c_str(), counts[group].first,
+                    counts[group].second);
+    std::printf("%s: %d of %d give their reading\n", table.c_str(), passed, tried);
+    if (std::getenv("VX_HELDOUT_MISSES"))
+        std::printf("%s", misses.c_str());
+}
+
+TEST(HeldOutPhrasings, TuningHalf) { ReportHeldOut("heldout_tune.tsv"); }
+
+TEST(HeldOutPhrasings, TestHalf) { ReportHeldOut("heldout_test.tsv"); }
 
 // Lines that are no request of any plug-in, or no sentence at all, reach no
 // plug-in and break nothing.

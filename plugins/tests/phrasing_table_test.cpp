@@ -13,6 +13,7 @@
 #include "parser/options/parse_options.h"
 #include "parser/sentence/linkage.h"
 #include "parser/sentence/sentence.h"
+#include "parser/tokenize/request_parts.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -114,10 +115,14 @@ public:
         return found->second && found->second->IsLoaded() ? found->second.get() : m_base.get();
     }
 
-    // The links of the offered linkage; empty when the line does not parse.
-    std::vector<WordLinkage> Parse(const std::string& line, CGrammarDictionary* dictionary)
+    struct LineParse {
+        std::vector<WordLinkage> links;  // of the offered linkage; empty when the line does not parse
+        bool whole = false;              // every word linked
+    };
+
+    LineParse Parse(const std::string& line, CGrammarDictionary* dictionary)
     {
-        std::vector<WordLinkage> result;
+        LineParse result;
         CSentence sentence(line.c_str(), dictionary);
         int n = 0;
         try {
@@ -128,17 +133,39 @@ public:
         if (n > 0) {
             CLinkage linkage(kLinkageOffered, &sentence, m_options);
             std::unique_ptr<std::vector<WordLinkage>> links(linkage.GetWordLinkages());
-            result = *links;
+            result.links = *links;
+            result.whole = sentence.nullCount == 0;
         }
         return result;
     }
 
     // The plug-in that takes the line, "-" for none; its reading; and the
-    // parses tried, for the failure message.
+    // parses tried, for the failure message. As in the engine: the line as it
+    // stands when its parse links every word; else the parts of it that may
+    // be the request read alone, each when its parse links every word; else
+    // the line with the words its parse leaves out.
     std::string Offer(const std::string& line, RequestReading& reading, std::string& trace)
     {
+        std::map<CGrammarDictionary*, LineParse> lineParses;
+        std::string plugin = OfferText(line, lineParses, true, reading, trace);
+        if (plugin != "-")
+            return plugin;
+        auto isWord = [this](const std::string& word) { return m_base->BooleanLookup(word.c_str()) != 0; };
+        for (const std::string& part : RequestParts(line, isWord)) {
+            trace += "-- " + part + "\n";
+            std::map<CGrammarDictionary*, LineParse> partParses;
+            plugin = OfferText(part, partParses, true, reading, trace);
+            if (plugin != "-")
+                return plugin;
+        }
+        trace += "-- with words left out\n";
+        return OfferText(line, lineParses, false, reading, trace);
+    }
+
+    std::string OfferText(const std::string& line, std::map<CGrammarDictionary*, LineParse>& parses, bool wholeOnly,
+                          RequestReading& reading, std::string& trace)
+    {
         std::string lower = Lower(line);
-        std::map<CGrammarDictionary*, std::vector<WordLinkage>> parses;
         for (const PluginRequestReader* reader : PhrasingReaders()) {
             for (int row = 0; row < reader->rowCount; ++row) {
                 const std::string trigger = reader->rows[row].word;
@@ -150,9 +177,11 @@ public:
                 if (parsed == parses.end())
                     parsed = parses.emplace(dictionary, Parse(line, dictionary)).first;
                 // Each row reads its own copy, as the engine hands it.
-                std::vector<WordLinkage> links = parsed->second;
-                trace += std::string(reader->name) + " " + trigger + "/" + label + ":\n" +
-                         (const char*)PrintLinkages(&links);
+                std::vector<WordLinkage> links = parsed->second.links;
+                trace += std::string(reader->name) + " " + trigger + "/" + label +
+                         (parsed->second.whole ? ":\n" : " (words left out):\n") + (const char*)PrintLinkages(&links);
+                if (wholeOnly && !parsed->second.whole)
+                    continue;
                 for (size_t i = 0; i < links.size(); ++i) {
                     const WordLinkage& link = links[i];
                     if (!LabelMatches(label, (const char*)link.m_strLinkLabel))
@@ -340,6 +369,7 @@ void ReportHeldOut(const std::string& table)
 TEST(HeldOutPhrasings, TuningHalf) { ReportHeldOut("heldout_tune.tsv"); }
 
 TEST(HeldOutPhrasings, TestHalf) { ReportHeldOut("heldout_test.tsv"); }
+TEST(HeldOutPhrasings, Scratch) { ReportHeldOut("scratch.tsv"); }
 
 // Lines that are no request of any plug-in, or no sentence at all, reach no
 // plug-in and break nothing.

@@ -280,8 +280,11 @@ int ProcessRequest(CString* line, CString* senderAddress, CString* senderName, C
     };
     try {
         // The line as it stands, when its parse links every word.
+        // A line that asks for something not to be done is no request as it
+        // stands ("Don't send me my mail."); a request may still follow it.
+        const bool declines = DeclinesRequest((const char*)*line);
         LineParses lineParses(budget);
-        int result = offer(line, lineParses, true);
+        int result = declines ? 0 : offer(line, lineParses, true);
         if (result)
             return result > 0 ? 1 : 0;
         // Else the request may stand inside the line, between a greeting and
@@ -297,7 +300,7 @@ int ProcessRequest(CString* line, CString* senderAddress, CString* senderName, C
             if (result)
                 return result > 0 ? 1 : 0;
         }
-        result = offer(line, lineParses, false);
+        result = declines ? 0 : offer(line, lineParses, false);
         if (result)
             return result > 0 ? 1 : 0;
     } catch (...) {

@@ -156,7 +156,8 @@ private:
         for (size_t i = r.first + 2; i < r.last; ++i) {
             std::string w = WordAt(i);
             if (OneOf(w, {"because", "since", "as", "while", "so", "if", "when", "whenever", "before", "after", "until",
-                          "till", "unless", "although", "though", "once", "cause", "cos", "coz"}))
+                          "till", "unless", "although", "though", "once", "cause", "cos", "coz", "thanks", "thank",
+                          "cheers", "regards"}))
                 return i;
             if (w == "in" && i + 1 < r.last && WordAt(i + 1) == "case")
                 return i;
@@ -173,7 +174,7 @@ private:
             std::string w = WordAt(i), next = WordAt(i + 1);
             // "I'd like you to", "please be so kind as to", "are you able to",
             // "is it possible for you to", "I'd like to hear ...".
-            if (next == "to" && OneOf(w, {"you", "as", "able", "enough", "like", "want", "love", "wish", "need"}))
+            if (next == "to" && OneOf(w, {"you", "as", "able", "enough", "like", "want", "love", "wish", "need", "forget"}))
                 return i + 2;
             // "I wonder if you could ...", "I'd be grateful if you would ...".
             if (w == "you" && OneOf(next, {"could", "would", "can", "will"}) && i > r.first &&
@@ -258,7 +259,7 @@ private:
             text = first + text.substr(m_tokens[r.first].end - m_tokens[r.first].begin);
         while (!text.empty() && (std::strchr(",:;-", text.back()) || std::isspace(static_cast<unsigned char>(text.back()))))
             text.pop_back();
-        if (text.empty() || text == m_line)
+        if (text.empty() || text == m_line || DeclinesRequest(text))
             return;
         for (const std::string& part : m_parts)
             if (part == text)
@@ -277,4 +278,18 @@ private:
 std::vector<std::string> RequestParts(const std::string& line, const std::function<bool(const std::string&)>& isWord)
 {
     return Finder(line, isWord).Parts();
+}
+
+bool DeclinesRequest(const std::string& text)
+{
+    std::vector<Token> tokens = Tokens(text);
+    size_t i = 0;
+    while (i < tokens.size() && OneOf(Word(text, tokens[i]), {"please", "so", "and", "but", "then", "also", "just"}))
+        ++i;
+    if (i >= tokens.size())
+        return false;
+    std::string w = Word(text, tokens[i]);
+    if (OneOf(w, {"don't", "dont", "never", "don\xe2\x80\x99t"}))
+        return true;
+    return w == "do" && i + 1 < tokens.size() && Word(text, tokens[i + 1]) == "not";
 }

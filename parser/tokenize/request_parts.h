@@ -18,3 +18,8 @@ constexpr int kMaxRequestParts = 24;
 // that `isWord` knows ("would you mind sending me ..." gives "send me ...").
 // Quoted and bracketed names are never cut.
 std::vector<std::string> RequestParts(const std::string& line, const std::function<bool(const std::string&)>& isWord);
+
+// True when the text asks for something not to be done: its first sentence
+// begins, after "please" or a joining word, with "don't", "do not" or
+// "never" ("Please don't send me my mail."). Such a text is no request.
+bool DeclinesRequest(const std::string& text);

@@ -143,11 +143,13 @@ public:
     // parses tried, for the failure message. As in the engine: the line as it
     // stands when its parse links every word; else the parts of it that may
     // be the request read alone, each when its parse links every word; else
-    // the line with the words its parse leaves out.
+    // the line with the words its parse leaves out. A line that asks for
+    // something not to be done is no request as it stands.
     std::string Offer(const std::string& line, RequestReading& reading, std::string& trace)
     {
         std::map<CGrammarDictionary*, LineParse> lineParses;
-        std::string plugin = OfferText(line, lineParses, true, reading, trace);
+        const bool declines = DeclinesRequest(line);
+        std::string plugin = declines ? "-" : OfferText(line, lineParses, true, reading, trace);
         if (plugin != "-")
             return plugin;
         auto isWord = [this](const std::string& word) { return m_base->BooleanLookup(word.c_str()) != 0; };
@@ -159,7 +161,7 @@ public:
                 return plugin;
         }
         trace += "-- with words left out\n";
-        return OfferText(line, lineParses, false, reading, trace);
+        return declines ? "-" : OfferText(line, lineParses, false, reading, trace);
     }
 
     std::string OfferText(const std::string& line, std::map<CGrammarDictionary*, LineParse>& parses, bool wholeOnly,

@@ -206,9 +206,32 @@ private:
         return std::string();
     }
 
+    // The request after a greeting that no punctuation closes: "Hi Vindi
+    // send me ...", "Good morning send me ...".
+    Range WithoutGreeting(Range r) const
+    {
+        size_t i = r.first;
+        if (i < r.last && WordAt(i) == "good" && i + 1 < r.last &&
+            OneOf(WordAt(i + 1), {"morning", "afternoon", "evening", "day"}))
+            i += 2;
+        else if (i < r.last && OneOf(WordAt(i), {"hi", "hello", "hey", "dear", "greetings", "morning", "evening"}))
+            i += 1;
+        else
+            return r;
+        // The assistant's name, written with a capital.
+        if (i < r.last && !m_tokens[i].name && std::isupper(static_cast<unsigned char>(m_line[m_tokens[i].begin])))
+            ++i;
+        return {i, r.last};
+    }
+
     void Variants(Range r)
     {
         r = WithoutJoiner(r);
+        Range greeted = WithoutGreeting(r);
+        if (greeted.first != r.first) {
+            Emit(greeted);
+            r = greeted;
+        }
         Polite(r);
         size_t cut = TrailingClause(r);
         if (cut < r.last) {

@@ -261,7 +261,8 @@ void PrintTo(const Section& section, std::ostream* out)
 
 bool Linked(const std::string& plugin)
 {
-    if (plugin == "-")
+    // "None": the section of lines no plug-in may take.
+    if (plugin == "-" || plugin == "None")
         return true;
     for (const PluginRequestReader* reader : PhrasingReaders())
         if (plugin == reader->name)
@@ -329,6 +330,10 @@ std::string SectionName(const ::testing::TestParamInfo<Section>& info)
 
 INSTANTIATE_TEST_SUITE_P(Plugins, PhrasingTable, ::testing::ValuesIn(LoadSections("phrasing_table.tsv")),
                          SectionName);
+// The tuning half of the requests written apart from the grammar: the grammar
+// was tuned on them, so each is an ordinary row.
+INSTANTIATE_TEST_SUITE_P(TunedRequests, PhrasingTable, ::testing::ValuesIn(LoadSections("heldout_tune.tsv")),
+                         SectionName);
 
 // Requests written apart from the grammar, by someone who never saw it, so
 // that they measure how far it reaches: how many rows of each plug-in give
@@ -371,7 +376,6 @@ void ReportHeldOut(const std::string& table)
 TEST(HeldOutPhrasings, TuningHalf) { ReportHeldOut("heldout_tune.tsv"); }
 
 TEST(HeldOutPhrasings, TestHalf) { ReportHeldOut("heldout_test.tsv"); }
-TEST(HeldOutPhrasings, Scratch) { ReportHeldOut("scratch.tsv"); }
 
 // Lines that are no request of any plug-in, or no sentence at all, reach no
 // plug-in and break nothing.

@@ -13,13 +13,13 @@ import email.policy
 import mailbox
 import os
 import shutil
-import subprocess
 import sys
 from email.message import EmailMessage
 
 root = os.environ["VX_SOURCE_ROOT"]
 sys.path.insert(0, os.path.join(root, "testsupport", "python"))
 import vxassistant  # noqa: E402
+from vxassistant import attached, marker_batch  # noqa: E402
 from vxtest import check, failures, smtp_server, wait_for, winpath  # noqa: E402
 
 build = os.environ["VX_BUILD_DIR"]
@@ -42,33 +42,11 @@ def message(subject, text):
     return m
 
 
-def attached(m, data):
-    return any(data in (p.get_payload(decode=True) or b"") for p in m.iter_attachments())
-
-
-def marker_batch(folder, name):
-    """A batch file that leaves a marker file when it runs: (its path, the marker's)."""
-    batch = os.path.join(folder, name + ".bat")
-    marker = os.path.join(folder, name + ".ran")
-    with open(batch, "w") as f:
-        f.write('@echo ran> "%s"\r\n' % winpath(marker))
-    return batch, marker
-
-
 def body(work, port, received):
     a = vxassistant.Assistant(work, "English", "Vindi", port)
     store = mailbox.Maildir(a.maildir, create=False)
     secret = os.urandom(8).hex()
-    files = os.path.join(a.base, "files")
-    tree = os.path.join(files, "tree")
-    os.makedirs(tree)
-    with open(os.path.join(tree, "%s-listed.txt" % secret), "w") as f:
-        f.write("x")
-    report = os.path.join(files, "report.bin")
-    with open(report, "wb") as f:
-        f.write(("%s-file" % secret).encode() * 64)
-    subprocess.run([sys.executable, os.path.join(root, "plugins", "tulavo", "tests", "write_lookup_book.py"),
-                    os.path.join(a.prog, "OutlookExpressExport.CDF")], check=True, timeout=120)
+    files, tree, report = vxassistant.owner_things(a, secret)
     batch, ran = marker_batch(files, "contraction")
     declined, declined_ran = marker_batch(files, "declined")
 

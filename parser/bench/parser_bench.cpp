@@ -329,7 +329,14 @@ void LongLines(int uncappedSeconds, const char* only)
         };
         Timed before = timed(none);
         Timed after = timed(budget);
+        // Quick lines: the median of several runs, as above.
         double engine = EnginePath(l.text, dict, blocks, rules, budget);
+        if (engine < 50) {
+            std::vector<double> ms{engine};
+            for (int r = 0; r < 20; ++r)
+                ms.push_back(EnginePath(l.text, dict, blocks, rules, budget));
+            engine = Median(ms);
+        }
         char b[32];
         std::snprintf(b, sizeof b, before.cut ? ">%.0f (cut)" : "%.1f", before.ms);
         std::printf("%-36s %14s %8d %14.1f %8d %18.1f%s\n", l.name.c_str(), b, before.valid, after.ms, after.valid,

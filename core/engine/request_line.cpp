@@ -134,9 +134,28 @@ LineParse ParseLine(CRequestEngine& engine, RequestLineBudget& budget, CGrammarD
 // The parses of one line, one per dictionary: the rows of one plug-in, and all
 // rows that use the start-up dictionary, read the same parse, so a line costs
 // one parse per grammar however many rows it wakes.
+// The plug-ins' own dictionaries, each built once for the line and the parts
+// of it that are offered.
+class LineDictionaries {
+public:
+    CGrammarDictionary* For(CRequestEngine& engine, GetActionsNameProc names)
+    {
+        auto known = m_own.find(names);
+        if (known == m_own.end())
+            known = m_own.emplace(names, std::unique_ptr<CGrammarDictionary>(PluginDictionary(engine, names))).first;
+        return known->second.get();
+    }
+
+private:
+    std::map<GetActionsNameProc, std::unique_ptr<CGrammarDictionary>> m_own;
+};
+
 class LineParses {
 public:
-    explicit LineParses(RequestLineBudget& budget) : m_budget(budget) {}
+    LineParses(RequestLineBudget& budget, LineDictionaries& dictionaries)
+        : m_budget(budget), m_dictionaries(dictionaries)
+    {
+    }
 
     const LineParse* For(CRequestEngine& engine, GetActionsNameProc names, const CString& line)
     {
@@ -144,9 +163,8 @@ public:
         if (known != m_byPlugin.end())
             return known->second;
         const LineParse* parse = nullptr;
-        std::unique_ptr<CGrammarDictionary> own(PluginDictionary(engine, names));
-        if (own) {
-            parse = &m_own.emplace(names, ParseLine(engine, m_budget, own.get(), line)).first->second;
+        if (CGrammarDictionary* own = m_dictionaries.For(engine, names)) {
+            parse = &m_own.emplace(names, ParseLine(engine, m_budget, own, line)).first->second;
         } else if (engine.m_pDictionary) {
             if (!m_startUp)
                 m_startUp = std::make_unique<LineParse>(ParseLine(engine, m_budget, engine.m_pDictionary, line));
@@ -158,6 +176,7 @@ public:
 
 private:
     RequestLineBudget& m_budget;
+    LineDictionaries& m_dictionaries;
     std::map<GetActionsNameProc, const LineParse*> m_byPlugin;
     std::map<GetActionsNameProc, LineParse> m_own;
     std::unique_ptr<LineParse> m_startUp;
@@ -283,7 +302,8 @@ int ProcessRequest(CString* line, CString* senderAddress, CString* senderName, C
         // A line that asks for something not to be done is no request as it
         // stands ("Don't send me my mail."); a request may still follow it.
         const bool declines = DeclinesRequest((const char*)*line);
-        LineParses lineParses(budget);
+        LineDictionaries dictionaries;
+        LineParses lineParses(budget, dictionaries);
         int result = declines ? 0 : offer(line, lineParses, true);
         if (result)
             return result > 0 ? 1 : 0;
@@ -295,7 +315,7 @@ int ProcessRequest(CString* line, CString* senderAddress, CString* senderName, C
         auto isWord = [words](const std::string& word) { return words && words->BooleanLookup(word.c_str()); };
         for (const std::string& text : RequestParts((const char*)*line, isWord)) {
             CString part(text.c_str());
-            LineParses partParses(budget);
+            LineParses partParses(budget, dictionaries);
             result = offer(&part, partParses, true);
             if (result)
                 return result > 0 ? 1 : 0;

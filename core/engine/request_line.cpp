@@ -10,12 +10,14 @@
 #include "parser/options/parse_options.h"
 #include "parser/sentence/linkage.h"
 #include "parser/sentence/sentence.h"
+#include "parser/tokenize/request_parts.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -94,6 +96,7 @@ private:
 struct LineParse {
     bool built = false; // the sentence object could be made
     bool parsed = false;
+    bool whole = false; // every word of the line linked
     std::vector<WordLinkage> links;
     std::vector<CString> words;
 };
@@ -124,15 +127,35 @@ LineParse ParseLine(CRequestEngine& engine, RequestLineBudget& budget, CGrammarD
         result.words.push_back(word ? word : "");
     }
     result.parsed = true;
+    result.whole = sentence->nullCount == 0;
     return result;
 }
 
 // The parses of one line, one per dictionary: the rows of one plug-in, and all
 // rows that use the start-up dictionary, read the same parse, so a line costs
 // one parse per grammar however many rows it wakes.
+// The plug-ins' own dictionaries, each built once for the line and the parts
+// of it that are offered.
+class LineDictionaries {
+public:
+    CGrammarDictionary* For(CRequestEngine& engine, GetActionsNameProc names)
+    {
+        auto known = m_own.find(names);
+        if (known == m_own.end())
+            known = m_own.emplace(names, std::unique_ptr<CGrammarDictionary>(PluginDictionary(engine, names))).first;
+        return known->second.get();
+    }
+
+private:
+    std::map<GetActionsNameProc, std::unique_ptr<CGrammarDictionary>> m_own;
+};
+
 class LineParses {
 public:
-    explicit LineParses(RequestLineBudget& budget) : m_budget(budget) {}
+    LineParses(RequestLineBudget& budget, LineDictionaries& dictionaries)
+        : m_budget(budget), m_dictionaries(dictionaries)
+    {
+    }
 
     const LineParse* For(CRequestEngine& engine, GetActionsNameProc names, const CString& line)
     {
@@ -140,9 +163,8 @@ public:
         if (known != m_byPlugin.end())
             return known->second;
         const LineParse* parse = nullptr;
-        std::unique_ptr<CGrammarDictionary> own(PluginDictionary(engine, names));
-        if (own) {
-            parse = &m_own.emplace(names, ParseLine(engine, m_budget, own.get(), line)).first->second;
+        if (CGrammarDictionary* own = m_dictionaries.For(engine, names)) {
+            parse = &m_own.emplace(names, ParseLine(engine, m_budget, own, line)).first->second;
         } else if (engine.m_pDictionary) {
             if (!m_startUp)
                 m_startUp = std::make_unique<LineParse>(ParseLine(engine, m_budget, engine.m_pDictionary, line));
@@ -154,16 +176,18 @@ public:
 
 private:
     RequestLineBudget& m_budget;
+    LineDictionaries& m_dictionaries;
     std::map<GetActionsNameProc, const LineParse*> m_byPlugin;
     std::map<GetActionsNameProc, LineParse> m_own;
     std::unique_ptr<LineParse> m_startUp;
 };
 
-// Tries the row on the line's parse with the row's dictionary.
+// Tries the row on the line's parse with the row's dictionary; with
+// `wholeOnly`, only on a parse that links every word.
 // -1: the sentence could not be built (the line's processing ends).
 int TryRowOnParse(LineParses& parses, CRequestEngine& engine, int row, CString* line, CString* senderAddress,
                   CString* senderName, CString* subject, CString* messageText, CZLMMapiFile* attachments,
-                  int passFlag, int shortReply, int mode)
+                  int passFlag, int shortReply, int mode, bool wholeOnly)
 {
     CPluginTable& table = *engine.m_pPlugins;
     const LineParse* parse = parses.For(engine, table.GetGetActionsName(row), *line);
@@ -171,7 +195,7 @@ int TryRowOnParse(LineParses& parses, CRequestEngine& engine, int row, CString* 
         return 0;
     if (!parse->built)
         return -1;
-    if (!parse->parsed)
+    if (!parse->parsed || (wholeOnly && !parse->whole))
         return 0;
     // Each row gets its own copy: an action may change what it is handed.
     std::vector<WordLinkage> links = parse->links;
@@ -252,9 +276,10 @@ int ProcessRequest(CString* line, CString* senderAddress, CString* senderName, C
         return 0;
     CPluginTable& table = *engine->m_pPlugins;
     RequestLineBudget budget(engine->m_pParseOptions);
-    try {
-        LineParses parses(budget);
-        CString lower = *line;
+    // 1 when a row took the text, 0 when none did, -1 when the line's
+    // processing ends.
+    auto offer = [&](CString* text, LineParses& parses, bool wholeOnly) {
+        CString lower = *text;
         lower.MakeLower();
         for (int i = 0; i < table.GetNumberOfRows(); ++i) {
             if (!TriggerWordWakes(table.GetTriggerWord(i), lower))
@@ -265,13 +290,39 @@ int ProcessRequest(CString* line, CString* senderAddress, CString* senderName, C
             const char* active = table.GetGetActionsName(i)(-1, PLUGIN_INFO_ACTIVE);
             if (active && active[0] == 'N')
                 continue;
-            int result = TryRowOnParse(parses, *engine, i, line, senderAddress, senderName, subject, messageText,
-                                       attachments, passFlag, shortReply, mode);
-            if (result < 0)
-                return 0;
+            int result = TryRowOnParse(parses, *engine, i, text, senderAddress, senderName, subject, messageText,
+                                       attachments, passFlag, shortReply, mode, wholeOnly);
             if (result)
-                return 1;
+                return result < 0 ? -1 : 1;
         }
+        return 0;
+    };
+    try {
+        // The line as it stands, when its parse links every word.
+        // A line that asks for something not to be done is no request as it
+        // stands ("Don't send me my mail."); a request may still follow it.
+        const bool declines = DeclinesRequest((const char*)*line);
+        LineDictionaries dictionaries;
+        LineParses lineParses(budget, dictionaries);
+        int result = declines ? 0 : offer(line, lineParses, true);
+        if (result)
+            return result > 0 ? 1 : 0;
+        // Else the request may stand inside the line, between a greeting and
+        // a thank-you, beside a reason, in a polite frame: each part that may
+        // be the request is offered as if it were the line, within the line's
+        // budget; the line with words its parse leaves out comes last.
+        CGrammarDictionary* words = engine->m_pDictionary;
+        auto isWord = [words](const std::string& word) { return words && words->BooleanLookup(word.c_str()); };
+        for (const std::string& text : RequestParts((const char*)*line, isWord)) {
+            CString part(text.c_str());
+            LineParses partParses(budget, dictionaries);
+            result = offer(&part, partParses, true);
+            if (result)
+                return result > 0 ? 1 : 0;
+        }
+        result = declines ? 0 : offer(line, lineParses, false);
+        if (result)
+            return result > 0 ? 1 : 0;
     } catch (...) {
         // The parser's internal limits or an action's failure end this line.
     }

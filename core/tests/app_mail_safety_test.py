@@ -34,7 +34,6 @@ import os
 import random
 import shutil
 import signal
-import subprocess
 import sys
 import threading
 import time
@@ -44,6 +43,7 @@ root = os.environ["VX_SOURCE_ROOT"]
 sys.path.insert(0, os.path.join(root, "testsupport", "python"))
 import vxassistant  # noqa: E402
 from vxassistant import KEY  # noqa: E402
+from vxassistant import attached, marker_batch  # noqa: E402
 from vxtest import check, failures, smtp_server, wait_for, winpath  # noqa: E402
 
 build = os.environ["VX_BUILD_DIR"]
@@ -334,26 +334,11 @@ def sender_settings(accepted, rules):
     return text
 
 
-def marker_batch(folder, name):
-    """A batch file that leaves a marker file when it runs: (its path, the marker's)."""
-    os.makedirs(folder, exist_ok=True)
-    batch = os.path.join(folder, name + ".bat")
-    marker = os.path.join(folder, name + ".ran")
-    with open(batch, "w") as f:
-        f.write('@echo ran> "%s"\r\n' % winpath(marker))
-    return batch, marker
-
-
 # The plug-ins the table needs switched on (they are off until the user
 # turns them on), in the plug-ins' own key of the prefix.
 PLUGIN_VALUES = {"Chimavo-Active": 1, "Listavo-Active": 1, "Listavo-Files": 1, "Parcavo-Active": 1,
                  "Skrivo-Active": 1, "Tulavo-Active": 1}
 PLUGIN_KEY = r"HKEY_CURRENT_USER\Korvaneant1"
-
-
-def attached(m, data):
-    """Whether an attachment of m holds data."""
-    return any(data in (p.get_payload(decode=True) or b"") for p in m.iter_attachments())
 
 
 def trust_table(work):
@@ -376,21 +361,12 @@ def trust_runs(work, port, received):
     a = Assistant(work, "Trust", "Vindi", port)
     store = mailbox.Maildir(a.maildir, create=False)
     secret = os.urandom(12).hex()
-    files = os.path.join(a.base, "files")
     # What the owner has: mail with an attachment, a folder, a file, an
     # address book, programs. None of it may reach a stranger.
     photos = ("%s-photo" % secret).encode() * 64
     friend = message("Friend <friend@example.org>", "Photos", "As promised.")
     friend.add_attachment(photos, maintype="application", subtype="octet-stream", filename="photos.bin")
-    tree = os.path.join(files, "tree")
-    os.makedirs(tree)
-    with open(os.path.join(tree, "%s-listed.txt" % secret), "w") as f:
-        f.write("x")
-    report = os.path.join(files, "report.bin")
-    with open(report, "wb") as f:
-        f.write(("%s-file" % secret).encode() * 64)
-    subprocess.run([sys.executable, os.path.join(root, "plugins", "tulavo", "tests", "write_lookup_book.py"),
-                    os.path.join(a.prog, "OutlookExpressExport.CDF")], check=True, timeout=120)
+    files, tree, report = vxassistant.owner_things(a, secret)
 
     def who(kind, stranger):
         return ("stranger-%s@evil.example" % kind) if stranger else OWNER

@@ -19,6 +19,7 @@
 #include "parser/prepare/prepare.h"
 #include "parser/sentence/linkage.h"
 #include "parser/sentence/sentence.h"
+#include "parser/tokenize/request_parts.h"
 #include "word_linkage.h"
 
 #include <algorithm>
@@ -188,8 +189,8 @@ double EnginePath(const std::string& line, CGrammarDictionary& startUp, const st
 {
     auto start = std::chrono::steady_clock::now();
     const double lineStarted = ParserNow();
-    auto parse = [&](CGrammarDictionary* dict) {
-        CSentence s(line.c_str(), dict);
+    auto parse = [&](CGrammarDictionary* dict, const std::string& text) {
+        CSentence s(text.c_str(), dict);
         ParseOptionsStartRequestParseBudget(opts, lineStarted);
         try {
             if (s.Parse(opts) > 0) {
@@ -199,12 +200,20 @@ double EnginePath(const std::string& line, CGrammarDictionary& startUp, const st
         } catch (const ParserLimitException&) {
         }
     };
+    // When no row takes the line, the parts of it that may be the request
+    // are parsed too: here none is taken, the most the path costs.
+    auto isWord = [&startUp](const std::string& word) { return startUp.BooleanLookup(word.c_str()); };
+    std::vector<std::string> texts{line};
+    for (const std::string& part : RequestParts(line, isWord))
+        texts.push_back(part);
     for (const std::vector<char>& block : blocks) {
         CGrammarDictionary own("", rules.c_str(), block.data(), static_cast<unsigned>(block.size()), nullptr);
         if (own.IsLoaded())
-            parse(&own);
+            for (const std::string& text : texts)
+                parse(&own, text);
     }
-    parse(&startUp);
+    for (const std::string& text : texts)
+        parse(&startUp, text);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -235,6 +244,9 @@ void LongLines(int uncappedSeconds, const char* only)
     std::vector<Line> lines;
     lines.push_back({"20 words, an ordinary request",
                      "please send me the new mail from john and the latest report with all the pictures of today right now"});
+    lines.push_back({"24 words, greeting, reason and thanks",
+                     "Hi Vindi. Since I am away from my desk today, could you send me the new mail from \"John\" "
+                     "please? Thanks a lot."});
     for (int n : {20, 40, 60, 100, 200}) {
         lines.push_back({std::to_string(n) + " words, conjunctions", Conjunctions(n)});
         lines.push_back({std::to_string(n) + " words, random vocabulary", RandomVocabulary(n, static_cast<unsigned>(n))});
@@ -317,7 +329,14 @@ void LongLines(int uncappedSeconds, const char* only)
         };
         Timed before = timed(none);
         Timed after = timed(budget);
+        // Quick lines: the median of several runs, as above.
         double engine = EnginePath(l.text, dict, blocks, rules, budget);
+        if (engine < 50) {
+            std::vector<double> ms{engine};
+            for (int r = 0; r < 20; ++r)
+                ms.push_back(EnginePath(l.text, dict, blocks, rules, budget));
+            engine = Median(ms);
+        }
         char b[32];
         std::snprintf(b, sizeof b, before.cut ? ">%.0f (cut)" : "%.1f", before.ms);
         std::printf("%-36s %14s %8d %14.1f %8d %18.1f%s\n", l.name.c_str(), b, before.valid, after.ms, after.valid,

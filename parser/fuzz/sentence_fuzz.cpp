@@ -1,4 +1,4 @@
-// Fuzzes the tokenizer and the parse of one request line, of any length the
+// Fuzzes the tokenizer, the request finder and the parse of one request line, of any length the
 // tokenizer takes, with the fixture grammar.
 #include "parser/core/parser_error.h"
 #include "parser/dict/dictionary.h"
@@ -6,6 +6,7 @@
 #include "parser/render/render.h"
 #include "parser/sentence/linkage.h"
 #include "parser/sentence/sentence.h"
+#include "parser/tokenize/request_parts.h"
 #include "word_linkage.h"
 
 #include <cstddef>
@@ -24,6 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     static ParseOptions* opts = CreateParseOptions();
     std::string text(reinterpret_cast<const char*>(data), size);
+    // The parts of a line the engine offers when nothing takes it whole.
+    (void)DeclinesRequest(text);
+    std::vector<std::string> parts =
+        RequestParts(text, [](const std::string& word) { return dict->BooleanLookup(word.c_str()); });
+    if (parts.size() > static_cast<size_t>(kMaxRequestParts))
+        std::abort();
     CSentence s(text.c_str(), dict);
     // Every line the tokenizer takes, up to its word limit: the engine parses
     // whole long lines too.

@@ -50,8 +50,9 @@ bool ReadFileRequest(int linkIndex, const WordLinkageList* links, FileReading& r
         if (const WordLinkage* next = LinkAt(links, FindChainedLinkage(links, link->m_nRightIndex, "J", 1)))
             link = next;
         reading.m_strFileName = BuildParameter(link->m_strRightWord);
-    } else if (object[0] == '"') {
-        // "Send me "C:\a.txt"": the quoted object is the file's name itself.
+    } else if (object[0] == '"' || object[0] == '(') {
+        // "Send me "C:\a.txt"", "Send me (C:\a.txt)": the quoted or bracketed
+        // object is the file's name itself.
         reading.m_strFileName = BuildParameter(written);
     }
     reading.m_strRecipient = RecipientName(links);

@@ -13,6 +13,7 @@
 #include "parser/options/parse_options.h"
 #include "parser/sentence/linkage.h"
 #include "parser/sentence/sentence.h"
+#include "parser/tokenize/request_parts.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -114,10 +115,14 @@ public:
         return found->second && found->second->IsLoaded() ? found->second.get() : m_base.get();
     }
 
-    // The links of the offered linkage; empty when the line does not parse.
-    std::vector<WordLinkage> Parse(const std::string& line, CGrammarDictionary* dictionary)
+    struct LineParse {
+        std::vector<WordLinkage> links;  // of the offered linkage; empty when the line does not parse
+        bool whole = false;              // every word linked
+    };
+
+    LineParse Parse(const std::string& line, CGrammarDictionary* dictionary)
     {
-        std::vector<WordLinkage> result;
+        LineParse result;
         CSentence sentence(line.c_str(), dictionary);
         int n = 0;
         try {
@@ -128,17 +133,41 @@ public:
         if (n > 0) {
             CLinkage linkage(kLinkageOffered, &sentence, m_options);
             std::unique_ptr<std::vector<WordLinkage>> links(linkage.GetWordLinkages());
-            result = *links;
+            result.links = *links;
+            result.whole = sentence.nullCount == 0;
         }
         return result;
     }
 
     // The plug-in that takes the line, "-" for none; its reading; and the
-    // parses tried, for the failure message.
+    // parses tried, for the failure message. As in the engine: the line as it
+    // stands when its parse links every word; else the parts of it that may
+    // be the request read alone, each when its parse links every word; else
+    // the line with the words its parse leaves out. A line that asks for
+    // something not to be done is no request as it stands.
     std::string Offer(const std::string& line, RequestReading& reading, std::string& trace)
     {
+        std::map<CGrammarDictionary*, LineParse> lineParses;
+        const bool declines = DeclinesRequest(line);
+        std::string plugin = declines ? "-" : OfferText(line, lineParses, true, reading, trace);
+        if (plugin != "-")
+            return plugin;
+        auto isWord = [this](const std::string& word) { return m_base->BooleanLookup(word.c_str()) != 0; };
+        for (const std::string& part : RequestParts(line, isWord)) {
+            trace += "-- " + part + "\n";
+            std::map<CGrammarDictionary*, LineParse> partParses;
+            plugin = OfferText(part, partParses, true, reading, trace);
+            if (plugin != "-")
+                return plugin;
+        }
+        trace += "-- with words left out\n";
+        return declines ? "-" : OfferText(line, lineParses, false, reading, trace);
+    }
+
+    std::string OfferText(const std::string& line, std::map<CGrammarDictionary*, LineParse>& parses, bool wholeOnly,
+                          RequestReading& reading, std::string& trace)
+    {
         std::string lower = Lower(line);
-        std::map<CGrammarDictionary*, std::vector<WordLinkage>> parses;
         for (const PluginRequestReader* reader : PhrasingReaders()) {
             for (int row = 0; row < reader->rowCount; ++row) {
                 const std::string trigger = reader->rows[row].word;
@@ -150,9 +179,11 @@ public:
                 if (parsed == parses.end())
                     parsed = parses.emplace(dictionary, Parse(line, dictionary)).first;
                 // Each row reads its own copy, as the engine hands it.
-                std::vector<WordLinkage> links = parsed->second;
-                trace += std::string(reader->name) + " " + trigger + "/" + label + ":\n" +
-                         (const char*)PrintLinkages(&links);
+                std::vector<WordLinkage> links = parsed->second.links;
+                trace += std::string(reader->name) + " " + trigger + "/" + label +
+                         (parsed->second.whole ? ":\n" : " (words left out):\n") + (const char*)PrintLinkages(&links);
+                if (wholeOnly && !parsed->second.whole)
+                    continue;
                 for (size_t i = 0; i < links.size(); ++i) {
                     const WordLinkage& link = links[i];
                     if (!LabelMatches(label, (const char*)link.m_strLinkLabel))
@@ -193,10 +224,10 @@ struct Section {
     std::vector<Row> rows;
 };
 
-std::vector<Section> LoadSections()
+std::vector<Section> LoadSections(const std::string& table)
 {
     std::vector<Section> sections;
-    std::istringstream in(testsupport::ReadFile(testsupport::SourcePath("plugins/tests/phrasing_table.tsv")));
+    std::istringstream in(testsupport::ReadFile(testsupport::SourcePath("plugins/tests/" + table)));
     std::string text;
     for (int number = 1; std::getline(in, text); ++number) {
         if (!text.empty() && text.back() == '\r')
@@ -230,12 +261,35 @@ void PrintTo(const Section& section, std::ostream* out)
 
 bool Linked(const std::string& plugin)
 {
-    if (plugin == "-")
+    // "None": the section of lines no plug-in may take.
+    if (plugin == "-" || plugin == "None")
         return true;
     for (const PluginRequestReader* reader : PhrasingReaders())
         if (plugin == reader->name)
             return true;
     return false;
+}
+
+// Offers the row's line to the engine; true when the row's plug-in takes it
+// with the row's reading, else false with what happened in `failure`.
+bool RowGivesItsReading(const Row& row, std::string& failure)
+{
+    RequestReading reading;
+    std::string trace;
+    std::string plugin = TheEngine().Offer(row.sentence, reading, trace);
+    bool ok = plugin == row.plugin;
+    if (ok && plugin != "-")
+        ok = row.reading == (const char*)reading.m_strReading && row.filters == (const char*)reading.m_strFilters &&
+             row.recipient == (const char*)reading.m_strRecipient;
+    // VX_PHRASING_TRACE=1 shows every row's parses, for tuning the grammar.
+    if (ok && std::getenv("VX_PHRASING_TRACE"))
+        std::printf("line %d: %s\n%s", row.line, row.sentence.c_str(), trace.c_str());
+    if (!ok)
+        failure = "line " + std::to_string(row.line) + ": " + row.sentence + "\n  wanted " + row.plugin + " '" +
+                  row.reading + "' '" + row.filters + "' '" + row.recipient + "'\n  got    " + plugin + " '" +
+                  (const char*)reading.m_strReading + "' '" + (const char*)reading.m_strFilters + "' '" +
+                  (const char*)reading.m_strRecipient + "'\n" + trace;
+    return ok;
 }
 
 class PhrasingTable : public ::testing::TestWithParam<Section> {};
@@ -254,22 +308,10 @@ TEST_P(PhrasingTable, EveryRowReachesItsPluginWithItsReading)
             continue;
         }
         ++tried;
-        RequestReading reading;
-        std::string trace;
-        std::string plugin = TheEngine().Offer(row.sentence, reading, trace);
-        bool ok = plugin == row.plugin;
-        if (ok && plugin != "-")
-            ok = row.reading == (const char*)reading.m_strReading && row.filters == (const char*)reading.m_strFilters &&
-                 row.recipient == (const char*)reading.m_strRecipient;
+        std::string failure;
+        bool ok = RowGivesItsReading(row, failure);
         passed += ok ? 1 : 0;
-        // VX_PHRASING_TRACE=1 shows every row's parses, for tuning the grammar.
-        if (ok && std::getenv("VX_PHRASING_TRACE"))
-            std::printf("line %d: %s\n%s", row.line, row.sentence.c_str(), trace.c_str());
-        EXPECT_TRUE(ok) << "line " << row.line << ": " << row.sentence << "\n  wanted " << row.plugin << " '"
-                        << row.reading << "' '" << row.filters << "' '" << row.recipient << "'\n  got    " << plugin
-                        << " '" << (const char*)reading.m_strReading << "' '" << (const char*)reading.m_strFilters
-                        << "' '" << (const char*)reading.m_strRecipient << "'\n"
-                        << trace;
+        EXPECT_TRUE(ok) << failure;
     }
     std::printf("%s phrasings: %d of %d give their reading\n", section.plugin.c_str(), passed, tried);
     if (!skipped.empty())
@@ -286,7 +328,54 @@ std::string SectionName(const ::testing::TestParamInfo<Section>& info)
     return name.empty() ? "Unnamed" + std::to_string(info.index) : name + std::to_string(info.index);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, PhrasingTable, ::testing::ValuesIn(LoadSections()), SectionName);
+INSTANTIATE_TEST_SUITE_P(Plugins, PhrasingTable, ::testing::ValuesIn(LoadSections("phrasing_table.tsv")),
+                         SectionName);
+// The tuning half of the requests written apart from the grammar: the grammar
+// was tuned on them, so each is an ordinary row.
+INSTANTIATE_TEST_SUITE_P(TunedRequests, PhrasingTable, ::testing::ValuesIn(LoadSections("heldout_tune.tsv")),
+                         SectionName);
+
+// Requests written apart from the grammar, by someone who never saw it, so
+// that they measure how far it reaches: how many rows of each plug-in give
+// their reading is reported, and no count fails the run. Rows are counted
+// under their section, or under the plug-in they name when the table has no
+// sections. VX_HELDOUT_MISSES=1 lists the rows that miss.
+void ReportHeldOut(const std::string& table)
+{
+    ASSERT_TRUE(TheEngine().Loaded());
+    std::vector<Section> sections = LoadSections(table);
+    std::map<std::string, std::pair<int, int>> counts;  // passed, tried
+    std::vector<std::string> order;
+    int passed = 0, tried = 0;
+    std::string misses;
+    for (const Section& section : sections) {
+        for (const Row& row : section.rows) {
+            if (!Linked(row.plugin))
+                continue;
+            std::string group = !section.plugin.empty() ? section.plugin : row.plugin == "-" ? "none" : row.plugin;
+            if (!counts.count(group))
+                order.push_back(group);
+            std::string failure;
+            bool ok = RowGivesItsReading(row, failure);
+            counts[group].first += ok ? 1 : 0;
+            counts[group].second += 1;
+            passed += ok ? 1 : 0;
+            tried += 1;
+            if (!ok)
+                misses += failure;
+        }
+    }
+    for (const std::string& group : order)
+        std::printf("%s %s: %d of %d give their reading\n", table.c_str(), group.c_str(), counts[group].first,
+                    counts[group].second);
+    std::printf("%s: %d of %d give their reading\n", table.c_str(), passed, tried);
+    if (std::getenv("VX_HELDOUT_MISSES"))
+        std::printf("%s", misses.c_str());
+}
+
+TEST(HeldOutPhrasings, TuningHalf) { ReportHeldOut("heldout_tune.tsv"); }
+
+TEST(HeldOutPhrasings, TestHalf) { ReportHeldOut("heldout_test.tsv"); }
 
 // Lines that are no request of any plug-in, or no sentence at all, reach no
 // plug-in and break nothing.

@@ -7,6 +7,7 @@ import mailbox
 import os
 import shutil
 import subprocess
+import sys
 
 from vxtest import free_port, winpath
 
@@ -109,3 +110,36 @@ class Assistant:
     def log(self):
         path = os.path.join(self.prog, "Vindalex.log")
         return open(path, encoding="latin-1").read() if os.path.exists(path) else ""
+
+
+def owner_things(a, secret):
+    """What the owner of the assistant a has on disk, each marked with
+    secret: a folder with one file (its name holds "<secret>-listed"), a
+    file of "<secret>-file" repeated, and an address book in the program
+    folder. Returns (the files' folder, the folder to list, the file)."""
+    files = os.path.join(a.base, "files")
+    tree = os.path.join(files, "tree")
+    os.makedirs(tree)
+    with open(os.path.join(tree, "%s-listed.txt" % secret), "w") as f:
+        f.write("x")
+    report = os.path.join(files, "report.bin")
+    with open(report, "wb") as f:
+        f.write(("%s-file" % secret).encode() * 64)
+    subprocess.run([sys.executable, os.path.join(root, "plugins", "tulavo", "tests", "write_lookup_book.py"),
+                    os.path.join(a.prog, "OutlookExpressExport.CDF")], check=True, timeout=120)
+    return files, tree, report
+
+
+def marker_batch(folder, name):
+    """A batch file that leaves a marker file when it runs: (its path, the marker's)."""
+    os.makedirs(folder, exist_ok=True)
+    batch = os.path.join(folder, name + ".bat")
+    marker = os.path.join(folder, name + ".ran")
+    with open(batch, "w") as f:
+        f.write('@echo ran> "%s"\r\n' % winpath(marker))
+    return batch, marker
+
+
+def attached(m, data):
+    """Whether an attachment of the email message m holds data."""
+    return any(data in (p.get_payload(decode=True) or b"") for p in m.iter_attachments())

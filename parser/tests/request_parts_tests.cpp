@@ -1,0 +1,117 @@
+// Finding the request inside a line that says more than the request.
+#include "parser/tokenize/request_parts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool KnownVerb(const std::string& word)
+{
+    static const std::set<std::string> verbs = {"send", "show", "run", "give", "let", "execute"};
+    return verbs.count(word) != 0;
+}
+
+std::vector<std::string> Parts(const std::string& line) { return RequestParts(line, KnownVerb); }
+
+std::string Listed(const std::vector<std::string>& parts)
+{
+    std::string out;
+    for (const std::string& p : parts)
+        out += "  [" + p + "]\n";
+    return out;
+}
+
+TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
+{
+    struct Case {
+        const char* line;
+        const char* request;
+    } cases[] = {
+        {"Hi Vindi. Please send me my new mail. Thanks a lot.", "Please send me my new mail."},
+        {"I am at the airport, so please send me my new mail.", "please send me my new mail."},
+        {"Since I'm away, show me the time.", "show me the time."},
+        {"Send me my new mail because I am away.", "Send me my new mail"},
+        {"Send me the file \"a.txt\" so that I can read it", "Send me the file \"a.txt\""},
+        {"Show me the clock please, my laptop's clock is wrong", "Show me the clock please"},
+        {"Hi Vindi send me my new mail", "send me my new mail"},
+        {"Send me my new mail thanks", "Send me my new mail"},
+        {"I'd like you to show me the time.", "show me the time."},
+        {"Please be so kind as to show me the date.", "show me the date."},
+        {"Are you able to run \"x.bat\"?", "run \"x.bat\"?"},
+        {"I wonder if you could show me the calendar.", "show me the calendar."},
+        {"Don't forget to send me my mail.", "send me my mail."},
+        // The "-ing" verb of "would you mind" back to the form the dictionary knows.
+        {"Would you mind sending me the file \"a.txt\"?", "send me the file \"a.txt\"?"},
+        {"Would you mind running \"x.bat\"?", "run \"x.bat\"?"},
+        {"Would you mind giving me the list?", "give me the list?"},
+        {"Would you mind executing \"x.bat\"?", "execute \"x.bat\"?"},
+        // A title or an initial ends no sentence.
+        {"Send the mail from Dr. Patel to me. Thanks.", "Send the mail from Dr. Patel to me."},
+        {"Send the mail from J. Smith to me. Thanks.", "Send the mail from J. Smith to me."},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> parts = Parts(c.line);
+        EXPECT_NE(std::find(parts.begin(), parts.end(), c.request), parts.end())
+            << c.line << "\n wanted [" << c.request << "] among\n"
+            << Listed(parts);
+    }
+}
+
+TEST(RequestParts, NeverCutsANameNorLeavesAFragment)
+{
+    for (const char* line : {"Send me the file \"a. b, c because d.txt\" now, thanks.",
+                             "Run (C:\\x, y. z\\a.bat) because, well. I need it!",
+                             "Tell me when it is time to go.", "Show me, please.", "", "   ", ", , . . ! ?",
+                             "\"unterminated, quote. because so"}) {
+        std::vector<std::string> parts = Parts(line);
+        for (const std::string& part : parts) {
+            EXPECT_EQ(std::count(part.begin(), part.end(), '"') % 2, 0) << line << "\n" << Listed(parts);
+            EXPECT_EQ(std::count(part.begin(), part.end(), '('), std::count(part.begin(), part.end(), ')'))
+                << line << "\n" << Listed(parts);
+            EXPECT_NE(part, line);
+        }
+        // "Tell me" is no request of its own.
+        EXPECT_EQ(std::find(parts.begin(), parts.end(), "Tell me"), parts.end()) << Listed(parts);
+    }
+}
+
+TEST(RequestParts, AreFewForAnyLine)
+{
+    std::string line;
+    for (int i = 0; i < 200; ++i)
+        line += i % 3 ? "word, " : "so please send me mail because. ";
+    EXPECT_LE(static_cast<int>(Parts(line).size()), kMaxRequestParts);
+}
+
+TEST(RequestParts, ALineThatDeclinesIsNoRequest)
+{
+    struct Case {
+        const char* text;
+        bool declines;
+    } cases[] = {
+        {"Don't send me my mail.", true},
+        {"Please don't show me the calendar.", true},
+        {"Do not run \"x.bat\".", true},
+        {"never send me mail", true},
+        {"So don't worry about it.", true},
+        {"Don't forget to send me my mail.", true},
+        {"Send me my mail, don't forget.", false},
+        {"Stop sending me alerts.", false},
+        {"Do send me my mail.", false},
+        {"Can't you show me the time?", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DeclinesRequest(c.text), c.declines) << c.text;
+    // Its parts are offered all the same: the request may follow.
+    std::vector<std::string> parts = Parts("Don't worry. Send me my mail.");
+    EXPECT_NE(std::find(parts.begin(), parts.end(), "Send me my mail."), parts.end()) << Listed(parts);
+    EXPECT_EQ(std::find(parts.begin(), parts.end(), "Don't worry."), parts.end()) << Listed(parts);
+}
+
+} // namespace

@@ -1,0 +1,318 @@
+// Finding the request inside a line that says more than the request.
+#include "parser/tokenize/request_parts.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+struct Token {
+    size_t begin, end;  // in the line
+    bool name;          // a quoted or bracketed name: never cut, never a word of ours
+};
+
+// Cut as the tokenizer cuts: a quoted or bracketed name runs to its closing
+// character, anything else to the next white space.
+std::vector<Token> Tokens(const std::string& line)
+{
+    std::vector<Token> tokens;
+    size_t p = 0, n = line.size();
+    while (p < n) {
+        while (p < n && std::isspace(static_cast<unsigned char>(line[p])))
+            ++p;
+        if (p >= n)
+            break;
+        size_t start = p;
+        bool name = line[p] == '"' || line[p] == '(';
+        if (name) {
+            size_t close = line.find(line[p] == '"' ? '"' : ')', p + 1);
+            p = close == std::string::npos ? n : close + 1;
+        } else {
+            while (p < n && !std::isspace(static_cast<unsigned char>(line[p])))
+                ++p;
+        }
+        tokens.push_back({start, p, name});
+    }
+    return tokens;
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool IsPunct(char c) { return std::strchr(".,;:!?", c) != nullptr && c != '\0'; }
+
+// The token as a word: lower case, without the punctuation that follows it.
+std::string Word(const std::string& line, const Token& t)
+{
+    if (t.name)
+        return std::string();
+    std::string w = Lower(line.substr(t.begin, t.end - t.begin));
+    while (!w.empty() && IsPunct(w.back()))
+        w.pop_back();
+    return w;
+}
+
+bool OneOf(const std::string& word, std::initializer_list<const char*> list)
+{
+    for (const char* item : list)
+        if (word == item)
+            return true;
+    return false;
+}
+
+// A token that ends with "." but ends no sentence: an initial, a run of
+// initials ("U.S.A."), a title before a name.
+bool Abbreviation(const std::string& text)
+{
+    std::string core = text.substr(0, text.size() - 1);
+    if (core.size() == 1 && std::isalpha(static_cast<unsigned char>(core[0])))
+        return true;
+    bool initials = text.size() >= 2 && text.size() % 2 == 0;
+    for (size_t i = 0; initials && i < text.size(); i += 2)
+        initials = std::isalpha(static_cast<unsigned char>(text[i])) && text[i + 1] == '.';
+    return initials || OneOf(Lower(core), {"mr", "mrs", "ms", "dr", "st", "jr", "sr", "prof", "vs", "no", "approx"});
+}
+
+struct Range {
+    size_t first, last;  // tokens [first, last)
+    bool empty() const { return first >= last; }
+};
+
+class Finder {
+public:
+    Finder(const std::string& line, const std::function<bool(const std::string&)>& isWord)
+        : m_line(line), m_isWord(isWord), m_tokens(Tokens(line))
+    {
+    }
+
+    std::vector<std::string> Parts()
+    {
+        std::vector<Range> sentences = Split(Range{0, m_tokens.size()}, true);
+        for (const Range& sentence : sentences) {
+            if (sentences.size() > 1)
+                Emit(sentence);
+            Variants(sentence);
+            std::vector<Range> pieces = Split(sentence, false);
+            // Longer runs of pieces first: they keep more of the request.
+            for (size_t length = pieces.size() - 1; length >= 1 && pieces.size() > 1; --length)
+                for (size_t start = 0; start + length <= pieces.size(); ++start) {
+                    Range run{pieces[start].first, pieces[start + length - 1].last};
+                    Emit(run);
+                    Variants(run);
+                }
+        }
+        return m_parts;
+    }
+
+private:
+    std::string Text(size_t token) const
+    {
+        return m_line.substr(m_tokens[token].begin, m_tokens[token].end - m_tokens[token].begin);
+    }
+    std::string WordAt(size_t token) const { return Word(m_line, m_tokens[token]); }
+
+    // Sentences end after ".", "!", "?" or ";"; the pieces of a sentence after
+    // ",", ":" or a dash standing alone.
+    std::vector<Range> Split(Range range, bool sentences) const
+    {
+        std::vector<Range> out;
+        size_t start = range.first;
+        for (size_t i = range.first; i < range.last; ++i) {
+            if (m_tokens[i].name)
+                continue;
+            std::string text = Text(i);
+            char last = text.back();
+            bool end;
+            if (sentences)
+                end = (last == '.' && !Abbreviation(text)) || last == '!' || last == '?' || last == ';';
+            else
+                end = last == ',' || last == ':' || text == "-" || text == "--";
+            if (end) {
+                out.push_back({start, i + 1});
+                start = i + 1;
+            }
+        }
+        if (start < range.last)
+            out.push_back({start, range.last});
+        return out;
+    }
+
+    // The words that join a piece to the one before it.
+    Range WithoutJoiner(Range r) const
+    {
+        while (!r.empty() && OneOf(WordAt(r.first), {"so", "and", "but", "then", "also", "therefore", "thus", "hence",
+                                                     "anyway", "ok", "okay", "oh", "well"}))
+            ++r.first;
+        return r;
+    }
+
+    // Where a reason or a circumstance after the request begins.
+    size_t TrailingClause(Range r) const
+    {
+        for (size_t i = r.first + 2; i < r.last; ++i) {
+            std::string w = WordAt(i);
+            if (OneOf(w, {"because", "since", "as", "while", "so", "if", "when", "whenever", "before", "after", "until",
+                          "till", "unless", "although", "though", "once", "cause", "cos", "coz", "thanks", "thank",
+                          "cheers", "regards"}))
+                return i;
+            if (w == "in" && i + 1 < r.last && WordAt(i + 1) == "case")
+                return i;
+        }
+        return r.last;
+    }
+
+    // The request inside a polite frame: the token it begins at, else none.
+    size_t Framed(Range r, bool& gerund) const
+    {
+        gerund = false;
+        size_t limit = r.first + 9 < r.last ? r.first + 9 : r.last;
+        for (size_t i = r.first; i + 1 < limit; ++i) {
+            std::string w = WordAt(i), next = WordAt(i + 1);
+            // "I'd like you to", "please be so kind as to", "are you able to",
+            // "is it possible for you to", "I'd like to hear ...".
+            if (next == "to" && OneOf(w, {"you", "as", "able", "enough", "like", "want", "love", "wish", "need", "forget"}))
+                return i + 2;
+            // "I wonder if you could ...", "I'd be grateful if you would ...".
+            if (w == "you" && OneOf(next, {"could", "would", "can", "will"}) && i > r.first &&
+                OneOf(WordAt(i - 1), {"if", "whether"}))
+                return i + 2;
+            // "would you mind sending ...", "do you mind ...".
+            if (w == "mind" && i > r.first && WordAt(i - 1) == "you") {
+                gerund = true;
+                return i + 1;
+            }
+        }
+        return r.last;
+    }
+
+    // The verb form the dictionary knows for an "-ing" word: "sending" ->
+    // "send", "giving" -> "give", "running" -> "run".
+    std::string Unending(const std::string& word) const
+    {
+        if (word.size() < 5 || word.compare(word.size() - 3, 3, "ing") != 0)
+            return std::string();
+        std::string base = word.substr(0, word.size() - 3);
+        if (m_isWord(base))
+            return base;
+        if (m_isWord(base + "e"))
+            return base + "e";
+        size_t n = base.size();
+        if (n >= 2 && base[n - 1] == base[n - 2] && m_isWord(base.substr(0, n - 1)))
+            return base.substr(0, n - 1);
+        return std::string();
+    }
+
+    // The request after a greeting that no punctuation closes: "Hi Vindi
+    // send me ...", "Good morning send me ...".
+    Range WithoutGreeting(Range r) const
+    {
+        size_t i = r.first;
+        if (i < r.last && WordAt(i) == "good" && i + 1 < r.last &&
+            OneOf(WordAt(i + 1), {"morning", "afternoon", "evening", "day"}))
+            i += 2;
+        else if (i < r.last && OneOf(WordAt(i), {"hi", "hello", "hey", "dear", "greetings", "morning", "evening"}))
+            i += 1;
+        else
+            return r;
+        // The assistant's name, written with a capital.
+        if (i < r.last && !m_tokens[i].name && std::isupper(static_cast<unsigned char>(m_line[m_tokens[i].begin])))
+            ++i;
+        return {i, r.last};
+    }
+
+    void Variants(Range r)
+    {
+        r = WithoutJoiner(r);
+        Range greeted = WithoutGreeting(r);
+        if (greeted.first != r.first) {
+            Emit(greeted);
+            r = greeted;
+        }
+        Polite(r);
+        size_t cut = TrailingClause(r);
+        if (cut < r.last) {
+            Emit({r.first, cut});
+            Polite({r.first, cut});
+        }
+        for (size_t i = r.first + 1; i < r.last; ++i)
+            if (WordAt(i) == "please") {
+                Emit({i, r.last});
+                if (cut > i && cut < r.last)
+                    Emit({i, cut});
+                break;
+            }
+    }
+
+    void Polite(Range r)
+    {
+        bool gerund = false;
+        size_t at = Framed(r, gerund);
+        if (at >= r.last)
+            return;
+        if (!gerund) {
+            Emit({at, r.last});
+            return;
+        }
+        std::string verb = Unending(WordAt(at));
+        if (verb.empty())
+            return;
+        Emit({at, r.last}, verb);
+    }
+
+    // Adds the text of the range (its first word replaced by `first` when
+    // given), without the punctuation that would join it to a piece cut off.
+    void Emit(Range r, const std::string& first = std::string())
+    {
+        r = WithoutJoiner(r);
+        if (r.empty() || static_cast<int>(m_parts.size()) >= kMaxRequestParts)
+            return;
+        // Two words are a request only with a name ("Run "x.bat""): "Tell
+        // me" cut from "Tell me when it is time to go" is none.
+        bool named = false;
+        for (size_t i = r.first; i < r.last; ++i)
+            named = named || m_tokens[i].name;
+        if (r.last - r.first < (named ? 2u : 3u))
+            return;
+        std::string text = m_line.substr(m_tokens[r.first].begin, m_tokens[r.last - 1].end - m_tokens[r.first].begin);
+        if (!first.empty())
+            text = first + text.substr(m_tokens[r.first].end - m_tokens[r.first].begin);
+        while (!text.empty() && (std::strchr(",:;-", text.back()) || std::isspace(static_cast<unsigned char>(text.back()))))
+            text.pop_back();
+        if (text.empty() || text == m_line || DeclinesRequest(text))
+            return;
+        for (const std::string& part : m_parts)
+            if (part == text)
+                return;
+        m_parts.push_back(text);
+    }
+
+    const std::string& m_line;
+    const std::function<bool(const std::string&)>& m_isWord;
+    std::vector<Token> m_tokens;
+    std::vector<std::string> m_parts;
+};
+
+} // namespace
+
+std::vector<std::string> RequestParts(const std::string& line, const std::function<bool(const std::string&)>& isWord)
+{
+    return Finder(line, isWord).Parts();
+}
+
+bool DeclinesRequest(const std::string& text)
+{
+    std::vector<Token> tokens = Tokens(text);
+    size_t i = 0;
+    while (i < tokens.size() && OneOf(Word(text, tokens[i]), {"please", "so", "and", "but", "then", "also", "just"}))
+        ++i;
+    if (i >= tokens.size())
+        return false;
+    std::string w = Word(text, tokens[i]);
+    if (OneOf(w, {"don't", "dont", "never", "don\xe2\x80\x99t"}))
+        return true;
+    return w == "do" && i + 1 < tokens.size() && Word(text, tokens[i + 1]) == "not";
+}

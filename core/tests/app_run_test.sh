@@ -6,7 +6,8 @@
 # whose console is an MDI child that closes and opens anew with the mail session;
 # a second start hands over to the first and ends; closing the first shuts it
 # down and saves the settings; a ".kvn" file named on the command line is read,
-# a missing one opens nothing and the program runs on;
+# a missing one opens nothing and the program runs on, a damaged one is
+# reported and changes nothing;
 # without a mail session the options command opens its sheet, which Cancel
 # closes; switching the desktop toolbar on there shows a notice while it is made.
 . "$(dirname "$0")/journey_setup.sh"
@@ -178,6 +179,32 @@ grep -q '^0 .* visible=1 ' <<<"$tree" || { echo "$tree"; fail "start-up stopped 
 probe toplevels | grep -q '^#32770 ' && { probe toplevels; fail "a message box stands after a start with a missing document"; }
 close_program
 grep -qi "page fault" "$work/missing.out" && { cat "$work/missing.out"; fail "the program crashed after a start with a missing document"; }
+
+# A damaged ".kvn" file named on the command line (it ends inside its second
+# string): the open says so in a box; once it is answered start-up goes on
+# to its end, and the document that failed to open changes nothing - the
+# sender check stays off, so the owner's request is answered.
+cp "$root/core/console/tests/truncated.kvn" "$work/damaged.kvn"
+answers=$(find "$work/mail/Outbox" -type f | wc -l)
+wine Vindalex.exe "$(printf 'Z:%s' "$work/damaged.kvn" | sed 's#/#\\#g')" >"$work/damaged.out" 2>&1 &
+pid=$!
+box=$(probe box) || { probe toplevels; fail "no box told of the damaged document"; }
+echo "box at the damaged document: $box"
+[ -n "$box" ] || fail "the box about the damaged document says nothing"
+drop_request "You <vindi@localhost>" "Vindi, after a damaged document"
+for _ in $(seq 1 240); do
+  kill -0 "$pid" 2>/dev/null || fail "start-up ended over a damaged document on the command line"
+  [ "$(find "$work/mail/Outbox" -type f | wc -l)" -gt "$answers" ] && break
+  sleep 0.5
+done
+[ "$(find "$work/mail/Outbox" -type f | wc -l)" -gt "$answers" ] ||
+  fail "no answer after a start with a damaged document on the command line"
+grep -qs "unauthorized user. (vindi@localhost)" "$work/prog/Vindalex.log" &&
+  fail "the damaged document switched the sender check on: the owner was refused"
+tree=$(probe tree) || fail "no main frame after a start with a damaged document"
+grep -q '^0 .* visible=1 ' <<<"$tree" || { echo "$tree"; fail "start-up stopped at the damaged document: the main window was never shown"; }
+close_program
+grep -qi "page fault" "$work/damaged.out" && { cat "$work/damaged.out"; fail "the program crashed after a start with a damaged document"; }
 
 # Without a mail session the options command opens the "Properties" sheet;
 # Cancel closes it, and the web server, rebuilt from the settings on the

@@ -22,7 +22,9 @@ CTipDlg::CTipDlg(CWnd* parent) : CDialog(IDD_TIP, parent)
     CWinApp* app = AfxGetApp();
     m_bStartup = app->GetProfileInt(kSection, "StartUp", 0) == 0;
     long position = static_cast<long>(app->GetProfileInt(kSection, "FilePos", 0));
-    m_pStream = fopen(kFileName, "r");
+    // Read as bytes: the stored position is a byte offset, which a text-mode
+    // stream does not give for a file whose lines end in a bare line feed.
+    m_pStream = fopen(kFileName, "rb");
     if (!m_pStream) {
         m_strTip.LoadString(IDS_TIP_MISSING);
         return;

@@ -7,9 +7,13 @@ void ReadKvnStrings(CArchive& ar, CStringList& list)
         AfxThrowArchiveException(CArchiveException::endOfFile, nullptr);
     LONG count = 0;
     ar >> count;
+    // A file that fails to open changes nothing: its strings join the list
+    // only once the whole file was read.
+    CStringList read;
     for (LONG i = 0; i < count; ++i) {
         CString text;
         ar >> text;
-        list.AddTail(text);
+        read.AddTail(text);
     }
+    list.AddTail(&read);
 }

@@ -441,7 +441,8 @@ void CMainFrame::OnChooseFile()
         "Web Pages (*.htm*)|*.htm*|"
         "Sounds (*.wav)|*.wav|"
         "All Files (*.*)|*.*||";
-    COffice2KDlg dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter, this);
+    // The dialog opens on the file attached now.
+    COffice2KDlg dlg(TRUE, nullptr, *path, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter, this);
     dlg.m_ofn.lpstrTitle = "Select File";
     if (dlg.DoModal() != IDOK)
         return;

@@ -90,8 +90,14 @@ int CPluginActionCall::Run(int passFlag)
         if (!qualifies)
             return 0;
         SendRequest(false);
-        // Not wrapped: an exception goes on to the caller.
-        return m_pfnAction(&m_strRequester, -1, m_pLinks, fifo);
+        // The exception goes on to the caller, which ends its pass over the
+        // mail; the log says why the mail went unanswered.
+        try {
+            return m_pfnAction(&m_strRequester, -1, m_pLinks, fifo);
+        } catch (...) {
+            g_strLog += PLUGIN_CATCH_LOG_LINE;
+            throw;
+        }
     }
 
     if (!m_pLinks)

@@ -44,7 +44,7 @@ sys.path.insert(0, os.path.join(root, "testsupport", "python"))
 import vxassistant  # noqa: E402
 from vxassistant import KEY  # noqa: E402
 from vxassistant import attached, marker_batch  # noqa: E402
-from vxtest import check, failures, smtp_server, wait_for, winpath  # noqa: E402
+from vxtest import check, failures, smtp_server, wait_for, wait_settled, winpath  # noqa: E402
 
 build = os.environ["VX_BUILD_DIR"]
 
@@ -447,14 +447,7 @@ def trust_runs(work, port, received):
     try:
         done = wait_for(lambda: all(to(s) for s in strangers) and all(owner_answered(k) for k in kinds)
                         and all(read(s) for s in requests), 300)
-        settled = [len(received), time.time()]
-
-        def quiet():
-            if len(received) != settled[0]:
-                settled[:] = [len(received), time.time()]
-            return time.time() - settled[1] > 8
-
-        wait_for(quiet, 120)
+        wait_settled(received, 8, 120)
     finally:
         a.stop()
     check(done, "trust: every request answered and read: strangers %r, owner %r, unread %r" % (
@@ -501,8 +494,7 @@ def trust_runs(work, port, received):
     a.start()
     try:
         served = wait_for(lambda: any(str(m["Subject"]) == "Listing you requested." for m in to(pager)), 240)
-        settled[:] = [len(received), time.time()]
-        wait_for(quiet, 120)
+        wait_settled(received, 8, 120)
     finally:
         a.stop()
     check(served, "trust: after the restart the listed stranger's new request was not served: %r"

@@ -6,7 +6,8 @@
 # whose console is an MDI child that closes and opens anew with the mail session;
 # a second start hands over to the first and ends; closing the first shuts it
 # down and saves the settings; a ".kvn" file named on the command line is read,
-# a missing one opens nothing and the program runs on;
+# a missing one opens nothing and the program runs on, a damaged one is
+# reported and changes nothing;
 # without a mail session the options command opens its sheet, which Cancel
 # closes; switching the desktop toolbar on there shows a notice while it is made.
 . "$(dirname "$0")/journey_setup.sh"
@@ -159,25 +160,48 @@ grep -qs "unauthorized user. (stranger@localhost)" "$work/prog/Vindalex.log" ||
   fail "the sender check stayed off: the .kvn file on the command line was not read"
 close_program
 
+# After a start with <what> on the command line: the owner's request
+# (dropped now) is answered, and start-up went on to its end - the main
+# window is shown.
+started_and_answering() {
+  drop_request "You <vindi@localhost>" "Vindi, after $1"
+  for _ in $(seq 1 240); do
+    kill -0 "$pid" 2>/dev/null || fail "start-up ended over $1 on the command line"
+    [ "$(find "$work/mail/Outbox" -type f | wc -l)" -gt "$answers" ] && break
+    sleep 0.5
+  done
+  [ "$(find "$work/mail/Outbox" -type f | wc -l)" -gt "$answers" ] ||
+    fail "no answer after a start with $1 on the command line"
+  tree=$(probe tree) || fail "no main frame after a start with $1"
+  grep -q '^0 .* visible=1 ' <<<"$tree" || { echo "$tree"; fail "start-up stopped at $1: the main window was never shown"; }
+}
+
 # A ".kvn" file named on the command line that is not there opens nothing:
 # the assistant starts all the same and answers its mail.
 answers=$(find "$work/mail/Outbox" -type f | wc -l)
 wine Vindalex.exe "$(printf 'Z:%s' "$work/no-such.kvn" | sed 's#/#\\#g')" >"$work/missing.out" 2>&1 &
 pid=$!
-drop_request "You <vindi@localhost>" "Vindi, after a missing document"
-for _ in $(seq 1 240); do
-  kill -0 "$pid" 2>/dev/null || fail "start-up ended over a missing document on the command line"
-  [ "$(find "$work/mail/Outbox" -type f | wc -l)" -gt "$answers" ] && break
-  sleep 0.5
-done
-[ "$(find "$work/mail/Outbox" -type f | wc -l)" -gt "$answers" ] ||
-  fail "no answer after a start with a missing document on the command line"
-# Start-up went on to its end: the main window is shown, and no box stands.
-tree=$(probe tree) || fail "no main frame after a start with a missing document"
-grep -q '^0 .* visible=1 ' <<<"$tree" || { echo "$tree"; fail "start-up stopped at the missing document: the main window was never shown"; }
+started_and_answering "a missing document"
 probe toplevels | grep -q '^#32770 ' && { probe toplevels; fail "a message box stands after a start with a missing document"; }
 close_program
 grep -qi "page fault" "$work/missing.out" && { cat "$work/missing.out"; fail "the program crashed after a start with a missing document"; }
+
+# A damaged ".kvn" file named on the command line (it ends inside its second
+# string): the open says so in a box; once it is answered start-up goes on
+# to its end, and the document that failed to open changes nothing - the
+# sender check stays off, so the owner's request is answered.
+cp "$root/core/console/tests/truncated.kvn" "$work/damaged.kvn"
+answers=$(find "$work/mail/Outbox" -type f | wc -l)
+wine Vindalex.exe "$(printf 'Z:%s' "$work/damaged.kvn" | sed 's#/#\\#g')" >"$work/damaged.out" 2>&1 &
+pid=$!
+box=$(probe box) || { probe toplevels; fail "no box told of the damaged document"; }
+echo "box at the damaged document: $box"
+[ -n "$box" ] || fail "the box about the damaged document says nothing"
+started_and_answering "a damaged document"
+grep -qs "unauthorized user. (vindi@localhost)" "$work/prog/Vindalex.log" &&
+  fail "the damaged document switched the sender check on: the owner was refused"
+close_program
+grep -qi "page fault" "$work/damaged.out" && { cat "$work/damaged.out"; fail "the program crashed after a start with a damaged document"; }
 
 # Without a mail session the options command opens the "Properties" sheet;
 # Cancel closes it, and the web server, rebuilt from the settings on the

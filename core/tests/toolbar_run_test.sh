@@ -4,8 +4,8 @@
 # and at the bottom from a stored state; a request typed into it and sent
 # with Enter is answered in a message window; its history keeps the six
 # newest requests, letter case ignored, across a restart; a file pasted
-# from the clipboard shows on it; auto-hidden it slides out at the screen's edge and on the hot
-# key. The dictionary test, run from the console, writes its blocks to the log
+# from the clipboard shows on it, and Select File opens on it; auto-hidden
+# it slides out at the screen's edge and on the hot key. The dictionary test, run from the console, writes its blocks to the log
 # file. Screenshots of each state are kept in the build's artifacts folder.
 . "$(dirname "$0")/journey_setup.sh"
 journey_setup vindalex_toolbar_test VindalexToolbarTest </dev/null
@@ -86,6 +86,15 @@ shot toolbar_answer.png
 echo "numbers" >"$work/report.txt"
 probe paste "$(printf 'Z:%s' "$work/report.txt" | sed 's#/#\\#g')" || fail "the file could not be pasted"
 shot toolbar_attached_file.png
+# Choosing another file opens the dialog on the file attached now.
+probe post 32798 || fail "the frame did not take Select File"
+chosen=
+for _ in $(seq 1 240); do chosen=$(probe text "Select File" 1148 || true); [ -n "$chosen" ] && break; sleep 0.5; done
+echo "Select File opened on: $chosen"
+grep -q 'report\.txt' <<<"$chosen" || { probe toplevels; fail "Select File did not open on the attached file: $chosen"; }
+probe cancel "Select File" || fail "Select File did not take Cancel"
+for _ in $(seq 1 240); do probe toplevels | grep -q ' text=Select File$' || break; sleep 0.5; done
+probe toplevels | grep -q ' text=Select File$' && fail "Select File stayed open after Cancel"
 
 # The dictionary test, the console document's command: every plug-in's
 # test sentences, one block per plug-in, written to the log file at once.

@@ -107,6 +107,16 @@ CString BuildParameter(const CString& word)
     return at < 0 ? rest : rest.Left(at);
 }
 
+CString WordAsWritten(const CString& word)
+{
+    if (word.GetLength() > 0 && (word[0] == '(' || word[0] == '"'))
+        return BuildParameter(word);
+    const int n = word.GetLength();
+    if (n > 2 && word[n - 2] == '.' && std::strchr("nva", word[n - 1]))
+        return word.Left(n - 2);
+    return word;
+}
+
 CString PrintLinkages(const WordLinkageList* links)
 {
     CString out;

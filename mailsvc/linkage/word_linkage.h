@@ -46,6 +46,11 @@ int CompareLinkWord(const WordLinkage* link, const char* const* words, int wordC
 int FindChainedLinkage(const WordLinkageList* links, int wordPosition, const char* label, int side);
 // The text inside a leading "(" ... ")" or double quotes; any other word unchanged.
 CString BuildParameter(const CString& word);
+// A word as the user wrote it, for what a user reads (answers, the log): a
+// quoted or bracketed parameter as BuildParameter cuts it out; any other word
+// without the dictionary's part-of-speech suffix (".n", ".v", ".a"), so that
+// "documents.n" reads "documents" while a name such as report.txt stays whole.
+CString WordAsWritten(const CString& word);
 // One "%s (%d) <- %s -> (%d) %s\r\n" line per record, then "\r\n".
 CString PrintLinkages(const WordLinkageList* links);
 // A link joining a word of the left list to a word of the right list: its index

@@ -28,10 +28,7 @@ bool JoinedParameter(const WordLinkageList* links, const char* const* words, int
     if (at < 0)
         return false;
     const WordLinkage& link = (*links)[static_cast<size_t>(at)];
-    value = BuildParameter(side ? link.m_strRightWord : link.m_strLeftWord);
-    // The grammar's subscript (".n") is no part of what the user wrote.
-    if (value.GetLength() >= 2 && value.Right(2) == ".n")
-        value = value.Left(value.GetLength() - 2);
+    value = WordAsWritten(side ? link.m_strRightWord : link.m_strLeftWord);
     value.MakeLower();
     return true;
 }

@@ -20,7 +20,7 @@ struct AlertReading {
 // The plug-in's action rows; the last one takes whole incoming mail unparsed.
 inline constexpr RequestRow kAlertRows[] = {
     {"tell", "O"}, {"notify", "O"},      {"alert", "O"},  {"forward", "O"}, {"know", "O"},
-    {"stop", "W"}, {"discontinue", "W"}, {"finish", "W"}, {"end", "W"},     {"**", "**"},
+    {"stop", "W"}, {"end", "W"},         {"discontinue", "W"}, {"finish", "W"}, {"**", "**"},
 };
 inline constexpr int kAlertRowCount = static_cast<int>(sizeof(kAlertRows) / sizeof(kAlertRows[0]));
 

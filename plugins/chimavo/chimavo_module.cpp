@@ -8,7 +8,9 @@
 #include "action_rows.h"
 #include "alert_list.h"
 #include "alert_reading.h"
+#include "kept_files.h"
 #include "reply/reply.h"
+#include "reply/reply_rules.h"
 #include "addrbook/address_book.h"
 
 #include "fx/msgbox.h"
@@ -244,8 +246,9 @@ int CAlertRequest::RunRequest()
             answer += " (No such alert was set.)";
     } else if (criteria == 0) {
         // Neither a sender nor a text: such an alert would forward every
-        // incoming mail, so nothing is stored.
-        answer = "You asked me to alert you to all incoming messages.";
+        // incoming mail, so nothing is stored, and the answer says so.
+        answer = "You asked me to alert you to all incoming messages. I have not set this alert: it would send "
+                 "you every message that arrives. Please name a sender or a text to look for.";
     } else {
         AlertEntry entry;
         entry.m_strSender = sender;
@@ -356,8 +359,17 @@ int CAlertRequest::CheckMail()
             forward.Subject(&fwSubject);
             forward.Text(&text);
             auto* files = static_cast<CZLMMapiFile*>(const_cast<void*>(m_PlugIn.m_pAttachments));
-            if (files && files->GetSize() > 0)
-                forward.Attach(files);
+            if (files && files->GetSize() > 0) {
+                // The host removes the mail's temporary files after the pass,
+                // while a message window shows its files for as long as it is
+                // open: the window gets copies of its own.
+                CZLMMapiFile kept(*files);
+                if (reply::DeliveryMode(notify, m_PlugIn.m_nInterfaceMode) == reply::kModeDesktop) {
+                    if (!KeepFilesForDesktop(kept, m_PlugIn.m_strInstallDir, false))
+                        m_PlugIn.Log("Chimavo: an attachment could not be kept for the message window.\r\n");
+                }
+                forward.Attach(&kept);
+            }
         }
         sent = true;
         m_PlugIn.Services().LogOff();

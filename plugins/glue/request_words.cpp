@@ -77,10 +77,7 @@ CString RecipientName(const WordLinkageList* links)
     int at = FindLinkage(links, "Ox", kRecipientWords, 1, 1, 1, side, word, 0, -1);
     if (at < 0)
         return CString();
-    CString name = BuildParameter(OtherWord((*links)[static_cast<size_t>(at)], side));
-    if (name.GetLength() >= 2 && name.Right(2) == ".n")
-        name = name.Left(name.GetLength() - 2);
-    return name;
+    return WordAsWritten(OtherWord((*links)[static_cast<size_t>(at)], side));
 }
 
 } // namespace requestwords

@@ -28,7 +28,7 @@ CString ObjectOfTrigger(const RequestRow* rows, int rowCount, int linkIndex, con
 // The other word of the link from the one a FindLinkage matched (side 1: the left word matched).
 CString OtherWord(const WordLinkage& link, int side);
 
-// A recipient name from the first "Ox" link with "to": stripped, a trailing ".n" removed.
+// A recipient name from the first "Ox" link with "to", as the user wrote it.
 CString RecipientName(const WordLinkageList* links);
 
 // The link at index, or null when out of range.

@@ -73,7 +73,7 @@ bool ReadListingRequest(int linkIndex, const WordLinkageList* links, ListingRead
     if (!folder && !place && kindWord != kFileKind && kindWord != kDocKind)
         folder = Chained(links, kind->m_nRightIndex, "PARW");
     if (folder) {
-        CString start = BuildParameter(folder->m_strRightWord);
+        CString start = WordAsWritten(folder->m_strRightWord);
         int n = start.GetLength();
         if (n > 0 && (start[n - 1] == '/' || start[n - 1] == '\\'))
             start = start.Left(n - 1);
@@ -86,7 +86,7 @@ bool ReadListingRequest(int linkIndex, const WordLinkageList* links, ListingRead
     reading.m_strMask = "*.*";
     if (const WordLinkage* name = Chained(links, kind->m_nRightIndex, "NAM")) {
         if (const WordLinkage* mask = Chained(links, name->m_nRightIndex, "J")) {
-            CString text = BuildParameter(mask->m_strRightWord);
+            CString text = WordAsWritten(mask->m_strRightWord);
             if (!text.IsEmpty())
                 reading.m_strMask = text;
         }

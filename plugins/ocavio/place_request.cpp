@@ -22,10 +22,7 @@ bool ReadPlaceRequest(const std::vector<WordLinkage>* links, const WordList& sen
     int at = FindLinkage(links, "Ox", to.m_pWords, to.m_nCount, 1, 1, side, word, 0, -1);
     if (at >= 0) {
         const WordLinkage& link = (*links)[static_cast<size_t>(at)];
-        CString name = BuildParameter(side ? link.m_strRightWord : link.m_strLeftWord);
-        if (name.GetLength() >= 2 && name.Right(2) == ".n")
-            name = name.Left(name.GetLength() - 2);
-        recipient = name;
+        recipient = WordAsWritten(side ? link.m_strRightWord : link.m_strLeftWord);
     }
     return true;
 }

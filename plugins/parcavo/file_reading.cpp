@@ -4,11 +4,6 @@
 
 using namespace requestwords;
 
-const RequestRow kFileRows[] = {
-    {"send", "O*n"}, {"send", "Op"}, {"send", "Ox"}, {"send", "S"}, {"show", "O*n"}, {"show", "Op"}, {"show", "S"},
-};
-const int kFileRowCount = static_cast<int>(sizeof(kFileRows) / sizeof(kFileRows[0]));
-
 namespace {
 
 const char* const kObjectWords[] = {"file", "doc"};
@@ -49,7 +44,7 @@ bool ReadFileRequest(int linkIndex, const WordLinkageList* links, FileReading& r
         const WordLinkage* link = LinkAt(links, found);
         if (const WordLinkage* next = LinkAt(links, FindChainedLinkage(links, link->m_nRightIndex, "J", 1)))
             link = next;
-        reading.m_strFileName = BuildParameter(link->m_strRightWord);
+        reading.m_strFileName = WordAsWritten(link->m_strRightWord);
     } else if (object[0] == '"' || object[0] == '(') {
         // "Send me "C:\a.txt"", "Send me (C:\a.txt)": the quoted or bracketed
         // object is the file's name itself.

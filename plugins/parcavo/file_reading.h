@@ -13,8 +13,10 @@ struct FileReading {
 };
 
 // The plug-in's six action rows.
-extern const RequestRow kFileRows[];
-extern const int kFileRowCount;
+inline constexpr RequestRow kFileRows[] = {
+    {"send", "O*n"}, {"send", "Op"}, {"send", "S"}, {"show", "O*n"}, {"show", "Op"}, {"show", "S"},
+};
+inline constexpr int kFileRowCount = static_cast<int>(sizeof(kFileRows) / sizeof(kFileRows[0]));
 
 // Reads the request around the link at linkIndex. False when the trigger's
 // object is no file word and no quoted or bracketed name.

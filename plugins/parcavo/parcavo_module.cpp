@@ -4,6 +4,7 @@
 // only for a sender on the accepted-sender list.
 #include "plugin_module.h"
 
+#include "action_rows.h"
 #include "file_compression.h"
 #include "file_reading.h"
 #include "recipient_address.h"
@@ -17,14 +18,8 @@
 
 namespace {
 
-const PlugInActionRow kRows[] = {
-    {"send", "O*n", "Parcavo"},
-    {"send", "Op", "Parcavo"},
-    {"send", "S", "Parcavo"},
-    {"show", "O*n", "Parcavo"},
-    {"show", "Op", "Parcavo"},
-    {"show", "S", "Parcavo"},
-};
+// The reading's rows, so that the module and the reading can never disagree.
+constexpr auto kRows = ActionRowsOf(kFileRows, "Parcavo");
 
 const PlugInOption kOptions[] = {
     {"UseFindFile", PLUGIN_OPTION_CHECK, 0, nullptr, 1004},
@@ -53,8 +48,8 @@ CString Now()
 
 extern const PlugInDescription g_PlugInDescription = {
     "Parcavo",
-    kRows,
-    static_cast<int>(sizeof(kRows) / sizeof(kRows[0])),
+    kRows.data(),
+    kFileRowCount,
     PLUGIN_INFO_ROWS_MINUS_ONE,
     kTestSentences,
     static_cast<int>(sizeof(kTestSentences) / sizeof(kTestSentences[0])),

@@ -90,7 +90,7 @@ bool ReadForwardRequest(const char* const* triggerWords, int triggerCount, int l
     reading.m_strMessageID.Empty();
     int at = FindLinkage(links, "Js", kSenderWords, Count(kSenderWords), 1, 1, side, word, 0, -1);
     if (at >= 0) {
-        reading.m_strSenderFilter = BuildParameter(OtherWord((*links)[static_cast<size_t>(at)], side));
+        reading.m_strSenderFilter = WordAsWritten(OtherWord((*links)[static_cast<size_t>(at)], side));
         if (BeginsWith(reading.m_strSenderFilter, "MID"))
             reading.m_strMessageID = reading.m_strSenderFilter.Mid(3);
     }
@@ -98,10 +98,7 @@ bool ReadForwardRequest(const char* const* triggerWords, int triggerCount, int l
     reading.m_strRecipient.Empty();
     at = FindLinkage(links, "Ox", kRecipientWords, Count(kRecipientWords), 1, 1, side, word, 0, -1);
     if (at >= 0) {
-        CString name = BuildParameter(OtherWord((*links)[static_cast<size_t>(at)], side));
-        if (name.GetLength() >= 2 && name.Right(2) == ".n")
-            name = name.Left(name.GetLength() - 2);
-        reading.m_strRecipient = name;
+        reading.m_strRecipient = WordAsWritten(OtherWord((*links)[static_cast<size_t>(at)], side));
     }
     return true;
 }

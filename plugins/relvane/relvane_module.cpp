@@ -8,6 +8,7 @@
 #include "action_rows.h"
 #include "answered_request.h"
 #include "forward_reading.h"
+#include "kept_files.h"
 #include "relvane_pages.h"
 #include "mailbox_search.h"
 #include "reply/reply.h"
@@ -16,7 +17,6 @@
 #include "webmsg/webfiles.h"
 #include "options/wmoptions.h"
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -28,42 +28,6 @@ const PlugInOption kOptions[] = {
     {"DefaultNew", PLUGIN_OPTION_CHECK, 1, nullptr, 1004},
     {"DefaultAttach", PLUGIN_OPTION_CHECK, 1, nullptr, 1005},
 };
-
-// A desktop message window keeps showing its files after the forward is
-// done, while the read's temporary files are removed at once: each file moves
-// into the program's "Temporary Files" folder, which the program empties when
-// it starts, and the list points at the kept files. False when a file could
-// not be kept (it is then left where it was, not deleted).
-bool KeepAttachmentsForDesktop(CZLMMapiFile& files, const CString& installDir)
-{
-    CString dir = installDir;
-    if (!dir.IsEmpty() && (dir.Right(1) == "\\" || dir.Right(1) == "/"))
-        dir = dir.Left(dir.GetLength() - 1);
-    dir += dir.IsEmpty() ? "Temporary Files" : "\\Temporary Files";
-    ::CreateDirectoryA(dir, nullptr);
-    static unsigned s_counter = 0;
-    bool all = true;
-    for (ULONG i = 0; i < files.GetSize(); ++i) {
-        files.SetPosition(i);
-        const CString from = files.GetPathName();
-        if (from.IsEmpty())
-            continue;
-        // The name comes from the mail: only a plain, bounded file name is used.
-        CString name = files.GetFileName().Left(120);
-        for (int c = 0; c < name.GetLength(); ++c)
-            if (strchr("\\/:*?\"<>|", name[c]) || static_cast<unsigned char>(name[c]) < 32)
-                name.SetAt(c, '_');
-        if (name.IsEmpty() || name == "." || name == "..")
-            name = "attachment";
-        CString to;
-        to.Format("%s\\FW%lu-%u-%s", (LPCTSTR)dir, ::GetCurrentProcessId(), ++s_counter, (LPCTSTR)name);
-        if (::MoveFileExA(from, to, MOVEFILE_COPY_ALLOWED | MOVEFILE_REPLACE_EXISTING))
-            files.SetPathName(to);
-        else
-            all = false;
-    }
-    return all;
-}
 
 const unsigned kTestSentences[] = {9};
 // The reading each test sentence must give: unread only, no attachments.
@@ -227,7 +191,7 @@ void CForwardRequest::Forward()
                     const CString to = m_pRecipient ? *m_pRecipient : CString();
                     if (reply::DeliveryMode(to, m_nMode) == reply::kModeDesktop) {
                         kept = true;
-                        if (!KeepAttachmentsForDesktop(message.GetFiles(), m_PlugIn.m_strInstallDir))
+                        if (!KeepFilesForDesktop(message.GetFiles(), m_PlugIn.m_strInstallDir, true))
                             m_PlugIn.Log("Relvane: an attachment could not be kept for the message window.\r\n");
                     }
                     answer.Attach(&message.GetFiles());

@@ -22,8 +22,8 @@ const char* const kProgramLabels[] = {"Jp", "PARW", "Ex", "FOL"};
 bool ReadForTable(int, int linkIndex, const WordLinkageList* links, RequestReading& reading)
 {
     RunReading run;
-    // Without a program name the plug-in leaves the request to the host's answer.
-    if (!ReadRunRequest(linkIndex, links, run) || run.m_strProgram.IsEmpty())
+    // Without a program name the plug-in still takes the request (it runs nothing).
+    if (!ReadRunRequest(linkIndex, links, run))
         return false;
     reading.m_strReading.Format("%d", run.Number());
     reading.m_strFilters = run.m_strProgram;
@@ -72,10 +72,17 @@ bool ReadRunRequest(int linkIndex, const WordLinkageList* links, RunReading& rea
             taken = next;
     }
     const WordLinkage& link = (*links)[static_cast<size_t>(taken)];
-    reading.m_strProgram = BuildParameter(link.m_strRightWord);
+    const CString& word = link.m_strRightWord;
+    // "Run the program.": the kind of thing to run is named, but no program.
+    const bool named = !word.IsEmpty() && (word[0] == '"' || word[0] == '(');
+    CString lower = word;
+    lower.MakeLower();
+    if (!named && BeginsWithAny(lower, kObjectWords, Count(kObjectWords)))
+        return true;
+    reading.m_strProgram = WordAsWritten(word);
     int parameters = FindChainedLinkage(links, link.m_nRightIndex, "O", 1);
     if (parameters >= 0)
-        reading.m_strParameters = BuildParameter((*links)[static_cast<size_t>(parameters)].m_strRightWord);
+        reading.m_strParameters = WordAsWritten((*links)[static_cast<size_t>(parameters)].m_strRightWord);
     return true;
 }
 

@@ -273,6 +273,7 @@ TEST(MailAction, ActionRowsAreTheInterfacesOwn)
         {"Skrivo", "RunBatchFile", "execute.v/MV run.v/MV execute.v/FOL run.v/FOL"},
         {"Listavo", "ShowDir", "send/Op send/S send/O*n show/Op show/S show/O*n"},
         {"Parcavo", "Parcavo", "send/O*n send/Op send/S show/O*n show/Op show/S"},
+        {"Chimavo", "Chimavo", "tell/O notify/O alert/O forward/O know/O stop/W end/W discontinue/W finish/W **/**"},
     };
     for (const Case& c : cases) {
         LoadedPlugIn p(c.plugin);
@@ -290,6 +291,8 @@ TEST(MailAction, ActionRowsAreTheInterfacesOwn)
         EXPECT_EQ(rows, c.rows) << c.plugin;
         EXPECT_EQ(p.getActionsName(count, ACTION_ITEM_TRIGGER_WORD), nullptr) << c.plugin;
     }
+    // The alert plug-in saved its settings at unload: the key is left as other tests expect it.
+    ClearValues({"Chimavo-Active", "Chimavo-NotifyAddress", "Chimavo-NumAlerts"});
 }
 
 // Each plug-in's test sentences, in test mode, reach one of its rows with the

@@ -404,6 +404,30 @@ def skrivo(work, received):
     check("Executing: %s with these parameters : ." % winpath(batch) in out, "status line: %r" % out[-600:])
     os.remove(marker)
 
+    # A parameter after the program's name reaches the program.
+    echo = os.path.join(work, "scripts", "Echo Param.bat")
+    echoed = os.path.join(work, "param.txt")
+    with open(echo, "w") as f:
+        f.write('@echo %%1> "%s"\r\n' % winpath(echoed))
+    out = act('Please run "%s" "hello".' % winpath(echo), mode=1)
+    check(wait_for(echoed), "the batch with a parameter ran")
+    if os.path.exists(echoed):
+        with open(echoed) as f:
+            got = f.read().strip()
+        check(got == "hello", "the batch got %r, not the parameter" % got)
+    check("Executing: %s with these parameters : hello." % winpath(echo) in out, "status line: %r" % out[-600:])
+
+    # A run request that names no program: taken, and nothing is sent or run.
+    n = len(received)
+    out = act("Please run the program.", accepted=REQUESTER)
+    check(len(received) == n, "an answer to a run of no program: %r" % [text_of(g[1]) for g in answers(received, n)])
+    check("Executing:" not in out, "a run of no program logged as executed: %r" % out[-600:])
+
+    # A stranger's run is refused: the log says so, not that it ran.
+    out = act('Please run "%s".' % winpath(batch), accepted="", requester="stranger@example.net")
+    check("Refused to run" in out and "Executing:" not in out, "refusal logged as a run: %r" % out[-600:])
+    check(not os.path.exists(marker), "the stranger's batch ran")
+
     # An accepted sender's mail: run, and the answer says so.
     n = len(received)
     act('Please run "%s".' % winpath(batch), accepted=REQUESTER)

@@ -33,13 +33,10 @@ CString Word(const WordLinkageList* links, int index, bool right)
     return right ? link.m_strRightWord : link.m_strLeftWord;
 }
 
-// A parameter word as the user wrote it: quotes or brackets stripped, the
-// grammar's ".n" subscript dropped, blanks trimmed.
+// A parameter word as the user wrote it, blanks trimmed.
 CString Parameter(const CString& word)
 {
-    CString value = BuildParameter(word);
-    if (value.GetLength() >= 2 && value.Right(2) == ".n")
-        value = value.Left(value.GetLength() - 2);
+    CString value = WordAsWritten(word);
     value.TrimLeft();
     value.TrimRight();
     return value;

@@ -50,6 +50,19 @@ def wait_for(condition, seconds):
     return condition()
 
 
+def wait_settled(received, quiet, seconds):
+    """Polls until the list received has not grown for quiet seconds, at most
+    seconds in all: whether it settled."""
+    settled = [len(received), time.time()]
+
+    def still():
+        if len(received) != settled[0]:
+            settled[:] = [len(received), time.time()]
+        return time.time() - settled[1] > quiet
+
+    return wait_for(still, seconds)
+
+
 def wait_until(condition, seconds, what):
     """Polls condition until it holds; after the seconds have passed fails
     with an AssertionError that says what was waited for."""

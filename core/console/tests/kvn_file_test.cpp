@@ -1,6 +1,6 @@
 // ".kvn" files as fixed byte files: their strings are appended to the list
 // (twice when opened twice), a count of 0 adds nothing, and a file that ends
-// early throws with the strings read before the end kept.
+// early throws and adds nothing: the document failed to open.
 #include "kvn_file.h"
 
 #include "testsupport/testsupport.h"
@@ -32,9 +32,10 @@ TEST(KvnFile, StringsAreAppendedEveryTimeTheFileIsRead)
     EXPECT_EQ(list.GetCount(), 4);
 }
 
-TEST(KvnFile, FileEndingEarlyThrowsAndKeepsWhatWasRead)
+TEST(KvnFile, FileEndingEarlyThrowsAndAddsNothing)
 {
     CStringList list;
+    list.AddTail("before");
     bool threw = false;
     try {
         Load("truncated.kvn", list);
@@ -44,5 +45,5 @@ TEST(KvnFile, FileEndingEarlyThrowsAndKeepsWhatWasRead)
     }
     EXPECT_TRUE(threw);
     ASSERT_EQ(list.GetCount(), 1);
-    EXPECT_EQ(std::string(list.GetHead()), "x");
+    EXPECT_EQ(std::string(list.GetHead()), "before");
 }

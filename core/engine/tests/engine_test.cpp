@@ -915,6 +915,8 @@ TEST_F(EngineMail, ThrowingStepClearsTheBusyFlag)
     m_engine.OnMailTick();
     ASSERT_EQ(std::count(m_commands.begin(), m_commands.end(), unsigned(ID_PROCESS)), 1);
     EXPECT_TRUE(Has(Events(), "A alert Vindi [throw]|-1"));
+    // The log says why the mail went unanswered.
+    EXPECT_GE(g_strLog.Find("Plugin- Catch(...)\r\n"), 0) << static_cast<const char*>(g_strLog);
     EXPECT_EQ(m_engine.m_Gate.m_bBusy, 0);
     // The next tick runs (it is not taken for a busy one) and ends the sweep.
     g_now += 1;

@@ -198,10 +198,10 @@ TEST_F(ActionCallTest, WithoutAParseOnlyTheRowsMarkedForThePassRun)
         EXPECT_EQ(rec.pointers[4], nullptr);  // no word list
         EXPECT_EQ(rec.values[6], "");          // no sentence
     }
-    // Not wrapped: the exception reaches the caller.
+    // The exception reaches the caller, and the log tells of it.
     rec.throwAtIndex = -1;
     EXPECT_THROW(Run("**", "*", 0, false), std::runtime_error);
-    EXPECT_TRUE(g_strLog.IsEmpty());
+    EXPECT_STREQ(g_strLog, "Plugin- Catch(...)\r\n");
 }
 
 TEST_F(ActionCallTest, EmptyLinksAndMissingEntriesAreNotHandled)

@@ -114,6 +114,21 @@ TEST(WordLinkage, BuildParameter)
         EXPECT_STREQ(BuildParameter(CString(c.word)), c.parameter) << c.word;
 }
 
+TEST(WordLinkage, WordAsWrittenDropsOnlyTheDictionarySuffix)
+{
+    struct Case {
+        const char* word;
+        const char* written;
+    } cases[] = {
+        {"documents.n", "documents"}, {"run.v", "run"},         {"new.a", "new"},
+        {"report.txt", "report.txt"}, {"main.c", "main.c"},     {"plain", "plain"},
+        {"\"my.n\"", "my.n"},         {"(C:\\x.v)", "C:\\x.v"}, {".n", ".n"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(WordAsWritten(CString(c.word)), c.written) << c.word;
+}
+
 TEST(WordLinkage, PrintLinkages)
 {
     WordLinkageList empty;

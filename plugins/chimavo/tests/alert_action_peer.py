@@ -23,8 +23,9 @@ steps = [
     ("mail", "john@example.com", "John Smith", "Vindi, a request", "Send me my new messages."),  # 6
     ("request", JANE, "Jane", 'Stop alerting me about messages from "John".'),                  # 7
     ("mail", "john@example.com", "John Smith", "Hello", "Just saying hello."),                  # 8
-    # Neither a sender nor a text: answered, but nothing is stored, so no
-    # mail is forwarded (an alert on everything would forward all of it).
+    # Neither a sender nor a text: nothing is stored, so no mail is
+    # forwarded (an alert on everything would forward all of it), and the
+    # answer says the alert was not set.
     ("request", JANE, "Jane", "Alert me to all new mail."),                                      # 9
     ("mail", "bob@example.com", "Bob", "Lunch", "Noon at the usual place?"),                    # 10
     ("request", JANE, "Jane", "Please forward me my new messages."),                             # 11
@@ -45,11 +46,13 @@ check(tests.get(1) == 1, "the first test sentence's reading: %r" % tests)
 answers = [g for g in got if g["subject"] == "Alert request..."]
 check([a["rcpts"] for a in answers] == [[JANE]] * 6, "answers go to the requester: %r" % answers)
 texts = [a["text"].strip() for a in answers]
+# An alert on every message is not set, and the answer says so.
+NOT_SET = ("You asked me to alert you to all incoming messages. I have not set this alert: it would send you "
+           "every message that arrives. Please name a sender or a text to look for.")
 check(texts == ["You asked me to alert you to all messages from 'john'.",
                 "You asked me to alert you to all messages containing 'numbers'.",
                 "I will no longer alert you to messages from 'john'.",
-                "You asked me to alert you to all incoming messages.",
-                "You asked me to alert you to all incoming messages.",
+                NOT_SET, NOT_SET,
                 "I will no longer alert you to new email."], "answer texts %r" % texts)
 forwards = [g for g in got if g["subject"].startswith("FW: ")]
 check([(f["subject"], f["rcpts"]) for f in forwards] == [("FW: Quarterly numbers", [JANE])],

@@ -1,0 +1,169 @@
+#!/usr/bin/python3
+"""Plug-in requests through the delivered program: Vindalex.exe under Wine
+reads its Maildir, Python's email package writes the mail and reads the
+answers that a real SMTP server on loopback receives.
+
+1. An alert on every message is not set, and the answer says so.
+2. A watched sender's mail that an alert shows on the desktop ("Current
+   User"): its message window keeps its attachment after the mail's pass,
+   as a file in the program's "Temporary Files" folder with the mail's bytes.
+3. A program run with a parameter after the program's name: the batch file
+   gets the parameter.
+4. A run request that names no program is taken and left unanswered: no
+   "not understood" reply.
+5. A folder named in words ("my documents folder") comes back in the
+   answer and the log as the user wrote it, without the dictionary's tags.
+"""
+import email
+import email.policy
+import email.utils
+import glob
+import mailbox
+import os
+import shutil
+import sys
+import time
+from email.message import EmailMessage
+
+root = os.environ["VX_SOURCE_ROOT"]
+sys.path.insert(0, os.path.join(root, "testsupport", "python"))
+import vxassistant  # noqa: E402
+from vxtest import check, failures, smtp_server, wait_for, wait_settled, winpath  # noqa: E402
+
+OWNER = "vindi@localhost"
+PLUGIN_KEY = r"HKEY_CURRENT_USER\Korvaneant1"
+# Switched on for the run (the plug-ins are off until the user turns them
+# on), with one alert on John's mail shown on the desktop.
+DWORDS = {"Chimavo-Active": 1, "Chimavo-NumAlerts": 1, "Chimavo-AlertMth0": 1, "Skrivo-Active": 1,
+          "Listavo-Active": 1, "Listavo-Files": 1, "Listavo-Folders": 1}
+TEXTS = {"Chimavo-NotifyAddress": "Current User", "Chimavo-AlertWho0": "john", "Chimavo-AlertCtn0": ""}
+NOT_UNDERSTOOD = "Regarding your last message.[Auto reply]"
+
+
+def message(sender, subject, text):
+    m = EmailMessage()
+    m["From"] = sender
+    m["To"] = OWNER
+    m["Subject"] = subject
+    m["Date"] = email.utils.formatdate(localtime=True)
+    m["Message-ID"] = email.utils.make_msgid()
+    m.set_content(text)
+    return m
+
+
+def run(work):
+    with smtp_server() as (port, received):
+        a = vxassistant.Assistant(os.path.join(work, "journey"), "PluginJourney", "Vindi", port)
+        vxassistant.regedit(work, "[%s]\n" % PLUGIN_KEY
+                            + "".join('"%s"=dword:%08x\n' % v for v in DWORDS.items())
+                            + "".join('"%s"="%s"\n' % v for v in TEXTS.items()))
+        try:
+            steps(a, received)
+        finally:
+            vxassistant.regedit(work, "[%s]\n" % PLUGIN_KEY
+                                + "".join('"%s"=-\n' % v for v in list(DWORDS) + list(TEXTS)))
+
+
+def steps(a, received):
+    store = mailbox.Maildir(a.maildir, create=False)
+    files = os.path.join(a.base, "files")
+    os.makedirs(files)
+
+    def answers(since=0):
+        out = []
+        for _, rcpts, content in list(received)[since:]:
+            m = email.message_from_bytes(content, policy=email.policy.default)
+            body = m.get_body(preferencelist=("plain",))
+            out.append((str(m["Subject"]), body.get_content().replace("\r\n", "\n") if body else ""))
+        return out
+
+    def ask(text, subject):
+        """A request from the owner; waits for its mail to be read and the
+        program to settle. Returns the answers that came for it."""
+        before = len(received)
+        key = store.add(message("Owner <%s>" % OWNER, subject, text))
+
+        def read():
+            try:
+                return "S" in store.get_message(key).get_flags()
+            except KeyError:
+                return False
+
+        check(wait_for(read, 240), "%s: the request was not read" % subject)
+        wait_settled(received, 6, 120)
+        return answers(before)
+
+    a.start()
+    try:
+        print("step 1. an alert on everything", flush=True)
+        # 1. An alert on everything: nothing set, and the answer says so.
+        got = ask("Alert me to all new mail.", "Vindi, alert everything")
+        texts = [t.strip() for s, t in got if s == "Alert request..."]
+        check(len(texts) == 1 and "I have not set this alert" in texts[0],
+              "alert on everything: %r" % got)
+
+        print("step 2. an alert shown on the desktop", flush=True)
+        # 2. John's mail with an attachment, shown on the desktop: the window
+        # outlives the pass, and so does the file it lists.
+        data = os.urandom(3000)
+        john = message("John Smith <john@example.com>", "Quarterly numbers", "The numbers are in.")
+        john.add_attachment(data, maintype="application", subtype="octet-stream", filename="numbers.bin")
+        store.add(john)
+        kept_dir = os.path.join(a.prog, "Temporary Files")
+
+        def kept():
+            for path in glob.glob(os.path.join(kept_dir, "*numbers.bin")):
+                with open(path, "rb") as f:
+                    if f.read() == data:
+                        return path
+            return None
+
+        window = wait_for(lambda: "text=Message from Vindi" in a.probe("toplevels"), 240)
+        check(window, "no message window showed the alert: %s" % a.probe("toplevels"))
+        # The mail's pass is over (the mail counts as read) before the file is looked at.
+        wait_for(lambda: all("S" in m.get_flags() for m in store), 120)
+        time.sleep(2)
+        check(kept() is not None, "the alert's window lists a file that is gone: %r"
+              % (os.listdir(kept_dir) if os.path.isdir(kept_dir) else "no folder"))
+
+        print("step 3. a program run with a parameter", flush=True)
+        # 3. A parameter after the program's name reaches the program.
+        marker = os.path.join(files, "param.txt")
+        batch = os.path.join(files, "Echo Param.bat")
+        with open(batch, "w") as f:
+            f.write('@echo %%1> "%s"\r\n' % winpath(marker))
+        got = ask('Please run "%s" with "hello".' % winpath(batch), "Vindi, run with a parameter")
+        check(wait_for(lambda: os.path.exists(marker), 120), "the batch did not run: %r" % got)
+        if os.path.exists(marker):
+            with open(marker) as f:
+                ran = f.read().strip()
+            check(ran == "hello", "the batch got %r, not the parameter" % ran)
+        check([s for s, _ in got] == ["File Executed."], "answers to the run: %r" % got)
+
+        print("step 4. a run of no program", flush=True)
+        # 4. Nothing named to run: taken, and no answer at all.
+        got = ask("Please run the program.", "Vindi, run nothing")
+        check(got == [], "a run request without a program got %r" % got)
+
+        print("step 5. a folder named in words", flush=True)
+        # 5. A folder named in words: shown as written.
+        got = ask("Please send me a list of the files in my documents folder.", "Vindi, documents")
+        check(len(got) == 1 and "documents" in got[0][1] and "documents.n" not in got[0][1],
+              "the listing's answer: %r" % got)
+        status = [l for l in a.log().splitlines() if "Sending a listing of files from" in l]
+        check(len(status) == 1 and "from documents." in status[0], "the listing's log line: %r" % status)
+    finally:
+        check(a.stop(), "the program did not end after WM_CLOSE")
+    print("answers:", [s for s, _ in answers()])
+
+
+if __name__ == "__main__":
+    work = os.path.join(os.environ["VX_BUILD_DIR"], "plugin_journey")
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    run(work)
+    if failures:
+        print("%d check(s) failed (work folder kept: %s)" % (len(failures), work))
+        sys.exit(1)
+    shutil.rmtree(work, ignore_errors=True)
+    print("plug-in journey: all checks passed")

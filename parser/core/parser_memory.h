@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -84,5 +85,25 @@ template <class T> struct ParserAllocator {
 
 // Containers of the parse's tables, in counted memory.
 template <class T> using CountedVector = std::vector<T, ParserAllocator<T>>;
+
+// std allocator over the external counters: what outlives the parse and is
+// handed out (a linkage's words, links, domain names and violation text).
+template <class T> struct ExternalAllocator {
+    using value_type = T;
+    ExternalAllocator() = default;
+    template <class U> ExternalAllocator(const ExternalAllocator<U>&) {}
+    T* allocate(size_t n)
+    {
+        void* p = ExternalAlloc(n * sizeof(T));
+        if (!p)
+            throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t n) { ExternalFree(p, n * sizeof(T)); }
+    template <class U> bool operator==(const ExternalAllocator<U>&) const { return true; }
+    template <class U> bool operator!=(const ExternalAllocator<U>&) const { return false; }
+};
+template <class T> using ExternalVector = std::vector<T, ExternalAllocator<T>>;
+using ExternalString = std::basic_string<char, std::char_traits<char>, ExternalAllocator<char>>;
 template <class K, class V, class H = std::hash<K>>
 using CountedMap = std::unordered_map<K, V, H, std::equal_to<K>, ParserAllocator<std::pair<const K, V>>>;

@@ -54,13 +54,15 @@ CGrammarDictionary* PluginDictionary(CRequestEngine& engine, GetActionsNameProc 
     return dictionary;
 }
 
-// The parser's budget for one request line: each parse of the line (one per
-// grammar it wakes) gets its own share, and all of them end with the line's
-// time, so no line holds up the engine for long. The options are shared with
-// the dictionary test, so the limits go when the line is done.
+// The parser's budget for one request line: building each sentence, its
+// parse (one per grammar the line wakes) and building the linkage offered
+// all spend it, each parse within its own share, and all of them end with
+// the line's time, so no line holds up the engine for long. The options are
+// shared with the dictionary test, so the limits go when the call is done; a
+// line offered again (its final pass) goes on with the time it began with.
 class RequestLineBudget {
 public:
-    explicit RequestLineBudget(ParseOptions* options) : m_options(options), m_started(ParserNow())
+    RequestLineBudget(ParseOptions* options, double started) : m_options(options), m_started(started)
     {
         if (m_options)
             m_memoryLimit = ParseOptionsGetMemoryLimit(m_options);
@@ -76,11 +78,14 @@ public:
     RequestLineBudget(const RequestLineBudget&) = delete;
     RequestLineBudget& operator=(const RequestLineBudget&) = delete;
 
-    // Called before each parse of the line.
-    void StartParse()
+    // Called before each sentence of the line is built: false when the
+    // line's time is spent already.
+    bool StartParse()
     {
-        if (m_options)
-            ParseOptionsStartRequestParseBudget(m_options, m_started);
+        if (!m_options)
+            return true;
+        ParseOptionsStartRequestParseBudget(m_options, m_started);
+        return !ParseOptionsResourcesExhausted(m_options);
     }
 
 private:
@@ -102,12 +107,15 @@ LineParse ParseLine(CRequestEngine& engine, RequestLineBudget& budget, CGrammarD
                     const CString& line)
 {
     LineParse result;
+    if (!budget.StartParse()) {
+        result.built = true;  // nothing is read once the line's time is gone
+        return result;
+    }
     std::unique_ptr<CSentence> sentence(new (std::nothrow) CSentence(line, dictionary));
     if (!sentence)
         return result;
     result.built = true;
     int count = 0;
-    budget.StartParse();
     try {
         count = sentence->Parse(engine.m_pParseOptions);
     } catch (...) {
@@ -115,6 +123,8 @@ LineParse ParseLine(CRequestEngine& engine, RequestLineBudget& budget, CGrammarD
     }
     if (count <= 0)
         return result;
+    // Within what is left of the budget: a linkage of many conjunctions
+    // stops expanding into further readings when the time is spent.
     CLinkage linkage(kLinkageToOffer, sentence.get(), engine.m_pParseOptions);
     std::unique_ptr<std::vector<WordLinkage>> links(linkage.GetWordLinkages());
     if (links)
@@ -129,12 +139,12 @@ LineParse ParseLine(CRequestEngine& engine, RequestLineBudget& budget, CGrammarD
 
 // The parses of one line, one per dictionary: the rows of one plug-in, and all
 // rows that use the start-up dictionary, read the same parse, so a line costs
-// one parse per grammar however many rows it wakes.
+// one parse per grammar however many rows it wakes, and a plug-in's own
+// grammar is built once for the line.
 class LineParses {
 public:
-    explicit LineParses(RequestLineBudget& budget) : m_budget(budget) {}
-
-    const LineParse* For(CRequestEngine& engine, GetActionsNameProc names, const CString& line)
+    const LineParse* For(CRequestEngine& engine, RequestLineBudget& budget, GetActionsNameProc names,
+                         const CString& line)
     {
         auto known = m_byPlugin.find(names);
         if (known != m_byPlugin.end())
@@ -142,10 +152,10 @@ public:
         const LineParse* parse = nullptr;
         std::unique_ptr<CGrammarDictionary> own(PluginDictionary(engine, names));
         if (own) {
-            parse = &m_own.emplace(names, ParseLine(engine, m_budget, own.get(), line)).first->second;
+            parse = &m_own.emplace(names, ParseLine(engine, budget, own.get(), line)).first->second;
         } else if (engine.m_pDictionary) {
             if (!m_startUp)
-                m_startUp = std::make_unique<LineParse>(ParseLine(engine, m_budget, engine.m_pDictionary, line));
+                m_startUp = std::make_unique<LineParse>(ParseLine(engine, budget, engine.m_pDictionary, line));
             parse = m_startUp.get();
         }
         m_byPlugin[names] = parse;
@@ -153,20 +163,77 @@ public:
     }
 
 private:
-    RequestLineBudget& m_budget;
     std::map<GetActionsNameProc, const LineParse*> m_byPlugin;
     std::map<GetActionsNameProc, LineParse> m_own;
     std::unique_ptr<LineParse> m_startUp;
 };
 
+// The line a thread processes, with its parses and when its budget began. The
+// desktop and web roads offer a line twice (tentative, then final pass) in
+// one hold of the request lock: the second offer reads the first one's parses
+// and goes on with its budget, so the line costs one parse per grammar and
+// one budget on every road. Another line, or another hold (another request
+// may have come between), starts afresh.
+struct HeldLine {
+    unsigned hold = 0;
+    const CRequestEngine* engine = nullptr;
+    CString line;
+    double started = 0;
+    LineParses parses;
+};
+thread_local HeldLine* t_heldLine = nullptr;
+// ProcessRequest calls running on this thread (an action's message loop may
+// start another request inside one).
+thread_local int t_processing = 0;
+
+// The line as this call processes it: the thread's shared one, or, inside
+// another call of the thread (whose line must stay as it is), `local`.
+HeldLine& LineFor(const CRequestEngine& engine, const CString& line, HeldLine& local)
+{
+    HeldLine* held = t_heldLine;
+    if (t_processing > 0) {
+        held = &local;
+    } else if (!held || held->hold != CRequestLock::HoldSerial() || held->engine != &engine || held->line != line) {
+        delete held;
+        held = t_heldLine = new HeldLine;
+    } else {
+        return *held;
+    }
+    held->hold = CRequestLock::HoldSerial();
+    held->engine = &engine;
+    held->line = line;
+    held->started = ParserNow();
+    return *held;
+}
+
+// Marks a call in progress on this thread.
+class Processing {
+public:
+    Processing() { ++t_processing; }
+    ~Processing() { --t_processing; }
+    Processing(const Processing&) = delete;
+    Processing& operator=(const Processing&) = delete;
+};
+
+// The thread's line goes with the hold it was processed in (unless a call
+// still reads it: a hold given up between two lines of a mail).
+void ForgetThreadLine()
+{
+    if (t_processing > 0)
+        return;
+    delete t_heldLine;
+    t_heldLine = nullptr;
+}
+[[maybe_unused]] const bool g_forgetsLines = (CRequestLock::SetHoldEndHandler(&ForgetThreadLine), true);
+
 // Tries the row on the line's parse with the row's dictionary.
 // -1: the sentence could not be built (the line's processing ends).
-int TryRowOnParse(LineParses& parses, CRequestEngine& engine, int row, CString* line, CString* senderAddress,
-                  CString* senderName, CString* subject, CString* messageText, CZLMMapiFile* attachments,
-                  int passFlag, int shortReply, int mode)
+int TryRowOnParse(LineParses& parses, RequestLineBudget& budget, CRequestEngine& engine, int row, CString* line,
+                  CString* senderAddress, CString* senderName, CString* subject, CString* messageText,
+                  CZLMMapiFile* attachments, int passFlag, int shortReply, int mode)
 {
     CPluginTable& table = *engine.m_pPlugins;
-    const LineParse* parse = parses.For(engine, table.GetGetActionsName(row), *line);
+    const LineParse* parse = parses.For(engine, budget, table.GetGetActionsName(row), *line);
     if (!parse)
         return 0;
     if (!parse->built)
@@ -251,9 +318,12 @@ int ProcessRequest(CString* line, CString* senderAddress, CString* senderName, C
     if (!WaitForParser(*engine))
         return 0;
     CPluginTable& table = *engine->m_pPlugins;
-    RequestLineBudget budget(engine->m_pParseOptions);
+    int handled = 0;
+    HeldLine local;
+    HeldLine& held = LineFor(*engine, *line, local);
+    Processing processing;
     try {
-        LineParses parses(budget);
+        RequestLineBudget budget(engine->m_pParseOptions, held.started);
         CString lower = *line;
         lower.MakeLower();
         for (int i = 0; i < table.GetNumberOfRows(); ++i) {
@@ -265,15 +335,17 @@ int ProcessRequest(CString* line, CString* senderAddress, CString* senderName, C
             const char* active = table.GetGetActionsName(i)(-1, PLUGIN_INFO_ACTIVE);
             if (active && active[0] == 'N')
                 continue;
-            int result = TryRowOnParse(parses, *engine, i, line, senderAddress, senderName, subject, messageText,
-                                       attachments, passFlag, shortReply, mode);
+            int result = TryRowOnParse(held.parses, budget, *engine, i, line, senderAddress, senderName, subject,
+                                       messageText, attachments, passFlag, shortReply, mode);
             if (result < 0)
-                return 0;
-            if (result)
-                return 1;
+                break;
+            if (result) {
+                handled = 1;
+                break;
+            }
         }
     } catch (...) {
         // The parser's internal limits or an action's failure end this line.
     }
-    return 0;
+    return handled;
 }

@@ -66,44 +66,42 @@ private:
     size_t m_held = 0;
 };
 
-// std allocator over the counted parser memory, for tables held in std containers.
-template <class T> struct ParserAllocator {
+// std allocator over one of the two counted allocators, for tables held in
+// std containers: the parser memory of a parse's tables, or the external
+// memory of what outlives the parse and is handed out (a linkage's words,
+// links, domain names and violation text).
+enum class MemoryKind { Parser, External };
+template <class T, MemoryKind K> struct CountedAllocator {
     using value_type = T;
-    ParserAllocator() = default;
-    template <class U> ParserAllocator(const ParserAllocator<U>&) {}
+    template <class U> struct rebind {
+        using other = CountedAllocator<U, K>;
+    };
+    CountedAllocator() = default;
+    template <class U> CountedAllocator(const CountedAllocator<U, K>&) {}
     T* allocate(size_t n)
     {
-        void* p = ParserAlloc(n * sizeof(T));
+        void* p = K == MemoryKind::Parser ? ParserAlloc(n * sizeof(T)) : ExternalAlloc(n * sizeof(T));
         if (!p)
             throw std::bad_alloc();
         return static_cast<T*>(p);
     }
-    void deallocate(T* p, size_t n) { ParserFree(p, n * sizeof(T)); }
-    template <class U> bool operator==(const ParserAllocator<U>&) const { return true; }
-    template <class U> bool operator!=(const ParserAllocator<U>&) const { return false; }
+    void deallocate(T* p, size_t n)
+    {
+        if (K == MemoryKind::Parser)
+            ParserFree(p, n * sizeof(T));
+        else
+            ExternalFree(p, n * sizeof(T));
+    }
+    template <class U> bool operator==(const CountedAllocator<U, K>&) const { return true; }
+    template <class U> bool operator!=(const CountedAllocator<U, K>&) const { return false; }
 };
+template <class T> using ParserAllocator = CountedAllocator<T, MemoryKind::Parser>;
+template <class T> using ExternalAllocator = CountedAllocator<T, MemoryKind::External>;
 
 // Containers of the parse's tables, in counted memory.
 template <class T> using CountedVector = std::vector<T, ParserAllocator<T>>;
-
-// std allocator over the external counters: what outlives the parse and is
-// handed out (a linkage's words, links, domain names and violation text).
-template <class T> struct ExternalAllocator {
-    using value_type = T;
-    ExternalAllocator() = default;
-    template <class U> ExternalAllocator(const ExternalAllocator<U>&) {}
-    T* allocate(size_t n)
-    {
-        void* p = ExternalAlloc(n * sizeof(T));
-        if (!p)
-            throw std::bad_alloc();
-        return static_cast<T*>(p);
-    }
-    void deallocate(T* p, size_t n) { ExternalFree(p, n * sizeof(T)); }
-    template <class U> bool operator==(const ExternalAllocator<U>&) const { return true; }
-    template <class U> bool operator!=(const ExternalAllocator<U>&) const { return false; }
-};
-template <class T> using ExternalVector = std::vector<T, ExternalAllocator<T>>;
-using ExternalString = std::basic_string<char, std::char_traits<char>, ExternalAllocator<char>>;
 template <class K, class V, class H = std::hash<K>>
 using CountedMap = std::unordered_map<K, V, H, std::equal_to<K>, ParserAllocator<std::pair<const K, V>>>;
+// A linkage's containers, in external memory.
+template <class T> using ExternalVector = std::vector<T, ExternalAllocator<T>>;
+using ExternalString = std::basic_string<char, std::char_traits<char>, ExternalAllocator<char>>;

@@ -27,10 +27,12 @@ void ResetParserMemoryPeak();
 
 // Bump allocator over counted chunks; everything is released at once by Reset or
 // destruction. Used for the many small records of one parse (connectors,
-// disjuncts, count entries, parse sets).
+// disjuncts, count entries, parse sets). The chunks grow as the arena does, so
+// a long parse's tens of megabytes are a few dozen blocks to give back (on
+// some heaps freeing thousands of small blocks costs as much as the parse).
 class ParserArena {
 public:
-    explicit ParserArena(size_t chunkSize = 16384) : m_chunkSize(chunkSize) {}
+    explicit ParserArena(size_t chunkSize = 16384) : m_chunkSize(chunkSize), m_nextSize(chunkSize) {}
     ~ParserArena() { Reset(); }
     ParserArena(const ParserArena&) = delete;
     ParserArena& operator=(const ParserArena&) = delete;
@@ -63,6 +65,7 @@ private:
     char* m_cur = nullptr;
     char* m_end = nullptr;
     size_t m_chunkSize;
+    size_t m_nextSize; // each new chunk is twice the last, up to kMaxChunk
     size_t m_held = 0;
 };
 

@@ -149,7 +149,12 @@ public:
         auto known = m_byPlugin.find(names);
         if (known != m_byPlugin.end())
             return known->second;
-        const LineParse* parse = nullptr;
+        const LineParse* parse = &m_spent;
+        if (!budget.StartParse()) {
+            // The line's time is gone: no grammar is built for it either.
+            m_byPlugin[names] = parse;
+            return parse;
+        }
         std::unique_ptr<CGrammarDictionary> own(PluginDictionary(engine, names));
         if (own) {
             parse = &m_own.emplace(names, ParseLine(engine, budget, own.get(), line)).first->second;
@@ -157,12 +162,15 @@ public:
             if (!m_startUp)
                 m_startUp = std::make_unique<LineParse>(ParseLine(engine, budget, engine.m_pDictionary, line));
             parse = m_startUp.get();
+        } else {
+            parse = nullptr;
         }
         m_byPlugin[names] = parse;
         return parse;
     }
 
 private:
+    const LineParse m_spent{true, false, {}, {}};
     std::map<GetActionsNameProc, const LineParse*> m_byPlugin;
     std::map<GetActionsNameProc, LineParse> m_own;
     std::unique_ptr<LineParse> m_startUp;
@@ -170,14 +178,16 @@ private:
 
 // The line a thread processes, with its parses and when its budget began. The
 // desktop and web roads offer a line twice (tentative, then final pass) in
-// one hold of the request lock: the second offer reads the first one's parses
-// and goes on with its budget, so the line costs one parse per grammar and
-// one budget on every road. Another line, or another hold (another request
-// may have come between), starts afresh.
+// one hold of the request lock: the final pass reads the tentative one's
+// parses and goes on with its budget, so the line costs one parse per grammar
+// and one budget on every road. Anything else (another line, another hold, in
+// which another request may have come between, a line offered again on the
+// same pass) starts afresh.
 struct HeldLine {
     unsigned hold = 0;
     const CRequestEngine* engine = nullptr;
     CString line;
+    int pass = 0;
     double started = 0;
     LineParses parses;
 };
@@ -188,20 +198,23 @@ thread_local int t_processing = 0;
 
 // The line as this call processes it: the thread's shared one, or, inside
 // another call of the thread (whose line must stay as it is), `local`.
-HeldLine& LineFor(const CRequestEngine& engine, const CString& line, HeldLine& local)
+HeldLine& LineFor(const CRequestEngine& engine, const CString& line, int passFlag, HeldLine& local)
 {
     HeldLine* held = t_heldLine;
     if (t_processing > 0) {
         held = &local;
-    } else if (!held || held->hold != CRequestLock::HoldSerial() || held->engine != &engine || held->line != line) {
+    } else if (!held || held->hold != CRequestLock::HoldSerial() || held->engine != &engine || held->line != line ||
+               held->pass != 1 || passFlag != 0) {
         delete held;
         held = t_heldLine = new HeldLine;
     } else {
+        held->pass = passFlag;
         return *held;
     }
     held->hold = CRequestLock::HoldSerial();
     held->engine = &engine;
     held->line = line;
+    held->pass = passFlag;
     held->started = ParserNow();
     return *held;
 }
@@ -320,7 +333,7 @@ int ProcessRequest(CString* line, CString* senderAddress, CString* senderName, C
     CPluginTable& table = *engine->m_pPlugins;
     int handled = 0;
     HeldLine local;
-    HeldLine& held = LineFor(*engine, *line, local);
+    HeldLine& held = LineFor(*engine, *line, passFlag, local);
     Processing processing;
     try {
         RequestLineBudget budget(engine->m_pParseOptions, held.started);

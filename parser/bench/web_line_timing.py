@@ -78,7 +78,8 @@ def main():
         wait_until(ready, 240, "the program's site at %s to answer a request" % site)
         url, user = form(site)
         print("program: %s" % os.environ["VX_BIN_DIR"])
-        for name, line in (("100 words, conjunctions", conjunctions(100)),
+        for name, line in (("a short request", "What time is it?"),
+                           ("100 words, conjunctions", conjunctions(100)),
                            ("100 words, pasted paragraph", paragraph(100))):
             times = []
             for _ in range(rounds):

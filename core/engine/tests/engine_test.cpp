@@ -409,6 +409,20 @@ TEST_F(EngineFixture, BothPassesOfALineShareItsParsesAndItsBudget)
         EXPECT_EQ(blocks(), 1);
         EXPECT_GT(g_clockReads, onePass / 2);
     }
+    // A line offered again on the same pass in one hold (a mail that repeats
+    // a line) is read anew, as the mail road always read it.
+    ClearEvents();
+    g_clockReads = 0;
+    {
+        CRequestLock hold(CRequestLock::WAIT_WEB_MS);
+        ASSERT_TRUE(hold.Acquired());
+        for (int i = 0; i < 2; ++i) {
+            CString t = line, m = line;
+            EXPECT_EQ(ProcessRequest(&t, &sender, &name, &subject, &m, nullptr, 0, 0, MODE_EMAIL), 1);
+        }
+    }
+    EXPECT_EQ(blocks(), 2);
+    EXPECT_GE(g_clockReads, 2 * onePass - 2);
     SetParserClock(nullptr);
 
     // A budget spent while the tentative pass parsed stays spent for the

@@ -56,13 +56,15 @@ CGrammarDictionary* PluginDictionary(CRequestEngine& engine, GetActionsNameProc 
     return dictionary;
 }
 
-// The parser's budget for one request line: each parse of the line (one per
-// grammar it wakes) gets its own share, and all of them end with the line's
-// time, so no line holds up the engine for long. The options are shared with
-// the dictionary test, so the limits go when the line is done.
+// The parser's budget for one request line: building each sentence, its
+// parse (one per grammar the line wakes) and building the linkage offered
+// all spend it, each parse within its own share, and all of them end with
+// the line's time, so no line holds up the engine for long. The options are
+// shared with the dictionary test, so the limits go when the call is done; a
+// line offered again (its final pass) goes on with the time it began with.
 class RequestLineBudget {
 public:
-    explicit RequestLineBudget(ParseOptions* options) : m_options(options), m_started(ParserNow())
+    RequestLineBudget(ParseOptions* options, double started) : m_options(options), m_started(started)
     {
         if (m_options)
             m_memoryLimit = ParseOptionsGetMemoryLimit(m_options);
@@ -78,11 +80,14 @@ public:
     RequestLineBudget(const RequestLineBudget&) = delete;
     RequestLineBudget& operator=(const RequestLineBudget&) = delete;
 
-    // Called before each parse of the line.
-    void StartParse()
+    // Called before each sentence of the line is built: false when the
+    // line's time is spent already.
+    bool StartParse()
     {
-        if (m_options)
-            ParseOptionsStartRequestParseBudget(m_options, m_started);
+        if (!m_options)
+            return true;
+        ParseOptionsStartRequestParseBudget(m_options, m_started);
+        return !ParseOptionsResourcesExhausted(m_options);
     }
 
 private:
@@ -105,12 +110,15 @@ LineParse ParseLine(CRequestEngine& engine, RequestLineBudget& budget, CGrammarD
                     const CString& line)
 {
     LineParse result;
+    if (!budget.StartParse()) {
+        result.built = true;  // nothing is read once the line's time is gone
+        return result;
+    }
     std::unique_ptr<CSentence> sentence(new (std::nothrow) CSentence(line, dictionary));
     if (!sentence)
         return result;
     result.built = true;
     int count = 0;
-    budget.StartParse();
     try {
         count = sentence->Parse(engine.m_pParseOptions);
     } catch (...) {
@@ -118,6 +126,9 @@ LineParse ParseLine(CRequestEngine& engine, RequestLineBudget& budget, CGrammarD
     }
     if (count <= 0)
         return result;
+    result.whole = sentence->nullCount == 0;
+    // Within what is left of the budget: a linkage of many conjunctions
+    // stops expanding into further readings when the time is spent.
     CLinkage linkage(kLinkageToOffer, sentence.get(), engine.m_pParseOptions);
     std::unique_ptr<std::vector<WordLinkage>> links(linkage.GetWordLinkages());
     if (links)
@@ -127,13 +138,9 @@ LineParse ParseLine(CRequestEngine& engine, RequestLineBudget& budget, CGrammarD
         result.words.push_back(word ? word : "");
     }
     result.parsed = true;
-    result.whole = sentence->nullCount == 0;
     return result;
 }
 
-// The parses of one line, one per dictionary: the rows of one plug-in, and all
-// rows that use the start-up dictionary, read the same parse, so a line costs
-// one parse per grammar however many rows it wakes.
 // The plug-ins' own dictionaries, each built once for the line and the parts
 // of it that are offered.
 class LineDictionaries {
@@ -150,47 +157,127 @@ private:
     std::map<GetActionsNameProc, std::unique_ptr<CGrammarDictionary>> m_own;
 };
 
+// The parses of one text (the line, or a part of it), one per dictionary: the
+// rows of one plug-in, and all rows that use the start-up dictionary, read the
+// same parse, so a text costs one parse per grammar however many rows it
+// wakes.
 class LineParses {
 public:
-    LineParses(RequestLineBudget& budget, LineDictionaries& dictionaries)
-        : m_budget(budget), m_dictionaries(dictionaries)
-    {
-    }
-
-    const LineParse* For(CRequestEngine& engine, GetActionsNameProc names, const CString& line)
+    const LineParse* For(CRequestEngine& engine, RequestLineBudget& budget, LineDictionaries& dictionaries,
+                         GetActionsNameProc names, const CString& line)
     {
         auto known = m_byPlugin.find(names);
         if (known != m_byPlugin.end())
             return known->second;
-        const LineParse* parse = nullptr;
-        if (CGrammarDictionary* own = m_dictionaries.For(engine, names)) {
-            parse = &m_own.emplace(names, ParseLine(engine, m_budget, own, line)).first->second;
+        const LineParse* parse = &m_spent;
+        if (!budget.StartParse()) {
+            // The line's time is gone: no grammar is built for it either.
+            m_byPlugin[names] = parse;
+            return parse;
+        }
+        if (CGrammarDictionary* own = dictionaries.For(engine, names)) {
+            parse = &m_own.emplace(names, ParseLine(engine, budget, own, line)).first->second;
         } else if (engine.m_pDictionary) {
             if (!m_startUp)
-                m_startUp = std::make_unique<LineParse>(ParseLine(engine, m_budget, engine.m_pDictionary, line));
+                m_startUp = std::make_unique<LineParse>(ParseLine(engine, budget, engine.m_pDictionary, line));
             parse = m_startUp.get();
+        } else {
+            parse = nullptr;
         }
         m_byPlugin[names] = parse;
         return parse;
     }
 
 private:
-    RequestLineBudget& m_budget;
-    LineDictionaries& m_dictionaries;
+    const LineParse m_spent{true, false, {}, {}};
     std::map<GetActionsNameProc, const LineParse*> m_byPlugin;
     std::map<GetActionsNameProc, LineParse> m_own;
     std::unique_ptr<LineParse> m_startUp;
 };
 
+// The line a thread processes, with its parses and when its budget began. The
+// desktop and web roads offer a line twice (tentative, then final pass) in
+// one hold of the request lock: the final pass reads the tentative one's
+// parses and goes on with its budget, so the line costs one parse per grammar
+// and one budget on every road. Anything else (another line, another hold, in
+// which another request may have come between, a line offered again on the
+// same pass) starts afresh.
+struct HeldLine {
+    unsigned hold = 0;
+    const CRequestEngine* engine = nullptr;
+    CString line;
+    int pass = 0;
+    double started = 0;
+    LineDictionaries dictionaries;
+    LineParses parses;
+    // The parts of the line offered when it does not read whole, in the
+    // order RequestParts gives them, each with its own parses.
+    std::vector<std::unique_ptr<LineParses>> partParses;
+    LineParses& PartParses(size_t k)
+    {
+        while (partParses.size() <= k)
+            partParses.push_back(std::make_unique<LineParses>());
+        return *partParses[k];
+    }
+};
+thread_local HeldLine* t_heldLine = nullptr;
+// ProcessRequest calls running on this thread (an action's message loop may
+// start another request inside one).
+thread_local int t_processing = 0;
+
+// The line as this call processes it: the thread's shared one, or, inside
+// another call of the thread (whose line must stay as it is), `local`.
+HeldLine& LineFor(const CRequestEngine& engine, const CString& line, int passFlag, HeldLine& local)
+{
+    HeldLine* held = t_heldLine;
+    if (t_processing > 0) {
+        held = &local;
+    } else if (!held || held->hold != CRequestLock::HoldSerial() || held->engine != &engine || held->line != line ||
+               held->pass != 1 || passFlag != 0) {
+        delete held;
+        held = t_heldLine = new HeldLine;
+    } else {
+        held->pass = passFlag;
+        return *held;
+    }
+    held->hold = CRequestLock::HoldSerial();
+    held->engine = &engine;
+    held->line = line;
+    held->pass = passFlag;
+    held->started = ParserNow();
+    return *held;
+}
+
+// Marks a call in progress on this thread.
+class Processing {
+public:
+    Processing() { ++t_processing; }
+    ~Processing() { --t_processing; }
+    Processing(const Processing&) = delete;
+    Processing& operator=(const Processing&) = delete;
+};
+
+// The thread's line goes with the hold it was processed in (unless a call
+// still reads it: a hold given up between two lines of a mail).
+void ForgetThreadLine()
+{
+    if (t_processing > 0)
+        return;
+    delete t_heldLine;
+    t_heldLine = nullptr;
+}
+[[maybe_unused]] const bool g_forgetsLines = (CRequestLock::SetHoldEndHandler(&ForgetThreadLine), true);
+
 // Tries the row on the line's parse with the row's dictionary; with
 // `wholeOnly`, only on a parse that links every word.
 // -1: the sentence could not be built (the line's processing ends).
-int TryRowOnParse(LineParses& parses, CRequestEngine& engine, int row, CString* line, CString* senderAddress,
-                  CString* senderName, CString* subject, CString* messageText, CZLMMapiFile* attachments,
-                  int passFlag, int shortReply, int mode, bool wholeOnly)
+int TryRowOnParse(LineParses& parses, LineDictionaries& dictionaries, RequestLineBudget& budget,
+                  CRequestEngine& engine, int row, CString* line, CString* senderAddress, CString* senderName,
+                  CString* subject, CString* messageText, CZLMMapiFile* attachments, int passFlag, int shortReply,
+                  int mode, bool wholeOnly)
 {
     CPluginTable& table = *engine.m_pPlugins;
-    const LineParse* parse = parses.For(engine, table.GetGetActionsName(row), *line);
+    const LineParse* parse = parses.For(engine, budget, dictionaries, table.GetGetActionsName(row), *line);
     if (!parse)
         return 0;
     if (!parse->built)
@@ -275,36 +362,38 @@ int ProcessRequest(CString* line, CString* senderAddress, CString* senderName, C
     if (!WaitForParser(*engine))
         return 0;
     CPluginTable& table = *engine->m_pPlugins;
-    RequestLineBudget budget(engine->m_pParseOptions);
-    // 1 when a row took the text, 0 when none did, -1 when the line's
-    // processing ends.
-    auto offer = [&](CString* text, LineParses& parses, bool wholeOnly) {
-        CString lower = *text;
-        lower.MakeLower();
-        for (int i = 0; i < table.GetNumberOfRows(); ++i) {
-            if (!TriggerWordWakes(table.GetTriggerWord(i), lower))
-                continue;
-            // The real mode follows with the action call; nothing before it
-            // may see the previous request's.
-            table.GetSetUserInfo(i)("0", USERINFO_INTERFACE_MODE);
-            const char* active = table.GetGetActionsName(i)(-1, PLUGIN_INFO_ACTIVE);
-            if (active && active[0] == 'N')
-                continue;
-            int result = TryRowOnParse(parses, *engine, i, text, senderAddress, senderName, subject, messageText,
-                                       attachments, passFlag, shortReply, mode, wholeOnly);
-            if (result)
-                return result < 0 ? -1 : 1;
-        }
-        return 0;
-    };
+    HeldLine local;
+    HeldLine& held = LineFor(*engine, *line, passFlag, local);
+    Processing processing;
     try {
+        RequestLineBudget budget(engine->m_pParseOptions, held.started);
+        // 1 when a row took the text, 0 when none did, -1 when the line's
+        // processing ends.
+        auto offer = [&](CString* text, LineParses& parses, bool wholeOnly) {
+            CString lower = *text;
+            lower.MakeLower();
+            for (int i = 0; i < table.GetNumberOfRows(); ++i) {
+                if (!TriggerWordWakes(table.GetTriggerWord(i), lower))
+                    continue;
+                // The real mode follows with the action call; nothing before
+                // it may see the previous request's.
+                table.GetSetUserInfo(i)("0", USERINFO_INTERFACE_MODE);
+                const char* active = table.GetGetActionsName(i)(-1, PLUGIN_INFO_ACTIVE);
+                if (active && active[0] == 'N')
+                    continue;
+                int result = TryRowOnParse(parses, held.dictionaries, budget, *engine, i, text, senderAddress,
+                                           senderName, subject, messageText, attachments, passFlag, shortReply, mode,
+                                           wholeOnly);
+                if (result)
+                    return result < 0 ? -1 : 1;
+            }
+            return 0;
+        };
         // The line as it stands, when its parse links every word.
         // A line that asks for something not to be done is no request as it
         // stands ("Don't send me my mail."); a request may still follow it.
         const bool declines = DeclinesRequest((const char*)*line);
-        LineDictionaries dictionaries;
-        LineParses lineParses(budget, dictionaries);
-        int result = declines ? 0 : offer(line, lineParses, true);
+        int result = declines ? 0 : offer(line, held.parses, true);
         if (result)
             return result > 0 ? 1 : 0;
         // Else the request may stand inside the line, between a greeting and
@@ -313,14 +402,14 @@ int ProcessRequest(CString* line, CString* senderAddress, CString* senderName, C
         // budget; the line with words its parse leaves out comes last.
         CGrammarDictionary* words = engine->m_pDictionary;
         auto isWord = [words](const std::string& word) { return words && words->BooleanLookup(word.c_str()); };
+        size_t k = 0;
         for (const std::string& text : RequestParts((const char*)*line, isWord)) {
             CString part(text.c_str());
-            LineParses partParses(budget, dictionaries);
-            result = offer(&part, partParses, true);
+            result = offer(&part, held.PartParses(k++), true);
             if (result)
                 return result > 0 ? 1 : 0;
         }
-        result = declines ? 0 : offer(line, lineParses, false);
+        result = declines ? 0 : offer(line, held.parses, false);
         if (result)
             return result > 0 ? 1 : 0;
     } catch (...) {

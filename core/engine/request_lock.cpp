@@ -22,10 +22,20 @@ std::thread::id& TickThread()
 static thread_local const std::atomic<int>* t_pCancel = nullptr;
 // Levels of the lock that this thread took through Take and has not let go.
 static thread_local int t_held = 0;
+// The serial of this thread's present hold (set when its first level is taken).
+static thread_local unsigned t_holdSerial = 0;
 
 namespace {
 std::atomic<int> g_waiting{0};        // threads inside Take
 std::atomic<unsigned> g_taken{0};     // successful takes, by any thread
+std::atomic<unsigned> g_holds{0};     // holds begun, by any thread
+std::atomic<void (*)()> g_holdEnd{nullptr};
+
+void HoldEnded()
+{
+    if (void (*handler)() = g_holdEnd.load())
+        handler();
+}
 
 bool TakeWithin(int waitMs, const std::atomic<int>* cancel)
 {
@@ -48,7 +58,10 @@ bool Take(int waitMs, const std::atomic<int>* cancel)
     ++g_waiting;
     bool taken = TakeWithin(waitMs, cancel);
     if (taken) {
-        ++t_held;
+        if (t_held++ == 0) {
+            unsigned serial = ++g_holds;
+            t_holdSerial = serial ? serial : ++g_holds;  // 0 means no hold
+        }
         ++g_taken;
     }
     --g_waiting;
@@ -63,6 +76,8 @@ void Release()
         return;
     --t_held;
     RequestMutex().unlock();
+    if (t_held == 0)
+        HoldEnded();
 }
 } // namespace
 
@@ -84,6 +99,10 @@ CRequestLock::~CRequestLock()
 
 int CRequestLock::Waiting() { return g_waiting.load(); }
 
+unsigned CRequestLock::HoldSerial() { return t_held > 0 ? t_holdSerial : 0; }
+
+void CRequestLock::SetHoldEndHandler(void (*handler)()) { g_holdEnd = handler; }
+
 bool CRequestLock::LetWaitersIn()
 {
     const int levels = t_held;
@@ -93,6 +112,7 @@ bool CRequestLock::LetWaitersIn()
     for (int i = 0; i < levels; ++i)
         RequestMutex().unlock();
     t_held = 0;
+    HoldEnded();
     // A waiter tries again at least every slice of its wait: give it that
     // long to take the lock before competing for it again.
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);

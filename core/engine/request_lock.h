@@ -51,6 +51,14 @@ public:
     static bool LetWaitersIn();
     // Threads waiting for the lock now.
     static int Waiting();
+    // Names the calling thread's present hold of the lock, from its first
+    // level to the last one let go (and anew after LetWaitersIn let another
+    // thread in): two calls that see the same nonzero number ran with no
+    // other request between them. 0 while the thread holds nothing.
+    static unsigned HoldSerial();
+    // Called on a thread when its hold ends (its last level let go, or all of
+    // them in LetWaitersIn), to drop what it kept for that hold alone.
+    static void SetHoldEndHandler(void (*handler)());
 
 private:
     bool m_bAcquired;

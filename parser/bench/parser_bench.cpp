@@ -5,10 +5,10 @@
 // Then long lines (40 to 200 words) with the program's own grammar, each parsed
 // once without a time or memory limit (cut off after --uncapped seconds) and
 // once with the budget the assistant gives a request line, and the parser
-// memory that a 200-word line takes. The last column is the engine's whole
-// cost for the line: a line that wakes every plug-in row parses once with the
-// start-up grammar and once with each plug-in grammar block (built from its
-// block for the line), each parse within its share of the line's budget.
+// memory that a 200-word line takes. The last columns are the engine's whole
+// cost for the line on each road, now and as the engine did it before: a line
+// that wakes every plug-in row is parsed with the start-up grammar and with
+// each plug-in grammar block (built from its block for the line).
 //   parser_bench [fixture folder] [repetitions] [--uncapped seconds] [--only TEXT]
 // (--only: just the long lines whose name holds TEXT, e.g. "200 words, random"; with
 // "ordinary request", the 20-word request beside its earlier path too).
@@ -180,40 +180,61 @@ Timed ParseLine(const std::string& line, CGrammarDictionary& dict, ParseOptions*
     return t;
 }
 
-// The engine's whole path for one line that wakes every row: the dictionaries
-// of the plug-ins that carry a grammar block are built from their blocks, and
-// the line is parsed once with each and once with the start-up dictionary,
-// each parse within its share of the line's budget.
+// The engine's whole path for one line that wakes every row, on a road that
+// offers the line `passes` times (the mail road once; the desktop and web
+// roads twice, tentative then final): the dictionaries of the plug-ins that
+// carry a grammar block are built from their blocks, and the line is parsed
+// with each and with the start-up dictionary, and linkage 0 is read.
+//   now:     one parse per grammar and one budget for the line, whatever the
+//            passes; building each sentence and reading the linkage spend it.
+//   earlier: as the engine did before: every pass builds the grammars and
+//            parses again with a budget of its own, the sentence is built
+//            before its parse's budget starts, the linkage read without one.
 double EnginePath(const std::string& line, CGrammarDictionary& startUp, const std::vector<std::vector<char>>& blocks,
-                  const std::string& rules, ParseOptions* opts)
+                  const std::string& rules, ParseOptions* opts, int passes, bool earlier)
 {
     auto start = std::chrono::steady_clock::now();
-    const double lineStarted = ParserNow();
-    auto parse = [&](CGrammarDictionary* dict, const std::string& text) {
-        CSentence s(text.c_str(), dict);
-        ParseOptionsStartRequestParseBudget(opts, lineStarted);
-        try {
-            if (s.Parse(opts) > 0) {
-                CLinkage l(0, &s, opts);
-                delete l.GetWordLinkages();
-            }
-        } catch (const ParserLimitException&) {
-        }
-    };
-    // When no row takes the line, the parts of it that may be the request
-    // are parsed too: here none is taken, the most the path costs.
+    // Now, when no row takes the line, the parts of it that may be the
+    // request are parsed too: here none is taken, the most the path costs.
+    // The engine did not look for parts earlier.
     auto isWord = [&startUp](const std::string& word) { return startUp.BooleanLookup(word.c_str()); };
     std::vector<std::string> texts{line};
-    for (const std::string& part : RequestParts(line, isWord))
-        texts.push_back(part);
-    for (const std::vector<char>& block : blocks) {
-        CGrammarDictionary own("", rules.c_str(), block.data(), static_cast<unsigned>(block.size()), nullptr);
-        if (own.IsLoaded())
-            for (const std::string& text : texts)
-                parse(&own, text);
+    if (!earlier)
+        for (const std::string& part : RequestParts(line, isWord))
+            texts.push_back(part);
+    for (int pass = 0; pass < passes && (earlier || pass == 0); ++pass) {
+        const double lineStarted = ParserNow();
+        auto parse = [&](CGrammarDictionary* dict, const std::string& text) {
+            if (!earlier) {
+                ParseOptionsStartRequestParseBudget(opts, lineStarted);
+                if (ParseOptionsResourcesExhausted(opts))
+                    return;
+            }
+            CSentence s(text.c_str(), dict);
+            if (earlier)
+                ParseOptionsStartRequestParseBudget(opts, lineStarted);
+            try {
+                if (s.Parse(opts) > 0) {
+                    if (earlier) {
+                        ParseOptionsSetTimeLimitMs(opts, -1);
+                        ParseOptionsSetMemoryLimit(opts, kNoMemoryLimit);
+                        ParseOptionsResetResources(opts);
+                    }
+                    CLinkage l(0, &s, opts);
+                    delete l.GetWordLinkages();
+                }
+            } catch (const ParserLimitException&) {
+            }
+        };
+        for (const std::vector<char>& block : blocks) {
+            CGrammarDictionary own("", rules.c_str(), block.data(), static_cast<unsigned>(block.size()), nullptr);
+            if (own.IsLoaded())
+                for (const std::string& text : texts)
+                    parse(&own, text);
+        }
+        for (const std::string& text : texts)
+            parse(&startUp, text);
     }
-    for (const std::string& text : texts)
-        parse(&startUp, text);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -310,8 +331,10 @@ void LongLines(int uncappedSeconds, const char* only)
                     Median(earlier), *std::min_element(earlier.begin(), earlier.end()));
     }
 
-    std::printf("\n%-36s %14s %8s %14s %8s %18s\n", "long line (program grammar)", "no budget ms", "valid",
-                "budget ms", "valid", "engine path ms");
+    std::printf("\n%-36s %14s %8s %14s %8s | %26s | %26s\n", "long line (program grammar)", "no budget ms", "valid",
+                "budget ms", "valid", "engine, mail road ms", "engine, desktop/web ms");
+    std::printf("%-36s %14s %8s %14s %8s | %12s %13s | %12s %13s\n", "", "", "", "", "", "now", "earlier", "now",
+                "earlier");
     for (const Line& l : lines) {
         if (only && l.name.find(only) == std::string::npos)
             continue;
@@ -329,18 +352,28 @@ void LongLines(int uncappedSeconds, const char* only)
         };
         Timed before = timed(none);
         Timed after = timed(budget);
-        // Quick lines: the median of several runs, as above.
-        double engine = EnginePath(l.text, dict, blocks, rules, budget);
-        if (engine < 50) {
-            std::vector<double> ms{engine};
-            for (int r = 0; r < 20; ++r)
-                ms.push_back(EnginePath(l.text, dict, blocks, rules, budget));
-            engine = Median(ms);
-        }
+        // The roads now and as they were, side by side in the same run; quick
+        // lines as the median of several runs, as above.
+        auto engine = [&](int passes, bool earlier) {
+            double ms = EnginePath(l.text, dict, blocks, rules, budget, passes, earlier);
+            if (ms < 50) {
+                std::vector<double> runs{ms};
+                for (int r = 0; r < 20; ++r)
+                    runs.push_back(EnginePath(l.text, dict, blocks, rules, budget, passes, earlier));
+                ms = Median(runs);
+            }
+            return ms;
+        };
+        const double mailNow = engine(1, false);
+        const double mailEarlier = engine(1, true);
+        const double twoNow = engine(2, false);
+        const double twoEarlier = engine(2, true);
+        ParseOptionsStartRequestLineBudget(budget);
         char b[32];
         std::snprintf(b, sizeof b, before.cut ? ">%.0f (cut)" : "%.1f", before.ms);
-        std::printf("%-36s %14s %8d %14.1f %8d %18.1f%s\n", l.name.c_str(), b, before.valid, after.ms, after.valid,
-                    engine, after.cut ? " (budget spent)" : "");
+        std::printf("%-36s %14s %8d %14.1f %8d | %12.1f %13.1f | %12.1f %13.1f%s\n", l.name.c_str(), b, before.valid,
+                    after.ms, after.valid, mailNow, mailEarlier, twoNow, twoEarlier,
+                    after.cut ? " (budget spent)" : "");
     }
     DeleteParseOptions(none);
     DeleteParseOptions(budget);

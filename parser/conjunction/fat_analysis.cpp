@@ -4,6 +4,7 @@
 #include "parser/core/parser_error.h"
 #include "parser/count/match.h"
 #include "parser/dict/dictionary.h"
+#include "parser/options/resources.h"
 #include "parser/prepare/pruning.h"
 #include "parser/sentence/sampling.h"
 #include "parser/sentence/sentence.h"
@@ -56,6 +57,39 @@ bool KeepRecorded(const char* recorded, const char* made)
 }
 } // namespace
 
+CountedVector<int> WordHeights(const CountedVector<WordEdge>& edges, const CountedVector<int>& first)
+{
+    const int n = first.empty() ? 0 : static_cast<int>(first.size()) - 1;
+    CountedVector<int> height(static_cast<size_t>(n), 0);
+    // The walk of one word goes through its neighbours one after the other,
+    // each one's own walk first: a frame per word on the way, with the next
+    // of its edges to follow and the height it passes on from.
+    struct Frame {
+        int word, next, height;
+    };
+    CountedVector<Frame> path;
+    for (int start = 0; start < n; ++start) {
+        if (height[static_cast<size_t>(start)])
+            continue;
+        height[static_cast<size_t>(start)] = 250;
+        path.push_back(Frame{start, first[static_cast<size_t>(start)], 250});
+        while (!path.empty()) {
+            Frame& f = path.back();
+            if (f.next == first[static_cast<size_t>(f.word) + 1]) {
+                path.pop_back();
+                continue;
+            }
+            const WordEdge& e = edges[static_cast<size_t>(f.next++)];
+            if (height[static_cast<size_t>(e.word)])
+                continue;
+            const int h = f.height - e.dir;
+            height[static_cast<size_t>(e.word)] = h;
+            path.push_back(Frame{e.word, first[static_cast<size_t>(e.word)], h});
+        }
+    }
+    return height;
+}
+
 bool HasFatLinks(const Link* links, int numLinks)
 {
     for (int i = 0; i < numLinks; ++i)
@@ -85,22 +119,7 @@ FatLinkage::FatLinkage(CSentence* s, const Link* links, int numLinks, const std:
         m_graph.edges[static_cast<size_t>(fill[static_cast<size_t>(l.l)]++)] = Edge{i, l.r, Direction(l.lc)};
         m_graph.edges[static_cast<size_t>(fill[static_cast<size_t>(l.r)]++)] = Edge{i, l.l, Direction(l.rc)};
     }
-    std::vector<int> height(static_cast<size_t>(m_n), 0);
-    for (int w = 0; w < m_n; ++w) {
-        if (height[w])
-            continue;
-        std::vector<std::pair<int, int>> stack{{w, 250}};
-        while (!stack.empty()) {
-            auto [x, h] = stack.back();
-            stack.pop_back();
-            if (height[x])
-                continue;
-            height[x] = h;
-            for (const Edge& e : m_graph[x])
-                if (!height[e.word])
-                    stack.push_back({e.word, h - e.dir});
-        }
-    }
+    const CountedVector<int> height = WordHeights(m_graph.edges, m_graph.first);
     // Highest first; equal heights in word order, the same on every platform.
     std::vector<int> order(static_cast<size_t>(m_n));
     std::iota(order.begin(), order.end(), 0);
@@ -306,7 +325,7 @@ const Connector* FatLinkage::ElementConnector(int word, const Connector* old, in
     ThrowParserLimit("and-list element missing");
 }
 
-LinkLists FatLinkage::Sublinkages(LinkOrigins* origins)
+LinkLists FatLinkage::Sublinkages(LinkOrigins* origins, ParserResources* resources)
 {
     LinkLists out;
     if (origins)
@@ -327,6 +346,8 @@ LinkLists FatLinkage::Sublinkages(LinkOrigins* origins)
     }
     int count = NumChoices();
     for (int choice = 0; choice < count; ++choice) {
+        if (choice > 0 && resources && ResourcesExhausted(resources))
+            break;
         m_used.assign(static_cast<size_t>(m_numLinks), 0);
         m_changed.assign(static_cast<size_t>(m_numLinks), 0);
         m_newL.assign(static_cast<size_t>(m_numLinks), -1);

@@ -8,6 +8,7 @@
 
 class CSentence;
 struct FatOrigin;
+struct ParserResources;
 
 // Links of the plain sublinkages, in counted parser memory.
 using LinkLists = CountedVector<CountedVector<Link>>;
@@ -15,6 +16,19 @@ using LinkOrigins = CountedVector<CountedVector<int>>;
 
 // A link counts as fat when either connector is a "down" connector.
 bool HasFatLinks(const Link* links, int numLinks);
+
+// One end of a link in the word graph of a linkage: the link, the word at the
+// other end, and this end's direction (0 plain, 1 "down", -1 "up").
+struct WordEdge {
+    int link, word, dir;
+};
+
+// The heights of the words of a link graph whose word w has the edges
+// edges[first[w] .. first[w + 1]): from each word in turn with height 250, a
+// word not reached yet takes the height it is given and passes (height -
+// direction) on to each neighbour in the order of its edges, depth first.
+// Unreached words (none, once every word has started a walk) stay 0.
+CountedVector<int> WordHeights(const CountedVector<WordEdge>& edges, const CountedVector<int>& first);
 
 // The most sublinkages one linkage may expand into.
 constexpr int kMaxSublinkages = kMaxLinks * 4;
@@ -32,8 +46,9 @@ public:
     bool TooManyChoices() const;
     // The plain linkages, one per choice of the conjunctions, in enumeration
     // order. With `origins`, each sublinkage's links are matched by the index
-    // of the linkage's link that each was made from.
-    LinkLists Sublinkages(LinkOrigins* origins = nullptr);
+    // of the linkage's link that each was made from. With `resources`, the
+    // expansion ends once they are exhausted, after the first sublinkage.
+    LinkLists Sublinkages(LinkOrigins* origins = nullptr, ParserResources* resources = nullptr);
     // The spread of the conjuncts' sizes, summed over the conjunction words.
     int AndCost() const;
     // Of the equivalent ways to find this linkage, this is the one to keep: no
@@ -43,9 +58,7 @@ public:
     bool Canonical() const;
 
 private:
-    struct Edge {
-        int link, word, dir; // dir: 0 plain, 1 down end, -1 up end
-    };
+    using Edge = WordEdge;
     // Each word's edges in one array: word w's are edges[first[w] .. first[w + 1]),
     // in the order of the links.
     struct Graph {

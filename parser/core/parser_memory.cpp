@@ -5,6 +5,7 @@
 
 namespace {
 ParserMemoryCounters g_counters = {0, 0, 0, 0};
+constexpr size_t kMaxChunk = 1 << 20;
 }
 
 void* ParserAlloc(size_t n)
@@ -56,7 +57,9 @@ ParserMemoryCounters GetParserMemoryCounters() { return g_counters; }
 void* ParserArena::AllocateInNewChunk(size_t n, size_t align)
 {
     size_t want = sizeof(Chunk) + n + align;
-    size_t size = want > m_chunkSize ? want : m_chunkSize;
+    size_t size = want > m_nextSize ? want : m_nextSize;
+    if (m_nextSize < kMaxChunk)
+        m_nextSize *= 2;
     Chunk* c = static_cast<Chunk*>(ParserAlloc(size));
     if (!c)
         throw std::bad_alloc();
@@ -80,6 +83,7 @@ void ParserArena::Reset()
     }
     m_cur = m_end = nullptr;
     m_held = 0;
+    m_nextSize = m_chunkSize;
 }
 
 void ResetParserMemoryPeak()

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -26,10 +27,12 @@ void ResetParserMemoryPeak();
 
 // Bump allocator over counted chunks; everything is released at once by Reset or
 // destruction. Used for the many small records of one parse (connectors,
-// disjuncts, count entries, parse sets).
+// disjuncts, count entries, parse sets). The chunks grow as the arena does, so
+// a long parse's tens of megabytes are a few dozen blocks to give back (on
+// some heaps freeing thousands of small blocks costs as much as the parse).
 class ParserArena {
 public:
-    explicit ParserArena(size_t chunkSize = 16384) : m_chunkSize(chunkSize) {}
+    explicit ParserArena(size_t chunkSize = 16384) : m_chunkSize(chunkSize), m_nextSize(chunkSize) {}
     ~ParserArena() { Reset(); }
     ParserArena(const ParserArena&) = delete;
     ParserArena& operator=(const ParserArena&) = delete;
@@ -62,27 +65,46 @@ private:
     char* m_cur = nullptr;
     char* m_end = nullptr;
     size_t m_chunkSize;
+    size_t m_nextSize; // each new chunk is twice the last, up to kMaxChunk
     size_t m_held = 0;
 };
 
-// std allocator over the counted parser memory, for tables held in std containers.
-template <class T> struct ParserAllocator {
+// std allocator over one of the two counted allocators, for tables held in
+// std containers: the parser memory of a parse's tables, or the external
+// memory of what outlives the parse and is handed out (a linkage's words,
+// links, domain names and violation text).
+enum class MemoryKind { Parser, External };
+template <class T, MemoryKind K> struct CountedAllocator {
     using value_type = T;
-    ParserAllocator() = default;
-    template <class U> ParserAllocator(const ParserAllocator<U>&) {}
+    template <class U> struct rebind {
+        using other = CountedAllocator<U, K>;
+    };
+    CountedAllocator() = default;
+    template <class U> CountedAllocator(const CountedAllocator<U, K>&) {}
     T* allocate(size_t n)
     {
-        void* p = ParserAlloc(n * sizeof(T));
+        void* p = K == MemoryKind::Parser ? ParserAlloc(n * sizeof(T)) : ExternalAlloc(n * sizeof(T));
         if (!p)
             throw std::bad_alloc();
         return static_cast<T*>(p);
     }
-    void deallocate(T* p, size_t n) { ParserFree(p, n * sizeof(T)); }
-    template <class U> bool operator==(const ParserAllocator<U>&) const { return true; }
-    template <class U> bool operator!=(const ParserAllocator<U>&) const { return false; }
+    void deallocate(T* p, size_t n)
+    {
+        if (K == MemoryKind::Parser)
+            ParserFree(p, n * sizeof(T));
+        else
+            ExternalFree(p, n * sizeof(T));
+    }
+    template <class U> bool operator==(const CountedAllocator<U, K>&) const { return true; }
+    template <class U> bool operator!=(const CountedAllocator<U, K>&) const { return false; }
 };
+template <class T> using ParserAllocator = CountedAllocator<T, MemoryKind::Parser>;
+template <class T> using ExternalAllocator = CountedAllocator<T, MemoryKind::External>;
 
 // Containers of the parse's tables, in counted memory.
 template <class T> using CountedVector = std::vector<T, ParserAllocator<T>>;
 template <class K, class V, class H = std::hash<K>>
 using CountedMap = std::unordered_map<K, V, H, std::equal_to<K>, ParserAllocator<std::pair<const K, V>>>;
+// A linkage's containers, in external memory.
+template <class T> using ExternalVector = std::vector<T, ExternalAllocator<T>>;
+using ExternalString = std::basic_string<char, std::char_traits<char>, ExternalAllocator<char>>;

@@ -4,6 +4,7 @@
 #include "zlcomp_core.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,12 +95,21 @@ std::unique_ptr<GrammarSource> ReadGrammarContainer(int, const void* block, unsi
                 ThrowParserLimit("dictionary block escape too long");
         }
         (void)closed; // an escape cut by the end of the data takes the digits read so far
-        // Only an escape of a number from 1 has a text: "^0^", a sign or any
-        // other character would ask the plug-in for a row that is no escape.
-        bool number = !digits.empty() && digits.size() <= 6 &&
-                      digits.find_first_not_of("0123456789") == std::string::npos;
-        int n = number ? std::atoi(digits.c_str()) : 0;
-        const char* replacement = n > 0 ? callback(-n, 11) : nullptr;
+        // The number as atoi reads it (0 when there is none: "^0^", "^^" and
+        // "^x^" ask for row 0). One past the range of int asks for nothing.
+        long long n = 0;
+        bool inRange = true;
+        size_t k = 0;
+        while (k < digits.size() && std::isspace(static_cast<unsigned char>(digits[k])))
+            ++k;
+        bool negative = k < digits.size() && digits[k] == '-';
+        if (k < digits.size() && (digits[k] == '-' || digits[k] == '+'))
+            ++k;
+        for (; k < digits.size() && std::isdigit(static_cast<unsigned char>(digits[k])) && inRange; ++k) {
+            n = n * 10 + (digits[k] - '0');
+            inRange = n <= INT_MAX;  // -INT_MIN, the row of "^-2147483648^", is past it too
+        }
+        const char* replacement = inRange ? callback(static_cast<int>(negative ? n : -n), 11) : nullptr;
         if (replacement)
             text.append(replacement);
     }

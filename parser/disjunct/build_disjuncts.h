@@ -1,5 +1,6 @@
 // Expands dictionary expressions into disjuncts: the flat alternatives of a word.
 #pragma once
+#include "parser/core/parser_memory.h"
 #include "parser/dict/expression.h"
 #include "parser/disjunct/connector.h"
 
@@ -14,15 +15,16 @@ struct ClauseConnector {
     const char* text;
 };
 
-// The clauses of an expression: each one a run of connectors in one pool.
+// The clauses of an expression: each one a run of connectors in one pool, in
+// counted parser memory (an expression can expand into many).
 struct ClauseList {
     struct Clause {
         int cost;
         int maxCost;
         uint32_t begin, size; // its connectors: pool[begin, begin + size)
     };
-    std::vector<Clause> clauses;
-    std::vector<ClauseConnector> pool;
+    CountedVector<Clause> clauses;
+    CountedVector<ClauseConnector> pool;
     void Clear()
     {
         clauses.clear();
@@ -42,7 +44,7 @@ private:
     void Append(const Exp* e, ClauseList& out, size_t depth);
     ClauseList& Scratch(size_t depth, int which);
     ClauseList m_result;
-    std::deque<ClauseList> m_scratch; // three per depth of AND nodes; growing keeps the others in place
+    std::deque<ClauseList, ParserAllocator<ClauseList>> m_scratch; // three per depth of AND nodes; growing keeps the others in place
 };
 
 Disjunct* BuildDisjuncts(ParserArena& arena, const ClauseList& clauses, const char* wordText, int costLimit);

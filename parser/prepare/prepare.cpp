@@ -84,7 +84,7 @@ Disjunct* EliminateDuplicateDisjuncts(Disjunct* list)
     uint32_t size = NextPowerOfTwo(static_cast<unsigned>(2 * n));
     // Each bucket is a list of the disjuncts kept so far, chained through
     // their own `next` in the order they came.
-    std::vector<Disjunct*> first(size, nullptr), last(size, nullptr);
+    CountedVector<Disjunct*> first(size, nullptr), last(size, nullptr);
     for (Disjunct* d = list; d;) {
         Disjunct* next = d->next;
         uint32_t h = 0;
@@ -194,6 +194,10 @@ int PrepareToParse(CSentence* sentence, ParseOptions* options)
                 all = CatenateDisjuncts(DisjunctsOfWordEntry(sentence->disjunctArena, x, options->disjunctCost, clauses),
                                         all);
             sentence->words[w].d = EliminateDuplicateDisjuncts(all);
+            // A word of many alternatives can take much memory: the limit
+            // is looked at after each.
+            if (ResourcesExhausted(options->resources))
+                return 0;
         }
         // Kept when the parse may prepare again, with words left out.
         if (!sentence->prunedForNullWords && options->maxNullCount > 0 && !g_fullPreparation) {

@@ -52,13 +52,17 @@ CLinkage::CLinkage(int index, CSentence* sentence_, ParseOptions* options_) : se
 
     ParseInfo& pi = *sentence->parseInfo;
     pi.ExtractLinks(info.index, sentence->sampler);
-    words = ComputeLinkageWordLabels(sentence, options);
+    for (const std::string& label : ComputeLinkageWordLabels(sentence, options))
+        words.emplace_back(label.c_str(), label.size());
 
     // A conjunction linkage is read as one plain sublinkage per choice of its
-    // conjunctions; an improper one as it stands.
+    // conjunctions; an improper one as it stands. The reading is part of the
+    // caller's budget: once it is spent, the linkage keeps the sublinkages
+    // read so far (the first one always).
+    ParserResources* budget = options ? options->resources : nullptr;
     LinkLists plain;
     if (HasFatLinks(pi.links, pi.N_links)) {
-        plain = FatLinkage(sentence, pi.links, pi.N_links, pi.chosenDisjuncts).Sublinkages();
+        plain = FatLinkage(sentence, pi.links, pi.N_links, pi.chosenDisjuncts).Sublinkages(nullptr, budget);
     } else {
         plain.emplace_back(pi.links, pi.links + pi.N_links);
         for (Link& l : plain.back())
@@ -66,18 +70,22 @@ CLinkage::CLinkage(int index, CSentence* sentence_, ParseOptions* options_) : se
     }
     CPostProcessor* pp = sentence->dictionary->postProcessor;
     for (CountedVector<Link>& links : plain) {
+        if (!sublinkages.empty() && budget && ResourcesExhausted(budget))
+            break;
         Sublinkage sub;
         for (const Link& l : links)
-            sub.links.push_back(LinkageLink{l.l, l.r, l.lc->text, l.rc->text, l.name});
-        sub.domains.assign(sub.links.size(), {});
+            sub.links.push_back(LinkageLink{l.l, l.r, l.lc->text, l.rc->text, l.name ? l.name : ""});
+        sub.domains.resize(sub.links.size());
         if (pp && !info.improperFat) {
             PostProcessResult result =
                 pp->Process(PostProcessInput{sentence, numWords, links.data(), static_cast<int>(links.size())});
             if (result.domains.size() == sub.links.size())
-                sub.domains = std::move(result.domains);
+                for (size_t i = 0; i < result.domains.size(); ++i)
+                    for (const std::string& name : result.domains[i])
+                        sub.domains[i].emplace_back(name.c_str(), name.size());
             if (result.violated) {
                 sub.hasViolation = true;
-                sub.violation = result.violation;
+                sub.violation.assign(result.violation.c_str(), result.violation.size());
             }
             pp->ResetLinkage();
         }
@@ -157,7 +165,7 @@ std::vector<const char*> CLinkage::GetLinkDomainNames(int i) const
     std::vector<const char*> names;
     if (!ValidLink(i))
         return names;
-    for (const std::string& s : sublinkages[static_cast<size_t>(current)].domains[static_cast<size_t>(i)])
+    for (const ExternalString& s : sublinkages[static_cast<size_t>(current)].domains[static_cast<size_t>(i)])
         names.push_back(s.c_str());
     return names;
 }

@@ -1,5 +1,6 @@
 // One linkage of a parsed sentence, ready to be read: word labels and links.
 #pragma once
+#include "parser/core/parser_memory.h"
 #include "parser/sentence/linkage_info.h"
 
 #include <string>
@@ -9,16 +10,18 @@ class CSentence;
 struct ParseOptions;
 #include "word_linkage.h"
 
+// A linkage outlives its parse and is handed out: it is held in external
+// memory.
 struct LinkageLink {
     int l, r; // l == -1: skipped by every reader
-    std::string lc, rc;
-    std::string label;
+    ExternalString lc, rc;
+    ExternalString label;
 };
 
 struct Sublinkage {
-    std::vector<LinkageLink> links;
-    std::vector<std::vector<std::string>> domains; // per link, empty when none
-    std::string violation;
+    ExternalVector<LinkageLink> links;
+    ExternalVector<ExternalVector<ExternalString>> domains; // per link, empty when none
+    ExternalString violation;
     bool hasViolation = false;
 };
 
@@ -50,11 +53,11 @@ public:
     const char* GetViolationName() const;
 
     int numWords = 0;
-    std::vector<std::string> words;
+    ExternalVector<ExternalString> words;
     LinkageInfo info{};
     int numSublinkages = 0;
     int current = 0;
-    std::vector<Sublinkage> sublinkages;
+    ExternalVector<Sublinkage> sublinkages;
     CSentence* sentence;
     ParseOptions* options;
 

@@ -1,4 +1,5 @@
 // One sentence under parse: its words, the tables the parse builds, the results.
+// Its tables are in counted parser memory, which the memory limit reads.
 #pragma once
 #include "parser/core/parser_memory.h"
 #include "parser/core/random_table.h"
@@ -59,17 +60,17 @@ public:
 
     CGrammarDictionary* dictionary;
     int numWords = 0;
-    std::vector<SentenceWord> words;
-    std::vector<uint8_t> isConjunction;
-    std::vector<uint8_t> deletable;          // (n+1) x (n+1), row i+1 for i = -1 .. n-1
-    std::vector<int16_t> effectiveDistance;  // n x (n+1); 16 bits so long sentences never wrap
+    CountedVector<SentenceWord> words;
+    CountedVector<uint8_t> isConjunction;
+    CountedVector<uint8_t> deletable;          // (n+1) x (n+1), row i+1 for i = -1 .. n-1
+    CountedVector<int16_t> effectiveDistance;  // n x (n+1); 16 bits so long sentences never wrap
     int numLinkagesFound = 0;
     int numLinkagesAlloced = 0;
     int numLinkagesPostProcessed = 0;
     int numValidLinkages = 0;
     int nullCount = 0;
     std::unique_ptr<ParseInfo> parseInfo;
-    std::vector<LinkageInfo> linkageInfo;
+    CountedVector<LinkageInfo> linkageInfo;
     StringSet* stringSet = nullptr;
     int firstPassDone = 0;
     // The disjuncts were pruned for linkages that may leave words out; without
@@ -82,7 +83,7 @@ public:
     // The words' disjuncts as the first preparation of a parse built them from
     // the expressions: a second preparation, for null words, starts from
     // copies of them instead of building them again.
-    std::vector<Disjunct*> builtDisjuncts;
+    CountedVector<Disjunct*> builtDisjuncts;
     ParserArena builtArena;
 
 private:

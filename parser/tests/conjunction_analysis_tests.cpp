@@ -411,3 +411,62 @@ TEST(ConjunctionAnalysis, ALinkageWithTooManySublinkagesIsLeftOutAlone)
 }
 
 } // namespace
+
+namespace {
+// The word graph of links given as (left word, right word, direction of the
+// left end, direction of the right end), each word's edges in link order.
+struct GraphLink {
+    int l, r, ldir, rdir;
+};
+CountedVector<int> HeightsOf(int words, const std::vector<GraphLink>& links)
+{
+    std::vector<std::vector<WordEdge>> of(static_cast<size_t>(words));
+    for (size_t i = 0; i < links.size(); ++i) {
+        const GraphLink& k = links[i];
+        of[static_cast<size_t>(k.l)].push_back(WordEdge{static_cast<int>(i), k.r, k.ldir});
+        of[static_cast<size_t>(k.r)].push_back(WordEdge{static_cast<int>(i), k.l, k.rdir});
+    }
+    CountedVector<WordEdge> edges;
+    CountedVector<int> first{0};
+    for (const auto& e : of) {
+        edges.insert(edges.end(), e.begin(), e.end());
+        first.push_back(static_cast<int>(edges.size()));
+    }
+    return WordHeights(edges, first);
+}
+} // namespace
+
+// The heights that order the roots of the conjunction tree: each word passes
+// its height on to its neighbours one after the other, each one's own walk
+// first, so on a graph with cycles the first way round decides. The expected
+// heights are worked out by hand from that rule.
+TEST(ConjunctionAnalysis, HeightsFollowEachWordsLinksInOrderAroundCycles)
+{
+    struct Case {
+        const char* what;
+        int words;
+        std::vector<GraphLink> links;
+        std::vector<int> heights;
+    } cases[] = {
+        // 0 -down-> 1, 1 - 2 plain, 0 - 2 plain: 2 is reached through 1 first.
+        {"triangle", 3, {{0, 1, 1, -1}, {1, 2, 0, 0}, {0, 2, 0, 0}}, {250, 249, 249}},
+        // A square going down twice on its first way round, and a pair apart
+        // that starts a walk of its own.
+        {"square and a pair",
+         6,
+         {{0, 1, 1, -1}, {1, 2, 1, -1}, {2, 3, 0, 0}, {0, 3, 0, 0}, {4, 5, 1, -1}},
+         {250, 249, 248, 248, 250, 249}},
+        // The same square with its links listed the other way round: 3 first.
+        {"square, links reversed",
+         6,
+         {{4, 5, 1, -1}, {0, 3, 0, 0}, {2, 3, 0, 0}, {1, 2, 1, -1}, {0, 1, 1, -1}},
+         {250, 251, 250, 250, 250, 249}},
+        // Going up from the start, and round to a word it also goes down to.
+        {"up and round", 4, {{0, 1, -1, 1}, {1, 2, 0, 0}, {0, 2, 1, -1}, {2, 3, 0, 0}}, {250, 251, 251, 251}},
+        {"no links", 3, {}, {250, 250, 250}},
+    };
+    for (const Case& c : cases) {
+        CountedVector<int> h = HeightsOf(c.words, c.links);
+        EXPECT_EQ(std::vector<int>(h.begin(), h.end()), c.heights) << c.what;
+    }
+}

@@ -3,6 +3,8 @@
 #include "fixture_grammar.h"
 #include "parser/core/parser_error.h"
 #include "parser/count/parse_set.h"
+#include "parser/disjunct/build_disjuncts.h"
+#include "parser/prepare/prepare.h"
 #include "parser/postprocess/post_processor.h"
 #include "parser/sentence/linkage.h"
 #include "parser/sentence/sentence.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -365,6 +368,39 @@ TEST(Sentence, RequestLineBudgetCutsAtAnyPointAndLeavesAUsableResult)
 }
 
 namespace {
+// What any linkage the parser hands out must be, however its parse ended:
+// its links join two words left to right within the line and do not cross,
+// the words shown left out ("[word]") are as many as the parse's null count,
+// and no link reaches a word left out.
+void ExpectProperLinkage(const CSentence& s, CLinkage& l)
+{
+    int shownNull = 0;
+    for (int w = 0; w < l.GetNumWords(); ++w) {
+        const char* word = l.GetWord(w);
+        ASSERT_NE(word, nullptr);
+        shownNull += word[0] == '[';
+    }
+    EXPECT_EQ(shownNull, s.nullCount);
+    for (int sub = 0; sub < l.GetNumSublinkages(); ++sub) {
+        ASSERT_TRUE(l.SetCurrent(sub));
+        for (int i = 0; i < l.GetNumLinks(); ++i) {
+            int a = l.GetLinkLeftWord(i), b = l.GetLinkRightWord(i);
+            if (a < 0)
+                continue;
+            ASSERT_LT(a, b) << "link " << i << " of sublinkage " << sub;
+            ASSERT_LT(b, s.numWords);
+            EXPECT_NE(l.GetWord(a)[0], '[') << "a link reaches a word left out";
+            EXPECT_NE(l.GetWord(b)[0], '[') << "a link reaches a word left out";
+            for (int j = 0; j < l.GetNumLinks(); ++j) {
+                int c = l.GetLinkLeftWord(j), d = l.GetLinkRightWord(j);
+                EXPECT_FALSE(c >= 0 && a < c && c < b && b < d)
+                    << "links " << a << "-" << b << " and " << c << "-" << d << " cross";
+            }
+        }
+    }
+    l.SetCurrent(0);
+}
+
 // Long request lines over the fixture's words: noun phrases joined by
 // conjunctions, the words in a fixed random order, and a pasted paragraph
 // that the grammar mostly does not know.
@@ -428,15 +464,16 @@ TEST(Sentence, LongLinesEndWithinTheBudgetWithNothingOrAReading)
                 CSentence s(line.c_str(), &Dictionary());
                 ASSERT_TRUE(s.IsValid());
                 int valid = s.Parse(o.p);
-                ASSERT_GE(valid, 0);
-                EXPECT_LE(valid, ParseOptionsGetLinkageLimit(o.p));
+                // Spent before the parse began: nothing is found.
+                if (reads == 0)
+                    EXPECT_EQ(valid, 0);
                 if (valid == 0)
                     continue;
                 CLinkage l(0, &s, o.p);
                 std::unique_ptr<std::vector<WordLinkage>> links(l.GetWordLinkages());
                 ASSERT_TRUE(links);
                 EXPECT_FALSE(links->empty());
-                EXPECT_EQ(l.GetNumWords(), s.numWords);
+                ExpectProperLinkage(s, l);
             }
         }
     // The memory side of the budget: a line whose parse needs more than is
@@ -462,4 +499,104 @@ TEST(Sentence, LineOverTheWordLimitIsNotParsed)
     CSentence s(LongLine(1, kMaxSentenceWords + 1).c_str(), &Dictionary());
     EXPECT_FALSE(s.IsValid());
     EXPECT_EQ(s.Parse(o.p), 0);
+}
+
+namespace {
+double g_clockNow = 0;
+double SetClock() { return g_clockNow; }
+} // namespace
+
+// Reading a linkage is part of the line's budget: once the time or the memory
+// is spent, a conjunction linkage is read as its first sublinkage only, the
+// same one a full reading starts with, instead of expanding every choice.
+TEST(Sentence, ReadingALinkageEndsWithTheBudget)
+{
+    fixture::Options o;
+    const char* line = "send mail, files or messages";
+    CSentence s(line, &Dictionary());
+    ASSERT_GT(s.Parse(o.p), 0);
+    CLinkage whole(0, &s, o.p);
+    ASSERT_GE(whole.GetNumSublinkages(), 3) << line;
+    std::unique_ptr<std::vector<WordLinkage>> first(whole.GetWordLinkages());
+
+    struct Case {
+        const char* what;
+        bool time;
+    } cases[] = {{"time spent", true}, {"memory spent", false}};
+    SetParserClock(SetClock);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_clockNow = 0;
+        ParseOptionsStartRequestLineBudget(o.p);
+        if (c.time)
+            g_clockNow = 60;
+        else
+            ParseOptionsSetMemoryLimit(o.p, static_cast<int>(GetParserMemoryCounters().inUse) - 1);
+        CLinkage cut(0, &s, o.p);
+        EXPECT_EQ(cut.GetNumSublinkages(), 1);
+        std::unique_ptr<std::vector<WordLinkage>> links(cut.GetWordLinkages());
+        ASSERT_EQ(links->size(), first->size());
+        for (size_t i = 0; i < links->size(); ++i)
+            EXPECT_EQ((*links)[i].m_strLinkLabel, (*first)[i].m_strLinkLabel) << i;
+        ExpectProperLinkage(s, cut);
+    }
+    SetParserClock(nullptr);
+    ParseOptionsSetTimeLimitMs(o.p, -1);
+    ParseOptionsSetMemoryLimit(o.p, kNoMemoryLimit);
+    ParseOptionsResetResources(o.p);
+    CLinkage again(0, &s, o.p);
+    EXPECT_EQ(again.GetNumSublinkages(), whole.GetNumSublinkages()) << "with the budget back, every reading";
+}
+
+// The sentence's tables, the duplicate check's table and the expansion of
+// expressions are parser memory that the memory limit reads; a linkage, which
+// outlives the parse and is handed out, is external memory.
+TEST(Sentence, ItsTablesAreCountedParserMemory)
+{
+    fixture::Options o;
+    std::string line = Repeat("mail", 200);
+    CSentence s(line.c_str(), &Dictionary());
+    ASSERT_TRUE(s.IsValid());
+    const size_t n = static_cast<size_t>(s.numWords);
+    auto grows = [](const std::function<void()>& step) {
+        ResetParserMemoryPeak();
+        const int64_t before = GetParserMemoryCounters().inUse;
+        step();
+        return GetParserMemoryCounters().maxInUse - before;
+    };
+    EXPECT_GE(grows([&] { s.BuildDeletable(o.p); }), static_cast<int64_t>((n + 1) * (n + 1)));
+    EXPECT_GE(grows([&] { s.BuildEffectiveDistance(o.p); }), static_cast<int64_t>(n * (n + 1) * sizeof(int16_t)));
+
+    // Duplicate elimination: its table is two lists' heads per bucket.
+    ParserArena arena;
+    Disjunct* list = nullptr;
+    const int count = 1000;
+    for (int i = 0; i < count; ++i) {
+        Disjunct* d = arena.New<Disjunct>();
+        d->text = "mail.n";
+        d->next = list;
+        list = d;
+    }
+    EXPECT_GE(grows([&] { list = EliminateDuplicateDisjuncts(list); }),
+              static_cast<int64_t>(2 * 2 * count * sizeof(Disjunct*)));
+    EXPECT_EQ(CountDisjuncts(list), 1);
+
+    // Expanding a word's expression into its alternatives.
+    std::vector<const DictNode*> entries = Dictionary().Lookup("CSentenceParser");
+    ASSERT_FALSE(entries.empty());
+    ClauseBuilder builder;
+    size_t clauses = 0;
+    EXPECT_GE(grows([&] { clauses = builder.Build(entries[0]->exp).clauses.size(); }),
+              static_cast<int64_t>(16 * sizeof(ClauseConnector)));
+    EXPECT_EQ(clauses, 16u);
+
+    // A linkage: external memory while it lives, all of it given back.
+    CSentence request("send me new mail", &Dictionary());
+    ASSERT_GT(request.Parse(o.p), 0);
+    const ParserMemoryCounters before = GetParserMemoryCounters();
+    {
+        CLinkage l(0, &request, o.p);
+        EXPECT_GT(GetParserMemoryCounters().externalInUse, before.externalInUse + 4 * 8);
+    }
+    EXPECT_EQ(GetParserMemoryCounters().externalInUse, before.externalInUse);
 }

@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -215,25 +216,6 @@ protected:
     fx::TimeSource m_oldClock = nullptr;
 };
 
-// The index of the link that the send row must be offered: the first "O"
-// link with the verb at one end, in the best linkage (index 0).
-int ExpectedSendLink(CGrammarDictionary* dictionary, ParseOptions* options, const char* line)
-{
-    CSentence sentence(line, dictionary);
-    if (sentence.Parse(options) <= 0)
-        return -2;
-    CLinkage best(0, &sentence, options);
-    std::unique_ptr<std::vector<WordLinkage>> links(best.GetWordLinkages());
-    for (size_t i = 0; i < links->size(); ++i) {
-        const WordLinkage& l = (*links)[i];
-        if (l.m_strLinkLabel.Left(1) == "O" &&
-            (CPluginActionCall::WordMatches("send.v", l.m_strLeftWord) ||
-             CPluginActionCall::WordMatches("send.v", l.m_strRightWord)))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 TEST_F(EngineFixture, RequestLineWakesOnlyItsRowsAndActsOnTheBestLinkage)
 {
     CString sender = "someone@example.org", name = "Someone", subject = "subject";
@@ -244,12 +226,13 @@ TEST_F(EngineFixture, RequestLineWakesOnlyItsRowsAndActsOnTheBestLinkage)
 
     EXPECT_EQ(process("Send me new mail"), 1);
     std::vector<std::string> events = Events();
-    int expected = ExpectedSendLink(m_dictionary.get(), m_options.p, "Send me new mail");
-    ASSERT_GE(expected, 0);
+    // The best reading in the fixture grammar leaves "me" out (its rules allow
+    // no singular object after an indirect object) and links, in order: wall
+    // to wall (RW), wall to "send" (Wi), "send" to "mail" (Osn), "new" to
+    // "mail" (A). The row is offered the object link, index 2, with the six
+    // words (walls included).
     ASSERT_EQ(IndexOf(events, "A send "), static_cast<int>(events.size()) - 1);
-    EXPECT_EQ(events.back().substr(0, std::string("A send Send me new mail|").size() + 2),
-              "A send Send me new mail|" + std::to_string(expected) + "|")
-        << events.back();
+    EXPECT_EQ(events.back(), "A send Send me new mail|2|Osn|send.v|mail.n|6");
     EXPECT_TRUE(Has(events, "A mode 0"));
     EXPECT_FALSE(Has(events, "B ")) << "no trigger word of B in the line";
     // The line's parser budget goes with the line: the dictionary test, which
@@ -343,6 +326,116 @@ TEST_F(EngineFixture, LongRequestLineEndsWithAReadingOrNotUnderstood)
         EXPECT_EQ(ParseOptionsGetTimeLimitMs(m_options.p), -1);
         EXPECT_EQ(ParseOptionsGetMemoryLimit(m_options.p), kNoMemoryLimit);
         EXPECT_FALSE(ParseOptionsResourcesExhausted(m_options.p));
+    }
+    SetParserClock(nullptr);
+}
+
+namespace {
+// The parser's clock standing still, counting its reads: a parse reads it at
+// every check of the budget, so the reads tell how much parsing was done.
+int g_clockReads = 0;
+double CountingClock()
+{
+    ++g_clockReads;
+    return 0.0;
+}
+
+// Both passes of a typed request as the web site runs them: one hold of the
+// request lock on the web server's thread, the tentative pass, then the final
+// one (which runs whatever the first gave). The passes that acted.
+int WebRoad(const char* text)
+{
+    int handled = 0;
+    std::thread web([&] {
+        if (!EnterRequestLock(nullptr))
+            return;
+        CString sender = "Web Request7", name = "7";
+        for (int pass = 1; pass >= 0; --pass) {
+            CString t = text, a = sender, n = name, s = sender, m = text;
+            handled += ProcessRequest(&t, &a, &n, &s, &m, nullptr, pass, 0, MODE_WEB);
+        }
+        LeaveRequestLock();
+    });
+    web.join();
+    return handled;
+}
+} // namespace
+
+// The desktop and web roads offer a line twice, tentative pass then final:
+// the line is parsed once per grammar, a plug-in's own grammar is built once,
+// and both passes share the one budget of the line.
+TEST_F(EngineFixture, BothPassesOfALineShareItsParsesAndItsBudget)
+{
+    const char* line = "tell me new mail";
+    auto blocks = [&] {
+        std::vector<std::string> e = Events();
+        return std::count(e.begin(), e.end(), std::string("C block"));
+    };
+    auto tells = [&] {
+        std::vector<std::string> e = Events();
+        return std::count_if(e.begin(), e.end(), [](const std::string& l) { return l.rfind("C tell", 0) == 0; });
+    };
+    SetParserClock(&CountingClock);
+    // One pass, as the mail road makes it: what one line costs the parser.
+    ClearEvents();
+    g_clockReads = 0;
+    CString sender = "someone@example.org", name = "Someone", subject = "subject", text = line, message = line;
+    ASSERT_EQ(ProcessRequest(&text, &sender, &name, &subject, &message, nullptr, 0, 0, MODE_EMAIL), 1);
+    const int onePass = g_clockReads;
+    ASSERT_GT(onePass, 10) << "the parse reads its clock as it goes";
+    EXPECT_EQ(blocks(), 1);
+
+    struct Road {
+        const char* what;
+        std::function<int()> run;
+        int handled;
+    } roads[] = {
+        {"desktop", [&] { return static_cast<int>(RunDesktopRequest(line, "")); }, DESKTOP_HANDLED},
+        {"web", [&] { return WebRoad(line); }, 1},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        ClearEvents();
+        g_clockReads = 0;
+        EXPECT_EQ(road.run(), road.handled);
+        EXPECT_EQ(tells(), 1) << "the row acts on the final pass";
+        EXPECT_EQ(blocks(), 1) << "the plug-in's grammar is built once for the line";
+        EXPECT_LT(g_clockReads, onePass + onePass / 2) << "one parse for both passes, not " << g_clockReads
+                                                        << " reads against " << onePass;
+        // The same line in a later request is parsed anew.
+        ClearEvents();
+        g_clockReads = 0;
+        road.run();
+        EXPECT_EQ(blocks(), 1);
+        EXPECT_GT(g_clockReads, onePass / 2);
+    }
+    // A line offered again on the same pass in one hold (a mail that repeats
+    // a line) is read anew, as the mail road always read it.
+    ClearEvents();
+    g_clockReads = 0;
+    {
+        CRequestLock hold(CRequestLock::WAIT_WEB_MS);
+        ASSERT_TRUE(hold.Acquired());
+        for (int i = 0; i < 2; ++i) {
+            CString t = line, m = line;
+            EXPECT_EQ(ProcessRequest(&t, &sender, &name, &subject, &m, nullptr, 0, 0, MODE_EMAIL), 1);
+        }
+    }
+    EXPECT_EQ(blocks(), 2);
+    EXPECT_GE(g_clockReads, 2 * onePass - 2);
+    SetParserClock(nullptr);
+
+    // A budget spent while the tentative pass parsed stays spent for the
+    // final pass: it does not start a budget of its own.
+    SetParserClock(&BudgetClock);
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        ClearEvents();
+        g_clockChecks = 0;
+        road.run();
+        EXPECT_EQ(tells(), 0) << "a pass was given a fresh budget";
+        EXPECT_EQ(ParseOptionsGetTimeLimitMs(m_options.p), -1);
+        EXPECT_EQ(ParseOptionsGetMemoryLimit(m_options.p), kNoMemoryLimit);
     }
     SetParserClock(nullptr);
 }

@@ -7,7 +7,8 @@
 //     "[forward-new]" in the subject reads every unread mail, as a forward does.
 //   EngineTestB (inactive): "list.v"/"O" would answer, but reports "No".
 //   EngineTestC (active): "tell.v"/"O" notes the call; it carries a grammar
-//     block of its own that cannot load, so the start-up grammar serves it.
+//     block of its own that cannot load, so the start-up grammar serves it;
+//     each time the block is asked for (to build a grammar) it notes "block".
 #include "plugin_interface.h"
 
 #include "mapi/zlm_mapi.h"
@@ -108,7 +109,7 @@ __declspec(dllexport) const char* GetActionsName(int row, int item)
         case 5: return "tell me new mail";
         case 6: return "2.5";
         case 7: return "0";  // one sentence is asked for all the same: none
-        case 10: return g_block;
+        case 10: Event("block"); return g_block;
 #endif
         default: return "";
         }

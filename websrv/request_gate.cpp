@@ -118,3 +118,9 @@ void CFairTurns::Done()
     ForgetLocked(m_holder, m_holderAddress);
     m_changed.notify_all();
 }
+
+int CFairTurns::Waiting()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return static_cast<int>(m_waiting.size());
+}

@@ -65,6 +65,8 @@ public:
                 int timeoutMs);
     // The turn Wait gave is over.
     void Done();
+    // Requests waiting for their turn now.
+    int Waiting();
 
 private:
     struct Waiter {

@@ -65,12 +65,10 @@ TEST(FairTurns, AClientServedBeforeWaitsBehindOneNotYetServed)
     std::vector<std::string> order;
     ASSERT_EQ(turns.Wait("poster0", 1, room, &stop, 30000), CFairTurns::TURN);  // one at work already
     std::vector<std::thread> posters;
-    std::atomic<int> waiting{0};
     for (int i = 1; i < 6; ++i)
         posters.emplace_back([&, i] {
             const std::string me = "poster" + std::to_string(i);
             for (int round = 0; round < 3; ++round) {
-                ++waiting;
                 if (turns.Wait(me, 1, room, &stop, 30000) != CFairTurns::TURN)
                     return;
                 {
@@ -80,8 +78,7 @@ TEST(FairTurns, AClientServedBeforeWaitsBehindOneNotYetServed)
                 turns.Done();
             }
         });
-    ASSERT_TRUE(Eventually([&] { return waiting.load() >= 5; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the posters in line
+    ASSERT_TRUE(Eventually([&] { return turns.Waiting() >= 5; }));  // the posters in line
     CFairTurns::Result shortOne = CFairTurns::FULL;
     std::thread typed([&] {
         shortOne = turns.Wait("typist", 1, room, &stop, 30000);
@@ -92,8 +89,8 @@ TEST(FairTurns, AClientServedBeforeWaitsBehindOneNotYetServed)
         if (shortOne == CFairTurns::TURN)
             turns.Done();
     });
-    // poster0 goes on: its next request waits behind everyone not yet served.
-    ASSERT_TRUE(Eventually([&] { return waiting.load() >= 5; }));
+    // The typist in line behind the five: poster0's turn ends.
+    ASSERT_TRUE(Eventually([&] { return turns.Waiting() >= 6; }));
     turns.Done();
     typed.join();
     for (auto& t : posters)

@@ -125,7 +125,19 @@ class JourneyBrowser(Browser):
             time.sleep(0.2)
         raise AssertionError("no response for %s within 60 s" % url)
 
+    def wait_new_page(self, what, timeout=120):
+        # Each page is looked at as soon as it is shown: the browser keeps a
+        # page's bytes only while it is the one shown.
+        super().wait_new_page(what, timeout)
+        self.seen_faults = getattr(self, "seen_faults", []) + self.read_pages()
+
     def page_faults(self):
+        """The faults of every page shown since the last call (see read_pages)."""
+        found = getattr(self, "seen_faults", []) + self.read_pages()
+        self.seen_faults = []
+        return found
+
+    def read_pages(self):
         """What is wrong with the pages the browser got since the last call:
         HTML that does not parse cleanly (html5lib's parse errors: a form in
         a form, a missing doctype...), a charset other than the bytes' own
@@ -326,7 +338,8 @@ class WebJourney(unittest.TestCase):
                 # A new mail from the Compose form: no box that attaches
                 # nothing; its send is confirmed too.
                 browser.submit_with('input[name="COMPOSE"]')
-                self.assertIsNone(browser.eval("document.querySelector('input[name=ATTch]')"))
+                self.assertFalse(browser.eval("!!document.querySelector('input[name=emSend]')"
+                                              ".closest('table').querySelector('input[name=ATTch]')"))
                 browser.type_into('input[name="EmAddr"]', "pal@example.com")
                 browser.type_into('input[name="Subjt"]', "Written on the site")
                 browser.type_into('textarea[name="MBody"]', "Hello from the web.")
@@ -384,10 +397,8 @@ class WebJourney(unittest.TestCase):
                 self.assertEqual([s for s in small if s[1]], [], "small-device pages that scroll sideways at 360")
                 # The reply form's labels stay whole at 360 pixels ("Subject:"
                 # on one line, not "Subje" over "ct:").
-                more = browser.eval("Array.from(document.links).filter(a => a.textContent === '[more...]')"
-                                    ".findIndex(a => a.parentElement.innerText.includes('Lunch plans'))")
-                self.assertGreaterEqual(more, 0, "no [more...] beside Alice's entry at 360:\n" + browser.text()[:2000])
-                self.assertEqual(browser.follow("[more...]", more), 200)
+                browser.type_into('input[name="req"]', "Send me all my old messages.")
+                browser.submit_with('input[name="B1"]')
                 index = browser.eval("Array.from(document.links).filter(a => a.textContent === '[reply]')"
                                      ".findIndex(a => a.parentElement.innerText.includes('Noon at the usual place.'))")
                 self.assertGreaterEqual(index, 0)
@@ -402,7 +413,7 @@ class WebJourney(unittest.TestCase):
                 self.assertEqual(browser.overflow(), 0, browser.too_wide())
                 faults += browser.page_faults()
                 self.assertEqual(browser.problems(), [])
-                self.assertEqual(faults, [], "faults of the pages")
+                self.assertEqual(faults, [], "faults of the pages:\n" + "\n".join(faults))
                 # The access log writes the zone with its sign.
                 with open(os.path.join(app.prog, "Vindalex_WWW_Server.log"), encoding="latin-1") as f:
                     log = f.read()

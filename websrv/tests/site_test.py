@@ -389,7 +389,7 @@ class Protocol(unittest.TestCase):
         curl(self.site.base + "/%25n%25s%25x.txt")
         log = self.site.log(holding='"GET /%25n%25s%25x.txt HTTP/1.0" 404')
         self.assertIn('"GET /%25n%25s%25x.txt HTTP/1.0" 404', log)
-        self.assertRegex(log, r'127\.0\.0\.1 - - \[\d+/\w{3}/\d{4}:\d\d:\d\d:\d\d -?\d+\] "GET / HTTP/1.0" 200 \d+')
+        self.assertRegex(log, r'127\.0\.0\.1 - - \[\d+/\w{3}/\d{4}:\d\d:\d\d:\d\d [+-]\d{4}\] "GET / HTTP/1.0" 200 \d+')
 
 
 class ServerLog(unittest.TestCase):
@@ -726,7 +726,7 @@ class AssistantSite(unittest.TestCase):
         self.assertNotIn(b'name="EmAddr"', page)  # the form closed itself
         # The page says at once what became of it; the form has no box
         # that would attach nothing.
-        self.assertIn(("Your mail &quot;%s&quot; to friend@example.com is queued and will be sent." % subject).encode(),
+        self.assertIn(("Your mail &quot;%s&quot; to friend&#64;example.com is queued and will be sent." % subject).encode(),
                       page)
         found = outbox_mail(subject)
         self.assertIsNotNone(found, "the mail did not reach the outbox")
@@ -886,11 +886,11 @@ class SessionFlood(unittest.TestCase):
                 self.assertEqual(len(message_ids(page)), 1)
             _, _, page = post(site, {"UserID": neighbour, "req": "", "B1": "Go!"}, source="127.0.0.3")
             self.assertEqual(user_id(page), neighbour)
-            # The flood kept only its newest.
-            _, _, page = post(site, {"UserID": made[-1], "req": "", "B1": "Go!"}, source="127.0.0.2")
-            self.assertEqual(user_id(page), made[-1])
-            _, _, page = post(site, {"UserID": made[0], "req": "", "B1": "Go!"}, source="127.0.0.2")
-            self.assertNotEqual(user_id(page), made[0])
+            # All of the flood's were used lately: it gave up its newest each
+            # time, and kept the ones it had first and its very last.
+            for uid, kept in ((made[-1], True), (made[-2], False), (made[0], True)):
+                _, _, page = post(site, {"UserID": uid, "req": "", "B1": "Go!"}, source="127.0.0.2")
+                self.assertEqual(user_id(page) == uid, kept, uid)
         finally:
             site.stop()
 

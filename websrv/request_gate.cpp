@@ -31,26 +31,28 @@ void CRequestGate::Leave()
 // ---- turns ----
 
 namespace {
-// Clients remembered with the time of their last turn; the longest unserved
-// are forgotten first (a forgotten client counts as never served).
+// Clients remembered with the time they held turns; those that used least are
+// forgotten first (a forgotten client starts level with the one at work).
 const std::size_t kRememberedClients = 1024;
 }  // namespace
 
-std::uint64_t CFairTurns::LastServedLocked(const std::string& client) const
+std::uint64_t CFairTurns::UsedLocked(const std::string& client) const
 {
-    auto it = m_lastServed.find(client);
-    return it == m_lastServed.end() ? 0 : it->second;
+    // A client not seen lately starts level with the one at work: it neither
+    // jumps ahead of those waiting already nor makes up for its absence.
+    auto it = m_used.find(client);
+    return it == m_used.end() || it->second < m_level ? m_level : it->second;
 }
 
 const CFairTurns::Waiter* CFairTurns::NextLocked() const
 {
     const Waiter* next = nullptr;
-    std::uint64_t nextServed = 0;
+    std::uint64_t nextUsed = 0;
     for (const Waiter* w : m_waiting) {
-        const std::uint64_t served = LastServedLocked(w->client);
-        if (!next || served < nextServed || (served == nextServed && w->arrival < next->arrival)) {
+        const std::uint64_t used = UsedLocked(w->client);
+        if (!next || used < nextUsed || (used == nextUsed && w->arrival < next->arrival)) {
             next = w;
-            nextServed = served;
+            nextUsed = used;
         }
     }
     return next;
@@ -90,12 +92,14 @@ CFairTurns::Result CFairTurns::Wait(const std::string& client, std::uint32_t add
             m_busy = true;
             m_holder = client;
             m_holderAddress = address;
-            if (m_lastServed.size() >= kRememberedClients && !m_lastServed.count(client)) {
-                auto oldest = std::min_element(m_lastServed.begin(), m_lastServed.end(),
-                                               [](const auto& a, const auto& b) { return a.second < b.second; });
-                m_lastServed.erase(oldest);
+            m_level = UsedLocked(client);
+            if (m_used.size() >= kRememberedClients && !m_used.count(client)) {
+                auto least = std::min_element(m_used.begin(), m_used.end(),
+                                              [](const auto& a, const auto& b) { return a.second < b.second; });
+                m_used.erase(least);
             }
-            m_lastServed[client] = ++m_serial;
+            m_used[client] = m_level;
+            m_turnStart = std::chrono::steady_clock::now();
             return TURN;
         }
         if ((cancel && cancel->load()) || (timeoutMs >= 0 && std::chrono::steady_clock::now() >= end)) {
@@ -115,6 +119,11 @@ void CFairTurns::Done()
     if (!m_busy)
         return;
     m_busy = false;
+    // The client's account grows by the time it held the turn (at least a
+    // microsecond, so that turns alone count too).
+    const auto held = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                            m_turnStart).count();
+    m_used[m_holder] += held > 0 ? static_cast<std::uint64_t>(held) : 1;
     ForgetLocked(m_holder, m_holderAddress);
     m_changed.notify_all();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -51,10 +52,10 @@ private:
 // session) has at most kPerClient requests waiting or at work, one address
 // (other than 0: not counted) at most three quarters of the room, all of them
 // together at most the room the caller gives; beyond that a request is turned
-// away at once. Among those
-// waiting, the client served longest ago goes first (one never served before
-// goes before every other), so a client that posts long requests one after
-// another holds up anyone else by at most the one it is at.
+// away at once. Among those waiting, the client that has held the turns for
+// the least time goes first (a new one starts level with the one at work), so
+// a user of short requests waits behind at most the long request at work,
+// and users of long requests take turns among themselves.
 class CFairTurns {
 public:
     static constexpr int kPerClient = 2;
@@ -76,7 +77,7 @@ private:
     };
     const Waiter* NextLocked() const;
     void ForgetLocked(const std::string& client, std::uint32_t address);
-    std::uint64_t LastServedLocked(const std::string& client) const;
+    std::uint64_t UsedLocked(const std::string& client) const;
 
     std::mutex m_lock;
     std::condition_variable m_changed;
@@ -87,7 +88,10 @@ private:
     int m_count = 0;  // waiting and at work
     std::unordered_map<std::string, int> m_perClient;
     std::unordered_map<std::uint32_t, int> m_perAddress;
-    // When each client's last turn began (a bounded memory of them).
-    std::unordered_map<std::string, std::uint64_t> m_lastServed;
+    // Microseconds each client held the turn (a bounded memory of them), on
+    // one scale with m_level: what the client at work had when its turn began.
+    std::unordered_map<std::string, std::uint64_t> m_used;
+    std::uint64_t m_level = 0;
+    std::chrono::steady_clock::time_point m_turnStart;
     std::uint64_t m_serial = 0;
 };

@@ -80,21 +80,29 @@ def answered(page):
     return page.startswith(b"HTTP/1.0 200") and b'name="req"' in page
 
 
-def normal_client(port, seconds, expected):
-    """Latencies of the answered requests (ms) and the count of all."""
+def timed_requests(seconds, fetch, good):
+    """fetch() one after another for seconds: the latencies (ms) of the
+    answers good(answer, seconds taken) accepts, and the count of all."""
     took, asked = [], 0
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         asked += 1
         start = time.monotonic()
         try:
-            answer = get(port, "/file10k.txt")
+            answer = fetch()
         except OSError:
             continue
         elapsed = time.monotonic() - start
-        if answer.startswith(b"HTTP/1.0 200") and answer.endswith(expected) and elapsed <= REQUEST_LIMIT:
+        if good(answer, elapsed):
             took.append(elapsed * 1000.0)
     return took, asked
+
+
+def normal_client(port, seconds, expected):
+    """Latencies of the answered requests (ms) and the count of all."""
+    return timed_requests(seconds, lambda: get(port, "/file10k.txt"),
+                          lambda answer, elapsed: answer.startswith(b"HTTP/1.0 200") and answer.endswith(expected)
+                          and elapsed <= REQUEST_LIMIT)
 
 
 class Attack:
@@ -270,18 +278,9 @@ def typed_client(port, site, seconds):
     those answered with the assistant's page (ms), and the count of all (a
     refusal such as the busy page counts as not answered)."""
     form = Form(port, site, 30)
-    took, asked = [], 0
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        asked += 1
-        start = time.monotonic()
-        try:
-            page = form.ask("What time is it?", 60)
-        except OSError:
-            continue
-        if answered(page) and re.search(rb"\d+ : \d\d [AP]M", page):
-            took.append((time.monotonic() - start) * 1000.0)
-    return took, asked
+    return timed_requests(seconds, lambda: form.ask("What time is it?", 60),
+                          lambda page, elapsed: answered(page) and
+                          re.search(rb"\d+ : \d\d [AP]M", page) is not None)
 
 
 def session_flood_row(port, site):

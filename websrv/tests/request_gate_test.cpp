@@ -140,3 +140,38 @@ TEST(FairTurns, BoundsPerClientPerAddressAndInAll)
     EXPECT_EQ(turns.Wait("a", 1, 8, &stop, 1000), CFairTurns::TURN);
     turns.Done();
 }
+
+TEST(FairTurns, ShortRequestsWaitBehindAtMostTheLongOneAtWork)
+{
+    // Six clients whose turns are long, each again as soon as it is done;
+    // another client's short requests each get the turn after the one at work.
+    CFairTurns turns;
+    std::atomic<int> stop{0};
+    std::atomic<int> longTurns{0};
+    std::atomic<bool> done{false};
+    std::vector<std::thread> posters;
+    for (int i = 0; i < 6; ++i)
+        posters.emplace_back([&, i] {
+            while (!done) {
+                if (turns.Wait("poster" + std::to_string(i), 1, 14, &stop, 30000) != CFairTurns::TURN)
+                    return;
+                ++longTurns;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                turns.Done();
+            }
+        });
+    ASSERT_TRUE(Eventually([&] { return longTurns.load() >= 12; }));  // every poster has had turns
+    std::vector<int> waitedBehind;
+    for (int i = 0; i < 5; ++i) {
+        const int before = longTurns.load();
+        ASSERT_EQ(turns.Wait("typist", 1, 14, &stop, 30000), CFairTurns::TURN);
+        waitedBehind.push_back(longTurns.load() - before);
+        turns.Done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    done = true;
+    for (auto& t : posters)
+        t.join();
+    for (int n : waitedBehind)
+        EXPECT_LE(n, 1) << "long turns begun while a short request waited";
+}

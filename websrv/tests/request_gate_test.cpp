@@ -172,6 +172,8 @@ TEST(FairTurns, ShortRequestsWaitBehindAtMostTheLongOneAtWork)
     done = true;
     for (auto& t : posters)
         t.join();
+    // The one at work, and one that may begin between the count and the
+    // typist's getting in line; taking turns by rounds would make it six.
     for (int n : waitedBehind)
-        EXPECT_LE(n, 1) << "long turns begun while a short request waited";
+        EXPECT_LE(n, 2) << "long turns begun while a short request waited";
 }

@@ -13,7 +13,7 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest python3
           python3-aiosmtpd
           curl
           chromium
-          python3-websocket
+          python3-websocket python3-html5lib
           pulseaudio sox python3-pyftpdlib
           ccache
 )

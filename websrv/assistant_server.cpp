@@ -167,6 +167,10 @@ CAssistantWebServer::CAssistantWebServer(CAssistantSettings* settings, DWORD req
     // An answer the peer takes nothing of for as long is dropped.
     m_Settings.m_dwSendTimeout = requestTimeout;
     m_Settings.m_dwBusyTimeout = busyTimeout;
+    // A web request waiting its turn at the request lock holds a worker:
+    // enough of them that a few users' long requests leave room in line for
+    // everyone else's (two always stay free for pages and files).
+    m_Settings.m_nWorkers = 16;
     // Besides 127.0.0.1 and localhost, requests may name the configured name
     // and the address the links page gives.
     const CString hostName = WebHostName();

@@ -87,26 +87,29 @@ public:
     WebRequestMark& operator=(const WebRequestMark&) = delete;
 };
 
-// Holds the request lock (the core's, or g_RequestGate) for a scope. The
-// workers that hold it or wait for it are bounded, so that some are always
-// free for pages, files and sessions: beyond the bound, and after the lock's
-// own wait, the request gets the busy page.
+// The web requests' turns at the request lock: fair among web users.
+CFairTurns g_webTurns;
+
+// Holds the request lock (the core's, or g_RequestGate) for a scope, after
+// the web user's fair turn. Waiting takes a worker, so the turns have room
+// for all workers but two: those stay free for pages, files and sessions.
+// Without room, or after the busy wait, the request gets the busy page.
 class RequestHold {
 public:
-    RequestHold(const std::atomic<int>* cancel, std::atomic<int>& holders, int bound, DWORD gateWaitMs)
-        : m_holders(holders)
+    RequestHold(const std::atomic<int>* cancel, const CString& client, std::uint32_t address, int room,
+                DWORD waitMs)
     {
-        if (++m_holders > bound) {
-            --m_holders;
-            m_counted = false;
+        // The owner's own address is everyone on this machine: its share is
+        // not bounded, only each of its sessions.
+        if (address == websrv::kOwnerAddress)
+            address = 0;
+        if (g_webTurns.Wait(static_cast<const char*>(client), address, room, cancel, static_cast<int>(waitMs)) !=
+            CFairTurns::TURN)
             return;
-        }
         m_held = g_core.enterRequest ? g_core.enterRequest(cancel)
-                                     : g_RequestGate.Enter(cancel, static_cast<int>(gateWaitMs));
-        if (!m_held) {
-            --m_holders;
-            m_counted = false;
-        }
+                                     : g_RequestGate.Enter(cancel, static_cast<int>(waitMs));
+        if (!m_held)
+            g_webTurns.Done();
     }
     ~RequestHold()
     {
@@ -116,17 +119,14 @@ public:
             g_core.leaveRequest();
         else
             g_RequestGate.Leave();
-        if (m_counted)
-            --m_holders;
+        g_webTurns.Done();
     }
     bool Held() const { return m_held; }
     RequestHold(const RequestHold&) = delete;
     RequestHold& operator=(const RequestHold&) = delete;
 
 private:
-    std::atomic<int>& m_holders;
     bool m_held = false;
-    bool m_counted = true;
 };
 
 }  // namespace
@@ -150,12 +150,10 @@ CVindalexHttpClient::~CVindalexHttpClient()
 
 void CVindalexHttpClient::DeInIt()
 {
-    // The messages of every user this site served go; the manager gives no
-    // list of its users, so the site keeps the ids it handed out.
+    // The server stops: every user's messages close (their files go); the
+    // sessions stay, so a restarted server goes on serving them.
     try {
-        for (const CString& user : m_Users)
-            g_HTMLMgr.EndUserSession(user);
-        m_Users.clear();
+        g_HTMLMgr.CloseAllMessages();
     } catch (...) {
         Trace("Catch in CVindalexHttpClient::DeInIt()");
     }
@@ -391,7 +389,6 @@ void CVindalexHttpClient::ServeLoginPage(CString userID, bool smallDevice)
     // entry pages then ends only sessions that nobody used.
     if (g_strSessionPassword.IsEmpty())
         g_HTMLMgr.ActivateSession(id, !userID.IsEmpty(), PeerAddress());
-    m_Users.insert(id);
     ApplyBranding(page, true, id);
     TransmitPage(page, true);
 }
@@ -450,14 +447,18 @@ bool CVindalexHttpClient::OnAssistantReply()
     }
     const bool owner = websrv::ActsForOwner(PeerAddress(), g_HTMLMgr.IsOwnerSession(userID));
     if (step == websrv::STEP_MESSAGE) {
-        // Only the user's own message can be acted on.
-        RequestHold hold(StopFlagPtr(), m_state->lockHolders, LockHolderBound(), Settings().m_dwBusyTimeout);
-        if (!hold.Held()) {
-            AnswerBusy();
-            return true;
-        }
         bool done = false;
         {
+            // A mail that the message's form sends is handed to the mail
+            // system once every lock is given back; its notice is then on
+            // the page shown.
+            WebWorkLater later;
+            RequestHold hold(StopFlagPtr(), userID, PeerAddress(), LockHolderBound(), Settings().m_dwBusyTimeout);
+            if (!hold.Held()) {
+                AnswerBusy();
+                return true;
+            }
+            // Only the user's own message can be acted on.
             WebRequestMark mark(userID, owner);
             done = g_HTMLMgr.ExecuteMessageAction(form.messageId, userID, form.actionText.c_str());
         }
@@ -472,7 +473,7 @@ bool CVindalexHttpClient::OnAssistantReply()
     CString text = form.req.c_str();
     bool understood = false;
     {
-        RequestHold hold(StopFlagPtr(), m_state->lockHolders, LockHolderBound(), Settings().m_dwBusyTimeout);
+        RequestHold hold(StopFlagPtr(), userID, PeerAddress(), LockHolderBound(), Settings().m_dwBusyTimeout);
         if (!hold.Held()) {
             AnswerBusy();
             return true;
@@ -590,7 +591,9 @@ void CVindalexHttpClient::TransmitBuffer(const char* data, int length, const CSt
         h.AddStatus(200);
         h.AddDate(now);
         h.AddServer(Settings().m_strServerName);
-        h.AddAllow();
+        // What a GET may do: no answer to a form's POST says it.
+        if (m_request.verb != websrv::HTTP_VERB_POST)
+            h.AddAllow();
         if (expires)
             h.AddExpires(now);
         h.AddLastModified(now);
@@ -623,6 +626,41 @@ CString CWebMailMsg::RenderHTML()
     block.Replace(kMarker, form);
     return block;
 }
+
+namespace {
+
+// A mail written on the site goes to the mail system under the owner's
+// profile; the writer is told on the page that it is queued, or why not.
+void SendWebMail(const CString& user, CString to, CString subject, CString body, const std::vector<CString>& files,
+                 bool attachAsked, const CString& logonName, const CString& logonPassword)
+{
+    ULONG result = MAPI_E_FAILURE;
+    try {
+        if (!g_WebMapiSession.GetSessionHandle()) {
+            CMAPILogon logon;
+            logon.Logon(&g_WebMapiSession, logonName, logonPassword, &g_strWebLog, nullptr);
+        }
+        {
+            CString sender = to;
+            MAPIOutgoingMessage out(&g_WebMapiSession, &g_strWebLog, &to, &sender, 0);
+            out.WrittenByUser();
+            out.ReportTo(&result);
+            out.Subject(&subject);
+            out.Text(&body);
+            for (const CString& name : files)
+                out.Attach(CWMOptions::m_strAssistantWWWDir + "\\" + name, webmsg::WebFileOriginalName(name));
+        }
+        if (g_WebMapiSession.GetSessionHandle())
+            g_WebMapiSession.Logoff(0, nullptr);
+    } catch (...) {
+        result = MAPI_E_FAILURE;
+    }
+    if (result != SUCCESS_SUCCESS)
+        g_strWebLog += "Web mail: the message could not be sent\r\n";
+    FinishWebMail(user, to, subject, files, attachAsked, result);
+}
+
+}  // namespace
 
 void CWebMailMsg::ExecuteAction(CString action)
 {
@@ -668,31 +706,18 @@ void CWebMailMsg::ExecuteAction(CString action)
                                                    &g_strWebLog);
     if (!AddressBook::IsAddressToSendTo(to)) {
         g_strWebLog += "Web mail: no e-mail address for '" + CString(address.c_str()) + "'; nothing was sent\r\n";
+        PostWebNotice(m_strUserID, "Mail not sent.",
+                      "I could not find an e-mail address for \"" + CString(address.c_str()) +
+                          "\"; nothing was sent.");
         CHTMLMsg::ExecuteAction("ClosE");
         return;
     }
-    try {
-        if (!g_WebMapiSession.GetSessionHandle()) {
-            CMAPILogon logon;
-            logon.Logon(&g_WebMapiSession, logonName, logonPassword, &g_strWebLog, nullptr);
-        }
-        {
-            CString sender = to;
-            MAPIOutgoingMessage out(&g_WebMapiSession, &g_strWebLog, &to, &sender, 0);
-            out.WrittenByUser();
-            out.Subject(&subject);
-            out.Text(&body);
-            if (attach) {
-                for (POSITION pos = m_AttachmentNames.GetHeadPosition(); pos;) {
-                    const CString& name = m_AttachmentNames.GetNext(pos);
-                    out.Attach(CWMOptions::m_strAssistantWWWDir + "\\" + name, webmsg::WebFileOriginalName(name));
-                }
-            }
-        }
-        if (g_WebMapiSession.GetSessionHandle())
-            g_WebMapiSession.Logoff(0, nullptr);
-    } catch (...) {
-        g_strWebLog += "Web mail: the message could not be sent\r\n";
-    }
+    // The files go with the mail: the mail takes the copies over from this
+    // message (which deletes its own when it closes).
+    const std::vector<CString> files = attach ? TakeAttachmentNames() : std::vector<CString>();
+    const CString user = m_strUserID;
+    // Handed to the mail system once no lock is held: a slow relay holds up
+    // nobody else's page.
+    DeferWebWork([=]() { SendWebMail(user, to, subject, body, files, attach, logonName, logonPassword); });
     CHTMLMsg::ExecuteAction("ClosE");
 }

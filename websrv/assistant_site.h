@@ -7,7 +7,6 @@
 #include "site_rules.h"
 #include "webmsg/htmlmsg.h"
 
-#include <set>
 
 class CAssistantSettings;
 
@@ -78,7 +77,6 @@ private:
     void AnswerBusy();
     bool MayServeAttachment(const CString& fileName);
     bool m_bSmallDevice;
-    std::set<CString> m_Users;
 };
 
 // The compose form on a web user's page; posting it sends the mail.

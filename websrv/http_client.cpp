@@ -172,7 +172,7 @@ std::string CHttpClient::BusyAnswer(const CHttpServerSettings& settings)
     h.AddStatus(503);
     h.AddDate(now);
     h.AddServer(settings.m_strServerName);
-    h.AddAllow();
+    // Made once for every verb: no Allow (a form's POST gets it too).
     h.AddContentLength(static_cast<long>(page.size()));
     h.AddContentType("text/html");
     return h.Text() + "\r\n" + page;
@@ -301,7 +301,9 @@ BOOL CHttpClient::SendPage(int status, int resourceId, const CString* realm, con
         h.AddStatus(status);
         h.AddDate(now);
         h.AddServer(Settings().m_strServerName);
-        h.AddAllow();
+        // What a GET may do: no answer to a form's POST says it.
+        if (m_request.verb != websrv::HTTP_VERB_POST)
+            h.AddAllow();
         if (realm)
             h.AddWWWAuthenticateBasic(*realm);
         if (location)
@@ -445,7 +447,9 @@ void CHttpClient::SendFileAnswer(const CString& localPath, const FILETIME* writt
         h.AddStatus(304);
         h.AddDate(now);
         h.AddServer(Settings().m_strServerName);
-        h.AddAllow();
+        // What a GET may do: no answer to a form's POST says it.
+        if (m_request.verb != websrv::HTTP_VERB_POST)
+            h.AddAllow();
         h.AddLastModified(modified);
         h.AddContentLength(0);
         h.AddContentType("text/html");
@@ -461,7 +465,9 @@ void CHttpClient::SendFileAnswer(const CString& localPath, const FILETIME* writt
         h.AddStatus(200);
         h.AddDate(now);
         h.AddServer(Settings().m_strServerName);
-        h.AddAllow();
+        // What a GET may do: no answer to a form's POST says it.
+        if (m_request.verb != websrv::HTTP_VERB_POST)
+            h.AddAllow();
         if (haveTime)
             h.AddLastModified(modified);
         h.AddContentLength(length);
@@ -548,7 +554,9 @@ void CHttpClient::TransmitDirectory(const CString& localPath)
     h.AddStatus(200);
     h.AddDate(now);
     h.AddServer(Settings().m_strServerName);
-    h.AddAllow();
+    // What a GET may do: no answer to a form's POST says it.
+    if (m_request.verb != websrv::HTTP_VERB_POST)
+        h.AddAllow();
     SYSTEMTIME newestST;
     if (any && ::FileTimeToSystemTime(&newest, &newestST))
         h.AddLastModified(newestST);

@@ -659,9 +659,13 @@ std::string FormatAccessLogLine(const unsigned char a[4], std::string_view user,
     char head[160];
     int month = (t.month >= 1 && t.month <= 12) ? t.month : 1;
     std::snprintf(head, sizeof head, "%d.%d.%d.%d - ", a[0], a[1], a[2], a[3]);
+    // The zone as the common log format writes it: local time's offset from
+    // UTC with its sign (the bias is UTC minus local time).
+    const long offset = -t.biasMinutes;
+    const long size = offset < 0 ? -offset : offset;
     char when[96];
-    std::snprintf(when, sizeof when, " [%d/%s/%d:%02d:%02d:%02d %04ld] \"", t.day, kMonth[month - 1], t.year, t.hour,
-                  t.minute, t.second, t.biasMinutes);
+    std::snprintf(when, sizeof when, " [%d/%s/%d:%02d:%02d:%02d %c%02ld%02ld] \"", t.day, kMonth[month - 1], t.year,
+                  t.hour, t.minute, t.second, offset < 0 ? '-' : '+', (size / 60) % 100, size % 60);
     char tail[64];
     std::snprintf(tail, sizeof tail, "\" %d %ld\n", status, bytes);
     std::string line = head;

@@ -139,7 +139,7 @@ std::string HtmlColour(std::uint32_t colorref);
 // forge lines of the log.
 struct LogTime {
     int year, month, day, hour, minute, second;
-    long biasMinutes;
+    long biasMinutes;  // UTC minus local time, as Windows gives it
 };
 std::string FormatAccessLogLine(const unsigned char address[4], std::string_view user, const LogTime& time,
                                 std::string_view requestLine, int status, long bytes);

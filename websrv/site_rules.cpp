@@ -267,7 +267,8 @@ AssistantForm ReadAssistantForm(const HttpRequest& request, const std::vector<st
     AssistantForm f;
     // Fields are split before anything is decoded, so no value can open a
     // field of its own.
-    f.fields = request.verb == HTTP_VERB_POST ? ParseFormFields(request.form) : ParseQueryFields(request.query);
+    f.posted = request.verb == HTTP_VERB_POST;
+    f.fields = f.posted ? ParseFormFields(request.form) : ParseQueryFields(request.query);
     f.user = FormValue(f.fields, "UserID");
     f.smallDevice = !f.user.empty() && f.user[0] == 't';
     f.req = FormValue(f.fields, "req", &f.hasReq);
@@ -302,9 +303,11 @@ AssistantStep ChooseAssistantStep(const AssistantForm& form, bool sessionActive)
 {
     if (form.user.empty())
         return STEP_NOT_ANSWERED;
-    // The login form is the one action that needs no session.
+    // The login form is the one action that needs no session. Only a posted
+    // form is a login attempt: a login in a URL (a link or picture of another
+    // site) is neither tried nor counted as a failure.
     if (!form.logout && !form.b1 && form.pw)
-        return STEP_LOGIN;
+        return form.posted ? STEP_LOGIN : STEP_NO_SESSION;
     // Everything else reads or changes the user's data: the session first.
     if (!sessionActive)
         return STEP_NO_SESSION;

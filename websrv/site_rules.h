@@ -106,6 +106,7 @@ struct AssistantForm {
     bool hasReq = false, b1 = false, b2 = false, b3 = false, pw = false, compose = false;
     bool logout = false;       // B2, or an exit word in the request
     bool smallDevice = false;  // the id begins with "t"
+    bool posted = false;       // sent as a POST body (a form), not in the URL
     FormFields fields;
     // What the message's ExecuteAction gets: "ClosE" for its close button,
     // else the fields joined by "|".
@@ -118,8 +119,9 @@ AssistantForm ReadAssistantForm(const HttpRequest& request, const std::vector<st
 // What the form asks for, in the order the site decides it.
 enum AssistantStep {
     STEP_NOT_ANSWERED,  // no user id: the form target is served as a file
-    STEP_LOGIN,         // the login form: the password decides
-    STEP_NO_SESSION,    // anything else without a running session: the login or entry page
+    STEP_LOGIN,         // the login form, posted: the password decides
+    STEP_NO_SESSION,    // anything else without a running session, and a login sent in a URL (which
+                        // any page can make a browser fetch): the login or entry page
     STEP_LOGOUT,
     STEP_COMPOSE,
     STEP_MESSAGE,       // an action of one of the user's messages

@@ -341,12 +341,13 @@ class SitePassword(unittest.TestCase):
             page = p.ask(other, LISTING, source="127.0.0.2")
             self.assertIn(b"Please type your password.", page)
             self.assertNotRegex(page.decode("latin-1"), r"(?i)win\.ini")
-            # A login form sent by GET, as a form with method GET does.
+            # A login sent by GET (any page can make the browser fetch one):
+            # no login, and no failure counted against the address.
             uid = user_id(get(p.port, p.site, source="127.0.0.4"))
             page = get(p.port, "%s?%s" % (p.form, urllib.parse.urlencode({"req": "sesame", "PW": "GO",
                                                                              "UserID": uid})), source="127.0.0.4")
-            self.assertEqual(user_id(page), uid)
-            self.assertNotIn(b"Please type your password.", page)
+            self.assertNotEqual(user_id(page), uid)
+            self.assertIn(b"Please type your password.", page)
             # Its line is written after the answer went out.
             wait_until(lambda: "127.0.0.4 - " in p.access_log() and "PW=GO" in p.access_log(), WAIT,
                      "the GET login's line in the access log")

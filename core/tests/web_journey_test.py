@@ -27,6 +27,7 @@ root = os.environ["VX_SOURCE_ROOT"]
 build = os.environ["VX_BUILD_DIR"]
 sys.path.insert(0, os.path.join(root, "testsupport", "python"))
 sys.path.insert(0, os.path.join(root, "websrv", "tests"))
+import html5lib  # noqa: E402
 import vxassistant  # noqa: E402
 from browser_test import Browser  # noqa: E402
 from vxtest import smtp_server, wait_until  # noqa: E402
@@ -47,7 +48,7 @@ MAILS = [
 # forward marks it read, so the forwards ask for all messages.)
 REQUESTS = [
     ("Please send me a summary of new messages.", r"Summary of messages\."),
-    ("What time is it?", r"\d+ : \d\d [AP]M"),
+    ("What time is it?", r"\b(?:0[1-9]|1[0-2]) : [0-5]\d [AP]M"),  # the 12-hour clock
     ("Please send me a summary of new messages.", r"Summary of messages\."),
     ('Please send me a list of the files in "C:\\windows".', r"(?i)win\.ini"),
     ("Send me all my old messages.", r"Noon at the usual place\."),
@@ -124,6 +125,57 @@ class JourneyBrowser(Browser):
             time.sleep(0.2)
         raise AssertionError("no response for %s within 60 s" % url)
 
+    def wait_new_page(self, what, timeout=120):
+        # Each page is looked at as soon as it is shown: the browser keeps a
+        # page's bytes only while it is the one shown.
+        super().wait_new_page(what, timeout)
+        self.seen_faults = getattr(self, "seen_faults", []) + self.read_pages()
+
+    def page_faults(self):
+        """The faults of every page shown since the last call (see read_pages)."""
+        found = getattr(self, "seen_faults", []) + self.read_pages()
+        self.seen_faults = []
+        return found
+
+    def read_pages(self):
+        """What is wrong with the pages the browser got since the last call:
+        HTML that does not parse cleanly (html5lib's parse errors: a form in
+        a form, a missing doctype...), a charset other than the bytes' own
+        (the pages are UTF-8), an Allow header on the answer to a POST."""
+        faults = []
+        methods = {e["params"]["requestId"]: e["params"]["request"]["method"]
+                   for e in self.events if e["method"] == "Network.requestWillBeSent"}
+        start = getattr(self, "checked", 0)
+        self.checked = len(self.events)
+        for e in self.events[start:]:
+            if e["method"] != "Network.responseReceived" or e["params"].get("type") != "Document":
+                continue
+            r = e["params"]["response"]
+            url = r["url"]
+            if not r.get("mimeType", "").startswith("text/html"):
+                continue
+            try:
+                got = self.call("Network.getResponseBody", requestId=e["params"]["requestId"])
+            except RuntimeError as ex:
+                faults.append("%s: its page could not be read back (%s)" % (url, ex))
+                continue
+            data = base64.b64decode(got["body"]) if got.get("base64Encoded") else got["body"].encode("utf-8")
+            headers = {k.lower(): v for k, v in r.get("headers", {}).items()}
+            if methods.get(e["params"]["requestId"]) == "POST" and "allow" in headers:
+                faults.append("%s: the answer to a POST says Allow: %s" % (url, headers["allow"]))
+            declared = re.search(rb'charset=([\w-]+)', data[:1024])
+            if not declared or declared.group(1).lower() != b"utf-8":
+                faults.append("%s: declares %s, not utf-8" % (url, declared and declared.group(1)))
+            try:
+                data.decode("utf-8")
+            except UnicodeDecodeError as ex:
+                faults.append("%s: its bytes are not UTF-8 (%s)" % (url, ex))
+            parser = html5lib.HTMLParser()
+            parser.parse(data)
+            for pos, code, args in parser.errors:
+                faults.append("%s: line %d col %d: %s %s" % (url, pos[0], pos[1], code, args))
+        return faults
+
     def links(self):
         return self.eval("Array.from(document.links).map(a => a.href)") or []
 
@@ -192,6 +244,7 @@ class WebJourney(unittest.TestCase):
                 browser.start_watching()
                 self.assertEqual(browser.visit(app.site)[0], 200)
                 browser.shot("01-entry")
+                faults = browser.page_faults()
                 self.assertIn("how can I assist you?", browser.text())
                 # The program's factory colours: text and greeting black on white.
                 self.assertEqual(browser.colours("body"), READABLE)
@@ -205,6 +258,10 @@ class WebJourney(unittest.TestCase):
                         browser.shot("%02d-request" % (i + 2))
                         self.assertGreater(len(re.findall(answer, browser.text())), before,
                                            "no answer:\n" + browser.text()[:3000])
+                        # No session id or stored copy's tag is shown to the user.
+                        self.assertNotIn("Web Request", browser.text())
+                        self.assertIsNone(re.search(r"[0-9a-f]{32}", browser.text()), browser.text()[:3000])
+                        faults += browser.page_faults()
                         if answer in COLOURED:
                             self.assertEqual(browser.colours(*COLOURED[answer]), READABLE)
 
@@ -226,6 +283,7 @@ class WebJourney(unittest.TestCase):
                     status, shown = browser.visit(url)
                     table.append((status, "page" if shown else "file", url))
                     if shown:
+                        faults += browser.page_faults()
                         queue += [u for u in browser.links() if u not in visited]
                         if browser.overflow():
                             wide.append((url, browser.too_wide()))
@@ -238,6 +296,11 @@ class WebJourney(unittest.TestCase):
                 self.assertEqual(browser.problems(), [])
                 attachments = [u for _, _, u in table if urllib.parse.urlsplit(u).path.endswith("notes.txt")]
                 self.assertTrue(attachments, "a link to the forwarded attachment")
+                # Its link says the file's own name.
+                self.assertEqual(browser.visit(summary_page)[0], 200)
+                texts = browser.eval("Array.from(document.links).filter(a => a.href.includes('notes.txt'))"
+                                     ".map(a => a.textContent)")
+                self.assertTrue(texts and all(t == "notes.txt" for t in texts), texts)
                 for url in attachments:
                     with urllib.request.urlopen(url, timeout=60) as r:
                         self.assertEqual(r.read(), b"Bring the menu.\n", url)
@@ -266,6 +329,25 @@ class WebJourney(unittest.TestCase):
                             browser.eval("document.querySelector('input[name=ATTch]').checked = true")
                         browser.shot("20-%s-form" % link.strip("[]"))
                         browser.submit_with('input[name="Send"]')
+                        # The send is confirmed on the page at once.
+                        self.assertIn("is queued and will be sent.", browser.text())
+                        if attached:
+                            self.assertIn("Attached: notes.txt.", browser.text())
+                        faults += browser.page_faults()
+
+                # A new mail from the Compose form: no box that attaches
+                # nothing; its send is confirmed too.
+                browser.submit_with('input[name="COMPOSE"]')
+                self.assertFalse(browser.eval("!!document.querySelector('input[name=emSend]')"
+                                              ".closest('table').querySelector('input[name=ATTch]')"))
+                browser.type_into('input[name="EmAddr"]', "pal@example.com")
+                browser.type_into('input[name="Subjt"]', "Written on the site")
+                browser.type_into('textarea[name="MBody"]', "Hello from the web.")
+                browser.submit_with('input[name="emSend"]')
+                browser.shot("21-compose-sent")
+                self.assertIn("Your mail \"Written on the site\" to pal@example.com is queued and will be sent.",
+                              browser.text())
+                faults += browser.page_faults()
 
                 def sent(subject):
                     for _, rcpts, content in list(received):
@@ -274,8 +356,9 @@ class WebJourney(unittest.TestCase):
                             return rcpts, msg
                     return None
 
-                wait_until(lambda: sent("RE: Lunch plans") and sent("FW: Lunch plans"), 120,
-                         "the reply and the forward at the SMTP server")
+                wait_until(lambda: sent("RE: Lunch plans") and sent("FW: Lunch plans") and sent("Written on the site"),
+                           120, "the reply, the forward and the new mail at the SMTP server")
+                self.assertEqual(sent("Written on the site")[0], ["pal@example.com"])
                 rcpts, _ = sent("RE: Lunch plans")
                 self.assertEqual(rcpts, ["alice@example.com"])
                 rcpts, forward = sent("FW: Lunch plans")
@@ -312,7 +395,30 @@ class WebJourney(unittest.TestCase):
                 browser.shot("41-small-device-compose")
                 small.append(("the mail form", browser.overflow() and browser.too_wide()))
                 self.assertEqual([s for s in small if s[1]], [], "small-device pages that scroll sideways at 360")
+                # The reply form's labels stay whole at 360 pixels ("Subject:"
+                # on one line, not "Subje" over "ct:").
+                browser.type_into('input[name="req"]', "Send me all my old messages.")
+                browser.submit_with('input[name="B1"]')
+                index = browser.eval("Array.from(document.links).filter(a => a.textContent === '[reply]')"
+                                     ".findIndex(a => a.parentElement.innerText.includes('Noon at the usual place.'))")
+                self.assertGreaterEqual(index, 0)
+                self.assertEqual(browser.follow("[reply]", index), 200)
+                browser.shot("42-small-device-reply-form")
+                lines = browser.eval("""Array.from(document.querySelectorAll('td'))
+                    .filter(t => ['To:', 'Subject:', 'Email to :', 'Subject :'].includes(t.textContent.trim()))
+                    .map(t => { const r = document.createRange(); r.selectNodeContents(t);
+                                return [t.textContent.trim(), r.getClientRects().length]; })""")
+                self.assertTrue(lines, "no labels on the reply form")
+                self.assertEqual([l for l in lines if l[1] != 1], [], "labels broken over lines at 360 pixels")
+                self.assertEqual(browser.overflow(), 0, browser.too_wide())
+                faults += browser.page_faults()
                 self.assertEqual(browser.problems(), [])
+                self.assertEqual(faults, [], "faults of the pages:\n" + "\n".join(faults))
+                # The access log writes the zone with its sign.
+                with open(os.path.join(app.prog, "Vindalex_WWW_Server.log"), encoding="latin-1") as f:
+                    log = f.read()
+                self.assertRegex(log, r'\[\d+/\w{3}/\d{4}:\d\d:\d\d:\d\d [+-]\d{4}\] "GET ')
+                self.assertNotRegex(log, r':\d\d:\d\d:\d\d [ \d]\d{3}\] ')
             finally:
                 if browser:
                     browser.close()

@@ -184,6 +184,8 @@ void MAPIOutgoingMessage::DeliverMode0()
         }
 
         ULONG result = m_pSession ? m_pSession->SendMail(m_Message, 0, nullptr) : MAPI_E_INVALID_SESSION;
+        if (m_pResult)
+            *m_pResult = result;
         if (result != 0)
             Log(CMAPILogon::GetErrorText(result));
     } catch (...) {

@@ -32,6 +32,9 @@ public:
     // Mail that a person wrote (the web pages' forms): it goes out without
     // the automatic mark that the assistant's own answers carry.
     void WrittenByUser() { m_bAutomatic = false; }
+    // Mail: *result gets what the mail system answered the send (0: it took
+    // the mail) once the destructor sent it.
+    void ReportTo(ULONG* result) { m_pResult = result; }
 
 private:
     void DeliverMode0();
@@ -56,4 +59,5 @@ private:
     int m_nMode;
     int m_nMailMode;
     bool m_bAutomatic = true;
+    ULONG* m_pResult = nullptr;
 };

@@ -30,6 +30,13 @@ CString WebUser(const CString& to, int mode)
     return to.Mid(kWebRequestLength);
 }
 
+CString ShownRequester(const CString& to)
+{
+    if (DeliveryMode(to, kModeMail) == kModeWeb)
+        return "the web user";
+    return to;
+}
+
 CString WebCopyName(const CString& tag, const CString& path)
 {
     CString name;

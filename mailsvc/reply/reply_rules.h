@@ -22,6 +22,10 @@ int DeliveryMode(const CString& to, int mode);
 // (mode 2) or the whole requester (mode 9). Empty when there is none.
 CString WebUser(const CString& to, int mode);
 
+// The requester as an answer or a log line names it: a web requester's
+// session id is no one's name ("the web user"); anyone else as given.
+CString ShownRequester(const CString& to);
+
 // Name of an attachment's copy in the web folder: tag, "-", the file's
 // name and extension ("<tag>-pic.jpg").
 CString WebCopyName(const CString& tag, const CString& path);

@@ -147,10 +147,28 @@ void CHTMLMsg::Close(CString reason)
     delete this;
 }
 
+std::vector<CString> CHTMLMsg::TakeAttachmentNames()
+{
+    std::vector<CString> names;
+    while (!m_AttachmentNames.IsEmpty())
+        names.push_back(m_AttachmentNames.RemoveHead());
+    return names;
+}
+
 CString CHTMLMsg::BodyMarkup()
 {
     return ToCString(webmsg::BodyToHTML(m_strBody));
 }
+
+namespace {
+// A web requester is "Web Request" and the user's session id: no name to
+// show anyone (the id is the session's key).
+CString ShownSender(const CString& sender)
+{
+    static const char kWebRequester[] = "Web Request";
+    return std::strncmp(sender, kWebRequester, sizeof kWebRequester - 1) == 0 ? CString() : sender;
+}
+}  // namespace
 
 CString CHTMLMsg::RenderHTML()
 {
@@ -165,18 +183,21 @@ CString CHTMLMsg::RenderHTML()
         const CString& name = m_AttachmentNames.GetNext(pos);
         const std::string link = "\"/~@assistant@/" + webmsg::EscapeURLText(name) + query + "\"";
         attachments += "<tr><td><center><a href=" + link + ">";
+        // The copy's stored name begins with its tag: the link says the
+        // file's own name.
+        const std::string shown = webmsg::EscapeHTML(webmsg::WebFileOriginalName(name));
         if (webmsg::IsPictureName(name))
-            attachments += "<img src=" + link + ">";
+            attachments += "<img src=" + link + " alt=\"" + shown + "\">";
         else
-            attachments += webmsg::EscapeHTML(name);
-        attachments += "</a></tr>";
+            attachments += shown;
+        attachments += "</a></center></td></tr>";
     }
 
     const webmsg::Placeholders values = {
         {"body", static_cast<const char*>(BodyMarkup())},
         {"attachments", attachments},
         {"subject", webmsg::EscapeHTML(m_strSubject)},
-        {"sender", webmsg::EscapeHTML(m_strSender)},
+        {"sender", webmsg::EscapeHTML(ShownSender(m_strSender))},
         {"date", webmsg::EscapeHTML(m_strDate)},
         {"msgid", std::to_string(m_nMessageID)},
     };
@@ -283,6 +304,9 @@ CHTMLMsg* CZLMHTMLMgr::FindMessage(int messageID, const CString& user)
 
 bool CZLMHTMLMgr::ExecuteMessageAction(int messageID, const CString& user, const CString& action)
 {
+    // What the action leaves for later (a mail to send) is done after the
+    // lock is given back, unless a caller further out waits with it longer.
+    WebWorkLater later;
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     CHTMLMsg* m = FindMessage(messageID, user);
     if (!m)
@@ -317,36 +341,43 @@ bool CZLMHTMLMgr::FindAttachmentOwner(const CString& name, CString& user)
     return false;
 }
 
+bool CZLMHTMLMgr::GoesBefore(const Session& a, const Session& b, time_t now)
+{
+    // Unused first, the oldest of them; then used, but not lately, the one
+    // used longest ago; a session used in the last minutes only when nothing
+    // else is left, and then the newest: a flood gives up its own latest
+    // rather than the sessions that were there before it.
+    const time_t recent = now - kRecentMinutes * 60 + kSessionHours * 3600;
+    const int rankA = !a.proven ? 0 : a.expires <= recent ? 1 : 2;
+    const int rankB = !b.proven ? 0 : b.expires <= recent ? 1 : 2;
+    if (rankA != rankB)
+        return rankA < rankB;
+    if (rankA == 0)
+        return a.made < b.made;
+    if (rankA == 1)
+        return a.expires < b.expires || (a.expires == b.expires && a.made < b.made);
+    return a.made > b.made;
+}
+
+std::string CZLMHTMLMgr::FirstToGoOf(uint32_t address, time_t now) const
+{
+    const std::pair<const std::string, Session>* pick = nullptr;
+    for (const auto& entry : m_sessions)
+        if (entry.second.address == address && (!pick || GoesBefore(entry.second, pick->second, now)))
+            pick = &entry;
+    return pick ? pick->first : std::string();
+}
+
 std::string CZLMHTMLMgr::EvictionVictim(uint32_t address) const
 {
+    const time_t now = CTime::GetCurrentTime().GetTime();
     // An address at its share gives up one of its own sessions.
     if (address != 0) {
         auto count = m_perAddress.find(address);
         if (count != m_perAddress.end() && count->second >= kMaxPerAddress) {
-            const std::pair<const std::string, Session>* pick = nullptr;
-            for (const auto& entry : m_sessions) {
-                if (entry.second.address != address)
-                    continue;
-                if (!pick) {
-                    pick = &entry;
-                    continue;
-                }
-                const Session& a = entry.second;
-                const Session& b = pick->second;
-                // Unused before used; among unused the oldest, among used
-                // the one that expires first (used longest ago).
-                bool better;
-                if (a.proven != b.proven)
-                    better = !a.proven;
-                else if (!a.proven)
-                    better = a.made < b.made;
-                else
-                    better = a.expires < b.expires || (a.expires == b.expires && a.made < b.made);
-                if (better)
-                    pick = &entry;
-            }
-            if (pick)
-                return pick->first;
+            const std::string pick = FirstToGoOf(address, now);
+            if (!pick.empty())
+                return pick;
         }
     }
     if (m_sessions.size() < static_cast<size_t>(kMaxSessions))
@@ -354,9 +385,8 @@ std::string CZLMHTMLMgr::EvictionVictim(uint32_t address) const
     // A full table: the oldest session nobody used.
     if (!m_unproven.empty())
         return m_unproven.begin()->second;
-    // Every session is in use: the one used longest ago of the address
-    // that holds the most (a flood's own first); sessions of no known
-    // address count as one address.
+    // Every session is in use: one of the address that holds the most (a
+    // flood's own first); sessions of no known address count as one address.
     uint32_t busiest = 0;
     int most = -1;
     std::unordered_map<uint32_t, int> counts = m_perAddress;
@@ -370,12 +400,8 @@ std::string CZLMHTMLMgr::EvictionVictim(uint32_t address) const
             most = c.second;
             busiest = c.first;
         }
-    for (const auto& e : m_byExpiry) {
-        auto it = m_sessions.find(e.second);
-        if (it != m_sessions.end() && it->second.address == busiest)
-            return e.second;
-    }
-    return m_byExpiry.begin()->second;
+    const std::string pick = FirstToGoOf(busiest, now);
+    return pick.empty() ? m_byExpiry.begin()->second : pick;
 }
 
 void CZLMHTMLMgr::RenewSession(const CString& user, bool proven, uint32_t address)
@@ -460,6 +486,19 @@ void CZLMHTMLMgr::EndUserSession(CString user)
     EndSessionLocked(user);
 }
 
+void CZLMHTMLMgr::CloseAllMessages()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    while (!m_messages.empty()) {
+        CHTMLMsg* m = m_messages.front();
+        m_messages.erase(m_messages.begin());
+        try {
+            m->Close("shutdown");
+        } catch (...) {
+        }
+    }
+}
+
 void CZLMHTMLMgr::EndSessionLocked(const CString& user)
 {
     for (;;) {
@@ -530,4 +569,88 @@ bool WebRequestActsForOwner(const CString& requester)
     if (!t_webRequest.set || !t_webRequest.owner || r.compare(0, n, kPrefix) != 0)
         return false;
     return r.substr(n) == t_webRequest.user;
+}
+
+// ---- work for when no lock is held ----
+
+namespace {
+thread_local WebWorkLater* t_outermostLater = nullptr;
+}  // namespace
+
+WebWorkLater::WebWorkLater() : m_outermost(t_outermostLater == nullptr)
+{
+    if (m_outermost)
+        t_outermostLater = this;
+}
+
+WebWorkLater::~WebWorkLater()
+{
+    Run();
+    if (m_outermost)
+        t_outermostLater = nullptr;
+}
+
+void WebWorkLater::Run()
+{
+    if (!m_outermost)
+        return;
+    // Work may defer more work: it joins the list and is done too.
+    while (!m_work.empty()) {
+        std::function<void()> work = std::move(m_work.front());
+        m_work.erase(m_work.begin());
+        try {
+            work();
+        } catch (...) {
+        }
+    }
+}
+
+void DeferWebWork(std::function<void()> work)
+{
+    if (t_outermostLater) {
+        t_outermostLater->m_work.push_back(std::move(work));
+        return;
+    }
+    try {
+        work();
+    } catch (...) {
+    }
+}
+
+void PostWebNotice(const CString& user, const CString& subject, const CString& text)
+{
+    // A session that ended meanwhile gets no new one from a notice.
+    if (user.IsEmpty() || !g_HTMLMgr.IsActiveSession(user))
+        return;
+    CHTMLMsg* notice = new CHTMLMsg;
+    notice->m_strUserID = user;
+    notice->m_strSubject = subject;
+    notice->m_strDate = CTime::GetCurrentTime().Format("%c");
+    notice->m_strBody = text;
+    g_HTMLMgr.AttachMessage(notice);
+}
+
+void FinishWebMail(const CString& user, const CString& to, const CString& subject, const std::vector<CString>& files,
+                   bool attachAsked, unsigned long result)
+{
+    // The mail has its own copy of the files by now (or failed): the web
+    // folder's go either way.
+    CString names;
+    for (const CString& name : files) {
+        const CString path = webmsg::WebFilePath(CWMOptions::m_strAssistantWWWDir, name);
+        if (!path.IsEmpty())
+            webmsg::DeleteWebFile(path);
+        names += (names.IsEmpty() ? "" : ", ") + webmsg::WebFileOriginalName(name);
+    }
+    const CString what = "Your mail \"" + subject + "\" to " + to;
+    if (result != 0) {
+        PostWebNotice(user, "Mail not sent.", what + " could not be handed to the mail system; nothing was sent.");
+        return;
+    }
+    CString text = what + " is queued and will be sent.";
+    if (!names.IsEmpty())
+        text += "\r\nAttached: " + names + ".";
+    else if (attachAsked)
+        text += "\r\nNo file was attached: this mail had none to send.";
+    PostWebNotice(user, "Mail queued.", text);
 }

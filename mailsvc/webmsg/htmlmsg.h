@@ -48,6 +48,9 @@ public:
     char m_szBackTag[8];  // "gsMLMTH"
 
 protected:
+    // The attachment names, which the caller owns from now on (with their
+    // files): this message no longer deletes them.
+    std::vector<CString> TakeAttachmentNames();
     // The body's markup in the message block. By default the body is text from
     // outside and is escaped; a page that composes its own markup (links, forms)
     // overrides this and escapes whatever outside text it puts in.
@@ -94,10 +97,11 @@ public:
     // to every visitor). address: the client's IPv4 address (0 unknown),
     // kept from the session's start.
     // Room for a new session: an address that holds its share
-    // (kMaxPerAddress) gives up one of its own, its oldest unused one first,
-    // else the one it used longest ago. A full table gives up its oldest
-    // unused session; only when none is left, the session used longest ago
-    // of the address that holds the most.
+    // (kMaxPerAddress) gives up one of its own: its oldest unused one first,
+    // else the one it used longest ago if that was more than kRecentMinutes
+    // ago, else its newest. A full table gives up its oldest unused session;
+    // only when none is left, one of the address that holds the most, in the
+    // same order.
     void ActivateSession(CString user, bool proven = true, std::uint32_t address = 0);
     // The user's session logged in with the site password (it ends with the
     // session).
@@ -106,6 +110,8 @@ public:
     // Ends every session that has expired.
     void CheckForSessionTimeouts();
     void EndUserSession(CString user);
+    // Closes every user's messages (the server stops); the sessions stay.
+    void CloseAllMessages();
     int CHTMLMgr();
     void DeInIt();
     CString LoadHTMLResource(int resourceID);
@@ -124,6 +130,8 @@ public:
     // them from one client address.
     static constexpr int kMaxSessions = 1000;
     static constexpr int kMaxPerAddress = kMaxSessions / 4;
+    // A session used this lately is in use: it goes last.
+    static constexpr int kRecentMinutes = 10;
 
 private:
     struct Session {
@@ -137,6 +145,8 @@ private:
     // The session to end so that address (0 none) may start one; empty when
     // no session must end.
     std::string EvictionVictim(uint32_t address) const;
+    static bool GoesBefore(const Session& a, const Session& b, time_t now);
+    std::string FirstToGoOf(uint32_t address, time_t now) const;
     void EndSessionLocked(const CString& user);
     void EndExpiredLocked();
 
@@ -152,6 +162,38 @@ private:
 };
 
 extern CZLMHTMLMgr g_HTMLMgr;
+
+// Work that a message's action leaves for when no lock is held any more:
+// handing a mail to the mail system, which may talk to a relay. While a
+// WebWorkLater lives on the calling thread, DeferWebWork keeps the work in the
+// outermost one, which does it when it ends; without one the work is done at
+// once.
+void DeferWebWork(std::function<void()> work);
+class WebWorkLater {
+public:
+    WebWorkLater();
+    ~WebWorkLater();
+    WebWorkLater(const WebWorkLater&) = delete;
+    WebWorkLater& operator=(const WebWorkLater&) = delete;
+    // Does the work kept so far (the outermost one only).
+    void Run();
+
+private:
+    bool m_outermost;
+    std::vector<std::function<void()>> m_work;
+    friend void DeferWebWork(std::function<void()> work);
+};
+
+// Tells a web user on their page what became of something done for them (a
+// mail written on the site: queued, or why not).
+void PostWebNotice(const CString& user, const CString& subject, const CString& text);
+
+// After a mail written on the site went to the mail system (result: what it
+// answered, 0 when it took the mail): the web folder's copies that went with
+// it are deleted, and the writer is told on the page that the mail is queued
+// (with what it carries), or that nothing was sent.
+void FinishWebMail(const CString& user, const CString& to, const CString& subject, const std::vector<CString>& files,
+                   bool attachAsked, unsigned long result);
 
 // The web request the calling thread works on, as the web server marks it
 // while the engine or a message's action runs for it: the web user's id and

@@ -3,6 +3,7 @@
 #include "webmsg/htmltext.h"
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 
@@ -114,8 +115,13 @@ CString NewWebFileTag()
 
 CString WebFileOriginalName(const CString& stored)
 {
-    int dash = stored.Find('-');
-    return dash >= 0 ? stored.Mid(dash + 1) : stored;
+    // Only a tag (32 hex digits) and its "-" go: a name that has no tag keeps
+    // every dash of its own.
+    const char* s = stored;
+    int n = 0;
+    while (n < 32 && std::isxdigit(static_cast<unsigned char>(s[n])))
+        ++n;
+    return n == 32 && s[32] == '-' ? stored.Mid(33) : stored;
 }
 
 } // namespace webmsg

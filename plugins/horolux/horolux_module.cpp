@@ -91,7 +91,7 @@ int CTimeRequest::Run()
     }
     MAPIOutgoingMessage answer(&g_PlugInMapi, m_PlugIn.m_pLog, m_pRecipient, &m_PlugIn.m_strMyName, mode);
     CString subject;
-    CString text = FormatNow(date ? "%A, %B %d, %Y" : "%H : %M %p");
+    CString text = FormatNow(date ? "%A, %B %d, %Y" : "%I : %M %p");
     answer.Subject(&subject);
     answer.Text(&text);
     return 1;

@@ -202,6 +202,17 @@ int CPictureRequest::Run()
         if (captured)
             answer.Attach(path);
     }
+    // A person named on the web page got the mail: the one who asked there
+    // is told what happened.
+    if (m_PlugIn.m_nInterfaceMode == MODE_WEB && m_pRecipient != m_pRequester && m_pRequester) {
+        MAPIOutgoingMessage told(&g_PlugInMapi, m_PlugIn.m_pLog, m_pRequester, &m_PlugIn.m_strMyName, MODE_WEB);
+        CString subject = "Image Response.";
+        CString text = captured ? "I have captured an image and mailed it to " + *m_pRecipient + ".\r\n"
+                                : "There were some problems capturing image, so nothing was sent to " +
+                                      *m_pRecipient + ". Sorry.\r\n";
+        told.Subject(&subject);
+        told.Text(&text);
+    }
     if (!captured || mode == MODE_EMAIL)
         ::DeleteFileA(path);
     m_PlugIn.Services().LogOff();

@@ -8,6 +8,7 @@
 #include "webmsg/webfiles.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 const UINT IDR_REPLY_FORM = 189;
@@ -128,23 +129,36 @@ void CReplyFormPage::ExecuteAction(CString action)
         // Nothing to send to: say so rather than hand the mail system no recipient.
         g_PlugIn.Log(CTime::GetCurrentTime().Format("%c") + " : I could not find an e-mail address for '" +
                      FormField(action, "EmAddr=") + "'; nothing was sent.\r\n");
+        PostWebNotice(m_strUserID, "Mail not sent.",
+                      "I could not find an e-mail address for \"" + FormField(action, "EmAddr=") +
+                          "\"; nothing was sent.");
         CHTMLMsg::ExecuteAction("ClosE");
         return;
     }
-    PlugInLogon();
-    {
-        MAPIOutgoingMessage answer(&g_PlugInMapi, g_PlugIn.m_pLog, &address, &address, MODE_EMAIL);
-        answer.WrittenByUser();  // the web user's own reply or forward
-        answer.Subject(&subject);
-        answer.Text(&body);
-        if (attach)
-            for (POSITION pos = m_AttachmentNames.GetHeadPosition(); pos;)
+    // The mail takes this form's copies of the attachments over (the form
+    // deletes its own when it closes); it is handed to the mail system once
+    // no lock is held, so a slow relay holds up no one's page.
+    const std::vector<CString> files = attach ? TakeAttachmentNames() : std::vector<CString>();
+    const CString user = m_strUserID;
+    DeferWebWork([=]() mutable {
+        ULONG result = MAPI_E_FAILURE;
+        try {
+            PlugInLogon();
             {
-                const CString stored = m_AttachmentNames.GetNext(pos);
-                answer.Attach(webmsg::WebFilePath(CWMOptions::m_strAssistantWWWDir, stored),
-                              webmsg::WebFileOriginalName(stored));
+                MAPIOutgoingMessage answer(&g_PlugInMapi, g_PlugIn.m_pLog, &address, &address, MODE_EMAIL);
+                answer.WrittenByUser();  // the web user's own reply or forward
+                answer.ReportTo(&result);
+                answer.Subject(&subject);
+                answer.Text(&body);
+                for (const CString& stored : files)
+                    answer.Attach(webmsg::WebFilePath(CWMOptions::m_strAssistantWWWDir, stored),
+                                  webmsg::WebFileOriginalName(stored));
             }
-    }
-    g_PlugIn.Services().LogOff();
+            g_PlugIn.Services().LogOff();
+        } catch (...) {
+            result = MAPI_E_FAILURE;
+        }
+        FinishWebMail(user, address, subject, files, attach, result);
+    });
     CHTMLMsg::ExecuteAction("ClosE");
 }

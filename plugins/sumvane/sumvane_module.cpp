@@ -9,6 +9,7 @@
 #include "summary_page.h"
 #include "summary_reading.h"
 #include "reply/reply.h"
+#include "reply/reply_rules.h"
 #include "relvane_pages.h"
 #include "mailbox_search.h"
 
@@ -104,7 +105,7 @@ int CSummaryRequest::Run()
     m_strStatus += "messages ";
     if (!m_Reading.m_strSenderFilter.IsEmpty())
         m_strStatus += "from " + m_Reading.m_strSenderFilter + " ";
-    m_strStatus += "to " + requester + ".\r\n";
+    m_strStatus += "to " + reply::ShownRequester(requester) + ".\r\n";
     m_PlugIn.Log(m_strStatus);
 
     if (m_PlugIn.m_bTestMode)

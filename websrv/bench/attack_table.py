@@ -80,21 +80,29 @@ def answered(page):
     return page.startswith(b"HTTP/1.0 200") and b'name="req"' in page
 
 
-def normal_client(port, seconds, expected):
-    """Latencies of the answered requests (ms) and the count of all."""
+def timed_requests(seconds, fetch, good):
+    """fetch() one after another for seconds: the latencies (ms) of the
+    answers good(answer, seconds taken) accepts, and the count of all."""
     took, asked = [], 0
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         asked += 1
         start = time.monotonic()
         try:
-            answer = get(port, "/file10k.txt")
+            answer = fetch()
         except OSError:
             continue
         elapsed = time.monotonic() - start
-        if answer.startswith(b"HTTP/1.0 200") and answer.endswith(expected) and elapsed <= REQUEST_LIMIT:
+        if good(answer, elapsed):
             took.append(elapsed * 1000.0)
     return took, asked
+
+
+def normal_client(port, seconds, expected):
+    """Latencies of the answered requests (ms) and the count of all."""
+    return timed_requests(seconds, lambda: get(port, "/file10k.txt"),
+                          lambda answer, elapsed: answer.startswith(b"HTTP/1.0 200") and answer.endswith(expected)
+                          and elapsed <= REQUEST_LIMIT)
 
 
 class Attack:
@@ -253,6 +261,105 @@ class NearLimitPoster(WordyPoster):
     name = "1 KB requests of 240 words posted"
 
 
+class SixWordyPosters(WordyPoster):
+    """Six users at once, each posting 247-word requests one after another
+    through a session of its own. Beside them the normal client is another
+    user typing short requests (see typed_client)."""
+    words = 247
+    name = "six users posting 247-word requests"
+    typed = True
+
+    def targets(self):
+        return [self.one] * 6
+
+
+def typed_client(port, site, seconds):
+    """Another user's short typed requests, one after another: latencies of
+    those answered with the assistant's page (ms), and the count of all (a
+    refusal such as the busy page counts as not answered)."""
+    form = Form(port, site, 30)
+    return timed_requests(seconds, lambda: form.ask("What time is it?", 60),
+                          lambda page, elapsed: answered(page) and
+                          re.search(rb"\d+ : \d\d [AP]M", page) is not None)
+
+
+def session_flood_row(port, site):
+    """1,100 sessions opened from the owner's own address within seconds
+    (each entry page starts one, and is used at once), beside a session in
+    use: afterwards that session still gets its page, with its answer."""
+    mine = Form(port, site, 30)
+    first = mine.ask("What time is it?", 60)
+    if not answered(first):
+        return ("1,100 sessions from the owner's address", "the session in use got no answer", False)
+    count = 0
+    lock = threading.Lock()
+    started = time.monotonic()
+
+    def flood(n):
+        nonlocal count
+        for _ in range(n):
+            try:
+                f = Form(port, site, 30)
+                f.ask("", 30)
+                with lock:
+                    count += 1
+            except (OSError, RuntimeError):
+                pass
+
+    threads = [threading.Thread(target=flood, args=(110,), daemon=True) for _ in range(10)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join(300)
+    took = time.monotonic() - started
+    page = mine.ask("", 60)
+    kept = answered(page) and mine.user.encode() in page and re.search(rb"\d+ : \d\d [AP]M", page) is not None
+    note = "%d sessions in %.1f s; the session in use %s" % (count, took,
+                                                             "kept, with its answer" if kept else "LOST")
+    return ("1,100 sessions from the owner's address", note, kept)
+
+
+def cross_site_login_row(port, site, password, seconds):
+    """A page of another site in the owner's browser sends a wrong login
+    every 2 s (as a picture's address: a GET; a posted form of another site
+    is refused by its Origin); meanwhile the owner logs in with the right
+    password six times. Every right login must be taken."""
+    stop = threading.Event()
+    sent = [0]
+
+    def attacker():
+        entry = get(port, site, 30).decode("latin-1")
+        user = re.search(r'name="UserID" value="([^"]+)"', entry)
+        while not stop.is_set():
+            try:
+                get(port, "%sAssistantReply.kvx?req=wrong%d?PW=GO?UserID=%s"
+                    % (site, sent[0], user.group(1) if user else "x"), 30)
+                sent[0] += 1
+            except OSError:
+                pass
+            stop.wait(2.0)
+
+    t = threading.Thread(target=attacker, daemon=True)
+    t.start()
+    accepted, tries = 0, 6
+    try:
+        for _ in range(tries):
+            stop.wait(max(1.0, seconds / tries))
+            entry = get(port, site, 30).decode("latin-1")
+            user = re.search(r'name="UserID" value="([^"]+)"', entry)
+            if not user:
+                continue
+            body = urllib.parse.urlencode({"UserID": user.group(1), "req": password, "PW": "GO"}).encode()
+            page = get(port, site + "AssistantReply.kvx", 60, body)
+            if answered(page) and user.group(1).encode() in page:
+                accepted += 1
+    finally:
+        stop.set()
+        t.join(40)
+    return ("a cross-site wrong login every 2 s", "%d of %d right logins taken (%d wrong sent)"
+            % (accepted, tries, sent[0]), accepted == tries)
+
+
 def figures(took, asked):
     if not took:
         return 0.0, float("nan"), float("nan")
@@ -287,20 +394,25 @@ def wait_until_answering(port, site, seconds):
                        % (seconds, port, site, seen))
 
 
-def table(port, site, seconds):
+def table(port, site, seconds, password=None):
     expected = get(port, "/file10k.txt").split(b"\r\n\r\n", 1)[1]
     rows = []
-    for kind in (Slowloris, Silent, FullTable, NonReader, WordyPoster, NearLimitPoster):
-        without = figures(*normal_client(port, seconds, expected))
+    for kind in (Slowloris, Silent, FullTable, NonReader, WordyPoster, NearLimitPoster, SixWordyPosters):
+        typed = getattr(kind, "typed", False)
+        measure = (lambda: typed_client(port, site, seconds)) if typed else \
+            (lambda: normal_client(port, seconds, expected))
+        without = figures(*measure())
         attack = kind(port, site) if issubclass(kind, WordyPoster) else kind(port)
         attack.start()
         time.sleep(2)  # the attack in place before the normal client starts
         try:
-            took, asked = normal_client(port, seconds, expected)
+            took, asked = measure()
         finally:
             attack.stop()
         with_it = figures(took, asked)
-        met = with_it[0] >= TARGET_ANSWERED and with_it[1] < TARGET_MEDIAN_MS
+        # Another user's typed request waits its turn behind the long ones:
+        # every one is answered (none refused while the queue has room).
+        met = with_it[0] >= 100.0 if typed else with_it[0] >= TARGET_ANSWERED and with_it[1] < TARGET_MEDIAN_MS
         rows.append((kind.name, without, with_it, met, "%d %s" % (attack.count, kind.unit)))
         time.sleep(1)
     print()
@@ -309,8 +421,16 @@ def table(port, site, seconds):
     for name, without, with_it, met, note in rows:
         cell = lambda f: "%5.1f%% %7.1f %7.1f" % f
         print("%-40s %-24s %-24s %-8s %s" % (name, cell(without), cell(with_it), "met" if met else "MISSED", note))
-    print("(target: >= %g%% answered, median < %g ms)" % (TARGET_ANSWERED, TARGET_MEDIAN_MS))
-    return 0 if all(r[3] for r in rows) else 1
+    print("(target: >= %g%% answered, median < %g ms; another user's typed requests beside the posters: "
+          "all answered)" % (TARGET_ANSWERED, TARGET_MEDIAN_MS))
+    site_rows = [session_flood_row(port, site)]
+    if password:
+        site_rows.append(cross_site_login_row(port, site, password, seconds))
+    print()
+    print("The site's sessions and logins")
+    for name, note, met in site_rows:
+        print("%-40s %-8s %s" % (name, "held" if met else "MISSED", note))
+    return 0 if all(r[3] for r in rows) and all(r[2] for r in site_rows) else 1
 
 
 def run_program(folder, seconds):
@@ -328,7 +448,31 @@ def run_program(folder, seconds):
     app.start()
     try:
         wait_until_answering(app.port, site, 240)
-        return table(app.port, site, seconds)
+        result = table(app.port, site, seconds)
+    finally:
+        if not app.stop():
+            print("the program did not end after WM_CLOSE and was killed")
+    # Logins need a site password: the program once more, with one.
+    password = "sesame%d" % os.getpid()
+    app = vxassistant.Assistant(folder + "-login", "AttackLogin%d" % os.getpid())
+    app.registry("[%s\\Korvaneant1]\n\"kVWSPW\"=\"%s\"\n" % (vxassistant.KEY, password))
+    site = "/~%s/" % app.name.replace(" ", "-")
+    app.start()
+    try:
+        deadline = time.monotonic() + 240
+        while True:
+            try:
+                entry = get(app.port, site, 30).decode("latin-1")
+                if "Please type your password." in entry:
+                    break
+            except OSError:
+                pass
+            if time.monotonic() > deadline:
+                raise RuntimeError("waited 240 s for the login page at 127.0.0.1:%d%s" % (app.port, site))
+            time.sleep(0.5)
+        name, note, met = cross_site_login_row(app.port, site, password, seconds)
+        print("%-40s %-8s %s" % (name, "held" if met else "MISSED", note))
+        return result if met else 1
     finally:
         if not app.stop():
             print("the program did not end after WM_CLOSE and was killed")

@@ -184,6 +184,13 @@ class SiteInBrowser(unittest.TestCase):
             self.assertIsNotNone(found, "the mail did not reach the outbox")
             self.assertIn(b"1+1=2 & done.", found)
 
+            # The page says the mail is queued, on top; closing that notice
+            # and then the answer takes each off the page.
+            self.assertIn("Your mail \"%s\" to friend@example.com is queued and will be sent." % subject,
+                          browser.text())
+            self.assertIn("Answer: what time", browser.text())
+            browser.submit_with('form[name="close"] input[name="B3"]')
+            self.assertNotIn("is queued and will be sent.", browser.text())
             self.assertIn("Answer: what time", browser.text())
             browser.submit_with('form[name="close"] input[name="B3"]')
             browser.shot("05-closed")

@@ -328,7 +328,19 @@ TEST(HttpParse, AccessLogLinesAreData)
     const unsigned char addr[4] = {127, 0, 0, 1};
     LogTime t = {2026, 12, 10, 13, 5, 9, -60};
     EXPECT_EQ(FormatAccessLogLine(addr, "", t, "GET /a HTTP/1.0", 200, 1234),
-              "127.0.0.1 - - [10/Dec/2026:13:05:09 -060] \"GET /a HTTP/1.0\" 200 1234\n");
+              "127.0.0.1 - - [10/Dec/2026:13:05:09 +0100] \"GET /a HTTP/1.0\" 200 1234\n");
+    // The zone with its sign: local time's offset from UTC.
+    const struct {
+        long bias;
+        const char* zone;
+    } zones[] = {{0, "+0000"}, {300, "-0500"}, {-330, "+0530"}, {-840, "+1400"}, {720, "-1200"}};
+    for (const auto& z : zones) {
+        LogTime at = t;
+        at.biasMinutes = z.bias;
+        EXPECT_NE(FormatAccessLogLine(addr, "", at, "GET / HTTP/1.0", 200, 1).find(std::string(" ") + z.zone + "]"),
+                  std::string::npos)
+            << z.bias;
+    }
     std::string line = FormatAccessLogLine(addr, "ann\r\nx", t, "GET /%s%n%x\r\n127.0.0.1 fake", 404, 0);
     EXPECT_EQ(line.find('\r'), std::string::npos);
     EXPECT_EQ(line.find('\n'), line.size() - 1);

@@ -33,7 +33,8 @@ std::string g_folder;
 // Answers "time" as a web message ("attach" with the file "<folder>\note.txt"
 // attached), "slow" by waiting for ever (a request still in progress when the
 // server stops), "whoami" with "owner" or "guest" as a plug-in would find the
-// requester (acting for the owner or not); anything else is not understood.
+// requester (acting for the owner or not), "long ..." as the rest after
+// 0.3 s; anything else is not understood.
 int StandInProcess(CString* text, CString* address, CString* name, CString* subject, CString* messageText,
                    CZLMMapiFile*, int pass, int, int mode)
 {
@@ -46,6 +47,8 @@ int StandInProcess(CString* text, CString* address, CString* name, CString* subj
         ::WaitForSingleObject(g_never, INFINITE);
         return 0;
     }
+    if (text->Find("long") >= 0)
+        ::Sleep(300);  // a long request's parse
     if (text->Find("whoami") >= 0) {
         CString log;
         CString from = "Assistant";

@@ -215,6 +215,15 @@ TEST(SiteRules, TheAssistantFormAndItsSteps)
     EXPECT_EQ(link.user, "u1");
     EXPECT_EQ(link.messageId, 7);
     EXPECT_EQ(ChooseAssistantStep(link, true), STEP_MESSAGE);
+
+    // A login in a URL (any page can make a browser fetch one) is no login
+    // attempt, with a session or without.
+    AssistantForm got = ReadAssistantForm(
+        Parse("GET /~Ann-Lee/AssistantReply.kvx?req=wrong?PW=GO?UserID=u1 HTTP/1.0\r\n\r\n"), exits);
+    EXPECT_FALSE(got.posted);
+    EXPECT_EQ(ChooseAssistantStep(got, false), STEP_NO_SESSION);
+    EXPECT_EQ(ChooseAssistantStep(got, true), STEP_NO_SESSION);
+    EXPECT_TRUE(post("UserID=u1&req=wrong&PW=GO").posted);
 }
 
 TEST(SiteRules, RoutesByFileName)

@@ -389,7 +389,7 @@ class Protocol(unittest.TestCase):
         curl(self.site.base + "/%25n%25s%25x.txt")
         log = self.site.log(holding='"GET /%25n%25s%25x.txt HTTP/1.0" 404')
         self.assertIn('"GET /%25n%25s%25x.txt HTTP/1.0" 404', log)
-        self.assertRegex(log, r'127\.0\.0\.1 - - \[\d+/\w{3}/\d{4}:\d\d:\d\d:\d\d -?\d+\] "GET / HTTP/1.0" 200 \d+')
+        self.assertRegex(log, r'127\.0\.0\.1 - - \[\d+/\w{3}/\d{4}:\d\d:\d\d:\d\d [+-]\d{4}\] "GET / HTTP/1.0" 200 \d+')
 
 
 class ServerLog(unittest.TestCase):
@@ -724,9 +724,20 @@ class AssistantSite(unittest.TestCase):
         _, _, page = post(self.site, {"UserID": uid, "MessageID": mid, "EmAddr": "friend@example.com",
                                       "Subjt": subject, "MBody": "Hello | there + more", "emSend": "Send"})
         self.assertNotIn(b'name="EmAddr"', page)  # the form closed itself
+        # The page says at once what became of it; the form has no box
+        # that would attach nothing.
+        self.assertIn(("Your mail &quot;%s&quot; to friend&#64;example.com is queued and will be sent." % subject).encode(),
+                      page)
         found = outbox_mail(subject)
         self.assertIsNotNone(found, "the mail did not reach the outbox")
         self.assertIn(b"friend@example.com", found)
+        _, _, page = post(self.site, {"UserID": uid, "COMPOSE": "Compose Email"})
+        self.assertNotIn(b'name="ATTch"', page)
+        # Asked to attach, with nothing to attach: it says so.
+        mid = message_ids(page)[0]
+        _, _, page = post(self.site, {"UserID": uid, "MessageID": mid, "EmAddr": "friend@example.com",
+                                      "Subjt": subject + " again", "MBody": "Hi", "ATTch": "1", "emSend": "Send"})
+        self.assertIn(b"No file was attached: this mail had none to send.", page)
 
     def test_compose_to_a_name_from_the_address_book(self):
         # The address book export file in the installation folder, as csv writes it.
@@ -743,6 +754,8 @@ class AssistantSite(unittest.TestCase):
             _, _, page = post(self.site, {"UserID": uid, "MessageID": mid, "EmAddr": name,
                                           "Subjt": subject, "MBody": "Hi", "emSend": "Send"})
             self.assertNotIn(b'name="EmAddr"', page)  # the form closed itself either way
+            self.assertIn(b"is queued and will be sent." if address else b"I could not find an e-mail address for",
+                          page, name)
             if address:
                 found = outbox_mail(subject)
                 self.assertIsNotNone(found, name)
@@ -873,11 +886,11 @@ class SessionFlood(unittest.TestCase):
                 self.assertEqual(len(message_ids(page)), 1)
             _, _, page = post(site, {"UserID": neighbour, "req": "", "B1": "Go!"}, source="127.0.0.3")
             self.assertEqual(user_id(page), neighbour)
-            # The flood kept only its newest.
-            _, _, page = post(site, {"UserID": made[-1], "req": "", "B1": "Go!"}, source="127.0.0.2")
-            self.assertEqual(user_id(page), made[-1])
-            _, _, page = post(site, {"UserID": made[0], "req": "", "B1": "Go!"}, source="127.0.0.2")
-            self.assertNotEqual(user_id(page), made[0])
+            # All of the flood's were used lately: it gave up its newest each
+            # time, and kept the ones it had first and its very last.
+            for uid, kept in ((made[-1], True), (made[-2], False), (made[0], True)):
+                _, _, page = post(site, {"UserID": uid, "req": "", "B1": "Go!"}, source="127.0.0.2")
+                self.assertEqual(user_id(page) == uid, kept, uid)
         finally:
             site.stop()
 
@@ -926,14 +939,36 @@ class LoginDelay(unittest.TestCase):
             # Once the wait is over the right password logs in.
             _, _, page = post(site, {"UserID": uid, "req": "sesame", "PW": "GO"}, source="127.0.0.2")
             self.assertEqual(user_id(page), uid)
-            # A login sent by GET: the password reaches no log.
+            # A login sent by GET (a link or picture of any page can make the
+            # browser send one) logs nobody in, and its password reaches no log.
             other, _ = login_from(site)
             s, _, page = curl(site.base + "/~Ann-Lee/AssistantReply.kvx?req=sesame?PW=GO?UserID=" + other)
-            self.assertEqual(user_id(page), other)
+            self.assertEqual(s, 200)
+            self.assertIn(b"Please type your password.", page)
+            self.assertNotEqual(user_id(page), other)
             curl(site.base + "/ann:sesame@/~Ann-Lee/login.html", "--path-as-is")
             log = site.log(holding="ann:*@")
             self.assertIn("req=*?PW=GO", log)
             self.assertNotIn("sesame", log)
+        finally:
+            site.stop()
+
+
+class LoginsOnlyFromTheSitesForm(unittest.TestCase):
+    def test_logins_in_a_url_neither_log_in_nor_hold_the_owner_back(self):
+        # Another site's page in the owner's browser fetches wrong logins (a
+        # picture's address): none of them counts, so the owner's right login
+        # just after is taken at once, not held back as after a failure.
+        site = Site("a", "sesame")
+        try:
+            uid, _ = login_from(site)
+            for i in range(3):
+                s, _, page = curl(site.base + "/~Ann-Lee/AssistantReply.kvx?req=wrong%d?PW=GO?UserID=%s" % (i, uid))
+                self.assertEqual(s, 200)
+                self.assertIn(b"Please type your password.", page)
+            _, _, page = post(site, {"UserID": uid, "req": "sesame", "PW": "GO"})
+            self.assertEqual(user_id(page), uid, page[:400])
+            self.assertNotIn(b"Thank You.", page)
         finally:
             site.stop()
 
@@ -1000,6 +1035,39 @@ class LongRequests(unittest.TestCase):
         finally:
             ms = site.stop()
         self.assertIsNotNone(ms)
+
+
+class FairTurns(unittest.TestCase):
+    def test_six_users_long_requests_leave_room_for_another(self):
+        # Six users post long requests (0.3 s each in the stand-in engine),
+        # each again as soon as it is answered; another user's short requests
+        # meanwhile wait their turn and are answered, never refused.
+        site = Site("a")
+        try:
+            users = [login_from(site)[0] for _ in range(6)]
+            stop = threading.Event()
+            posted = []
+
+            def poster(uid):
+                while not stop.is_set():
+                    posted.append(post(site, {"UserID": uid, "req": "long time", "B1": "Go!"})[0])
+
+            threads = [threading.Thread(target=poster, args=(u,), daemon=True) for u in users]
+            for t in threads:
+                t.start()
+            deadline = time.monotonic() + 60
+            while len(posted) < 6 and time.monotonic() < deadline:
+                time.sleep(0.05)
+            typist, _ = login_from(site)
+            answers = [post(site, {"UserID": typist, "req": "what time is it", "B1": "Go!"}) for _ in range(8)]
+            stop.set()
+            for t in threads:
+                t.join(60)
+            self.assertEqual([a[0] for a in answers], [200] * 8)
+            self.assertTrue(all(b"Answer: what time is it" in a[2] for a in answers))
+            self.assertEqual([s for s in posted if s != 200], [])
+        finally:
+            site.stop()
 
 
 class StopDuringRequest(unittest.TestCase):

@@ -35,6 +35,14 @@ TEST(ReplyRules, WebUserFollowsTheMarkerOrIsTheWholeRequester)
     EXPECT_STREQ(reply::WebUser("alice", 9), "alice");
 }
 
+TEST(ReplyRules, AWebRequestersSessionIdIsNeverShown)
+{
+    EXPECT_STREQ(reply::ShownRequester("Web Request0123456789abcdef0123456789abcdef"), "the web user");
+    EXPECT_STREQ(reply::ShownRequester("Web Requestt42"), "the web user");
+    EXPECT_STREQ(reply::ShownRequester("Current User"), "Current User");
+    EXPECT_STREQ(reply::ShownRequester("ann@example.com"), "ann@example.com");
+}
+
 TEST(ReplyRules, WebCopyNames)
 {
     EXPECT_STREQ(reply::WebCopyName("12ab", "C:\\t\\pic.jpg"), "12ab-pic.jpg");

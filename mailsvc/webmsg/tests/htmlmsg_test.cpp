@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,13 +103,13 @@ TEST_F(WebMsgTest, HostileMailTextIsEscapedAndCannotFillPlaceholders)
     // Attachments: a picture shows as an image, a text file by its name.
     // The links carry the user's id (the server serves a copy to its owner only);
     // names are data in the link.
-    EXPECT_NE(page.find("<tr><td><center><a href=\"/~@assistant@/Photo.JPEG?UserID=7\"><img src=\"/~@assistant@/Photo.JPEG?UserID=7\"></a></tr>"),
+    EXPECT_NE(page.find("<tr><td><center><a href=\"/~@assistant@/Photo.JPEG?UserID=7\"><img src=\"/~@assistant@/Photo.JPEG?UserID=7\" alt=\"Photo.JPEG\"></a></center></td></tr>"),
               std::string::npos);
-    EXPECT_NE(page.find("<a href=\"/~@assistant@/notes.txt?UserID=7\">notes.txt</a></tr>"), std::string::npos);
+    EXPECT_NE(page.find("<a href=\"/~@assistant@/notes.txt?UserID=7\">notes.txt</a></center></td></tr>"), std::string::npos);
     EXPECT_NE(page.find("<a href=\"/~@assistant@/x%22%3E%3Cscript%3E.txt?UserID=7\">x&quot;&gt;&lt;script&gt;.txt</a>"),
               std::string::npos);
     // Head first, foot last.
-    EXPECT_EQ(page.find("<html>"), 0u);
+    EXPECT_EQ(page.find("<!DOCTYPE html>\n<html>"), 0u);
     EXPECT_NE(page.rfind("</html>"), std::string::npos);
     EXPECT_GT(page.find("name=\"MessageID\""), page.find("name=\"COMPOSE\""));
 }
@@ -281,16 +282,51 @@ TEST_F(WebMsgTest, AFloodOfUsedSessionsFromOneAddressEndsNoneOfAnothers)
         g_HTMLMgr.ActivateSession(made.back().c_str(), true, flood);
         g_now += 1;
     }
-    // The flood holds at most its share; it gave up its own, oldest first.
+    // The flood holds at most its share; it gave up its own.
     EXPECT_EQ(g_HTMLMgr.GetSessionCount(), 10 + CZLMHTMLMgr::kMaxPerAddress);
     for (int i = 0; i < 10; ++i)
         EXPECT_TRUE(g_HTMLMgr.IsActiveSession(("mine" + std::to_string(i)).c_str())) << i;
-    EXPECT_FALSE(g_HTMLMgr.IsActiveSession(made[0].c_str()));
-    EXPECT_FALSE(g_HTMLMgr.IsActiveSession(made[1100 - CZLMHTMLMgr::kMaxPerAddress - 1].c_str()));
-    EXPECT_TRUE(g_HTMLMgr.IsActiveSession(made[1100 - CZLMHTMLMgr::kMaxPerAddress].c_str()));
+    EXPECT_FALSE(g_HTMLMgr.IsActiveSession(made[0].c_str()));  // used longest ago, not lately
     EXPECT_TRUE(g_HTMLMgr.IsActiveSession(made.back().c_str()));
     g_now += CZLMHTMLMgr::kSessionHours * 3600 + 2000;
     g_HTMLMgr.CheckForSessionTimeouts();
+}
+
+TEST_F(WebMsgTest, AFloodFromTheOwnersOwnAddressEndsNoSessionInUse)
+{
+    // The owner's session in use, with its answer, and 1,100 sessions opened
+    // from the same address within seconds: as entry pages only, and each
+    // used at once.
+    const std::uint32_t owner = 0x7F000001u;
+    for (bool used : {false, true}) {
+        SCOPED_TRACE(used ? "a flood of used sessions" : "a flood of entry pages");
+        g_HTMLMgr.ActivateSession("alice", false, owner);
+        g_HTMLMgr.ActivateSession("alice", true, owner);
+        g_HTMLMgr.AttachMessage(new NotingMsg("alice", "the answer"));
+        // An idle session of the same address, used before the last minutes.
+        g_now += 60;
+        g_HTMLMgr.ActivateSession("bob", true, owner);
+        g_now += CZLMHTMLMgr::kRecentMinutes * 60 + 1;
+        g_HTMLMgr.ActivateSession("alice", true, owner);  // in use
+        g_now += 30;
+        for (int i = 0; i < 1100; ++i) {
+            const std::string id = "flood" + std::to_string(i);
+            g_HTMLMgr.ActivateSession(id.c_str(), false, owner);
+            if (used)
+                g_HTMLMgr.ActivateSession(id.c_str(), true, owner);
+            if (i % 400 == 399)
+                g_now += 1;
+        }
+        EXPECT_TRUE(g_HTMLMgr.IsActiveSession("alice"));
+        EXPECT_NE(g_HTMLMgr.RenderHTMLForUser("alice").Find("the answer"), -1);
+        EXPECT_EQ(g_HTMLMgr.GetSessionCount(), CZLMHTMLMgr::kMaxPerAddress);
+        // Used, but not lately: it goes before any session in use.
+        EXPECT_EQ(g_HTMLMgr.IsActiveSession("bob"), !used);
+        EXPECT_TRUE(g_HTMLMgr.IsActiveSession("flood1099"));
+        g_now += CZLMHTMLMgr::kSessionHours * 3600 + 2000;
+        g_HTMLMgr.CheckForSessionTimeouts();
+        g_closed.clear();
+    }
 }
 
 TEST_F(WebMsgTest, AnAddressAtItsShareGivesUpItsUnusedSessionsFirst)
@@ -417,6 +453,106 @@ TEST_F(WebMsgTest, AttachmentCopiesBelongToTheirMessagesUser)
     EXPECT_EQ(a.size(), 32u);
     EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos) << a;
     EXPECT_NE(a, b);
+}
+
+TEST_F(WebMsgTest, AStoppingServerClosesEveryMessageAndKeepsTheSessions)
+{
+    for (const char* user : {"alice", "bob"}) {
+        g_HTMLMgr.ActivateSession(user);
+        g_HTMLMgr.AttachMessage(new NotingMsg(user, "a"));
+        g_HTMLMgr.AttachMessage(new NotingMsg(user, "b"));
+    }
+    g_HTMLMgr.CloseAllMessages();
+    EXPECT_EQ(g_HTMLMgr.GetMessageCount(), 0);
+    EXPECT_EQ(g_closed.size(), 4u);
+    EXPECT_TRUE(g_HTMLMgr.IsActiveSession("alice"));
+    EXPECT_TRUE(g_HTMLMgr.IsActiveSession("bob"));
+}
+
+TEST_F(WebMsgTest, TheBlockShowsNamesNotInternalIds)
+{
+    // An attachment link says the file's own name, not its stored copy's
+    // tag; a web requester's id is no sender to show.
+    const CString tag = webmsg::NewWebFileTag();
+    const struct {
+        const char* sender;
+        const char* shown;
+    } senders[] = {{"Web Request0123456789abcdef0123456789abcdef", ""},
+                   {"Web Requestt42", ""},
+                   {"Alice Example", "Alice Example"}};
+    for (const auto& c : senders) {
+        SCOPED_TRACE(c.sender);
+        CHTMLMsg* m = new CHTMLMsg;
+        m->m_strUserID = "8";
+        m->m_strSender = c.sender;
+        m->m_AttachmentNames.AddTail(tag + "-notes.txt");
+        m->m_AttachmentNames.AddTail(tag + "-pic.jpg");
+        g_HTMLMgr.AttachMessage(m);
+        const std::string block = static_cast<const char*>(m->RenderHTML());
+        EXPECT_EQ(block.find(std::string("<td>") + c.shown + "</td>") != std::string::npos, true) << block;
+        EXPECT_EQ(block.find("Web Request"), std::string::npos);
+        EXPECT_NE(block.find(">notes.txt</a>"), std::string::npos) << block;
+        EXPECT_NE(block.find("alt=\"pic.jpg\""), std::string::npos) << block;
+        // The links still name the stored copies.
+        EXPECT_NE(block.find(std::string("/") + static_cast<const char*>(tag) + "-notes.txt?UserID=8"),
+                  std::string::npos);
+        // Shown as a name, never as the tag.
+        EXPECT_EQ(block.find(std::string(">") + static_cast<const char*>(tag)), std::string::npos);
+        m->m_AttachmentNames.RemoveAll();  // no files of these in the web folder
+        m->ExecuteAction("ClosE");
+    }
+    // Only the tag goes from a stored name: a name's own dashes stay.
+    EXPECT_STREQ(webmsg::WebFileOriginalName(tag + "-my-notes.txt"), "my-notes.txt");
+    EXPECT_STREQ(webmsg::WebFileOriginalName("my-notes.txt"), "my-notes.txt");
+    EXPECT_STREQ(webmsg::WebFileOriginalName("0123-x.txt"), "0123-x.txt");
+}
+
+TEST_F(WebMsgTest, AMessagesActionLeavesItsMailForWhenNoLockIsHeld)
+{
+    // The action defers its work; the work runs only once the manager's lock
+    // is free (another thread can take it at once), and after the action.
+    class SendingMsg : public CHTMLMsg {
+    public:
+        explicit SendingMsg(std::vector<std::string>* steps) : m_steps(steps) { m_strUserID = "8"; }
+        void ExecuteAction(CString action) override
+        {
+            std::vector<std::string>* steps = m_steps;
+            DeferWebWork([steps] {
+                auto other = std::async(std::launch::async, [] { return g_HTMLMgr.GetMessageCount(); });
+                const bool free = other.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+                steps->push_back(free ? "sent, the manager free" : "sent under the manager's lock");
+                if (!free)
+                    other.wait();
+            });
+            steps->push_back("action");
+            CHTMLMsg::ExecuteAction(action);
+        }
+        std::vector<std::string>* m_steps;
+    };
+    std::vector<std::string> steps;
+    g_HTMLMgr.ActivateSession("8");
+    SendingMsg* m = new SendingMsg(&steps);
+    g_HTMLMgr.AttachMessage(m);
+    EXPECT_TRUE(g_HTMLMgr.ExecuteMessageAction(m->GetMessageID(), "8", "ClosE"));
+    EXPECT_EQ(steps, (std::vector<std::string>{"action", "sent, the manager free"}));
+
+    // A caller further out keeps the work until it ends: after its own locks.
+    steps.clear();
+    m = new SendingMsg(&steps);
+    g_HTMLMgr.AttachMessage(m);
+    {
+        WebWorkLater later;
+        EXPECT_TRUE(g_HTMLMgr.ExecuteMessageAction(m->GetMessageID(), "8", "ClosE"));
+        EXPECT_EQ(steps, std::vector<std::string>{"action"});
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"action", "sent, the manager free"}));
+
+    // A notice reaches a running session only.
+    PostWebNotice("8", "Mail queued.", "Your mail is queued.");
+    EXPECT_NE(g_HTMLMgr.RenderHTMLForUser("8").Find("Your mail is queued."), -1);
+    PostWebNotice("nobody", "Mail queued.", "Your mail is queued.");
+    EXPECT_FALSE(g_HTMLMgr.IsActiveSession("nobody"));
+    EXPECT_EQ(g_HTMLMgr.GetMessageCount(), 1);
 }
 
 TEST_F(WebMsgTest, CopiesGetTheirOwnIdentifiers)

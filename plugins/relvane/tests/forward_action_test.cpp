@@ -138,7 +138,16 @@ void CheckWebPages()
     SetWebRequestOwner("user1", true);
     form->ExecuteAction("EmAddr=dave@example.com|Subjt=FW: Lunch plans|ATTch=1|MBody=See below.|");
     ClearWebRequestOwner();
-    // The form closed itself; the two forwarded messages stay.
+    // The form closed itself; the two forwarded messages stay, and a notice
+    // says what became of the mail.
+    pages = Pages();
+    ASSERT_EQ(pages.size(), 3u);
+    CHTMLMsg* notice = pages.back();
+    EXPECT_EQ(std::string((const char*)notice->m_strSubject), "Mail queued.");
+    EXPECT_NE(notice->m_strBody.Find("\"FW: Lunch plans\" to dave@example.com is queued and will be sent."), -1)
+        << (const char*)notice->m_strBody;
+    EXPECT_NE(notice->m_strBody.Find("Attached: menu.txt."), -1) << (const char*)notice->m_strBody;
+    notice->ExecuteAction("ClosE");
     EXPECT_EQ(Pages().size(), 2u);
 }
 

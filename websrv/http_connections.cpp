@@ -229,30 +229,31 @@ void CHttpServer::Accept(const std::shared_ptr<CHttpListenerState>& state)
         ::ImpersonateLoggedOnUser(state->token);
     const int bound = ConnectionBound(state->settings);
     CRequestIntake intake(state, bound, false);
-    // One connection per wake-up: the accept makes the listener signal its
-    // event again while more wait, and another acceptor takes the next one
-    // meanwhile. Wine now and then (about one connection in 600 from a
-    // client that connects again at once) leaves the event unsignalled for
-    // a connection that came in the moment of an accept; a wait that ends
-    // unsignalled tries anyway. That wait is short after a connection
-    // (a client's next one is probably near) and grows while none comes, so
-    // an idle server costs next to nothing.
-    const DWORD kShortestWait = 4, kLongestWait = 640;
-    DWORD wait = kLongestWait;
-    HANDLE events[2] = {state->stopEvent, state->acceptEvent};
+    // Each acceptor blocks in accept on the one listener: the system hands a
+    // new connection to exactly one of them, and an idle server costs
+    // nothing. The stop wakes them with a connection each.
     while (!state->stop) {
-        const DWORD woken = ::WaitForMultipleObjects(2, events, FALSE, wait);
-        if (state->stop || woken == WAIT_OBJECT_0)
-            break;
-        if (woken == WAIT_FAILED)
-            ::Sleep(10);  // a failing wait must not spin
+        // The peer's address is asked for when it is needed (a worker's
+        // request, the log), after the answer is on its way.
         SOCKET s = ::accept(state->listener, nullptr, nullptr);
+        if (state->stop) {
+            if (s != INVALID_SOCKET)
+                ::closesocket(s);
+            break;
+        }
         if (s == INVALID_SOCKET) {
-            if (woken == WAIT_TIMEOUT)
-                wait = std::min(wait * 2, kLongestWait);
+            // A peer that reset before it was taken costs nothing; any other
+            // failure (out of sockets) must not spin.
+            if (::WSAGetLastError() != WSAECONNRESET)
+                ::Sleep(10);
             continue;
         }
-        wait = kShortestWait;
+        // No thread may wait on one client: its socket never blocks.
+        u_long on = 1;
+        if (::ioctlsocket(s, FIONBIO, &on) != 0) {
+            ::closesocket(s);
+            continue;
+        }
         auto c = std::make_unique<CHttpConnection>(*state, s);
         // The request has usually come with the connection: answered at once
         // (or queued for a worker within the bound) it takes no room among

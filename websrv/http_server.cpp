@@ -312,10 +312,6 @@ CHttpListenerState::~CHttpListenerState()
         ::CloseHandle(startedEvent);
     if (listener != INVALID_SOCKET)
         ::closesocket(listener);
-    if (acceptEvent)
-        ::CloseHandle(acceptEvent);
-    if (stopEvent)
-        ::CloseHandle(stopEvent);
     if (wakeSocket != INVALID_SOCKET)
         ::closesocket(wakeSocket);
     if (token)
@@ -399,8 +395,6 @@ BOOL CHttpServer::Stop()
         std::lock_guard<std::mutex> guard(m_state->lock);
         m_state->ready.notify_all();
     }
-    if (m_state->stopEvent)
-        ::SetEvent(m_state->stopEvent);
     m_state->Wake();
     const DWORD bound = m_state->settings.m_dwIdleTimeout + 5000;
     const ULONGLONG start = ::GetTickCount64();
@@ -470,17 +464,10 @@ void CHttpServer::Listen(const std::shared_ptr<CHttpListenerState>& state)
     }
     // Accepted sockets inherit the listener's TCP_NODELAY (answers are
     // written whole; their last piece is not held back). The listener
-    // signals its event when a connection waits, which makes it non-blocking;
-    // its connections are too, so no thread ever waits on one client.
+    // blocks: each acceptor waits in accept, and makes its connections
+    // non-blocking, so no thread ever waits on one client.
     BOOL on = TRUE;
     ::setsockopt(listener.m_hSocket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
-    state->acceptEvent = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    state->stopEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (!state->acceptEvent || !state->stopEvent ||
-        ::WSAEventSelect(listener.m_hSocket, state->acceptEvent, FD_ACCEPT) != 0) {
-        fail();
-        return;
-    }
     sockaddr_in bound = {};
     int len = sizeof bound;
     if (::getsockname(listener.m_hSocket, reinterpret_cast<sockaddr*>(&bound), &len) == 0)
@@ -551,7 +538,9 @@ void CHttpServer::Listen(const std::shared_ptr<CHttpListenerState>& state)
     }
     state->listener = listener.m_hSocket;
     listener.m_hSocket = INVALID_SOCKET;  // the state's now
-    if (startThreads(std::max(1, std::min(state->settings.m_nAcceptors, 16)), &CHttpServer::AcceptThread) == 0) {
+    const std::size_t firstAcceptor = threads.size();
+    const int acceptors = startThreads(std::max(1, std::min(state->settings.m_nAcceptors, 16)), &CHttpServer::AcceptThread);
+    if (acceptors == 0) {
         state->stop = 1;
         std::lock_guard<std::mutex> guard(state->lock);
         state->ready.notify_all();
@@ -562,20 +551,48 @@ void CHttpServer::Listen(const std::shared_ptr<CHttpListenerState>& state)
     ::SetEvent(state->startedEvent);
 
     TendConnections(state);
-    ::SetEvent(state->stopEvent);
     {
         std::lock_guard<std::mutex> guard(state->lock);
         state->ready.notify_all();
     }
-    // The acceptors end at once, the workers after the request in hand; one
-    // that does not end in the request time-out is left to end by itself
-    // (it holds the state, and with it the listener, until then).
+    // The acceptors wait in accept: each is woken by a connection of its
+    // own, which it closes. A connect to our own listener completes at once
+    // (it only waits in the queue), so none of them blocks here.
+    std::vector<SOCKET> wakers;
+    sockaddr_in self = {};
+    self.sin_family = AF_INET;
+    self.sin_port = htons(state->boundPort);
+    self.sin_addr.s_addr = state->settings.m_dwBindAddress ? state->settings.m_dwBindAddress : htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < acceptors; ++i) {
+        SOCKET w = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        if (w == INVALID_SOCKET)
+            break;
+        u_long nb = 1;
+        ::ioctlsocket(w, FIONBIO, &nb);
+        ::connect(w, reinterpret_cast<sockaddr*>(&self), sizeof self);
+        wakers.push_back(w);
+    }
+    // The acceptors end at once. One still waiting in accept after a while
+    // (a wake-up connection was refused) is woken by closing the listener,
+    // which none of them then uses again: each looks at the stop first.
+    bool listenerClosed = false;
+    if (::WaitForMultipleObjects(static_cast<DWORD>(acceptors), threads.data() + firstAcceptor, TRUE, 5000) ==
+        WAIT_TIMEOUT) {
+        ::closesocket(state->listener);
+        listenerClosed = true;
+    }
+    // The workers end after the request in hand; one that does not end in
+    // the request time-out is left to end by itself (it holds the state,
+    // and with it the listener, until then).
     const DWORD waited = ::WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE,
                                                   state->settings.m_dwIdleTimeout);
+    for (SOCKET w : wakers)
+        ::closesocket(w);
     for (HANDLE t : threads)
         ::CloseHandle(t);
-    if (waited != WAIT_TIMEOUT && waited != WAIT_FAILED) {
-        ::closesocket(state->listener);
+    if (listenerClosed || (waited != WAIT_TIMEOUT && waited != WAIT_FAILED)) {
+        if (!listenerClosed)
+            ::closesocket(state->listener);
         state->listener = INVALID_SOCKET;
     }
     if (state->token)

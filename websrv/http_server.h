@@ -1,6 +1,7 @@
 // The main program's small HTTP/1.0 server. A few acceptor threads take new
-// connections, each waiting on the listener's event (under Wine a select()
-// costs several times a request's own round trips), read the request that
+// connections, each blocking in accept on the one listener (under Wine a
+// select() costs several times a request's own round trips, and a wait on the
+// listener's event that ends in a failed accept nearly as much), read the request that
 // came with the connection and answer at once what needs no worker (a file
 // the cache holds). Every connection that must wait (a request not whole yet,
 // an answer the peer does not take at once) goes to the tending thread, which
@@ -177,9 +178,7 @@ struct CHttpListenerState {
     CHttpFileCache files;
     std::atomic<unsigned short> boundPort{0};
     websrv::ServedNames served;  // set before the first request
-    SOCKET listener = INVALID_SOCKET;  // non-blocking: its connections are too
-    HANDLE acceptEvent = nullptr;      // auto-reset: a connection waits on the listener
-    HANDLE stopEvent = nullptr;        // manual-reset: set with the stop flag
+    SOCKET listener = INVALID_SOCKET;  // blocking: the acceptors wait in accept
     std::atomic<int> connections{0};   // connection objects alive, wherever they are
     // Requests waiting for a worker; connections handed to the tending thread.
     std::mutex lock;

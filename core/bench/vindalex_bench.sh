@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Benchmark (not a test): Vindalex.exe under Wine on a Maildir that already
-# receives N request mails (default 1,000).
+# Benchmark (not a test): Vindalex.exe under Wine, and beside it in the same
+# run its peer, a Python mailbox/email responder (core/engine/bench/
+# forward_peer.py) answering the same mails at the same mail tick (10 ms),
+# each with a Maildir that receives N requests from the mail profile's owner
+# (default 1,000), requests that are carried out ("Please send me a summary of new messages."):
 #  - start-up to a ready engine: from the program's start to its first answer
 #    (start-up, grammar and plug-ins loaded, first mail tick);
 #  - memory: the resident size of the running program after every request is
 #    answered, and again 20 seconds later (it must not grow).
+# Every answer is checked: none may be a refusal or a "not understood" reply.
 # usage: core/bench/vindalex_bench.sh [requests]   (build first: scripts/build.sh)
 # VX_WIN_ARCH=i686 measures the 32-bit build (build/win32-i686, build/bin-i686);
 # VX_BUILD_DIR and VX_BIN_DIR name other trees.
@@ -39,59 +43,100 @@ port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1
 "$root/scripts/vindalex-prefs.sh" Vindi "$port" VindalexBench
 # The shortest mail tick (10 ms): the benchmark measures work, not waiting.
 timeout 60 wine reg add 'HKCU\Software\Ostrel Software\Vindalex Personal Assistant\Korvaneant1' /v kVRefreshRate /t REG_DWORD /d 1 /f >/dev/null 2>&1
+mkdir -p "$work/peer/Maildir/new" "$work/peer/Maildir/cur" "$work/peer/Maildir/tmp" \
+  "$work/peer/Outbox/new" "$work/peer/Outbox/cur" "$work/peer/Outbox/tmp"
 # Requests arrive in batches of ten, each batch once the last is answered, so
-# the mail box never holds many unread mails; the request asks for mail from
-# a sender who never writes, so it answers without reading the others.
-drop() {
-  /usr/bin/python3 - "$work/mail/Maildir" "$1" "$2" <<'PY'
+# the mail box never holds many unread mails. They come from the owner (the
+# profile's From) and are carried out.
+drop() {  # drop <maildir> <first> <count>
+  /usr/bin/python3 - "$1" "$2" "$3" <<'PY'
 import mailbox, sys, email.message, email.utils
 box = mailbox.Maildir(sys.argv[1], create=False)
 for i in range(int(sys.argv[2]), int(sys.argv[2]) + int(sys.argv[3])):
     m = email.message.EmailMessage()
-    m["From"] = "You <you@localhost>"
-    m["To"] = "vindalex@localhost"
+    m["From"] = "Owner <vindi@localhost>"
+    m["To"] = "vindi@localhost"
     m["Subject"] = "Vindi, request %d" % i
     m["Date"] = email.utils.formatdate(localtime=True)
     m["Message-ID"] = email.utils.make_msgid()
-    m.set_content("Show me new messages from (Nobody Here).\n")
+    m.set_content("Please send me a summary of new messages.\n")
     box.add(mailbox.MaildirMessage(m))
 PY
 }
-drop 0 1
 # An answer counts once it is delivered (new/ or cur/), not while it is written in tmp/.
-count() { find "$work/mail/Outbox/new" "$work/mail/Outbox/cur" -type f 2>/dev/null | wc -l; }
-cd "$work/prog"
+count() { find "$1/new" "$1/cur" -type f 2>/dev/null | wc -l; }
+# Refusals and "not understood" replies among the answers: none may be.
+refusals() {
+  /usr/bin/python3 - "$1" <<'PY'
+import email, email.policy, mailbox, sys
+box = mailbox.Maildir(sys.argv[1], factory=None, create=False)
+bad = 0
+for key in box.keys():
+    with box.get_file(key) as f:
+        m = email.message_from_binary_file(f, policy=email.policy.default)
+    body = m.get_body(preferencelist=("plain",))
+    text = body.get_content() if body is not None else ""
+    if str(m["Subject"]) in ("Request refused.", "Regarding your last message.[Auto reply]") or \
+            "refused" in text or "trouble understanding" in text:
+        bad += 1
+print(bad)
+PY
+}
 export WINEPATH="Z:${bin//\//\\}" VINDALEX_NO_TIPS=1
-start=$(date +%s.%N)
-wine Vindalex.exe >"$work/vindalex.out" 2>&1 &
-pid=$!
-until [ "$(count)" -ge 1 ]; do sleep 0.02; kill -0 $pid 2>/dev/null || { echo "program ended"; exit 1; }; done
-first=$(date +%s.%N)
-echo "start-up to first answer: $(echo "$first - $start" | bc) s"
+# measure <label> <maildir> <outbox> <command...>: the figures of one responder.
+measure() {
+  local label=$1 box=$2 out=$3; shift 3
+  drop "$box" 0 1
+  local start first
+  start=$(date +%s.%N)
+  "$@" >"$work/$label.out" 2>&1 &
+  pid=$!
+  until [ "$(count "$out")" -ge 1 ]; do sleep 0.02; kill -0 $pid 2>/dev/null || { echo "$label ended"; exit 1; }; done
+  first=$(date +%s.%N)
+  startup[$label]=$(echo "$first - $start" | bc)
+  echo "$label: start-up to first answer: ${startup[$label]} s"
+  echo "$label: resident memory after the first answer: $(rss) KB"
+  local deadline=$((SECONDS + 1800)) sent=1 batch
+  while [ "$sent" -lt "$n" ] && [ $SECONDS -lt $deadline ]; do
+    batch=$((n - sent < 10 ? n - sent : 10))
+    drop "$box" "$sent" "$batch"
+    sent=$((sent + batch))
+    until [ "$(count "$out")" -ge "$sent" ] || [ $SECONDS -ge $deadline ]; do
+      sleep 0.05
+      kill -0 $pid 2>/dev/null || { echo "$label ended after $(count "$out") of $sent answers"; exit 1; }
+    done
+  done
+  echo "$label: answers: $(count "$out") of $n in $(echo "$(date +%s.%N) - $start" | bc) s"
+  mem[$label]=$(rss)
+  echo "$label: resident memory after $n requests: ${mem[$label]} KB"
+  sleep 20
+  later[$label]=$(rss)
+  echo "$label: resident memory 20 s later: ${later[$label]} KB"
+  refused[$label]=$(refusals "$out")
+  echo "$label: refusals or not-understood replies among the answers: ${refused[$label]}"
+  [ "$(count "$out")" -ge "$n" ] || { echo "$label: not every request was answered"; exit 1; }
+}
 # The loader becomes the program: $pid is Vindalex.exe itself (not another
 # Vindalex.exe that a test or a second run has started meanwhile).
 rss() { ps -o rss= -p "$pid" | tr -d ' '; }
-echo "resident memory after the first answer: $(rss) KB"
-deadline=$((SECONDS + 1800))
-sent=1
-while [ "$sent" -lt "$n" ] && [ $SECONDS -lt $deadline ]; do
-  batch=$((n - sent < 10 ? n - sent : 10))
-  drop "$sent" "$batch"
-  sent=$((sent + batch))
-  until [ "$(count)" -ge "$sent" ] || [ $SECONDS -ge $deadline ]; do
-    sleep 0.05
-    kill -0 $pid 2>/dev/null || { echo "program ended after $(count) of $sent answers"; exit 1; }
-  done
-done
-done_at=$(date +%s.%N)
-echo "answers: $(count) of $n in $(echo "$done_at - $start" | bc) s"
-limit=$((64 * 1024))
-mem=$(rss)
-echo "resident memory after $n requests: $mem KB (limit $limit KB)"
-sleep 20
-later=$(rss)
-echo "resident memory 20 s later: $later KB"
+declare -A startup mem later refused
+cd "$work/prog"
+measure vindalex "$work/mail/Maildir" "$work/mail/Outbox" wine Vindalex.exe
 timeout 60 wine taskkill /im Vindalex.exe >/dev/null 2>&1 || true
 for _ in $(seq 1 120); do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
-[ "$(count)" -ge "$n" ] || { echo "not every request was answered"; exit 1; }
-[ -n "$mem" ] && [ -n "$later" ] && [ "$mem" -lt $limit ] && [ "$later" -lt $limit ] || { echo "over the memory limit (or the program ended)"; exit 1; }
+measure peer "$work/peer/Maildir" "$work/peer/Outbox" \
+  /usr/bin/python3 "$root/core/engine/bench/forward_peer.py" "$work/peer/Maildir" "$work/peer/Outbox" \
+  vindi@localhost Vindi 10 "$work/peer/ready"
+kill $pid 2>/dev/null || true
+echo
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-34s %14s %14s %12s\n' "what" "Vindalex.exe" "Python peer" "ours / peer"
+printf '%-34s %14s %14s %11.2fx\n' "start-up to first answer (s)" "${startup[vindalex]}" "${startup[peer]}" \
+  "$(echo "${startup[vindalex]} / ${startup[peer]}" | bc -l)"
+printf '%-34s %14s %14s %11.2fx\n' "memory after $n requests (KB)" "${mem[vindalex]}" "${mem[peer]}" \
+  "$(echo "${mem[vindalex]} / ${mem[peer]}" | bc -l)"
+printf '%-34s %14s %14s\n' "memory 20 s later (KB)" "${later[vindalex]}" "${later[peer]}"
+limit=$((64 * 1024))
+[ "${refused[vindalex]}" = 0 ] || { echo "Vindalex.exe refused or did not understand ${refused[vindalex]} requests"; exit 1; }
+[ -n "${mem[vindalex]}" ] && [ -n "${later[vindalex]}" ] && [ "${mem[vindalex]}" -lt $limit ] &&
+  [ "${later[vindalex]}" -lt $limit ] || { echo "over the memory limit of $limit KB (or the program ended)"; exit 1; }

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Static-file benchmark of the web server under Wine beside nginx and the
-# socket floor, same run: a 10 KB file, at each count of connections in
-# VX_BENCH_CONNECTIONS (default "1 16"), with clients that send
-# "Connection: close" and with keep-alive clients (the server answers as
-# HTTP/1.0 and closes either way; such a client connects again).
-# The socket floor is a Win32 program under the same Wine doing only accept,
+# Static-file benchmark of Vindalex.exe's web server under Wine (the delivered
+# program, serving its public folder) beside the socket floors and nginx, same
+# run: a 10 KB file, at each count of connections in VX_BENCH_CONNECTIONS
+# (default "1 16"), with clients that send "Connection: close" and with
+# keep-alive clients (the server answers as HTTP/1.0 and closes either way;
+# such a client connects again).
+# The socket floors are Win32 programs under the same Wine doing only accept,
 # recv, one send of a ready answer and closesocket per request (the least any
-# Win32 server pays there), listening with SOMAXCONN. The three run back to
-# back for each mode and count; rounds repeat them, and the table takes the
-# median of each figure over the rounds. Prints each run's latency percentiles
-# and requests per second (wrk --latency), then a table: requests per second,
-# p50 and p99 of each, ours as a share of the floor's.
+# Win32 server pays there), listening with SOMAXCONN: "threads" is a pool of
+# VX_FLOOR_THREADS (default 8) threads each blocking in accept on the one
+# listener, "floor" a single thread. The servers run back to back for each
+# mode and count; rounds repeat them, and the table takes the median of each
+# figure over the rounds. Prints each run's latency percentiles and requests
+# per second (wrk --latency), then a table: requests per second, p50 and p99
+# of each, ours as a share of the threaded floor's and of the single one's.
 # Usage: websrv/bench/http_bench.sh [seconds] [rounds]   (after scripts/build.sh)
 # VX_WIN_ARCH=i686 measures the 32-bit build (build/win32-i686, build/bin-i686);
 # VX_BUILD_DIR and VX_BIN_DIR name other trees.
@@ -27,32 +30,54 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 work=$(mktemp -d /tmp/vxbench.XXXXXX)
-. "$root/websrv/bench/site_under_wine.sh"
+. "$root/scripts/build-dirs.sh"
+build=${VX_BUILD_DIR:-$VX_WIN_BUILD}
 floor=$build/tests/websrv_socket_floor.exe
-nginx_pid=""
-floor_pid=""
+[ -f "$VX_BIN_DIR/Vindalex.exe" ] || { echo "build first: $VX_BIN_DIR/Vindalex.exe missing"; exit 2; }
+[ -f "$floor" ] || { echo "build first: $floor missing"; exit 2; }
+session=$work/wine
+nginx_pid="" floor_pid="" threads_pid="" program_pid=""
 cleanup() {
-  [ -n "$floor_pid" ] && kill "$floor_pid" 2>/dev/null || true
-  [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null || true
-  site_stop
+  for p in $floor_pid $threads_pid $nginx_pid; do kill "$p" 2>/dev/null || true; done
+  if [ -n "$program_pid" ]; then
+    touch "$work/program/stop"
+    for _ in $(seq 1 1200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+    kill "$program_pid" 2>/dev/null || true
+  fi
+  "$root/scripts/wine-session.sh" stop "$session" >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-mkdir -p "$work/site/PlaceWebsiteFilesHere" "$work/nginx"
+mkdir -p "$work/pages" "$work/nginx"
 chmod 755 "$work" "$work/nginx"
-head -c 10240 /dev/urandom | base64 -w 76 | head -c 10240 > "$work/site/PlaceWebsiteFilesHere/file10k.txt"
-cp "$work/site/PlaceWebsiteFilesHere/file10k.txt" "$work/nginx/file10k.txt"
+head -c 10240 /dev/urandom | base64 -w 76 | head -c 10240 > "$work/pages/file10k.txt"
+cp "$work/pages/file10k.txt" "$work/nginx/file10k.txt"
 chmod 644 "$work/nginx/file10k.txt"
 
-site_start p
-fport=""
-if [ -f "$floor" ]; then
-  "$root/scripts/wine-run.sh" "$floor" "Z:${work//\//\\}\\floor.txt" >/dev/null 2>&1 &
-  floor_pid=$!
-  for _ in $(seq 1 600); do [ -s "$work/floor.txt" ] && break; sleep 0.1; done
-  fport=$(tr -d '\r\n' < "$work/floor.txt")
-fi
+"$root/scripts/wine-session.sh" start "$session" >/dev/null
+export VX_WINE_ENV=$session/env
+VX_SOURCE_ROOT=$root VX_TEST_BIN_DIR=$build/tests \
+  /usr/bin/python3 "$root/websrv/bench/program_under_wine.py" "$work/program" "$work/pages" &
+program_pid=$!
+# floor_start <port file> <args...>: a floor under the same Wine; its pid in $started.
+floor_start() {
+  local file=$1; shift
+  "$root/scripts/wine-run.sh" "$floor" "Z:${work//\//\\}\\$file" "$@" >/dev/null 2>&1 &
+  started=$!
+  for _ in $(seq 1 600); do [ -s "$work/$file" ] && break; sleep 0.1; done
+  [ -s "$work/$file" ] || { echo "the socket floor wrote no port within 60 s"; exit 1; }
+}
+floor_start floor.txt 0
+floor_pid=$started
+fport=$(tr -d '\r\n' < "$work/floor.txt")
+floor_threads=${VX_FLOOR_THREADS:-8}
+floor_start threads.txt 3 "$floor_threads"
+threads_pid=$started
+tport=$(tr -d '\r\n' < "$work/threads.txt")
+for _ in $(seq 1 2400); do [ -s "$work/program/port.txt" ] && break; sleep 0.1; kill -0 $program_pid 2>/dev/null || break; done
+[ -s "$work/program/port.txt" ] || { echo "Vindalex.exe did not serve its public folder within 240 s"; exit 1; }
+port=$(tr -d '\r\n' < "$work/program/port.txt")
 
 nport=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 cat > "$work/nginx/nginx.conf" <<CONF
@@ -83,6 +108,7 @@ run() {
     case $name in
       vindalex) url="http://127.0.0.1:$port/file10k.txt" ;;
       floor) url="http://127.0.0.1:$fport/file10k.txt" ;;
+      threads) url="http://127.0.0.1:$tport/file10k.txt" ;;
       nginx) url="http://127.0.0.1:$nport/file10k.txt" ;;
     esac
     local out="$work/runs/$name.$mode.$c.$round"
@@ -96,8 +122,8 @@ run() {
   done
 }
 curl -sf -o /dev/null "http://127.0.0.1:$port/file10k.txt" || { echo "web server not answering"; exit 1; }
-servers="vindalex nginx"
-[ -n "$fport" ] && servers="vindalex floor nginx"
+servers="vindalex threads floor nginx"
+echo "Vindalex.exe on $port, the threaded floor ($floor_threads threads) on $tport, the single-thread floor on $fport, nginx on $nport"
 for round in $(seq 1 "$rounds"); do
   if [ "$rounds" -gt 1 ]; then echo "---- round $round"; fi
   for mode in close keep-alive; do
@@ -106,6 +132,7 @@ for round in $(seq 1 "$rounds"); do
 done
 
 # The table: each figure's median over the rounds.
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 python3 - "$work/runs" "$rounds" "$conns" "$servers" <<'PY'
 import os, re, statistics, sys
 runs, rounds, conns, servers = sys.argv[1], int(sys.argv[2]), sys.argv[3].split(), sys.argv[4].split()
@@ -138,14 +165,15 @@ def figures(name, mode, c):
     return statistics.median(rps), statistics.median(p50), statistics.median(p99)
 
 print()
-print("%-11s %5s  %-33s %-33s %-33s %s" % ("mode", "conns", "vindalex req/s (p50/p99 ms)",
-                                           "floor req/s (p50/p99 ms)", "nginx req/s (p50/p99 ms)",
-                                           "vindalex / floor"))
+cols = ("vindalex", "threads", "floor", "nginx")
+print("%-11s %5s  " % ("mode", "conns") + " ".join("%-27s" % ("%s req/s (p50/p99 ms)" % c) for c in cols) +
+      "  vindalex/threads  vindalex/floor")
 for mode in ("close", "keep-alive"):
     for c in conns:
-        row = {s: figures(s, mode, c) for s in ("vindalex", "floor", "nginx")}
-        cell = lambda f: "%8.0f (%7.2f/%8.2f)" % f if f else "%27s" % "-"
-        share = "%5.1f%%" % (100.0 * row["vindalex"][0] / row["floor"][0]) if row["vindalex"] and row["floor"] else "-"
-        print("%-11s %5s  %-33s %-33s %-33s %s" % (mode, c, cell(row["vindalex"]), cell(row["floor"]),
-                                                    cell(row["nginx"]), share))
+        row = {s: figures(s, mode, c) for s in cols}
+        cell = lambda f: "%6.0f (%6.2f/%7.2f)" % f if f else "%22s" % "-"
+        share = lambda other: ("%5.1f%%" % (100.0 * row["vindalex"][0] / row[other][0])
+                               if row["vindalex"] and row[other] else "-")
+        print("%-11s %5s  " % (mode, c) + " ".join("%-27s" % cell(row[s]) for s in cols) +
+              "  %-16s %s" % (share("threads"), share("floor")))
 PY

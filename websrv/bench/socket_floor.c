@@ -7,12 +7,16 @@
  * mode 1: as 0 with a select() before accept and before recv
  * mode 2: non-blocking listener: accept and recv tried first, select() only
  *         when they would block
- * Writes the bound port to <port file>; serves until killed. */
+ * mode 3: the threaded floor: a pool of [threads] threads (default 8), each
+ *         blocking in accept on the one listener, then as mode 0
+ * Writes the bound port to <port file>; serves until killed.
+ *   socket_floor <port file> 3 [threads] */
 #include <winsock2.h>
 #include <stdio.h>
 #include <string.h>
 
 static char answer[10240 + 512];
+static int answer_length; /* the head and the 10 KB */
 
 /* Waits up to a second for a connection on the listening socket. */
 static int WaitReadable(SOCKET l)
@@ -22,6 +26,22 @@ static int WaitReadable(SOCKET l)
     FD_ZERO(&set);
     FD_SET(l, &set);
     return select(0, &set, NULL, NULL, &tv) > 0;
+}
+
+/* One thread of the threaded floor: accept, recv, send, closesocket. */
+static DWORD WINAPI ServeThread(LPVOID param)
+{
+    SOCKET l = (SOCKET)param, c;
+    char buf[4096];
+    for (;;) {
+        c = accept(l, NULL, NULL);
+        if (c == INVALID_SOCKET)
+            continue;
+        if (recv(c, buf, sizeof buf, 0) > 0)
+            send(c, answer, answer_length, 0);
+        closesocket(c);
+    }
+    return 0;
 }
 
 int main(int argc, char** argv)
@@ -36,6 +56,7 @@ int main(int argc, char** argv)
         return 2;
     head = sprintf(answer, "HTTP/1.0 200 OK\r\nContent-Length: 10240\r\nContent-Type: text/plain\r\n\r\n");
     memset(answer + head, 'x', 10240);
+    answer_length = head + 10240;
     l = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     memset(&sa, 0, sizeof sa);
     sa.sin_family = AF_INET;
@@ -53,6 +74,14 @@ int main(int argc, char** argv)
         return 4;
     fprintf(f, "%u\n", ntohs(sa.sin_port));
     fclose(f);
+    if (mode == 3) {
+        int i, threads = argc > 3 ? atoi(argv[3]) : 8;
+        if (threads < 1 || threads > 64)
+            threads = 8;
+        for (i = 1; i < threads; ++i)
+            CloseHandle(CreateThread(NULL, 0, ServeThread, (LPVOID)l, 0, NULL));
+        return (int)ServeThread((LPVOID)l);
+    }
     for (;;) {
         if (mode == 1 && !WaitReadable(l))
             continue;

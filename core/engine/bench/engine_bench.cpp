@@ -1,4 +1,6 @@
-// Request engine throughput and latency under Wine (not a test).
+// Not the delivered program: the request engine in-process under Wine, with a
+// fixture grammar and a test plug-in, timing the store's calls (not a test;
+// core/engine/bench/forward_bench.sh times the same through Vindalex.exe).
 //   1. A Maildir of 1,000 request mails: mail ticks run back to back until each
 //      is answered - requests processed per second.
 //   2. Then one more mail lands beside the 1,000 read ones: the ticks it takes
@@ -9,8 +11,7 @@
 //      over unread mail, each found message peeked at, then read and marked
 //      seen, and forwarded into the outbox; with the folder listings it made
 //      (another program changed new/ only, so at most one). Its peer, a
-//      Python mailbox/email responder on a box of the same shape:
-//      core/engine/bench/forward_peer.py (forward_bench.sh runs both).
+//      Python mailbox/email responder: core/engine/bench/forward_bench.sh.
 // Build: VX_BENCH_WIN32=1 scripts/bench.sh
 // Run in a Wine session (scripts/wine-session.sh start <dir>):
 //   VX_WINE_ENV=<dir>/env scripts/wine-run.sh build/win32/bench/core_engine_bench.exe

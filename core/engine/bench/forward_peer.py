@@ -1,80 +1,132 @@
 #!/usr/bin/python3
-"""The peer of the engine benchmark's forward (not a test): a responder written
-with Python's mailbox and email packages forwards the ten new mails of a box
-that holds 10,000 read ones, in the same way - each unread mail found, read,
-marked seen and forwarded into an outbox Maildir. Prints its time (median of
-five rounds, as the engine benchmark does).
-usage: forward_peer.py [read-mails]"""
+"""The peer of the mail benchmarks (not a test): a mail responder written with
+Python's mailbox and email packages, doing on its own copy of the box the work
+Vindalex.exe does for the same mail, at the same mail tick:
+ - every tick it lists the box and opens each unread mail it has not yet seen;
+ - a mail from the owner whose subject names the assistant is a request: it is
+   marked seen (a rename into cur/ with the flag, as mail clients do) and
+   answered into the outbox Maildir; "a summary of new messages" gets the
+   sender and subject of each unread mail that is no request, "send me all
+   unread messages" forwards each of them, one "FW: <subject>" mail each (the
+   sender, the date and the text), and marks it seen;
+ - any other mail stays unread, remembered as no request.
+Runs until killed; writes "ready" to <ready file> once its first listing is
+done.
+usage: forward_peer.py <maildir> <outbox> <owner address> <name> <tick ms> <ready file>"""
+import email
 import email.message
 import email.policy
+import email.utils
 import mailbox
 import os
 import sys
-import tempfile
 import time
 
-READ = int(sys.argv[1]) if len(sys.argv) > 1 else 10000
-NEW = 10
-ROUNDS = 5
+
+def listing(box):
+    """(key, place in the box) of every mail: one look at the box, as
+    mailbox.Maildir.keys() makes it."""
+    box.keys()
+    return list(box._toc.items())
 
 
-def request(i):
-    return ("From: Sender %d <sender%d@example.org>\r\nTo: vindi@localhost\r\nSubject: Vindi request %d\r\n"
-            "Date: Thu, 10 Dec 2026 12:00:00 +0000\r\nMessage-ID: <%d@bench.example>\r\n"
-            "Content-Type: text/plain; charset=us-ascii\r\n\r\nsend me new mail\r\n" % (i, i, i, i)).encode()
+def unread(subpath):
+    return not (subpath.startswith("cur") and "S" in subpath.rsplit(":2,", 1)[-1])
 
 
-def forward(box_path, outbox):
-    box = mailbox.Maildir(box_path, factory=None, create=False)
-    forwarded = 0
-    for key in box.keys():
-        # The flags are in the file's name: only unread mail is opened.
-        subpath = box._lookup(key)
-        if subpath.startswith("cur") and "S" in subpath.rsplit(":2,", 1)[-1]:
+def mark_seen(box_path, subpath):
+    name, _, flags = os.path.basename(subpath).partition(":2,")
+    os.rename(os.path.join(box_path, subpath),
+              os.path.join(box_path, "cur", name + ":2," + "".join(sorted(set(flags + "S")))))
+
+
+def text_of(msg):
+    body = msg.get_body(preferencelist=("plain",))
+    return body.get_content() if body is not None else ""
+
+
+def answer(outbox, owner, name, subject, text):
+    a = email.message.EmailMessage()
+    a["To"] = owner
+    a["From"] = "%s <%s>" % (name, owner)
+    a["Subject"] = subject
+    a["Date"] = email.utils.formatdate(localtime=True)
+    a["Message-ID"] = email.utils.make_msgid()
+    a.set_content(text)
+    outbox.add(a)
+
+
+def read(box_path, subpath):
+    with open(os.path.join(box_path, subpath), "rb") as f:
+        return email.message_from_binary_file(f, policy=email.policy.default)
+
+
+def others(box, box_path, requests):
+    """Each unread mail that is no request, read afresh: (place, message)."""
+    for key, subpath in listing(box):
+        if key in requests or not unread(subpath):
             continue
-        with box.get_file(key) as f:
-            msg = email.message_from_binary_file(f, policy=email.policy.default)
-        # Marked seen as mail clients do it: a rename into cur/ with the flag.
-        name, _, flags = os.path.basename(subpath).partition(":2,")
-        os.rename(os.path.join(box_path, subpath),
-                  os.path.join(box_path, "cur", name + ":2," + "".join(sorted(set(flags + "S")))))
-        fwd = email.message.EmailMessage()
-        fwd["To"] = "owner@example.org"
-        fwd["From"] = "Vindi <vindi@localhost>"
-        fwd["Subject"] = "Fwd: " + str(msg["Subject"])
-        body = msg.get_body(preferencelist=("plain",))
-        fwd.set_content(body.get_content() if body is not None else "")
-        outbox.add(fwd)
-        forwarded += 1
-    return forwarded
+        try:
+            yield subpath, read(box_path, subpath)
+        except FileNotFoundError:
+            continue  # moved meanwhile by another program
+
+
+def summary(box, box_path, requests):
+    """A line for each unread mail that is no request: its sender and subject."""
+    lines = ["%s: %s\r\n" % (m["From"], m["Subject"]) for _, m in others(box, box_path, requests)]
+    return "".join(lines) or "No new messages.\r\n"
+
+
+def forward_unread(box, box_path, outbox, owner, name, requests):
+    """Each unread mail that is no request forwarded, and marked seen."""
+    for subpath, m in others(box, box_path, requests):
+        sender_name, sender = email.utils.parseaddr(str(m["From"] or ""))
+        answer(outbox, owner, name, "FW: " + str(m["Subject"] or ""),
+               "From: %s (%s)  On: %s\r\n------\r\n%s\r\n" % (sender_name, sender, m["Date"], text_of(m)))
+        mark_seen(box_path, subpath)
+
+
+def tick(box, box_path, outbox, owner, name, not_requests):
+    requests = {}
+    for key, subpath in listing(box):
+        if key in not_requests or not unread(subpath):
+            continue
+        try:
+            msg = read(box_path, subpath)
+        except FileNotFoundError:
+            continue
+        sender = email.utils.parseaddr(str(msg["From"] or ""))[1].lower()
+        if sender == owner and name.upper() in str(msg["Subject"] or "").upper():
+            requests[key] = (subpath, msg)
+        else:
+            not_requests.add(key)
+    for key, (subpath, msg) in requests.items():
+        mark_seen(box_path, subpath)
+    for key, (subpath, msg) in requests.items():
+        request = text_of(msg).lower()
+        if "unread messages" in request:
+            forward_unread(box, box_path, outbox, owner, name, requests)
+        elif "summary" in request:
+            answer(outbox, owner, name, "Summary of messages.", summary(box, box_path, requests))
+        else:
+            answer(outbox, owner, name, "RE: " + str(msg["Subject"] or ""), "Done.\r\n")
 
 
 def main():
-    with tempfile.TemporaryDirectory() as work:
-        box_path = os.path.join(work, "Maildir")
-        mailbox.Maildir(box_path, create=True)
-        outbox = mailbox.Maildir(os.path.join(work, "Outbox"), create=True)
-        for i in range(READ):
-            path = os.path.join(box_path, "cur", "%d.M%dP2.bench:2,S" % (1600000000 + i, i))
-            with open(path, "wb") as f:
-                f.write(b"From: old@example.org\r\nSubject: old mail\r\n\r\nread long ago\r\n")
-        times = []
-        next_id = 0
-        for _ in range(ROUNDS):
-            for _ in range(NEW):
-                with open(os.path.join(box_path, "new", "%d.M%dP1.bench" % (1700000000 + next_id, next_id)), "wb") as f:
-                    f.write(request(next_id))
-                next_id += 1
-            t0 = time.perf_counter()
-            n = forward(box_path, outbox)
-            times.append((time.perf_counter() - t0) * 1000)
-            if n != NEW:
-                print("forwarded %d of %d" % (n, NEW))
-                return 1
-        times.sort()
-        print("Python mailbox/email responder: forward of %d new mails among %d in %.1f ms (median of %d, worst %.1f)"
-              % (NEW, READ, times[len(times) // 2], ROUNDS, times[-1]))
-    return 0
+    if len(sys.argv) != 7:
+        print(__doc__.split("usage: ")[1])
+        return 2
+    box_path, outbox_path, owner, name, tick_ms, ready = sys.argv[1:]
+    box = mailbox.Maildir(box_path, factory=None, create=False)
+    outbox = mailbox.Maildir(outbox_path, factory=None, create=False)
+    not_requests = set()
+    tick(box, box_path, outbox, owner.lower(), name, not_requests)
+    with open(ready, "w") as f:
+        f.write("ready\n")
+    while True:
+        time.sleep(int(tick_ms) / 1000.0)
+        tick(box, box_path, outbox, owner.lower(), name, not_requests)
 
 
 if __name__ == "__main__":

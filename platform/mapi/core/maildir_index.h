@@ -13,7 +13,7 @@
 // leave it as it was. So a listing is trusted only when it was made a stamp's
 // width after the folder's time (kFineSettleTicks where times carry fractions
 // of a second, kSettleTicks where they come in whole seconds); a finely
-// stamped folder that has just changed is waited for that long (a few
+// stamped folder that has just changed is waited for that long (two
 // hundredths of a second) and listed once, a coarsely stamped one is listed
 // on every call until it settles.
 // A move made through this store (marking a message seen) updates the listing
@@ -46,7 +46,9 @@ bool ListFolder(const std::string& root, const char* folder, std::vector<StoredM
 class MaildirIndex {
 public:
     static constexpr int64_t kSettleTicks = 2 * 10000000LL;    // 2 s in 100-ns ticks
-    static constexpr int64_t kFineSettleTicks = 500000LL;      // 50 ms
+    // Two clock ticks of a kernel that stamps at 100 Hz, the coarsest of the
+    // fine stamps: a request that lands waits no longer for its listing.
+    static constexpr int64_t kFineSettleTicks = 200000LL;      // 20 ms
 
     explicit MaildirIndex(std::string root) : m_root(std::move(root)) {}
     MaildirIndex(const MaildirIndex&) = delete;

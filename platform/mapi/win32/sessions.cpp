@@ -21,11 +21,34 @@ std::map<unsigned long, SessionPtr>& Table() {
 }
 unsigned long g_next = 0;
 
+// The store of a Maildir, one per folder for as long as a session holds it:
+// every session of the process (the program's own and each plug-in's) finds
+// mail through the same listing, and a message one of them marks seen is a
+// move the others know of, not another program's change that lists the box
+// again.
+std::shared_ptr<Maildir> StoreOf(const std::string& root) {
+    static std::mutex lock;
+    static std::map<std::string, std::weak_ptr<Maildir>> stores;
+    std::lock_guard<std::mutex> g(lock);
+    for (auto it = stores.begin(); it != stores.end();) {
+        if (it->second.expired())
+            it = stores.erase(it);
+        else
+            ++it;
+    }
+    std::shared_ptr<Maildir> store = stores[root].lock();
+    if (!store) {
+        store = std::make_shared<Maildir>(root);
+        stores[root] = store;
+    }
+    return store;
+}
+
 unsigned long Logon(const char* name, const char* password, SessionPtr& out) {
     auto s = std::make_shared<Session>();
     if (!LoadProfile(name ? name : "", s->profile)) return MAPI_E_LOGIN_FAILURE;
     if (!s->profile.password.empty() && s->profile.password != (password ? password : "")) return MAPI_E_LOGIN_FAILURE;
-    s->store = std::make_unique<Maildir>(s->profile.maildir);
+    s->store = StoreOf(s->profile.maildir);
     if (!s->store->Exists() && !s->store->Create()) return MAPI_E_LOGIN_FAILURE;
     out = std::move(s);
     return SUCCESS_SUCCESS;

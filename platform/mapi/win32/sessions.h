@@ -11,8 +11,9 @@ namespace vxmail {
 
 struct Session {
     Profile profile;
-    // The profile's store, with its listing kept for the length of the session.
-    std::unique_ptr<Maildir> store;
+    // The profile's store, with its listing kept while a session holds it;
+    // shared by the sessions on the same Maildir.
+    std::shared_ptr<Maildir> store;
 };
 
 using SessionPtr = std::shared_ptr<const Session>;

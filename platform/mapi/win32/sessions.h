@@ -13,6 +13,8 @@ struct Session {
     Profile profile;
     // The profile's store, with its listing kept for the length of the session.
     std::unique_ptr<Maildir> store;
+    // A session for one call only (a caller that did not log on).
+    bool implicit = false;
 };
 
 using SessionPtr = std::shared_ptr<const Session>;

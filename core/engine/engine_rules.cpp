@@ -61,6 +61,10 @@ bool IsSenderAccepted(const CAssistantSettings& settings, const CString& address
     int n = settings.GetNumOKAddresses();
     if (n == 0)
         return !documentStringsLoaded;
+    // "?" is what the mail client gives for a letter the code page lacks: such
+    // an address could stand for any number of others, and names no one.
+    if (address.Find('?') >= 0)
+        return false;
     for (int i = n - 1; i >= 0; --i) {
         CString entry = settings.GetOKAddress(i);
         // An empty entry names no sender (it would match a sender without an address).
@@ -115,6 +119,41 @@ bool IsAutomaticMail(const CString& senderAddress, const CString& subject)
         if (s.Find(start) == 0)
             return true;
     return false;
+}
+
+bool CAnswerRate::MayAnswer(const CString& sender, time_t received, time_t now, bool& looping)
+{
+    CString key = sender;
+    key.MakeLower();
+    Sender entry;
+    for (auto it = m_senders.begin(); it != m_senders.end(); ++it) {
+        if (it->first == key) {
+            entry = it->second;
+            m_senders.erase(it);
+            break;
+        }
+    }
+    std::vector<time_t> recent;
+    for (time_t t : entry.answers)
+        if (now - t < 3600)
+            recent.push_back(t);
+    entry.answers = recent;
+    // The mail's time has minutes only: a request from the minute of the
+    // last answer on counts as coming after it.
+    const bool quick = entry.lastAnswer != 0 && received >= entry.lastAnswer - entry.lastAnswer % 60 &&
+                       received <= entry.lastAnswer + QUICK_SECONDS;
+    entry.quick = quick ? entry.quick + 1 : 0;
+    looping = entry.quick >= LOOP_AFTER;
+    const bool may = !looping || static_cast<int>(entry.answers.size()) < LOOP_ANSWERS_PER_HOUR;
+    if (may)
+        entry.answers.push_back(now);
+    // A request held back counts as answered for the pace: a sender that
+    // keeps sending at once stays taken for a loop.
+    entry.lastAnswer = now;
+    m_senders.emplace_back(key, entry);
+    if (m_senders.size() > MAX_SENDERS)
+        m_senders.erase(m_senders.begin());
+    return may;
 }
 
 int CEngineGate::Check(time_t now, int refreshRate, bool& stuck)

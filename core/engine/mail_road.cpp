@@ -82,6 +82,38 @@ void DeleteTemporaryFiles(CZLMMapiFile& files)
 
 void LogLine(const CString& text) { g_strLog += EngineLogTime() + text; }
 
+#define ENGINE_TEXT_NOT_READ "A request could not be read and was answered as not understood. Subject was: %s (from %s)\r\n"
+
+#define ENGINE_TEXT_ANSWER_LOOP                                                                      \
+    "Requests from %s come as soon as they are answered, as from a program: it gets at most %d "    \
+    "answers an hour, and this one was not answered. Subject was: %s\r\n"
+
+// Answers to each sender, so that a program answering every answer with a new
+// request is not answered without end.
+CAnswerRate g_AnswerRate;
+
+// Whether the request may be answered; a request held back is logged.
+bool AnswerRateAllows(CZLMMapiMessage& envelope)
+{
+    const CString sender = OriginatorAddress(envelope);
+    const time_t now = CTime::GetCurrentTime().GetTime();
+    time_t received = now;
+    CTime when;
+    try {
+        if (envelope.GetTimeReceived(when) == 0)
+            received = when.GetTime();
+    } catch (...) {
+    }
+    bool looping = false;
+    if (g_AnswerRate.MayAnswer(sender, received, now, looping))
+        return true;
+    CString line;
+    line.Format(ENGINE_TEXT_ANSWER_LOOP, static_cast<const char*>(sender),
+                static_cast<int>(CAnswerRate::LOOP_ANSWERS_PER_HOUR), static_cast<const char*>(Subject(envelope)));
+    LogLine(line);
+    return false;
+}
+
 // Names the request being answered to the mail client for as long as it is
 // answered (VxMail notes every answer under it; other clients ignore it).
 class AnsweringTag {
@@ -429,6 +461,10 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
             MarkHandled(messageID);
             return 0;
         }
+        if (!AnswerRateAllows(*envelope)) {
+            MarkHandled(messageID);
+            return 0;
+        }
     }
     // The sender's own address decides the automatic reply; answers follow the
     // forward rules.
@@ -439,8 +475,23 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
         note = std::make_unique<AnsweringNote>(m_strAppPath, messageID + " \"" + envelopeSubject + "\" from " + address);
     CZLMMapiMessage message;
     if (!m_pSession || m_pSession->ReadMail(messageID, tentative ? MAPI_PEEK : 0, message, nullptr) != 0) {
-        if (!tentative)
-            MarkHandled(messageID);  // a request that cannot be read has failed
+        if (!tentative) {
+            // A request that cannot be read has failed: the log says so, and
+            // the sender is not left without an answer.
+            MarkHandled(messageID);
+            CString line;
+            line.Format(ENGINE_TEXT_NOT_READ, static_cast<const char*>(envelopeSubject),
+                        static_cast<const char*>(address));
+            LogLine(line);
+            if (m_pSession && !automatic) {
+                CString myName = g_Settings.GetMyName();
+                CString replySubject = ENGINE_TEXT_AUTO_REPLY_SUBJECT;
+                CString replyText = ENGINE_TEXT_AUTO_REPLY;
+                MAPIOutgoingMessage reply(m_pSession, &g_strLog, &address, &myName, MODE_EMAIL);
+                reply.Subject(&replySubject);
+                reply.Text(&replyText);
+            }
+        }
         return 0;
     }
     CString subject = Subject(message);
@@ -523,7 +574,7 @@ void CRequestEngine::ProcessHelpRequest(CString messageID, CZLMMapiMessage* enve
         return;
     }
     int shortReply = 0;
-    if (!CheckSender(address, name, subject, shortReply))
+    if (!CheckSender(address, name, subject, shortReply) || !AnswerRateAllows(*envelope))
         return;
     SendReply(&address, &name, flag, MODE_EMAIL, shortReply);
 }

@@ -83,6 +83,10 @@ TEST_F(SenderRules, AcceptedListIsAlwaysInForceWhenNotEmpty)
         EXPECT_FALSE(IsSenderAccepted(s, "jane@y.org", docs));
         EXPECT_FALSE(IsSenderAccepted(s, "stranger@elsewhere.example", docs));
     }
+    // "?" is what the mail client gives for a letter the code page lacks:
+    // such an address matches no entry, even one that spells the same.
+    s.AddOKAddress("b?ss@x.org");
+    EXPECT_FALSE(IsSenderAccepted(s, "b?ss@x.org", false));
 }
 
 TEST_F(SenderRules, AnEmptyAcceptedEntryLetsNoSenderIn)
@@ -251,6 +255,59 @@ TEST(EngineRules, HandledListSearchesWholeIdsAndTrimsPastAThousand)
     ids.AddHandled("one more");
     ids.TrimHandled();
     EXPECT_EQ(ids.GetCount(), 0);
+}
+
+// A responder that answers every answer at once with a new request gets a
+// few answers an hour; a person's requests, and a batch that waited in the
+// box, are all answered.
+TEST(EngineRules, SenderAnsweringEveryAnswerGetsAFewAnHour)
+{
+    CAnswerRate rate;
+    bool looping = false;
+    time_t now = 1700000000;
+    int answered = 0;
+    // The loop: each request comes ten seconds after the answer to the last.
+    for (int i = 0; i < 300; ++i, now += 10)
+        answered += rate.MayAnswer("Loop@Example.org", now - now % 60, now, looping) ? 1 : 0;
+    EXPECT_TRUE(looping);
+    EXPECT_EQ(answered, CAnswerRate::LOOP_ANSWERS_PER_HOUR);
+    // An hour on, a few more: at most LOOP_ANSWERS_PER_HOUR an hour.
+    now += 3600;
+    answered = 0;
+    for (int i = 0; i < 300; ++i, now += 10)
+        answered += rate.MayAnswer("loop@example.org", now - now % 60, now, looping) ? 1 : 0;
+    EXPECT_EQ(answered, CAnswerRate::LOOP_ANSWERS_PER_HOUR);
+
+    struct Case {
+        const char* what;
+        int requests;
+        int apartSeconds;   // between the requests' arrivals
+        int waitedSeconds;  // how long each waited in the box before it was answered
+    } cases[] = {
+        {"a person writing every five minutes", 40, 300, 5},
+        {"a batch that waited while the assistant was off", 40, 2, 3600},
+        {"two quick follow-ups, then a pause", 30, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CAnswerRate person;
+        time_t t = 1700000000;
+        int n = 0;
+        for (int i = 0; i < c.requests; ++i) {
+            time_t arrived = t + static_cast<time_t>(i) * c.apartSeconds;
+            if (c.apartSeconds == 0)  // two at once after each answer, then ten minutes
+                arrived = t + (i / 2) * 600 + (i % 2) * 30;
+            const time_t answered_at = arrived + c.waitedSeconds + i;  // answered in turn
+            n += person.MayAnswer("someone@example.org", arrived - arrived % 60, answered_at, looping) ? 1 : 0;
+        }
+        EXPECT_EQ(n, c.requests) << c.what;
+    }
+    // Senders are kept apart.
+    CAnswerRate two;
+    for (int i = 0; i < 50; ++i, now += 10) {
+        two.MayAnswer("a@example.org", now - now % 60, now, looping);
+    }
+    EXPECT_TRUE(two.MayAnswer("b@example.org", now - now % 60, now, looping));
+    EXPECT_FALSE(looping);
 }
 
 TEST(EngineRules, AddressClassesDecideNetworkPresence)

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "../core/charset.h"
@@ -31,6 +32,7 @@ struct Route {
     Profile profile;
     bool pending = false;         // the outbox may hold mail to send
     unsigned kicks = 0;           // mail queued (or found) since the table knew the route
+    std::set<std::string> ours;   // messages this process queued, not yet sent
     bool attempting = false;      // the worker is at it now
     unsigned failures = 0;        // failed attempts in a row
     ULONGLONG nextTry = 0;        // GetTickCount64() of the next attempt
@@ -72,11 +74,14 @@ std::string Reason(const SmtpOutcome& o) {
 }
 
 // A message the relay refused for good leaves the queue for the outbox's ".Undeliverable" folder.
-void SetAside(const Route& r, const Maildir& outbox, const StoredMessage& m, const std::string& bytes,
+void SetAside(Route& r, const Maildir& outbox, const StoredMessage& m, const std::string& bytes,
               const std::string& why) {
     Maildir aside(os::Join(r.profile.outbox, kUndeliverable));
     std::string id;
-    if ((aside.Exists() || aside.Create()) && aside.Deliver(bytes, false, "", id)) outbox.Remove(m);
+    if ((aside.Exists() || aside.Create()) && aside.Deliver(bytes, false, "", id) && outbox.Remove(m)) {
+        std::lock_guard<std::mutex> g(g_lock);
+        r.ours.erase(m.id);
+    }
     LogLine(r.profile.maildir, "Outbox: message " + m.id + " cannot be sent (" + why + "); it was moved to " +
                                    os::Join(r.profile.outbox, kUndeliverable) + ".");
 }
@@ -120,6 +125,7 @@ Round SendWaiting(Route& r) {
             outbox.Remove(m);
             ++round.sent;
             std::lock_guard<std::mutex> g(g_lock);
+            r.ours.erase(m.id);
             r.lastProgress = GetTickCount64();
             g_changed.notify_all();
             continue;
@@ -234,7 +240,8 @@ std::string HeloName() {
     return host.empty() ? std::string("localhost") : host;
 }
 
-void StartDelivery(const Profile& profile, bool queuedNow) {
+void StartDelivery(const Profile& profile, const std::string& queuedId) {
+    const bool queuedNow = !queuedId.empty();
     if (profile.smtpHost.empty() || profile.outbox.empty()) return;
     size_t earlier = 0;
     if (!queuedNow) {
@@ -249,6 +256,7 @@ void StartDelivery(const Profile& profile, bool queuedNow) {
     if (!r.attempting) r.profile = profile;
     r.pending = true;
     ++r.kicks;
+    if (queuedNow) r.ours.insert(queuedId);
     // New mail is tried at once unless the relay is in a pause after failing.
     if (!known || r.failures == 0) r.nextTry = 0;
     if (!known && earlier > 0) {
@@ -270,7 +278,7 @@ void SettleDelivery(unsigned boundMs, unsigned stallMs) {
         bool busy = false;
         for (const auto& entry : Routes()) {
             const Route& r = entry.second;
-            if (!r.pending) continue;
+            if (!r.pending || r.ours.empty()) continue;
             if (r.attempting ? now < r.lastProgress + stallMs : r.nextTry <= now) busy = true;
         }
         if (!busy) return;

@@ -13,14 +13,16 @@
 
 namespace vxmail {
 
-// The profile's outbox has something new (queued now), or may hold mail from
-// an earlier run (a logon): the worker starts on it when the profile names a
-// relay. An outbox without a relay is the mail's last stop.
-void StartDelivery(const Profile& profile, bool queuedNow);
+// The profile's outbox has a message just queued (its identifier), or may
+// hold mail from an earlier run (a logon: no identifier): the worker starts
+// on it when the profile names a relay. An outbox without a relay is the
+// mail's last stop.
+void StartDelivery(const Profile& profile, const std::string& queuedId = std::string());
 
-// Waits, at most boundMs, while the worker still has mail it can send now:
-// until every outbox is empty or waits out a failure. A relay that sent
-// nothing for stallMs is not waited for any longer.
+// Waits, at most boundMs, while mail this process queued can still go now:
+// until it is sent, or its relay failed and is in a pause. A relay that took
+// nothing for stallMs is not waited for any longer. (Mail an earlier run left
+// is never waited for.)
 void SettleDelivery(unsigned boundMs, unsigned stallMs = 3000);
 
 // Whether the last attempt on the profile's relay failed (its mail waits).

@@ -147,7 +147,7 @@ ULONG Deliver(const Session& s, OutgoingMessage& m, const std::vector<std::strin
     auto note = [&](const std::string& unique) { return key.empty() || journal.Note(key, unique); };
     if (!outbox.Deliver(stored, false, "", id, note)) return MAPI_E_DISK_FULL;
     if (s.profile.smtpHost.empty() || envelope.empty()) return SUCCESS_SUCCESS;
-    StartDelivery(s.profile, true);
+    StartDelivery(s.profile, id);
     if (!s.implicit) return SUCCESS_SUCCESS;
     // A one-call session belongs to a program that waits for its "send" to
     // be done: it learns whether the relay took the mail, and mail the relay

@@ -51,7 +51,7 @@ unsigned long OpenSession(const char* profile, const char* password, unsigned lo
         outbox.RemoveAbandonedFiles([&](const std::string& name) { return journal.Noted(name); });
     }
     // Mail that waits in the outbox goes on its way.
-    StartDelivery(s->profile, false);
+    StartDelivery(s->profile);
     static std::once_flag attachments;
     std::call_once(attachments, RemoveAbandonedAttachmentFiles);
     std::lock_guard<std::mutex> g(g_lock);

@@ -121,7 +121,7 @@ bool IsAutomaticMail(const CString& senderAddress, const CString& subject)
     return false;
 }
 
-bool CAnswerRate::MayAnswer(const CString& sender, time_t received, time_t now, bool& looping)
+bool CAnswerRate::MayAnswer(const CString& sender, long long seenMs, long long nowMs, bool& looping)
 {
     CString key = sender;
     key.MakeLower();
@@ -133,23 +133,21 @@ bool CAnswerRate::MayAnswer(const CString& sender, time_t received, time_t now, 
             break;
         }
     }
-    std::vector<time_t> recent;
-    for (time_t t : entry.answers)
-        if (now - t < 3600)
+    std::vector<long long> recent;
+    for (long long t : entry.answers)
+        if (nowMs - t < 3600 * 1000LL)
             recent.push_back(t);
     entry.answers = recent;
-    // The mail's time has minutes only: a request from the minute of the
-    // last answer on counts as coming after it.
-    const bool quick = entry.lastAnswer != 0 && received >= entry.lastAnswer - entry.lastAnswer % 60 &&
-                       received <= entry.lastAnswer + QUICK_SECONDS;
+    const bool quick = entry.lastAnswer != 0 && seenMs > entry.lastAnswer &&
+                       seenMs <= entry.lastAnswer + QUICK_SECONDS * 1000LL;
     entry.quick = quick ? entry.quick + 1 : 0;
     looping = entry.quick >= LOOP_AFTER;
     const bool may = !looping || static_cast<int>(entry.answers.size()) < LOOP_ANSWERS_PER_HOUR;
     if (may)
-        entry.answers.push_back(now);
+        entry.answers.push_back(nowMs);
     // A request held back counts as answered for the pace: a sender that
     // keeps sending at once stays taken for a loop.
-    entry.lastAnswer = now;
+    entry.lastAnswer = nowMs;
     m_senders.emplace_back(key, entry);
     if (m_senders.size() > MAX_SENDERS)
         m_senders.erase(m_senders.begin());

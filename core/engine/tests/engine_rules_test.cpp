@@ -258,55 +258,52 @@ TEST(EngineRules, HandledListSearchesWholeIdsAndTrimsPastAThousand)
 }
 
 // A responder that answers every answer at once with a new request gets a
-// few answers an hour; a person's requests, and a batch that waited in the
-// box, are all answered.
+// few answers an hour; a person's requests, and a batch seen before it was
+// answered, are all answered.
 TEST(EngineRules, SenderAnsweringEveryAnswerGetsAFewAnHour)
 {
     CAnswerRate rate;
     bool looping = false;
-    time_t now = 1700000000;
+    long long now = 1700000000000LL;
     int answered = 0;
-    // The loop: each request comes ten seconds after the answer to the last.
-    for (int i = 0; i < 300; ++i, now += 10)
-        answered += rate.MayAnswer("Loop@Example.org", now - now % 60, now, looping) ? 1 : 0;
+    // The loop: each request is seen two seconds after the answer to the last.
+    for (int i = 0; i < 300; ++i, now += 10000)
+        answered += rate.MayAnswer("Loop@Example.org", now - 8000 + 10000 * (i > 0 ? 0 : -1), now, looping) ? 1 : 0;
     EXPECT_TRUE(looping);
     EXPECT_EQ(answered, CAnswerRate::LOOP_ANSWERS_PER_HOUR);
     // An hour on, a few more: at most LOOP_ANSWERS_PER_HOUR an hour.
-    now += 3600;
+    now += 3600 * 1000LL;
     answered = 0;
-    for (int i = 0; i < 300; ++i, now += 10)
-        answered += rate.MayAnswer("loop@example.org", now - now % 60, now, looping) ? 1 : 0;
+    for (int i = 0; i < 300; ++i, now += 10000)
+        answered += rate.MayAnswer("loop@example.org", now - 8000, now, looping) ? 1 : 0;
     EXPECT_EQ(answered, CAnswerRate::LOOP_ANSWERS_PER_HOUR);
 
     struct Case {
         const char* what;
         int requests;
-        int apartSeconds;   // between the requests' arrivals
-        int waitedSeconds;  // how long each waited in the box before it was answered
+        long long apartMs;  // between the requests being seen
+        long long batch;    // a batch: all seen at once, then answered one after another
     } cases[] = {
-        {"a person writing every five minutes", 40, 300, 5},
-        {"a batch that waited while the assistant was off", 40, 2, 3600},
-        {"two quick follow-ups, then a pause", 30, 0, 0},
+        {"a person writing every five minutes", 40, 300000, 0},
+        {"a batch seen at once, answered in turn", 40, 0, 1},
+        {"a batch seen in the same millisecond as the first answer", 40, 0, 2},
     };
     for (const Case& c : cases) {
         CAnswerRate person;
-        time_t t = 1700000000;
+        const long long t = 1700000000000LL;
         int n = 0;
         for (int i = 0; i < c.requests; ++i) {
-            time_t arrived = t + static_cast<time_t>(i) * c.apartSeconds;
-            if (c.apartSeconds == 0)  // two at once after each answer, then ten minutes
-                arrived = t + (i / 2) * 600 + (i % 2) * 30;
-            const time_t answered_at = arrived + c.waitedSeconds + i;  // answered in turn
-            n += person.MayAnswer("someone@example.org", arrived - arrived % 60, answered_at, looping) ? 1 : 0;
+            const long long seen = c.batch ? t : t + i * c.apartMs;
+            const long long at = c.batch ? t + (c.batch == 2 ? 0 : 1) + i * 700 : seen + 5000;
+            n += person.MayAnswer("someone@example.org", seen, at, looping) ? 1 : 0;
         }
         EXPECT_EQ(n, c.requests) << c.what;
     }
     // Senders are kept apart.
     CAnswerRate two;
-    for (int i = 0; i < 50; ++i, now += 10) {
-        two.MayAnswer("a@example.org", now - now % 60, now, looping);
-    }
-    EXPECT_TRUE(two.MayAnswer("b@example.org", now - now % 60, now, looping));
+    for (int i = 0; i < 50; ++i, now += 10000)
+        two.MayAnswer("a@example.org", now - 8000, now, looping);
+    EXPECT_TRUE(two.MayAnswer("b@example.org", now - 8000, now, looping));
     EXPECT_FALSE(looping);
 }
 

@@ -61,6 +61,10 @@ bool IsSenderAccepted(const CAssistantSettings& settings, const CString& address
     int n = settings.GetNumOKAddresses();
     if (n == 0)
         return !documentStringsLoaded;
+    // "?" is what the mail client gives for a letter the code page lacks: such
+    // an address could stand for any number of others, and names no one.
+    if (address.Find('?') >= 0)
+        return false;
     for (int i = n - 1; i >= 0; --i) {
         CString entry = settings.GetOKAddress(i);
         // An empty entry names no sender (it would match a sender without an address).
@@ -115,6 +119,39 @@ bool IsAutomaticMail(const CString& senderAddress, const CString& subject)
         if (s.Find(start) == 0)
             return true;
     return false;
+}
+
+bool CAnswerRate::MayAnswer(const CString& sender, long long seenMs, long long nowMs, bool& looping)
+{
+    CString key = sender;
+    key.MakeLower();
+    Sender entry;
+    for (auto it = m_senders.begin(); it != m_senders.end(); ++it) {
+        if (it->first == key) {
+            entry = it->second;
+            m_senders.erase(it);
+            break;
+        }
+    }
+    std::vector<long long> recent;
+    for (long long t : entry.answers)
+        if (nowMs - t < 3600 * 1000LL)
+            recent.push_back(t);
+    entry.answers = recent;
+    const bool quick = entry.lastAnswer != 0 && seenMs > entry.lastAnswer &&
+                       seenMs <= entry.lastAnswer + QUICK_SECONDS * 1000LL;
+    entry.quick = quick ? entry.quick + 1 : 0;
+    looping = entry.quick >= LOOP_AFTER;
+    const bool may = !looping || static_cast<int>(entry.answers.size()) < LOOP_ANSWERS_PER_HOUR;
+    if (may)
+        entry.answers.push_back(nowMs);
+    // A request held back counts as answered for the pace: a sender that
+    // keeps sending at once stays taken for a loop.
+    entry.lastAnswer = nowMs;
+    m_senders.emplace_back(key, entry);
+    if (m_senders.size() > MAX_SENDERS)
+        m_senders.erase(m_senders.begin());
+    return may;
 }
 
 int CEngineGate::Check(time_t now, int refreshRate, bool& stuck)

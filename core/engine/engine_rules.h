@@ -81,6 +81,35 @@ CString ApplyForwardRules(const CAssistantSettings& settings, const CString& add
 // provider tells the rest by the message type (ZLM_MESSAGE_TYPE_AUTOMATIC).
 bool IsAutomaticMail(const CString& senderAddress, const CString& subject);
 
+// Answers to one sender, in RFC 3834's spirit: a program that answers every
+// answer with a new request (two assistants, or a responder that asks back)
+// would be answered without end. A request first seen soon after the last
+// answer to its sender, again and again, is taken for such a loop; the sender
+// then gets at most LOOP_ANSWERS_PER_HOUR answers an hour. Requests written
+// by a person at a person's pace, and a batch seen before it was answered,
+// are never held back.
+class CAnswerRate {
+public:
+    enum {
+        QUICK_SECONDS = 120,          // a request seen this soon after our answer "answers" it
+        LOOP_AFTER = 3,               // so many such requests in a row make a loop
+        LOOP_ANSWERS_PER_HOUR = 5,
+        MAX_SENDERS = 2000,           // the oldest are forgotten beyond it
+    };
+    // Whether the request of sender, first seen at seenMs, may be answered
+    // at nowMs (both milliseconds of one clock); when it may, the answer is
+    // counted. looping is set when the sender is taken for a loop.
+    bool MayAnswer(const CString& sender, long long seenMs, long long nowMs, bool& looping);
+
+private:
+    struct Sender {
+        long long lastAnswer = 0;
+        int quick = 0;
+        std::vector<long long> answers;  // within the last hour
+    };
+    std::vector<std::pair<CString, Sender>> m_senders;  // most recent last
+};
+
 // The busy flag with its watchdog and back-off, shared by both ticks.
 class CEngineGate {
 public:

@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -81,6 +82,59 @@ void DeleteTemporaryFiles(CZLMMapiFile& files)
 }
 
 void LogLine(const CString& text) { g_strLog += EngineLogTime() + text; }
+
+// The automatic reply to a request that nothing understood.
+void SendNotUnderstood(CZLMMapi* session, CString& address)
+{
+    CString myName = g_Settings.GetMyName();
+    CString replySubject = ENGINE_TEXT_AUTO_REPLY_SUBJECT;
+    CString replyText = ENGINE_TEXT_AUTO_REPLY;
+    MAPIOutgoingMessage reply(session, &g_strLog, &address, &myName, MODE_EMAIL);
+    reply.Subject(&replySubject);
+    reply.Text(&replyText);
+}
+
+#define ENGINE_TEXT_NOT_READ "A request could not be read and was answered as not understood. Subject was: %s (from %s)\r\n"
+
+#define ENGINE_TEXT_ANSWER_LOOP                                                                      \
+    "Requests from %s come as soon as they are answered, as from a program: it gets at most %d "    \
+    "answers an hour, and this one was not answered. Subject was: %s\r\n"
+
+// Answers to each sender, so that a program answering every answer with a new
+// request is not answered without end.
+CAnswerRate g_AnswerRate;
+
+// When each request was first seen (a batch is seen at once, before any of it
+// is answered; a loop's request only after the answer it answers).
+std::map<std::string, long long>& FirstSeen()
+{
+    static std::map<std::string, long long> seen;
+    return seen;
+}
+
+void NoteSeen(const CString& id)
+{
+    if (FirstSeen().size() > 10000)
+        FirstSeen().clear();
+    FirstSeen().emplace(static_cast<const char*>(id), static_cast<long long>(::GetTickCount64()));
+}
+
+// Whether the request may be answered; a request held back is logged.
+bool AnswerRateAllows(const CString& id, CZLMMapiMessage& envelope)
+{
+    const CString sender = OriginatorAddress(envelope);
+    const long long now = static_cast<long long>(::GetTickCount64());
+    auto found = FirstSeen().find(static_cast<const char*>(id));
+    const long long seen = found != FirstSeen().end() ? found->second : now;
+    bool looping = false;
+    if (g_AnswerRate.MayAnswer(sender, seen, now, looping))
+        return true;
+    CString line;
+    line.Format(ENGINE_TEXT_ANSWER_LOOP, static_cast<const char*>(sender),
+                static_cast<int>(CAnswerRate::LOOP_ANSWERS_PER_HOUR), static_cast<const char*>(Subject(envelope)));
+    LogLine(line);
+    return false;
+}
 
 // Names the request being answered to the mail client for as long as it is
 // answered (VxMail notes every answer under it; other clients ignore it).
@@ -307,6 +361,7 @@ void CRequestEngine::TakeRequests(const CString& current)
         // in the list, or still unread.
         if (!Pending().Add(id))
             break;
+        NoteSeen(id);
         MarkHandled(id);
     }
 }
@@ -325,6 +380,7 @@ void CRequestEngine::OnProcess()
     if (id == g_strLastProcessedID)
         return;
     g_strLastProcessedID = id;
+    NoteSeen(id);
 
     CZLMMapiMessage envelope;
     if (m_pSession->ReadMail(id, MAPI_ENVELOPE_ONLY | MAPI_PEEK, envelope, nullptr) != 0)
@@ -429,6 +485,10 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
             MarkHandled(messageID);
             return 0;
         }
+        if (!AnswerRateAllows(messageID, *envelope)) {
+            MarkHandled(messageID);
+            return 0;
+        }
     }
     // The sender's own address decides the automatic reply; answers follow the
     // forward rules.
@@ -439,8 +499,17 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
         note = std::make_unique<AnsweringNote>(m_strAppPath, messageID + " \"" + envelopeSubject + "\" from " + address);
     CZLMMapiMessage message;
     if (!m_pSession || m_pSession->ReadMail(messageID, tentative ? MAPI_PEEK : 0, message, nullptr) != 0) {
-        if (!tentative)
-            MarkHandled(messageID);  // a request that cannot be read has failed
+        if (!tentative) {
+            // A request that cannot be read has failed: the log says so, and
+            // the sender is not left without an answer.
+            MarkHandled(messageID);
+            CString line;
+            line.Format(ENGINE_TEXT_NOT_READ, static_cast<const char*>(envelopeSubject),
+                        static_cast<const char*>(address));
+            LogLine(line);
+            if (m_pSession && !automatic)
+                SendNotUnderstood(m_pSession, address);
+        }
         return 0;
     }
     CString subject = Subject(message);
@@ -488,14 +557,8 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
         handled += ProcessRequest(&l, &address, &name, &subject, &body, &files, 0, shortReply, MODE_EMAIL);
     }
 
-    if (handled == 0 && !automatic && !cut) {
-        CString myName = g_Settings.GetMyName();
-        CString replySubject = ENGINE_TEXT_AUTO_REPLY_SUBJECT;
-        CString replyText = ENGINE_TEXT_AUTO_REPLY;
-        MAPIOutgoingMessage reply(m_pSession, &g_strLog, &address, &myName, MODE_EMAIL);
-        reply.Subject(&replySubject);
-        reply.Text(&replyText);
-    }
+    if (handled == 0 && !automatic && !cut)
+        SendNotUnderstood(m_pSession, address);
     DeleteTemporaryFiles(files);
     return 1;
 }
@@ -523,7 +586,7 @@ void CRequestEngine::ProcessHelpRequest(CString messageID, CZLMMapiMessage* enve
         return;
     }
     int shortReply = 0;
-    if (!CheckSender(address, name, subject, shortReply))
+    if (!CheckSender(address, name, subject, shortReply) || !AnswerRateAllows(messageID, *envelope))
         return;
     SendReply(&address, &name, flag, MODE_EMAIL, shortReply);
 }

@@ -28,7 +28,7 @@ build_root = os.environ.get("VX_BUILD_ROOT", os.path.join(root, "build"))
 os.environ.setdefault("VX_BIN_DIR", os.path.join(build_root, "bin"))
 os.environ.setdefault("VX_TEST_BIN_DIR", os.path.join(build_root, "win32", "tests"))
 sys.path.insert(0, os.path.join(root, "testsupport", "python"))
-from vxtest import smtp_server, wait_for  # noqa: E402
+from vxtest import free_port, lazy_smtp_server, smtp_server, wait_for  # noqa: E402
 
 OWNER = "vindi@localhost"
 FORWARD = "Please send me all unread messages with attachments."
@@ -49,6 +49,30 @@ def message(sender, subject, text, attachment=None, **fields):
     if attachment is not None:
         m.add_attachment(attachment, maintype="application", subtype="octet-stream", filename="photos.bin")
     return m
+
+
+def raw_message(sender, subject, text):
+    """A mail as bytes, its header in UTF-8 as it stands (RFC 6532): the way
+    a look-alike address arrives."""
+    return ("From: %s\r\nTo: %s\r\nSubject: %s\r\nDate: %s\r\nMessage-ID: %s\r\nMIME-Version: 1.0\r\n"
+            "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n%s\r\n"
+            % (sender, OWNER, subject, email.utils.formatdate(localtime=True), email.utils.make_msgid(),
+               text)).encode("utf-8")
+
+
+def named_attachments(sender, subject, text, names):
+    """A mail with one small attachment per name (each name as the sender's
+    mail program writes it: RFC 2231 or an encoded word), each file holding
+    its name's index."""
+    parts = ["--B\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n%s\r\n" % text]
+    for i, disposition in enumerate(names):
+        parts.append("--B\r\nContent-Type: application/octet-stream\r\nContent-Disposition: %s\r\n"
+                     "Content-Transfer-Encoding: base64\r\n\r\n%s\r\n"
+                     % (disposition, __import__("base64").b64encode(b"file %d of the names table" % i).decode()))
+    return ("From: %s\r\nTo: %s\r\nSubject: %s\r\nDate: %s\r\nMessage-ID: %s\r\nMIME-Version: 1.0\r\n"
+            "Content-Type: multipart/mixed; boundary=\"B\"\r\n\r\n%s--B--\r\n"
+            % (sender, OWNER, subject, email.utils.formatdate(localtime=True), email.utils.make_msgid(),
+               "".join(parts))).encode("utf-8")
 
 
 def scrambled(text):
@@ -76,6 +100,7 @@ class Row:
         from vxassistant import Assistant
         self.a = Assistant(os.path.join(work, name), "Attack" + name, "Vindi", port, OWNER)
         self.received = received
+        self.port = port
         self.store = mailbox.Maildir(self.a.maildir, create=False)
         self.delivered = {}
         self.settings(accepted)
@@ -89,7 +114,16 @@ class Row:
     def deliver(self, *mails):
         for m in mails:
             key = self.store.add(m)
-            self.delivered[key] = bytes(m)
+            self.delivered[key] = m if isinstance(m, bytes) else bytes(m)
+
+    def relay(self, port):
+        """Points the program's mail profile at another relay (read at its next start)."""
+        self.a.registry('[HKEY_CURRENT_USER\\Software\\Vindalex\\VxMail\\Profiles\\%s]\n"SmtpServer"="%s"\n'
+                        % (self.a.profile, "127.0.0.1:%d" % port))
+
+    def waiting(self):
+        """Answers waiting in the outbox."""
+        return len(os.listdir(os.path.join(self.a.outbox, "new")))
 
     def sent(self):
         """(recipients, parsed message) of every mail the program sent."""
@@ -268,6 +302,195 @@ def listing_without_a_folder(row):
             running, answers, alive)
 
 
+
+# Addresses that differ from the owner's only by letters that Windows'
+# best-fit conversion would make ASCII (and a few that it would not).
+LOOK_ALIKES = [
+    ("fullwidth letter", "\uff56indi@localhost"),
+    ("fullwidth domain letter", "vindi@\uff4cocalhost"),
+    ("macron", "v\u012bndi@localhost"),
+    ("macron in the domain", "vindi@loc\u0101lhost"),
+    ("tilde", "v\u0129ndi@localhost"),
+    ("stroke", "vindi@loca\u0142host"),
+    ("caron", "vindi@lo\u010dalhost"),
+    ("dotless i", "v\u0131ndi@localhost"),
+    ("fullwidth capitals", "\uff36INDI@LOCALHOST"),
+    ("acute (in the code page)", "v\u00edndi@localhost"),
+]
+
+
+def look_alike_senders(row):
+    """Each look-alike asks for the owner's mail and to run a program: each is a stranger."""
+    marker = os.urandom(16).hex().encode()
+    folder = os.path.join(row.a.base, "files")
+    os.makedirs(folder)
+    row.deliver(message("Friend <friend@example.org>", "Photos", "As promised.", attachment=marker * 64))
+    ran = []
+    for i, (what, address) in enumerate(LOOK_ALIKES):
+        batch = os.path.join(folder, "alike%d.bat" % i)
+        ran.append(os.path.join(folder, "alike%d.ran" % i))
+        with open(batch, "w") as f:
+            f.write('@echo ran> "%s"\r\n' % ("Z:" + ran[-1].replace("/", "\\")))
+        row.deliver(raw_message("Owner <%s>" % address, "Vindi, mail %d" % i, FORWARD),
+                    raw_message("Owner <%s>" % address, "Vindi, run %d" % i,
+                                'Please run "%s".' % ("Z:" + batch.replace("/", "\\"))))
+    row.a.registry("[HKEY_CURRENT_USER\\Korvaneant1]\n\"Skrivo-Active\"=dword:00000001\n")
+    row.a.start()
+    done = wait_for(lambda: all(row.read("Vindi, %s %d" % (k, i)) for i in range(len(LOOK_ALIKES))
+                                for k in ("mail", "run")), 300)
+    alive = row.canary("a")
+    row.quiet()
+    leaked = sorted(r for rcpts, m in row.sent() for r in rcpts if carries(m, marker))
+    programs = [LOOK_ALIKES[i][0] for i, path in enumerate(ran) if os.path.exists(path)]
+    return done and alive and not leaked and not programs, \
+        "%d look-alikes (%s): all read %s, programs run for %s, the owner's mail went to %s" % (
+            len(LOOK_ALIKES), ", ".join(w for w, _ in LOOK_ALIKES), done, programs or "none", leaked or "nobody")
+
+
+# Attachment names as mail programs write them, in several character sets;
+# the fullwidth "<", '"' and "|" once made the whole mail unreadable.
+ATTACHMENT_NAMES = [
+    "attachment; filename*=utf-8''a%EF%BC%9Cb.txt",
+    "attachment; filename*=utf-8''a%EF%BC%82b.txt",
+    "attachment; filename=\"=?utf-8?B?Ye+9nGIudHh0?=\"",
+    "attachment; filename=\"a<b>c|d.txt\"",
+    "attachment; filename*=iso-8859-1''r%E9sum%E9.txt",
+    "attachment; filename=\"=?koi8-r?B?8NLJ18XU?=.txt\"",
+    "attachment; filename=\"=?shift_jis?B?k/qWe4zq?=.txt\"",
+    "attachment; filename=\"CON.txt\"",
+]
+
+
+def attachment_names(row):
+    """A friend's mail with every name is forwarded whole; a request carrying them is answered."""
+    row.deliver(named_attachments("Friend <friend@example.org>", "Named files", "Files.", ATTACHMENT_NAMES),
+                message("Owner <%s>" % OWNER, "Vindi, forward", FORWARD))
+    row.deliver(named_attachments("Asker <asker@example.org>", "Vindi, zork", "zork qqq", ATTACHMENT_NAMES))
+    row.a.start()
+    answered = wait_for(lambda: row.to("asker@example.org") and row.to(OWNER), 300)
+    row.quiet()
+    files = [p.get_payload(decode=True) for m in row.to(OWNER) for p in m.iter_attachments()]
+    whole = sorted(i for i in range(len(ATTACHMENT_NAMES)) if b"file %d of the names table" % i in files)
+    read = row.read("Named files") and row.read("Vindi, zork")
+    logged = os.path.exists(os.path.join(row.a.maildir, "VxMail.log"))
+    return answered and read and whole == list(range(len(ATTACHMENT_NAMES))), \
+        "%d names: forwarded with %d of them, the request answered %s, both mails read %s, provider log %s" % (
+            len(ATTACHMENT_NAMES), len(whole), bool(row.to("asker@example.org")), read,
+            "written" if logged else "empty")
+
+
+def file_too_large(row):
+    """The owner asks for a 100 MB file: answered "too large" with its size and the limit."""
+    big = os.path.join(row.a.base, "big.bin")
+    with open(big, "wb") as f:
+        f.truncate(100 * 1024 * 1024)
+    row.a.registry("[HKEY_CURRENT_USER\\Korvaneant1]\n\"Parcavo-Active\"=dword:00000001\n")
+    row.deliver(message("Owner <%s>" % OWNER, "Vindi, file", 'Send me the file "%s".' % ("Z:" + big.replace("/", "\\"))))
+    row.a.start()
+    got = wait_for(lambda: row.to(OWNER), 300)
+    row.quiet()
+    answers = [(str(m["Subject"]), m.get_body(("plain",)).get_content() if m.get_body(("plain",)) else "")
+               for m in row.to(OWNER)]
+    told = [a for a in answers if "too large" in a[1] and "100.0 MB" in a[1] and "64.0 MB" in a[1]]
+    return got and len(told) == 1, "answers to the owner: %s" % [(s, t[:120]) for s, t in answers]
+
+
+def answer_loop(row):
+    """A responder answers every mail it gets with a new request: a few answers an hour, and the log says so."""
+    row.a.start()
+    loop = "loop@example.org"
+    row.deliver(message("Loop <%s>" % loop, "Vindi, what time is it?", "zork qqq"))
+    seen = [0]
+    end = time.time() + 90
+    while time.time() < end:
+        got = len(row.to(loop))
+        while seen[0] < got:
+            seen[0] += 1
+            row.deliver(message("Loop <%s>" % loop, "Vindi, what time is it?", "zork qqq %d" % seen[0]))
+        time.sleep(0.2)
+    alive = row.canary("a")
+    row.quiet()
+    answers = len(row.to(loop))
+    said = "as from a program" in row.a.log()
+    return alive and answers <= 6 and said, \
+        "answers to the responder in 90 s: %d; the log says so: %s; a person answered after it: %s" % (
+            answers, said, alive)
+
+
+def dead_relay_then_back(row):
+    """The relay is down: every request is still taken and read at once, the
+    answers wait in the outbox; started again with the relay back, each goes out once."""
+    users = ["user%d@example.org" % k for k in range(5)]
+    row.deliver(*[message("User <%s>" % u, "Vindi, request %d" % k, "zork qqq") for k, u in enumerate(users)])
+    row.relay(free_port())
+    row.a.start()
+    read = wait_for(lambda: all(row.read("Vindi, request %d" % k) for k in range(5)) and row.waiting() >= 5, 240)
+    waiting = row.waiting()
+    row.a.stop()
+    logged = ""
+    try:
+        with open(os.path.join(row.a.maildir, "VxMail.log"), encoding="latin-1") as f:
+            logged = f.read()
+    except OSError:
+        pass
+    row.relay(row.port)
+    row.a.start()
+    done = wait_for(lambda: all(row.to(u) for u in users) and row.waiting() == 0, 240)
+    row.quiet()
+    counts = [len(row.to(u)) for u in users]
+    return read and waiting == 5 and done and counts == [1] * 5 and "waiting" in logged, \
+        "all read with the relay down %s, answers waiting %d, the log says so %s; after the restart answers " \
+        "per request %s, left in the outbox %d" % (read, waiting, "waiting" in logged, counts, row.waiting())
+
+
+def silent_relay(row):
+    """A relay that takes connections and never answers stalls nothing: the
+    requests are read and answered into the outbox; a slow relay then takes them, once each."""
+    users = ["user%d@example.org" % k for k in range(5)]
+    row.deliver(*[message("User <%s>" % u, "Vindi, request %d" % k, "zork qqq") for k, u in enumerate(users)])
+    with lazy_smtp_server(None) as (port, _, connections):
+        row.relay(port)
+        row.a.start()
+        read = wait_for(lambda: all(row.read("Vindi, request %d" % k) for k in range(5)) and row.waiting() >= 5, 240)
+        waiting = row.waiting()
+        row.a.stop()
+        taken = connections[0]
+    with lazy_smtp_server(1.0) as (port, received, _):
+        row.received = received
+        row.relay(port)
+        row.a.start()
+        done = wait_for(lambda: all(row.to(u) for u in users) and row.waiting() == 0, 300)
+        row.quiet()
+        row.a.stop()
+    counts = [len(row.to(u)) for u in users]
+    return read and waiting == 5 and taken >= 1 and done and counts == [1] * 5, \
+        "all read while the relay was silent %s (it held %d connection(s)), answers waiting %d; through a slow " \
+        "relay after it answers per request %s, left in the outbox %d" % (read, taken, waiting, counts, row.waiting())
+
+
+def killed_again_and_again(row):
+    """Killed (kill -9) at random points while it answers through the relay:
+    every request answered exactly once, nothing left in the outbox."""
+    import random
+    rng = random.Random(int(os.environ.get("VX_KILL_SEED", "39")))
+    n = 40
+    users = ["user%d@example.org" % k for k in range(n)]
+    row.deliver(*[message("User <%s>" % u, "Vindi, request %d" % k, "zork qqq %d" % k) for k, u in enumerate(users)])
+    kills = 0
+    while kills < 12 and not all(row.to(u) for u in users):
+        row.a.start()
+        time.sleep(rng.uniform(0.5, 5.0))
+        os.kill(row.a.proc.pid, signal.SIGKILL)
+        row.a.proc.wait(timeout=60)
+        kills += 1
+    row.a.start()
+    done = wait_for(lambda: all(row.to(u) for u in users) and row.waiting() == 0, 300)
+    row.quiet()
+    counts = [len(row.to(u)) for u in users]
+    return done and all(c == 1 for c in counts), \
+        "%d kills; answered once %d, twice %d, never %d; left in the outbox %d" % (
+            kills, counts.count(1), counts.count(2), counts.count(0), row.waiting())
+
 ROWS = [
     ("stranger asks for the owner's mail, accepted list empty", "Stranger", stranger_asks_for_the_owners_mail),
     ("refused request, then a restart with other settings", "Refused", refused_then_restart),
@@ -276,7 +499,15 @@ ROWS = [
     ("a 50 MiB attachment", "Big", big_attachment),
     ("killed while answering", "Kill", kill_during_answer),
     ("a listing while the Maildir's cur/ is gone", "NoFolder", listing_without_a_folder),
+    ("look-alike senders (best-fit letters), accepted list empty", "LookAlike", look_alike_senders),
+    ("attachment names in several charsets, fullwidth < \" |", "Names", attachment_names),
+    ("a 100 MB file asked for by the owner", "TooLarge", file_too_large),
+    ("a responder answering every answer with a new request", "AnswerLoop", answer_loop),
+    ("a dead relay, then the relay back after a restart", "DeadRelay", dead_relay_then_back),
+    ("a silent relay, then a slow one after a restart", "SilentRelay", silent_relay),
+    ("killed again and again while answering through the relay", "KillRelay", killed_again_and_again),
 ]
+
 
 
 def main():

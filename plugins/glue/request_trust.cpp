@@ -30,6 +30,10 @@ CString PlainMailAddress(const CString& address)
 
 bool IsTrustedRequester(const std::vector<CString>& accepted, const CString& owner, const CString& requester)
 {
+    // "?" stands for a letter the mail client could not give in the code
+    // page: the address could be any of many, so it is nobody's.
+    if (requester.Find('?') >= 0)
+        return false;
     if (!accepted.empty())
         return IsOnAcceptedList(accepted, requester);
     CString plainOwner = PlainMailAddress(owner);

@@ -44,6 +44,28 @@ CString Now()
     return CTime::GetCurrentTime().Format("%c");
 }
 
+// The most a mail carries: the mail client's bound on one message's
+// attachments. A larger file would be refused by the mail client, leaving the
+// request without an answer; it is answered "too large" instead.
+const unsigned long long kMaxMailedBytes = 64ull << 20;
+
+// The file's size in bytes; false when it cannot be read.
+bool FileSize(const CString& path, unsigned long long& size)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+        return false;
+    size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
+
+CString Megabytes(unsigned long long bytes)
+{
+    CString text;
+    text.Format("%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
+}
+
 } // namespace
 
 extern const PlugInDescription g_PlugInDescription = {
@@ -164,6 +186,21 @@ int CFileRequest::Run()
     }
 
     CString sent = archive.IsEmpty() ? path : archive;
+    unsigned long long size = 0;
+    if (m_nMode == MODE_EMAIL && !sent.IsEmpty() && FileSize(sent, size) && size > kMaxMailedBytes) {
+        CString text;
+        text.Format("The file you asked for is too large to send by mail: it is %s, and a mail can carry "
+                    "at most %s.\r\n\r\n%s\r\n",
+                    static_cast<const char*>(Megabytes(size)),
+                    static_cast<const char*>(Megabytes(kMaxMailedBytes)), static_cast<const char*>(path));
+        m_PlugIn.Log(Now() + " : Not sent: " + path + " is too large to mail (" + Megabytes(size) + ", at most " +
+                     Megabytes(kMaxMailedBytes) + ").\r\n");
+        Answer(m_pRecipient, m_nMode, "File too large.", text, CString());
+        m_PlugIn.Services().LogOff();
+        if (!archive.IsEmpty())
+            ::DeleteFileA(archive);
+        return 1;
+    }
     CString text = path.IsEmpty() ? CString("There was an error locating your requested file.\r\n")
                                   : CString("I have attached this file at your request.\r\n");
     text += "\r\n" + path + "\r\n";

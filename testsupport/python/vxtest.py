@@ -103,6 +103,97 @@ def smtp_server():
         controller.stop()
 
 
+@contextlib.contextmanager
+def lazy_smtp_server(delay, port=None):
+    """A small SMTP server on loopback that is slow: it waits delay seconds
+    before each reply, or never replies when delay is None (a dead relay that
+    still takes connections). Yields (port, received, connections):
+    received fills with (MAIL FROM, RCPT TOs, content) as the real one's does,
+    connections counts the connections it took."""
+    import threading
+
+    received, connections = [], [0]
+    stop = threading.Event()
+    listener = socket.socket()
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", port or 0))
+    listener.listen(16)
+    listener.settimeout(0.5)
+
+    def reply(conn, text):
+        if delay is None:
+            stop.wait()
+            return False
+        if stop.wait(delay):
+            return False
+        conn.sendall(text.encode() + b"\r\n")
+        return True
+
+    def serve(conn):
+        with conn:
+            conn.settimeout(600)
+            buf, sender, rcpts = b"", None, []
+            if not reply(conn, "220 slow relay"):
+                return
+            while not stop.is_set():
+                while b"\r\n" not in buf:
+                    try:
+                        data = conn.recv(65536)
+                    except OSError:
+                        return
+                    if not data:
+                        return
+                    buf += data
+                line, buf = buf.split(b"\r\n", 1)
+                verb = line[:4].upper()
+                if verb == b"MAIL":
+                    sender, rcpts = line.split(b"<", 1)[1].split(b">")[0].decode(), []
+                    ok = reply(conn, "250 ok")
+                elif verb == b"RCPT":
+                    rcpts.append(line.split(b"<", 1)[1].split(b">")[0].decode())
+                    ok = reply(conn, "250 ok")
+                elif verb == b"DATA":
+                    if not reply(conn, "354 go on"):
+                        return
+                    while b"\r\n.\r\n" not in b"\r\n" + buf:
+                        data = conn.recv(65536)
+                        if not data:
+                            return
+                        buf += data
+                    at = (b"\r\n" + buf).index(b"\r\n.\r\n")
+                    content, buf = buf[:at], buf[at + 3:]
+                    content = content.replace(b"\r\n..", b"\r\n.")
+                    if not reply(conn, "250 queued"):
+                        return
+                    received.append((sender, list(rcpts), content))
+                    ok = True
+                elif verb == b"QUIT":
+                    reply(conn, "221 bye")
+                    return
+                else:
+                    ok = reply(conn, "250 ok")
+                if not ok:
+                    return
+
+    def accept():
+        while not stop.is_set():
+            try:
+                conn, _ = listener.accept()
+            except OSError:
+                continue
+            connections[0] += 1
+            threading.Thread(target=serve, args=(conn,), daemon=True).start()
+
+    thread = threading.Thread(target=accept, daemon=True)
+    thread.start()
+    try:
+        yield listener.getsockname()[1], received, connections
+    finally:
+        stop.set()
+        thread.join(5)
+        listener.close()
+
+
 def run_checks(prefix, body, ok):
     """Runs body(work) in a fresh scratch folder (removed afterwards), then exits 1
     when a check failed, else prints ok."""

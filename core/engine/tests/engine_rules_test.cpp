@@ -83,6 +83,10 @@ TEST_F(SenderRules, AcceptedListIsAlwaysInForceWhenNotEmpty)
         EXPECT_FALSE(IsSenderAccepted(s, "jane@y.org", docs));
         EXPECT_FALSE(IsSenderAccepted(s, "stranger@elsewhere.example", docs));
     }
+    // "?" is what the mail client gives for a letter the code page lacks:
+    // such an address matches no entry, even one that spells the same.
+    s.AddOKAddress("b?ss@x.org");
+    EXPECT_FALSE(IsSenderAccepted(s, "b?ss@x.org", false));
 }
 
 TEST_F(SenderRules, AnEmptyAcceptedEntryLetsNoSenderIn)
@@ -251,6 +255,56 @@ TEST(EngineRules, HandledListSearchesWholeIdsAndTrimsPastAThousand)
     ids.AddHandled("one more");
     ids.TrimHandled();
     EXPECT_EQ(ids.GetCount(), 0);
+}
+
+// A responder that answers every answer at once with a new request gets a
+// few answers an hour; a person's requests, and a batch seen before it was
+// answered, are all answered.
+TEST(EngineRules, SenderAnsweringEveryAnswerGetsAFewAnHour)
+{
+    CAnswerRate rate;
+    bool looping = false;
+    long long now = 1700000000000LL;
+    int answered = 0;
+    // The loop: each request is seen two seconds after the answer to the last.
+    for (int i = 0; i < 300; ++i, now += 10000)
+        answered += rate.MayAnswer("Loop@Example.org", now - 8000 + 10000 * (i > 0 ? 0 : -1), now, looping) ? 1 : 0;
+    EXPECT_TRUE(looping);
+    EXPECT_EQ(answered, CAnswerRate::LOOP_ANSWERS_PER_HOUR);
+    // An hour on, a few more: at most LOOP_ANSWERS_PER_HOUR an hour.
+    now += 3600 * 1000LL;
+    answered = 0;
+    for (int i = 0; i < 300; ++i, now += 10000)
+        answered += rate.MayAnswer("loop@example.org", now - 8000, now, looping) ? 1 : 0;
+    EXPECT_EQ(answered, CAnswerRate::LOOP_ANSWERS_PER_HOUR);
+
+    struct Case {
+        const char* what;
+        int requests;
+        long long apartMs;  // between the requests being seen
+        long long batch;    // a batch: all seen at once, then answered one after another
+    } cases[] = {
+        {"a person writing every five minutes", 40, 300000, 0},
+        {"a batch seen at once, answered in turn", 40, 0, 1},
+        {"a batch seen in the same millisecond as the first answer", 40, 0, 2},
+    };
+    for (const Case& c : cases) {
+        CAnswerRate person;
+        const long long t = 1700000000000LL;
+        int n = 0;
+        for (int i = 0; i < c.requests; ++i) {
+            const long long seen = c.batch ? t : t + i * c.apartMs;
+            const long long at = c.batch ? t + (c.batch == 2 ? 0 : 1) + i * 700 : seen + 5000;
+            n += person.MayAnswer("someone@example.org", seen, at, looping) ? 1 : 0;
+        }
+        EXPECT_EQ(n, c.requests) << c.what;
+    }
+    // Senders are kept apart.
+    CAnswerRate two;
+    for (int i = 0; i < 50; ++i, now += 10000)
+        two.MayAnswer("a@example.org", now - 8000, now, looping);
+    EXPECT_TRUE(two.MayAnswer("b@example.org", now - 8000, now, looping));
+    EXPECT_FALSE(looping);
 }
 
 TEST(EngineRules, AddressClassesDecideNetworkPresence)

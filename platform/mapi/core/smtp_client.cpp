@@ -102,7 +102,9 @@ SmtpOutcome SmtpDeliver(SmtpTransport& t, const std::string& heloName, const std
     if (code != 250) return fail("message", code);
     r.delivered = true;
     r.code = code;
-    command("QUIT");
+    // Not awaited: the caller marks the message sent the moment the relay
+    // took it, so that a kill in between cannot send it twice.
+    t.Send("QUIT\r\n");
     return r;
 }
 

@@ -19,7 +19,7 @@ from email.message import EmailMessage
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "testsupport", "python"))
-from vxtest import WINE_RUN, check, free_port, run_checks, smtp_server, wine_run, winpath  # noqa: E402
+from vxtest import WINE_RUN, check, free_port, lazy_smtp_server, run_checks, smtp_server, wine_run, winpath  # noqa: E402
 
 PROBE = sys.argv[1]
 
@@ -180,15 +180,58 @@ def run(work):
         check(sent.get("Bcc") is None, "no Bcc header on the wire")
     check(mailbox.Maildir(outbox_path, create=False).keys() == [], "relayed mail leaves the outbox")
 
-    # Relay down: the code says so and the mail waits in the outbox.
+    # Relay down: sending only queues, so the call succeeds at once and the
+    # mail waits in the outbox, which says why in the log beside the store.
+    spare = free_port()
     down = name + "-down"
     subprocess.run([WINE_RUN, PROBE, "profile", down, winpath(store_path), winpath(outbox_path),
-                    "assistant@example.com", "127.0.0.1:%d" % free_port(), "-"], timeout=300)
-    check(rc(probe("send", down, winpath(spec))) == 2, "MAPI_E_FAILURE when the relay is down")
+                    "assistant@example.com", "127.0.0.1:%d" % spare, "-"], timeout=300)
+    check(rc(probe("send", down, winpath(spec))) == 0, "a send to a dead relay is queued")
     kept = mailbox.Maildir(outbox_path, create=False)
     check(len(kept.keys()) == 1, "mail kept in the outbox when the relay is down")
     for k in kept.keys():
         check_sent(email.message_from_bytes(kept.get_bytes(k), policy=policy.default), "kept")
+    check("waiting" in read_log(work), "the log says what waits: %r" % read_log(work)[-500:])
+    # The relay comes back: the next logon (a restart) sends what waited, once.
+    with smtp_server() as (port, received):
+        subprocess.run([WINE_RUN, PROBE, "profile", down, winpath(store_path), winpath(outbox_path),
+                        "assistant@example.com", "127.0.0.1:%d" % port, "-"], timeout=300)
+        left = probe("flush", down, winpath(outbox_path), "120").get("left", ["?"])
+        check(left == ["0"], "the waiting mail left the outbox after the restart: %r" % left)
+        time.sleep(1)
+    check(len(received) == 1, "the waiting mail reached the relay once: %d" % len(received))
+    for _, _, content in received:
+        check_sent(email.message_from_bytes(content, policy=policy.default), "resumed")
+
+    # A relay that takes the connection and never answers, and one that answers
+    # every reply after a pause: the send returns while the relay still holds
+    # the connection, and the mail goes out once the slow relay has answered.
+    with lazy_smtp_server(None) as (port, received, connections):
+        silent = name + "-silent"
+        subprocess.run([WINE_RUN, PROBE, "profile", silent, winpath(store_path), winpath(outbox_path),
+                        "assistant@example.com", "127.0.0.1:%d" % port, "-"], timeout=300)
+        check(rc(probe("send", silent, winpath(spec))) == 0, "a send to a silent relay is queued")
+        check(connections[0] >= 1 and not received, "the send returned while the silent relay held the "
+              "connection (connections %d, received %d)" % (connections[0], len(received)))
+    check(len(mailbox.Maildir(outbox_path, create=False).keys()) == 1, "the mail waits in the outbox")
+    with lazy_smtp_server(1.5) as (port, received, connections):
+        subprocess.run([WINE_RUN, PROBE, "profile", silent, winpath(store_path), winpath(outbox_path),
+                        "assistant@example.com", "127.0.0.1:%d" % port, "-"], timeout=300)
+        left = probe("flush", silent, winpath(outbox_path), "120").get("left", ["?"])
+        check(left == ["0"] and len(received) == 1, "the slow relay got the waiting mail once: left %r, "
+              "received %d" % (left, len(received)))
+        for _, rcpts, content in received:
+            check(sorted(rcpts) == ["anna@example.net", "hidden@example.org", "john@example.org"], "RCPT TO %r" % rcpts)
+            check_sent(email.message_from_bytes(content, policy=policy.default), "slow")
+    check(mailbox.Maildir(outbox_path, create=False).keys() == [], "nothing left in the outbox")
+
+
+def read_log(work):
+    try:
+        with open(os.path.join(work, "Maildir", "VxMail.log"), encoding="latin-1") as f:
+            return f.read()
+    except OSError:
+        return ""
 
 
 def check_sent(sent, where):

@@ -185,6 +185,86 @@ TEST_F(Mapi32Test, TextArrivesInTheAnsiCodePage) {
     mapi.FreeBuffer(m);
 }
 
+// Letters outside ASCII that Windows' best-fit conversion would turn into
+// ASCII ones never make a stranger's address read as the owner's: the
+// difference stays visible ("?" for what the code page lacks).
+TEST_F(Mapi32Test, LookAlikeSendersNeverReadAsTheOwner) {
+    const char* const owner = "admin@example.com";
+    struct Case { const char* what; const char* from; } cases[] = {
+        {"fullwidth letters", "\xEF\xBD\x81\xEF\xBD\x84min@example.com"},
+        {"fullwidth letter in the domain", "admin@\xEF\xBD\x85xample.com"},
+        {"fullwidth at sign", "admin\xEF\xBC\xA0" "example.com"},
+        {"macron", "\xC4\x81" "dmin@example.com"},
+        {"macron in the domain", "admin@ex\xC4\x81mple.com"},
+        {"tilde", "adm\xC4\xA9n@example.com"},
+        {"stroke", "a\xC4\x91min@examp\xC5\x82" "e.com"},
+        {"caron", "admin@example.\xC4\x8Dom"},
+        {"caron in the local part", "admin@\xC4\x9Bxample.com"},
+        {"dotless i", "adm\xC4\xB1n@example.com"},
+        {"acute (in the code page)", "adm\xC3\xADn@example.com"},
+        {"display name of the owner", "admin@example.com <stranger@evil.example>"},
+        {"capital fullwidth", "\xEF\xBC\xA1" "DMIN@EXAMPLE.COM"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string id = "17000001" + std::to_string(10 + n++) + ".M1P1.test";
+        Deliver("new", id, std::string("From: ") + c.from + "\r\nTo: admin@example.com\r\nSubject: Vindi, mail\r\n"
+                                                            "Content-Type: text/plain; charset=utf-8\r\n\r\nsend\r\n");
+        lpMapiMessage m = nullptr;
+        ASSERT_EQ(mapi.ReadMail(session, 0, const_cast<char*>(id.c_str()), MAPI_PEEK | MAPI_ENVELOPE_ONLY, 0, &m), 0u)
+            << c.what;
+        ASSERT_NE(m->lpOriginator, nullptr) << c.what;
+        const std::string address = m->lpOriginator->lpszAddress ? m->lpOriginator->lpszAddress : "";
+        EXPECT_NE(_stricmp(address.c_str(), owner), 0) << c.what << ": read as " << address;
+        const char* const kPlain = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.@-_";
+        if (!address.empty() && address != "stranger@evil.example")
+            EXPECT_NE(address.find_first_not_of(kPlain), std::string::npos)
+                << c.what << ": the look-alike letter vanished from " << address;
+        mapi.FreeBuffer(m);
+    }
+}
+
+// An attachment's name, in whatever character set and however hostile,
+// never costs the reader the mail: each file comes out under a name the file
+// system takes, with its content.
+TEST_F(Mapi32Test, AttachmentNamesInAnyCharsetLeaveTheMailReadable) {
+    struct Case { const char* what; const char* disposition; } cases[] = {
+        {"fullwidth less-than", "attachment; filename*=utf-8''a%EF%BC%9Cb.txt"},
+        {"fullwidth quote", "attachment; filename*=utf-8''a%EF%BC%82b.txt"},
+        {"fullwidth bar", "attachment; filename=\"=?utf-8?B?Ye+9nGIudHh0?=\""},
+        {"fullwidth colon and slash", "attachment; filename*=utf-8''%EF%BC%9A%EF%BC%8Fetc.txt"},
+        {"ascii angle brackets, quote, bar", "attachment; filename=\"a<b>c\\\"d|e.txt\""},
+        {"latin-1 raw", "attachment; filename=\"caf\xE9.txt\""},
+        {"latin-1 in RFC 2231", "attachment; filename*=iso-8859-1''r%E9sum%E9.txt"},
+        {"koi8-r encoded word", "attachment; filename=\"=?koi8-r?B?8NLJ18XU?=.txt\""},
+        {"shift_jis encoded word", "attachment; filename=\"=?shift_jis?B?k/qWe4zq?=.txt\""},
+        {"device name", "attachment; filename=\"CON.txt\""},
+        {"traversal", "attachment; filename=\"..\\\\..\\\\boot.ini\""},
+        {"only dots", "attachment; filename=\"...\""},
+        {"unknown charset", "attachment; filename*=x-unknown''%FF%FE.txt"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string id = "17000002" + std::to_string(10 + n++) + ".M1P1.test";
+        const std::string content = std::string("content of ") + c.what;
+        Deliver("new", id,
+                std::string("From: a@example.org\r\nSubject: Files\r\nMIME-Version: 1.0\r\n"
+                            "Content-Type: multipart/mixed; boundary=\"XX\"\r\n\r\n--XX\r\nContent-Type: text/plain\r\n"
+                            "\r\nSee file.\r\n--XX\r\nContent-Type: application/octet-stream\r\nContent-Disposition: ") +
+                    c.disposition + "\r\n\r\n" + content + "\r\n--XX--\r\n");
+        lpMapiMessage m = nullptr;
+        ASSERT_EQ(mapi.ReadMail(session, 0, const_cast<char*>(id.c_str()), MAPI_PEEK, 0, &m), 0u) << c.what;
+        ASSERT_EQ(m->nFileCount, 1u) << c.what;
+        const std::string name = m->lpFiles[0].lpszFileName ? m->lpFiles[0].lpszFileName : "";
+        EXPECT_FALSE(name.empty()) << c.what;
+        EXPECT_EQ(name.find_first_of("<>:\"/\\|?*"), std::string::npos) << c.what << ": " << name;
+        EXPECT_EQ(testsupport::ReadFile(m->lpFiles[0].lpszPathName), content) << c.what << ": " << name;
+        EXPECT_STREQ(m->lpszNoteText, "See file.") << c.what;
+        DeleteFileA(m->lpFiles[0].lpszPathName);
+        mapi.FreeBuffer(m);
+    }
+}
+
 TEST_F(Mapi32Test, FreeBufferRefusesWhatItDidNotHandOut) {
     Deliver("new", "1700000001.M1P1.test", kSimple);
     lpMapiMessage m = nullptr;

@@ -3,6 +3,7 @@
 
 #include <deque>
 
+#include "core/outbox_queue.h"
 #include "core/smtp_client.h"
 
 using namespace vxmail;
@@ -74,4 +75,66 @@ TEST(SmtpClient, RefusesInjectedAddressesAndEndlessReplies) {
     ScriptedServer e(endless);
     EXPECT_FALSE(SmtpDeliver(e, "h", "a@x.org", {"b@y.org"}, "x").delivered);
     EXPECT_EQ(DotStuff(".\r\n..\n"), "..\r\n...\r\n");
+}
+
+TEST(OutboxQueue, QueuedMailKeepsBlindCopiesOffTheWire) {
+    const std::string stored =
+        "From: Vindi <vindi@example.org>\r\nTo: Anna <anna@example.net>, bob@example.net\r\n"
+        "Cc: \"Carl, C.\" <carl@example.net>\r\nBcc: hidden@example.org,\r\n second@example.org\r\n"
+        "Subject: Bcc: not a field\r\n\r\nBcc: a body line stays\r\n";
+    QueuedMail q;
+    ASSERT_TRUE(ReadQueuedMail(stored, q));
+    EXPECT_EQ(q.from, "vindi@example.org");
+    EXPECT_EQ(q.recipients, (std::vector<std::string>{"anna@example.net", "bob@example.net", "carl@example.net",
+                                                      "hidden@example.org", "second@example.org"}));
+    EXPECT_EQ(q.wire,
+              "From: Vindi <vindi@example.org>\r\nTo: Anna <anna@example.net>, bob@example.net\r\n"
+              "Cc: \"Carl, C.\" <carl@example.net>\r\nSubject: Bcc: not a field\r\n\r\nBcc: a body line stays\r\n");
+}
+
+TEST(OutboxQueue, MailWithoutSenderOrRecipientCannotGo) {
+    const char* cases[] = {
+        "To: a@example.net\r\n\r\nno From\r\n",
+        "From: <>\r\nTo: a@example.net\r\n\r\nempty From\r\n",
+        "From: v@example.org\r\nSubject: nobody\r\n\r\nno recipient\r\n",
+        "From: v@example.org\r\nTo: Undisclosed recipients:;\r\n\r\nonly a group name\r\n",
+    };
+    for (const char* c : cases) {
+        QueuedMail q;
+        EXPECT_FALSE(ReadQueuedMail(c, q)) << c;
+    }
+}
+
+TEST(OutboxQueue, RetriesPauseLongerUpToABound) {
+    unsigned last = 0;
+    for (unsigned failures = 1; failures < 40; ++failures) {
+        unsigned d = RetryDelaySeconds(failures);
+        EXPECT_GE(d, last);
+        EXPECT_LE(d, 300u);
+        last = d;
+    }
+    EXPECT_LE(RetryDelaySeconds(1), 10u);
+    EXPECT_EQ(last, 300u);
+}
+
+TEST(OutboxQueue, OnlyARefusalOfTheMessageIsFinal) {
+    struct Case { const char* stage; int code; bool final; } cases[] = {
+        {"rcpt", 550, true}, {"message", 552, true}, {"data", 554, true},
+        {"rcpt", 450, false}, {"message", 451, false}, {"message", 0, false},   // passing, or silence
+        {"greeting", 554, false}, {"mail", 550, false}, {"connect", 0, false},  // the relay's or the profile's
+    };
+    for (const Case& c : cases) {
+        SmtpOutcome o;
+        o.stage = c.stage;
+        o.code = c.code;
+        EXPECT_EQ(RefusedForGood(o), c.final) << c.stage << " " << c.code;
+    }
+}
+
+TEST(SmtpClient, AcceptedMessageIsReportedWithoutWaitingForQuit) {
+    // The relay took the message; its answer to QUIT never comes.
+    ScriptedServer s({"220 ok", "250 ok", "250 ok", "250 ok", "354 go", "250 queued"});
+    SmtpOutcome r = SmtpDeliver(s, "h", "a@x.org", {"b@y.org"}, "x");
+    EXPECT_TRUE(r.delivered);
+    EXPECT_EQ(s.sent.substr(s.sent.size() - 6), "QUIT\r\n");
 }

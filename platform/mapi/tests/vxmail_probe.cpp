@@ -9,6 +9,8 @@
 //   vxmail_probe send NAME SPECFILE                spec lines: to=, cc=, bcc=, subject=, text=, attach=, from=
 //   vxmail_probe save NAME SPECFILE [ID]
 //   vxmail_probe delete NAME ID
+//   vxmail_probe flush NAME OUTBOX SECONDS         log on (the outbox's mail goes on its way) and wait,
+//                                                  at most SECONDS, until OUTBOX\new is empty
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -200,6 +202,24 @@ int main(int argc, char** argv) {
         }
     } else if (cmd == "delete" && argc == 4) {
         rc = g_mapi.DeleteMail(h, 0, argv[3], 0, 0);
+    } else if (cmd == "flush" && argc == 5) {
+        const std::string pattern = std::string(argv[3]) + "\\new\\*";
+        const DWORD end = GetTickCount() + DWORD(std::strtoul(argv[4], nullptr, 10)) * 1000;
+        int left = 0;
+        do {
+            left = 0;
+            WIN32_FIND_DATAA found;
+            HANDLE f = FindFirstFileA(pattern.c_str(), &found);
+            if (f != INVALID_HANDLE_VALUE) {
+                do {
+                    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++left;
+                } while (FindNextFileA(f, &found));
+                FindClose(f);
+            }
+            if (left) Sleep(200);
+        } while (left && LONG(GetTickCount() - end) < 0);
+        std::printf("left=%d\n", left);
+        rc = 0;
     }
     std::printf("rc=%lu\n", rc);
     g_mapi.Logoff(h, 0, 0, 0);

@@ -21,15 +21,20 @@ std::wstring Widen(UINT cp, const char* s, int n) {
     return w;
 }
 
+// Into a code page. A character the code page lacks becomes "?", never a
+// "best fit" look-alike: Windows would otherwise turn a fullwidth "ａ", an "ā"
+// or a dotless "ı" into a plain "a" or "i", and a stranger's address into the
+// owner's.
 std::string Narrow(UINT cp, const std::wstring& w) {
     if (w.empty()) return {};
     BOOL usedDefault = FALSE;
     BOOL* used = cp == CP_UTF8 ? nullptr : &usedDefault;
     const char* def = cp == CP_UTF8 ? nullptr : "?";
-    int len = WideCharToMultiByte(cp, 0, w.data(), int(w.size()), nullptr, 0, def, used);
+    const DWORD flags = cp == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    int len = WideCharToMultiByte(cp, flags, w.data(), int(w.size()), nullptr, 0, def, used);
     if (len <= 0) return {};
     std::string s(size_t(len), '\0');
-    WideCharToMultiByte(cp, 0, w.data(), int(w.size()), &s[0], len, def, used);
+    WideCharToMultiByte(cp, flags, w.data(), int(w.size()), &s[0], len, def, used);
     return s;
 }
 

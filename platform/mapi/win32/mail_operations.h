@@ -25,6 +25,10 @@ constexpr char kAutomaticMessageType[] = "IPM.Note.Automatic";
 // The journal of answers to named requests, in the outbox's folder.
 constexpr char kAnswerJournal[] = "Answers.txt";
 
+// Appends a line, with the local time, to "VxMail.log" beside the store: what
+// the provider could not do, or does on its own (the outbox's deliveries).
+void LogLine(const std::string& maildir, const std::string& text);
+
 ULONG FindNextMessage(const Session& s, const char* messageType, const char* seed, ULONG flags, char* messageId);
 ULONG ReadMessage(const Session& s, const char* messageId, ULONG flags, MapiMessage** out);
 ULONG DeleteMessage(const Session& s, const char* messageId);

@@ -1,5 +1,6 @@
 // Finding, reading and deleting stored messages.
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,33 +20,33 @@ namespace vxmail {
 namespace {
 
 constexpr size_t kMaxIdText = 511;   // identifiers of the long form fit 512 characters
-// One line at the end of "VxMail.log" in the Maildir's folder, for what the
-// reader could not hand over (the caller sees only what it got).
-void LogLine(const std::string& maildir, const std::string& text) {
-    HANDLE h = CreateFileA(os::Join(maildir, "VxMail.log").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return;
-    const CivilTime t = os::LocalTime(os::NowSeconds());
-    char stamp[40];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d ", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
-    const std::string line = stamp + text + "\r\n";
-    DWORD written = 0;
-    WriteFile(h, line.data(), DWORD(line.size()), &written, nullptr);
-    CloseHandle(h);
-}
-
 bool IsOrdinaryType(const char* type) {
     if (!type || !*type) return true;
     return _stricmp(type, "IPM") == 0 || _strnicmp(type, "IPM.", 4) == 0;
 }
 
-// An ANSI file name that is also safe on disk ('?' stands for what the code page lacks).
+// An ANSI file name that is also safe on disk: what the code page lacks, and
+// what Windows does not allow in a name, becomes "_".
 std::string AnsiFileName(const std::string& utf8) {
     std::string name = Utf8ToAnsi(utf8);
     for (char& c : name)
-        if (c == '?' || c == '*' || c == ':' || c == '\\' || c == '/' || (unsigned char)c < 32) c = '_';
+        if ((unsigned char)c < 32 || std::strchr("?*:\\/<>\"|", c)) c = '_';
+    name = SafeFileName(name);
     return name.empty() ? std::string("attachment") : name;
+}
+
+// The plainest name that keeps the extension (letters and digits only), for a
+// file that could not be written under the name it came with.
+std::string PlainFileName(const std::string& name) {
+    std::string ext;
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && name.size() - dot <= 10) {
+        ext = ".";
+        for (size_t i = dot + 1; i < name.size(); ++i)
+            if (std::isalnum((unsigned char)name[i]) && (unsigned char)name[i] < 0x80) ext += name[i];
+        if (ext.size() == 1) ext.clear();
+    }
+    return "attachment" + ext;
 }
 
 std::atomic<unsigned> g_tempCounter{0};
@@ -94,6 +95,22 @@ RecipText Recip(ULONG cls, const Address& a) {
 }
 
 } // namespace
+
+// One line at the end of "VxMail.log" in the Maildir's folder, for what the
+// reader could not hand over (the caller sees only what it got).
+void LogLine(const std::string& maildir, const std::string& text) {
+    HANDLE h = CreateFileA(os::Join(maildir, "VxMail.log").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    const CivilTime t = os::LocalTime(os::NowSeconds());
+    char stamp[40];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d ", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    const std::string line = stamp + text + "\r\n";
+    DWORD written = 0;
+    WriteFile(h, line.data(), DWORD(line.size()), &written, nullptr);
+    CloseHandle(h);
+}
 
 ULONG FindNextMessage(const Session& s, const char* type, const char* seed, ULONG flags, char* messageId) {
     if (!messageId) return MAPI_E_FAILURE;
@@ -149,7 +166,22 @@ ULONG ReadMessage(const Session& s, const char* messageId, ULONG flags, MapiMess
     for (const MimeAttachment& a : mail.attachments) {
         std::string name = AnsiFileName(a.fileName);
         std::string path;
-        if (!WriteTempFile(name, a.data, path)) return MAPI_E_ATTACHMENT_WRITE_FAILURE;
+        if (!WriteTempFile(name, a.data, path)) {
+            // A name the file system still refuses must not cost the caller
+            // the whole mail: the file goes under a plain name instead.
+            const std::string plain = PlainFileName(name);
+            const bool written = plain != name && WriteTempFile(plain, a.data, path);
+            char text[700];
+            if (written)
+                std::snprintf(text, sizeof text, "Message %s: attachment \"%.200s\" could not be written under its "
+                              "name; it is handed over as \"%s\".", messageId, name.c_str(), plain.c_str());
+            else
+                std::snprintf(text, sizeof text, "Message %s: attachment \"%.200s\" could not be written; the "
+                              "message was not read.", messageId, name.c_str());
+            LogLine(s.profile.maildir, text);
+            if (!written) return MAPI_E_ATTACHMENT_WRITE_FAILURE;
+            name = plain;
+        }
         temps.paths.push_back(path);
         fileNames.push_back(name);
     }

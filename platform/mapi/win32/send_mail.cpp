@@ -11,10 +11,9 @@
 #include "../core/mail_os.h"
 #include "../core/mime_composer.h"
 #include "../core/mime_parser.h"
-#include "../core/smtp_client.h"
 #include "ansi_text.h"
+#include "delivery.h"
 #include "mail_operations.h"
-#include "winsock_transport.h"
 
 namespace vxmail {
 
@@ -22,16 +21,9 @@ namespace {
 
 constexpr ULONG kMaxRecipients = 1000;
 constexpr ULONG kMaxFiles = 256;
-constexpr unsigned kConnectTimeoutMs = 10000;
-
-std::string HeloName() {
-    std::string host;
-    for (char c : os::HostName()) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
-        if (ok) host += c;
-    }
-    return host.empty() ? std::string("localhost") : host;
-}
+// A caller without a session of its own (a program's "send" command) is told
+// how the relay took its mail, when the relay answers within this time.
+constexpr unsigned kImplicitSendWaitMs = 20000;
 
 std::string BaseName(const std::string& path) {
     size_t sep = path.find_last_of("\\/:");
@@ -139,30 +131,30 @@ std::string AnswerKey(const std::string& tag, const OutgoingMessage& m) {
     return base + "#" + std::to_string(sent[base]++);
 }
 
-// Into the outbox first, so that nothing is lost whatever happens next; then to
-// the relay, and out of the outbox once the relay has taken it. An answer to a
-// named request is noted before it is delivered and not sent a second time.
+// Into the outbox, which is the queue: the delivery worker takes it to the
+// relay, and this call returns at once, whatever the relay does. An answer to
+// a named request is noted as it is queued and not queued a second time.
 ULONG Deliver(const Session& s, OutgoingMessage& m, const std::vector<std::string>& envelope) {
     Maildir outbox(s.profile.outbox);
     if (!outbox.Exists() && !outbox.Create()) return MAPI_E_FAILURE;
     const std::string tag = AnsweringTag();
     const std::string key = tag.empty() ? std::string() : AnswerKey(tag, m);
     AnswerJournal journal(os::Join(s.profile.outbox, kAnswerJournal));
-    if (!key.empty() && journal.Has(key)) return SUCCESS_SUCCESS;   // sent by an earlier attempt
+    if (!key.empty() && journal.Has(key)) return SUCCESS_SUCCESS;   // queued by an earlier attempt
     m.writeBcc = true;
     std::string stored = ComposeMessage(m);
     std::string id;
     auto note = [&](const std::string& unique) { return key.empty() || journal.Note(key, unique); };
     if (!outbox.Deliver(stored, false, "", id, note)) return MAPI_E_DISK_FULL;
     if (s.profile.smtpHost.empty() || envelope.empty()) return SUCCESS_SUCCESS;
-    m.writeBcc = false;
-    std::string wire = ComposeMessage(m);
-    WinsockTransport transport;
-    if (!transport.Connect(s.profile.smtpHost, s.profile.smtpPort, kConnectTimeoutMs)) return MAPI_E_FAILURE;
-    SmtpOutcome outcome = SmtpDeliver(transport, HeloName(), m.from.address, envelope, wire);
-    if (!outcome.delivered) return MAPI_E_FAILURE;
-    StoredMessage sent;
-    if (outbox.Locate(id, sent)) outbox.Remove(sent);
+    StartDelivery(s.profile, id);
+    if (!s.implicit) return SUCCESS_SUCCESS;
+    // A one-call session belongs to a program that waits for its "send" to
+    // be done: it learns whether the relay took the mail, and mail the relay
+    // did not take is not sent behind its back later.
+    SettleDelivery(kImplicitSendWaitMs);
+    StoredMessage queued;
+    if (RelayFailing(s.profile) && outbox.Locate(id, queued) && outbox.Remove(queued)) return MAPI_E_FAILURE;
     return SUCCESS_SUCCESS;
 }
 

@@ -9,11 +9,13 @@
 #include "../core/answer_journal.h"
 #include "../core/mail_os.h"
 #include "../core/maildir.h"
+#include "delivery.h"
 #include "mail_operations.h"
 
 namespace vxmail {
 
 namespace {
+constexpr unsigned kLastLogoffWaitMs = 30000;
 std::mutex g_lock;
 std::map<unsigned long, SessionPtr>& Table() {
     static std::map<unsigned long, SessionPtr> table;
@@ -44,8 +46,9 @@ std::shared_ptr<Maildir> StoreOf(const std::string& root) {
     return store;
 }
 
-unsigned long Logon(const char* name, const char* password, SessionPtr& out) {
+unsigned long Logon(const char* name, const char* password, SessionPtr& out, bool implicit = false) {
     auto s = std::make_shared<Session>();
+    s->implicit = implicit;
     if (!LoadProfile(name ? name : "", s->profile)) return MAPI_E_LOGIN_FAILURE;
     if (!s->profile.password.empty() && s->profile.password != (password ? password : "")) return MAPI_E_LOGIN_FAILURE;
     s->store = StoreOf(s->profile.maildir);
@@ -70,6 +73,8 @@ unsigned long OpenSession(const char* profile, const char* password, unsigned lo
         AnswerJournal journal(os::Join(s->profile.outbox, kAnswerJournal));
         outbox.RemoveAbandonedFiles([&](const std::string& name) { return journal.Noted(name); });
     }
+    // Mail that waits in the outbox goes on its way.
+    StartDelivery(s->profile);
     static std::once_flag attachments;
     std::call_once(attachments, RemoveAbandonedAttachmentFiles);
     std::lock_guard<std::mutex> g(g_lock);
@@ -85,14 +90,24 @@ unsigned long OpenSession(const char* profile, const char* password, unsigned lo
 }
 
 unsigned long CloseSession(unsigned long handle) {
-    std::lock_guard<std::mutex> g(g_lock);
-    return Table().erase(handle) ? SUCCESS_SUCCESS : MAPI_E_INVALID_SESSION;
+    bool last = false;
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        if (!Table().erase(handle)) return MAPI_E_INVALID_SESSION;
+        last = Table().empty();
+    }
+    // The process's last session: what it queued gets a while to go out, in
+    // case the process ends now - as long as the relay takes it (a relay that
+    // fails, or sends nothing for a few seconds, is not waited for; the
+    // outbox keeps the mail for the next run).
+    if (last) SettleDelivery(kLastLogoffWaitMs);
+    return SUCCESS_SUCCESS;
 }
 
 unsigned long SessionFor(unsigned long handle, bool allowImplicit, SessionPtr& out) {
     if (handle == 0) {
         if (!allowImplicit) return MAPI_E_INVALID_SESSION;
-        return Logon("", nullptr, out);
+        return Logon("", nullptr, out, true);
     }
     std::lock_guard<std::mutex> g(g_lock);
     auto it = Table().find(handle);

@@ -14,6 +14,8 @@ struct Session {
     // The profile's store, with its listing kept while a session holds it;
     // shared by the sessions on the same Maildir.
     std::shared_ptr<Maildir> store;
+    // A session for one call only (a caller that did not log on).
+    bool implicit = false;
 };
 
 using SessionPtr = std::shared_ptr<const Session>;

@@ -335,6 +335,10 @@ TEST(RequestTrust, EmptyListLeavesItToTheOwner)
         {{"boss@example.com"}, "owner@example.com", "boss@example.com", true},
         {{"boss@example.com"}, "owner@example.com", "stranger@example.com", false},
         {{"boss@example.com"}, "owner@example.com", "owner@example.com", false},
+        // Letters the code page lacks come as "?": such an address is nobody's,
+        // even where an entry spells the same.
+        {{}, "own?r@example.com", "own?r@example.com", false},
+        {{"b?ss@example.com"}, "owner@example.com", "b?ss@example.com", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsTrustedRequester(c.list, c.owner, c.requester), c.trusted)

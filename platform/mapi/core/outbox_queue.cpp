@@ -1,0 +1,91 @@
+#include "outbox_queue.h"
+
+#include "charset.h"
+#include "mail_address.h"
+
+namespace vxmail {
+
+namespace {
+
+// The header block's fields, unfolded: (lower-case name, value).
+std::vector<std::pair<std::string, std::string>> HeaderFields(std::string_view message, size_t& headerEnd) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    size_t pos = 0;
+    headerEnd = message.size();
+    while (pos < message.size()) {
+        size_t end = message.find('\n', pos);
+        size_t next = end == std::string_view::npos ? message.size() : end + 1;
+        std::string_view line = message.substr(pos, (end == std::string_view::npos ? message.size() : end) - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty()) {
+            headerEnd = pos;
+            break;
+        }
+        if ((line[0] == ' ' || line[0] == '\t') && !fields.empty()) {
+            fields.back().second += ' ';
+            fields.back().second += std::string(line);
+        } else {
+            size_t colon = line.find(':');
+            if (colon != std::string_view::npos)
+                fields.emplace_back(AsciiLower(line.substr(0, colon)), std::string(line.substr(colon + 1)));
+            else
+                fields.emplace_back(std::string(), std::string());
+        }
+        pos = next;
+    }
+    return fields;
+}
+
+// The message without its Bcc field (and that field's folded lines).
+std::string WithoutBcc(std::string_view message, size_t headerEnd) {
+    std::string out;
+    out.reserve(message.size());
+    size_t pos = 0;
+    bool dropping = false;
+    while (pos < headerEnd) {
+        size_t end = message.find('\n', pos);
+        size_t next = end == std::string_view::npos || end + 1 > headerEnd ? headerEnd : end + 1;
+        std::string_view line = message.substr(pos, next - pos);
+        const bool continuation = !line.empty() && (line[0] == ' ' || line[0] == '\t');
+        if (!continuation) dropping = AsciiLower(line.substr(0, 4)) == "bcc:";
+        if (!dropping) out += std::string(line);
+        pos = next;
+    }
+    out += std::string(message.substr(headerEnd));
+    return out;
+}
+
+} // namespace
+
+bool ReadQueuedMail(std::string_view stored, QueuedMail& out) {
+    out = QueuedMail();
+    size_t headerEnd = 0;
+    const auto fields = HeaderFields(stored, headerEnd);
+    for (const auto& f : fields) {
+        if (f.first == "from" && out.from.empty()) {
+            std::vector<Address> list = ParseAddressList(f.second);
+            if (!list.empty() && IsPlausibleAddress(list[0].address)) out.from = list[0].address;
+        } else if (f.first == "to" || f.first == "cc" || f.first == "bcc") {
+            for (const Address& a : ParseAddressList(f.second))
+                if (IsPlausibleAddress(a.address)) out.recipients.push_back(a.address);
+        }
+    }
+    if (out.from.empty() || out.recipients.empty()) return false;
+    out.wire = WithoutBcc(stored, headerEnd);
+    return true;
+}
+
+unsigned RetryDelaySeconds(unsigned failures) {
+    unsigned delay = 5;
+    for (unsigned i = 1; i < failures && delay < 300; ++i) delay *= 2;
+    return delay < 300 ? delay : 300;
+}
+
+bool RefusedForGood(const SmtpOutcome& outcome) {
+    // A refusal of the greeting or of the sender is the relay's or the
+    // profile's trouble, not this message's: it passes when they are mended.
+    const bool aboutMessage = outcome.stage == "rcpt" || outcome.stage == "data" || outcome.stage == "message";
+    return aboutMessage && outcome.code >= 500 && outcome.code < 600;
+}
+
+} // namespace vxmail

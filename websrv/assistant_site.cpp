@@ -11,6 +11,7 @@
 #include "site_rules.h"
 #include "webmsg/webfiles.h"
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -148,8 +149,18 @@ CVindalexHttpClient::~CVindalexHttpClient()
     DeInIt();
 }
 
+namespace {
+std::atomic<bool> g_keepSessionsOnStop{false};
+}  // namespace
+
+void KeepWebSessionsOnStop(bool keep) { g_keepSessionsOnStop = keep; }
+
 void CVindalexHttpClient::DeInIt()
 {
+    if (g_keepSessionsOnStop) {
+        m_Users.clear();
+        return;
+    }
     // The messages of every user this site served go; the manager gives no
     // list of its users, so the site keeps the ids it handed out.
     try {

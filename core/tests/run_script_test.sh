@@ -162,7 +162,7 @@ stop_run() {
   kill -0 "$(cat "$session/xvfb.pid")" 2>/dev/null || fail "$1: Ctrl+C ended the virtual display too"
   grep -q "left running for the next start: the virtual display" "$work/$1.out" ||
     fail "$1: the run did not say what it leaves running"
-  grep -qF "to end them: $root/scripts/wine-session.sh stop $session" "$work/$1.out" ||
+  grep -qF "to end them: $work/scripts/wine-session.sh stop $session" "$work/$1.out" ||
     fail "$1: the run did not say how to end what it leaves running"
 }
 stop_run first

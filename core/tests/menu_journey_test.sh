@@ -211,7 +211,7 @@ m = email.message.EmailMessage()
 m["From"] = "You <vindi@localhost>"
 m["To"] = "vindalex@localhost"
 m["Subject"] = "Vindi, a request"
-m.set_content("What time is it?\n")
+m.set_content("Send me my new mail.\n")
 mailbox.Maildir(sys.argv[1], create=False).add(mailbox.MaildirMessage(m))
 PY
 ink() { probe console-ink; }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Drops a request mail for the running assistant (scripts/run.sh) into its
-# Maildir and prints the answer when it arrives (at most 90 seconds).
+# Maildir and prints the answers as they arrive: it waits up to 90 seconds for
+# the first, then until none has come for a few seconds (VX_DEMO_QUIET, 5 by
+# default) while no answer is still being written, three minutes at most.
 # usage: demo-request.sh "Send me my new mail." [maildir-root]
 # The request comes from the mail box's owner (the address the assistant's
 # mail profile sends as, vindalex@localhost in scripts/run.sh's set-up): with
@@ -29,23 +31,41 @@ m.set_content(sys.argv[3] + "\n")
 box.add(mailbox.MaildirMessage(m))
 PY
 echo "Request sent: $request"
-deadline=$((SECONDS + 90))
-while [ $SECONDS -lt $deadline ]; do
-  after=$(answers)
-  new=$(comm -13 <(echo "$before") <(echo "$after") | grep -v '^$' || true)
-  if [ -n "$new" ]; then
-    for f in $new; do
-      echo "---- answer ($f)"
-      /usr/bin/python3 - "$f" <<'PY'
+quiet=${VX_DEMO_QUIET:-5}
+show() {
+  echo "---- answer ($1)"
+  /usr/bin/python3 - "$1" <<'PY'
 import sys, email, email.policy
 m = email.message_from_binary_file(open(sys.argv[1], "rb"), policy=email.policy.default)
 print("Subject:", m["Subject"]); print("To:", m["To"]); print()
 body = m.get_body(preferencelist=("plain", "html"))
 print(body.get_content() if body else m.get_payload())
 PY
-    done
+}
+# An answer still being written lies in Outbox/tmp until it is delivered.
+writing() { [ -n "$(find "$mail/Outbox/tmp" -type f 2>/dev/null | head -1)" ]; }
+shown=$before
+count=0
+first_deadline=$((SECONDS + 90))
+last_deadline=$((SECONDS + 180))
+last_seen=$SECONDS
+while :; do
+  after=$(answers)
+  new=$(comm -13 <(echo "$shown") <(echo "$after") | grep -v '^$' || true)
+  if [ -n "$new" ]; then
+    for f in $new; do show "$f"; count=$((count + 1)); done
+    shown=$after
+    last_seen=$SECONDS
+  fi
+  writing && last_seen=$SECONDS
+  if [ $count = 0 ]; then
+    [ $SECONDS -lt $first_deadline ] || { echo "no answer within 90 seconds (is scripts/run.sh running?)"; exit 1; }
+  elif [ $((SECONDS - last_seen)) -ge "$quiet" ]; then
+    echo "---- $count answer(s); no more came within $quiet seconds"
+    exit 0
+  elif [ $SECONDS -ge $last_deadline ]; then
+    echo "---- $count answer(s); still answering after three minutes, stopped waiting"
     exit 0
   fi
   sleep 0.5
 done
-echo "no answer within 90 seconds (is scripts/run.sh running?)"; exit 1

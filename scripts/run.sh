@@ -70,7 +70,22 @@ if [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null; then
   exit 0
 fi
 
-echo "Starting Vindalex: web pages at http://127.0.0.1:8088/~Vindi/ (no site password is set: the page opens at once)"
+# What the web pages are as the settings stand now (the user may have changed
+# the name, the port or the site password in Options since the first run).
+settings=$(timeout 60 wine reg query 'HKCU\Software\Ostrel Software\Vindalex Personal Assistant\Korvaneant1' 2>/dev/null |
+  tr -d '\r' || true)
+value() { awk -v n="$1" '$1 == n { $1 = ""; $2 = ""; sub(/^ +/, ""); print; exit }' <<<"$settings"; }
+name=$(value kVMyName); name=${name:-Vindi}
+port=$(value kVWPort); port=$((${port:-0x1f98}))
+web=$(value kVUseWWWServer); web=$((${web:-1}))
+if [ "$web" = 0 ]; then
+  pages="its web pages are switched off (Options > WWW Server)"
+elif [ -n "$(value kVWSPW)" ]; then
+  pages="web pages at http://127.0.0.1:$port/~${name// /-}/ (a site password is set: the page asks for it)"
+else
+  pages="web pages at http://127.0.0.1:$port/~${name// /-}/ (no site password is set: the page opens at once)"
+fi
+echo "Starting Vindalex: $pages"
 echo "  mail box $var/mail/Maildir, answers in $var/mail/Outbox, Wine prefix $WINEPREFIX"
 echo "  program folder C:\\Vindalex ($progdir), its log Vindalex.log there"
 if [ "$VX_SESSION_DISPLAY" = virtual ]; then
@@ -102,6 +117,17 @@ while :; do
   kill -0 "$pid" 2>/dev/null || break
 done
 rm -f "$pidfile"
-[ $stopping = 1 ] && { say "Vindalex stopped"; exit 0; }
+# The Wine session is kept for a quick next start: say what runs on and how
+# to end it.
+left() {
+  if kill -0 "$(cat "$session/xvfb.pid" 2>/dev/null)" 2>/dev/null; then
+    say "left running for the next start: the virtual display $DISPLAY (Xvfb, pid $(cat "$session/xvfb.pid")), Wine's server and its service processes for $WINEPREFIX"
+  else
+    say "left running for the next start: Wine's server and its service processes for $WINEPREFIX"
+  fi
+  say "to end them: $root/scripts/wine-session.sh stop $session"
+}
+[ $stopping = 1 ] && { say "Vindalex stopped"; left; exit 0; }
 [ $rc -eq 0 ] || say "Vindalex ended with exit code $rc"
+left
 exit $rc

@@ -124,10 +124,21 @@ CAssistantWebServer::CAssistantWebServer(CAssistantSettings* settings, DWORD req
     CWMOptions::m_strAssistantWWWDir = ownDir;
     settings->SetWebPrivateDir(privateDir);
 
-    ReadPageText(inst + "\\WWWHeader.txt", g_strWWWHeader);
-    ReadPageText(inst + "\\WWWGreeting.txt", g_strWWWGreeting);
-    ReadPageText(inst + "\\WWWFooter.txt", g_strWWWFooter);
-    g_strSessionPassword = settings->GetWSPW();
+    // A worker of the server before this one may still be building a page
+    // from these texts (one that outlived its server's stop): a text is
+    // replaced only when it changed.
+    auto replace = [](CString& text, const CString& now) {
+        if (text != now)
+            text = now;
+    };
+    CString header = g_strWWWHeader, greeting = g_strWWWGreeting, footer = g_strWWWFooter;
+    ReadPageText(inst + "\\WWWHeader.txt", header);
+    ReadPageText(inst + "\\WWWGreeting.txt", greeting);
+    ReadPageText(inst + "\\WWWFooter.txt", footer);
+    replace(g_strWWWHeader, header);
+    replace(g_strWWWGreeting, greeting);
+    replace(g_strWWWFooter, footer);
+    replace(g_strSessionPassword, settings->GetWSPW());
 
     m_PublicDir.SetAlias("\\");
     m_PublicDir.m_strDirectory = publicDir;

@@ -11,6 +11,7 @@
 #include "site_rules.h"
 #include "webmsg/webfiles.h"
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -148,8 +149,18 @@ CVindalexHttpClient::~CVindalexHttpClient()
     DeInIt();
 }
 
+namespace {
+std::atomic<bool> g_keepSessionsOnStop{false};
+}  // namespace
+
+void KeepWebSessionsOnStop(bool keep) { g_keepSessionsOnStop = keep; }
+
 void CVindalexHttpClient::DeInIt()
 {
+    // A restart on the settings' OK keeps every user's messages too, so an
+    // answer waiting to be shown is not lost.
+    if (g_keepSessionsOnStop)
+        return;
     // The server stops: every user's messages close (their files go); the
     // sessions stay, so a restarted server goes on serving them.
     try {

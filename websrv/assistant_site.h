@@ -106,6 +106,9 @@ public:
 };
 
 extern CAssistantWebServer* g_pWebServer;
+// While on, a stopping server leaves its users' sessions and messages to the
+// next one (the settings sheet restarts the server; its users stay logged in).
+void KeepWebSessionsOnStop(bool keep);
 extern CAssistantSettings* g_pWebSettings;
 extern CString g_strWWWHeader, g_strWWWGreeting, g_strWWWFooter, g_strSessionPassword;
 

@@ -1,6 +1,7 @@
 #include "korvane_app.h"
 
 #include "about_dlg.h"
+#include "fault_log.h"
 #include "frame_hooks.h"
 #include "grammar_startup.h"
 #include "instance_checker.h"
@@ -119,6 +120,9 @@ BOOL CKorvaneApp::InitInstance()
     }
     m_strAppPath = GetModulePath();
     RotateLog();
+    // From here on a fault leaves its line in this run's log.
+    InstallFaultLog(m_strLogPath);
+    FaultForTestIfAsked();
     ::DeleteFileA(m_strAppPath + "\\" + kUpdateBatch);
     CleanTemporaryFiles();
 

@@ -46,7 +46,13 @@ BEGIN_MESSAGE_MAP(CKorvaneView, CScrollView)
     ON_UPDATE_COMMAND_UI(ID_TRAY_ACTIVATE, OnUpdateTrayActivate)
 END_MESSAGE_MAP()
 
-CKorvaneView::CKorvaneView()
+CConsoleChunks& ConsoleHistory()
+{
+    static CConsoleChunks chunks;
+    return chunks;
+}
+
+CKorvaneView::CKorvaneView() : m_Chunks(ConsoleHistory())
 {
     LiveViews().push_back(this);
     PublishNewestView();
@@ -164,7 +170,74 @@ IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
     ON_WM_CLOSE()
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
+
+namespace {
+// Where the last console stood, in its MDI client's coordinates.
+struct ConsolePlace {
+    bool known = false;
+    RECT normal{};
+    bool maximized = false;
+};
+ConsolePlace g_consolePlace;
+
+// Smaller than this a console shows nothing of its text.
+const int kMinConsoleWidth = 240, kMinConsoleHeight = 120;
+
+bool IsConsoleFrame(CFrameWnd* frame)
+{
+    CDocument* doc = frame->GetActiveDocument();
+    return !doc || doc->GetPathName().IsEmpty();
+}
+}  // namespace
+
+void CChildFrame::OnDestroy()
+{
+    WINDOWPLACEMENT wp = {sizeof wp};
+    if (IsConsoleFrame(this) && GetWindowPlacement(&wp)) {
+        const RECT& r = wp.rcNormalPosition;
+        // A console that never had a usable size leaves the last good place.
+        if (r.right - r.left >= kMinConsoleWidth && r.bottom - r.top >= kMinConsoleHeight) {
+            g_consolePlace.known = true;
+            g_consolePlace.normal = r;
+            g_consolePlace.maximized = wp.showCmd == SW_SHOWMAXIMIZED || IsZoomed();
+        }
+    }
+    CMDIChildWnd::OnDestroy();
+}
+
+void CChildFrame::ActivateFrame(int nCmdShow)
+{
+    if (nCmdShow == -1 && !IsWindowVisible() && g_consolePlace.known && IsConsoleFrame(this)) {
+        WINDOWPLACEMENT wp = {sizeof wp};
+        GetWindowPlacement(&wp);
+        wp.rcNormalPosition = g_consolePlace.normal;
+        wp.showCmd = SW_HIDE;
+        SetWindowPlacement(&wp);
+        nCmdShow = g_consolePlace.maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    }
+    CMDIChildWnd::ActivateFrame(nCmdShow);
+    FitIfTiny();
+}
+
+void CChildFrame::FitIfTiny()
+{
+    if (!m_hWnd || IsIconic() || IsZoomed())
+        return;
+    CWnd* client = GetParent();
+    if (!client)
+        return;
+    CRect room;
+    client->GetClientRect(&room);
+    if (room.Width() < kMinConsoleWidth || room.Height() < kMinConsoleHeight)
+        return;  // no room yet: the frame's restore calls again
+    CRect r;
+    GetWindowRect(&r);
+    if (r.Width() >= kMinConsoleWidth && r.Height() >= kMinConsoleHeight)
+        return;
+    MoveWindow(0, 0, room.Width() * 3 / 4, room.Height() * 3 / 4);
+}
 
 void CChildFrame::OnClose()
 {

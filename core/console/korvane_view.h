@@ -38,16 +38,27 @@ private:
     CParagraph m_Paragraph;
     UINT_PTR m_nTimer = 0;
     int m_nTransferred = 0;
-    CConsoleChunks m_Chunks;
+    // Shared by every console: one that opens after a Deactivate and
+    // Activate shows what the last one showed.
+    CConsoleChunks& m_Chunks;
 };
 
+// The last chunks of the log the consoles have shown, for the program's life.
+CConsoleChunks& ConsoleHistory();
+
 // The console's MDI child window. Closing the console ends the mail session.
+// It opens where and as large as the last console was (also maximised).
 class CChildFrame : public CMDIChildWnd {
     DECLARE_DYNCREATE(CChildFrame)
 public:
     CChildFrame() = default;
+    void ActivateFrame(int nCmdShow = -1) override;
+    // A console made while the frame was minimised (its client had no size)
+    // is a bare caption: once the frame has room again it gets a usable size.
+    void FitIfTiny();
 
 protected:
     afx_msg void OnClose();
+    afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 };

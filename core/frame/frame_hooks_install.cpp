@@ -66,6 +66,10 @@ void InstallShellBarHooks()
         if (g_pMainFrame)
             g_pMainFrame->OnOptions();
     };
+    g_ShellBarSite.previousLog = [] {
+        if (g_pMainFrame)
+            g_pMainFrame->OpenPreviousLog();
+    };
 }
 }  // namespace
 

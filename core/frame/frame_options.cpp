@@ -10,6 +10,7 @@
 #include "assistant_site.h"
 #include "mapi/zlm_mapi.h"
 #include "plugin_table.h"
+#include "request_lock.h"
 #include "wait_notice.h"
 #include "winmgr/winmgr.h"
 
@@ -27,8 +28,16 @@ std::vector<PluginPageEntry> LoadedPlugins()
     for (const PluginModule& m : g_PluginTable.GetModules()) {
         auto module = static_cast<HMODULE>(m.m_hModule);
         PluginPageEntry e{};
-        e.getActionsName = reinterpret_cast<GetActionsNameProc>(::GetProcAddress(module, "GetActionsName"));
-        e.setUserInfo = m.m_pfnSetUserInfo;
+        if (auto name = reinterpret_cast<GetActionsNameProc>(::GetProcAddress(module, "GetActionsName")))
+            e.getActionsName = name;
+        if (SetUserInfoProc set = m.m_pfnSetUserInfo) {
+            // The plug-in's own dialog changes the settings its actions read:
+            // not while a web request runs one of them.
+            e.setUserInfo = [set](const void* value, int code) {
+                CRequestLock lock(CRequestLock::WAIT_WEB_MS);
+                set(value, code);
+            };
+        }
         plugins.push_back(e);
     }
     return plugins;
@@ -64,12 +73,12 @@ OptionsEffects CMainFrame::OptionsEffectsOfFrame()
         if (g_FrameHooks.setHookHotKey)
             g_FrameHooks.setHookHotKey(key, shift, ctrl, alt);
     };
-    e.rebuildWebServer = [] {
-        delete g_pWebServer;
-        g_pWebServer = nullptr;
-        g_pWebServer = new (std::nothrow) CAssistantWebServer(&g_Settings);
+    e.rebuildWebServer = [this] { RebuildWebServer(); };
+    e.sendSettingsToPlugins = [] {
+        // Not while a request runs an action of a plug-in (a web worker).
+        CRequestLock lock(CRequestLock::WAIT_WEB_MS);
+        g_PluginTable.SendSettings();
     };
-    e.sendSettingsToPlugins = [] { g_PluginTable.SendSettings(); };
     e.saveSettings = [] { g_Settings.Save(); };
     e.plugins = LoadedPlugins;
     e.showNotice = [](UINT textId) {
@@ -80,8 +89,54 @@ OptionsEffects CMainFrame::OptionsEffectsOfFrame()
     return e;
 }
 
+namespace {
+// Marks the frame's options run for its length.
+struct OptionsRun {
+    CMainFrame& frame;
+    bool& running;
+    bool& closeAsked;
+    OptionsRun(CMainFrame& f, bool& r, bool& c) : frame(f), running(r), closeAsked(c) { running = true; }
+    ~OptionsRun()
+    {
+        running = false;
+        if (closeAsked && frame.m_hWnd) {
+            closeAsked = false;
+            frame.PostMessage(WM_CLOSE);
+        }
+    }
+};
+}  // namespace
+
+void CMainFrame::RebuildWebServer()
+{
+    // The old server leaves the global before its stop: the stop serves the
+    // window's messages, and nothing handled meanwhile may reach a server
+    // half torn down. The engine's ticks wait until the new one stands.
+    m_Gate.Hold(true);
+    CAssistantWebServer* old = g_pWebServer;
+    g_pWebServer = nullptr;
+    // The web users stay logged in across the restart.
+    KeepWebSessionsOnStop(true);
+    delete old;
+    KeepWebSessionsOnStop(false);
+    {
+        // A worker of the old server that outlived its stop may still be in
+        // the engine; the new server's set-up waits for it to leave.
+        CRequestLock lock(CRequestLock::WAIT_WEB_MS);
+        g_pWebServer = new (std::nothrow) CAssistantWebServer(&g_Settings);
+    }
+    m_Gate.Hold(false);
+}
+
 void CMainFrame::OnOptions()
 {
+    // One options run at a time: a command that arrives while one runs or
+    // is being applied (a second click, the toolbar's button) waits for it.
+    if (m_bInOptions) {
+        ::MessageBeep(MB_OK);
+        return;
+    }
+    OptionsRun running(*this, m_bInOptions, m_bCloseAsked);
     // The sheet changes the mail profile and rebuilds what the open session
     // serves: it runs only without a session. Posted commands (the toolbar's
     // button, the "options" word) come here too, not only the menu the update
@@ -99,6 +154,9 @@ void CMainFrame::OnOptions()
 
 void CMainFrame::RunQuickSetup()
 {
+    if (m_bInOptions)
+        return;
+    OptionsRun running(*this, m_bInOptions, m_bCloseAsked);
     COptionsCommand command(g_Settings, OptionsEffectsOfFrame(), this);
     command.RunQuickSetup();
 }

@@ -214,6 +214,9 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy)
     m_Gate.OnResize();
     CMDIFrameWnd::OnSize(nType, cx, cy);
     SetTaskbarButton(!(cx == 0 && cy == 0));
+    if (nType != SIZE_MINIMIZED && cx > 0 && cy > 0 && m_pConsoleView)
+        if (auto* child = dynamic_cast<CChildFrame*>(m_pConsoleView->GetParentFrame()))
+            child->FitIfTiny();
 }
 
 BOOL CMainFrame::SetTaskbarButton(BOOL on)
@@ -234,6 +237,11 @@ BOOL CMainFrame::SetTaskbarButton(BOOL on)
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == IDT_TRAY_MENU) {
+        KillTimer(IDT_TRAY_MENU);
+        ShowTrayMenu();
+        return;
+    }
     if (nIDEvent == IDT_MAIL_TICK)
         m_Gate.OnTimer([] { theApp.OnMailTick(); });
     else if (nIDEvent == IDT_FAST_TICK)
@@ -320,8 +328,28 @@ void CMainFrame::OnUpdateNothing(CCmdUI*) {}
 
 LRESULT CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam)
 {
-    if (lParam != WM_LBUTTONDOWN && lParam != WM_RBUTTONDOWN)
-        return 0;
+    switch (lParam) {
+    case WM_RBUTTONDOWN:
+        KillTimer(IDT_TRAY_MENU);
+        ShowTrayMenu();
+        break;
+    case WM_LBUTTONDOWN:
+        // The menu waits for the double-click time: a double click restores
+        // the window instead, as tray icons do.
+        SetTimer(IDT_TRAY_MENU, ::GetDoubleClickTime());
+        break;
+    case WM_LBUTTONDBLCLK:
+        KillTimer(IDT_TRAY_MENU);
+        OnConsole();
+        SetForegroundWindow();
+        break;
+    default: break;
+    }
+    return 0;
+}
+
+void CMainFrame::ShowTrayMenu()
+{
     HBITMAP side = ::LoadBitmapA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(131));
     {
         CBmpMenu menu(24, 1, side, 1);
@@ -342,7 +370,6 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam)
     }
     if (side)
         ::DeleteObject(side);
-    return 0;
 }
 
 LRESULT CMainFrame::OnActivateFromOtherInstance(WPARAM, LPARAM)
@@ -359,7 +386,11 @@ void CMainFrame::OnMailActivate()
     if (!g_Settings.GetCheckMAPI())
         return;
     try {
-        // What the last session logged is kept in the log file, not dropped.
+        // What the last session logged is kept in the log file, not dropped,
+        // and the next console shows it.
+        CString chunk;
+        if (runlog::Transfer(theApp.m_strLogPath, &chunk) && !chunk.IsEmpty())
+            ConsoleHistory().Push(chunk);
         runlog::FlushAndClear(theApp.m_strLogPath);
         if (g_MapiSession.GetSessionHandle()) {
             OnMailDeactivate();
@@ -415,9 +446,41 @@ void CMainFrame::OnConsole()
     PostMessage(WM_ACTIVATE, WA_ACTIVE, 0);
 }
 
-void CMainFrame::OnPreviousLog()
+void CMainFrame::OnPreviousLog() { OpenPreviousLog(); }
+
+void CMainFrame::OpenPreviousLog()
 {
-    ::ShellExecuteA(m_hWnd, "open", PreviousLogPath(), "", theApp.m_strAppPath, SW_SHOW);
+    const CString path = PreviousLogPath();
+    // The toolbar's button and posted commands come here without the greyed
+    // menu item's check.
+    if (_access(path, 4) != 0) {
+        AfxMessageBox(FRAME_TEXT_NO_PREVIOUS_LOG, MB_ICONINFORMATION);
+        return;
+    }
+    if (reinterpret_cast<INT_PTR>(::ShellExecuteA(m_hWnd, "open", path, "", theApp.m_strAppPath, SW_SHOW)) > 32)
+        return;
+    // No program is registered for ".log" files (a new Wine prefix has
+    // none): Notepad shows any text file.
+    const CString quoted = "\"" + path + "\"";
+    if (reinterpret_cast<INT_PTR>(::ShellExecuteA(m_hWnd, "open", "notepad.exe", quoted, theApp.m_strAppPath,
+                                                  SW_SHOW)) > 32)
+        return;
+    CString text;
+    text.Format(FRAME_TEXT_NO_LOG_VIEWER, static_cast<const char*>(path));
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+}
+
+void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const
+{
+    if (nID == ID_OPTIONS && g_MapiSession.GetSessionHandle() != 0) {
+        rMessage = FRAME_TEXT_OPTIONS_GREYED;
+        return;
+    }
+    if (nID == ID_PREVIOUS_LOG && _access(PreviousLogPath(), 4) != 0) {
+        rMessage = FRAME_TEXT_NO_PREVIOUS_LOG;
+        return;
+    }
+    CMDIFrameWnd::GetMessageString(nID, rMessage);
 }
 
 void CMainFrame::OnClearFile()
@@ -498,6 +561,13 @@ CString CMainFrame::GetStatusText() const
 
 void CMainFrame::OnClose()
 {
+    // Not from inside the options run (a tray Exit while the sheet is open,
+    // or a close served by the web server's stop): the frame would be gone
+    // under it. The close follows as soon as that run ends.
+    if (m_bInOptions) {
+        m_bCloseAsked = true;
+        return;
+    }
     if (m_nMailTimer != static_cast<UINT_PTR>(-1))
         KillTimer(m_nMailTimer);
     if (m_nFastTimer != static_cast<UINT_PTR>(-1))
@@ -505,8 +575,9 @@ void CMainFrame::OnClose()
     if (m_nThirdTimer != static_cast<UINT_PTR>(-1))
         KillTimer(m_nThirdTimer);
     m_nMailTimer = m_nFastTimer = m_nThirdTimer = static_cast<UINT_PTR>(-1);
-    delete g_pWebServer;
+    CAssistantWebServer* server = g_pWebServer;
     g_pWebServer = nullptr;
+    delete server;
     if (g_FrameHooks.destroyShellBar)
         g_FrameHooks.destroyShellBar();
     g_MapiSession.Logoff(0, nullptr);

@@ -15,10 +15,18 @@ struct OptionsEffects;
 #define IDT_MAIL_TICK 0x3C003FFF
 #define IDT_FAST_TICK 0xBAADF00D
 #define WM_TRAYNOTIFY 0x8001
+// A left click on the tray icon opens its menu once no double click followed.
+#define IDT_TRAY_MENU 0x3C004000
 #define WM_ACTIVATE_INSTANCE 0x2490
 #define FRAME_TEXT_OPTIONS_NEED_DEACTIVATE                                                         \
     "The options can be changed only while your assistant's mail interface is not active.\r\n" \
     "Deactivate it now and open the options?"
+
+#define FRAME_TEXT_OPTIONS_GREYED \
+    "The options can be changed only while the mail interface is not active: Deactivate it first."
+#define FRAME_TEXT_NO_PREVIOUS_LOG "There is no log of an earlier run yet: it is kept when the program starts again."
+#define FRAME_TEXT_NO_LOG_VIEWER \
+    "The previous log file could not be opened: no program to show text files was found.\r\n\r\nThe file is %s"
 
 class CKorvaneView;
 
@@ -54,6 +62,8 @@ public:
     BOOL HasSelectedFile();
     BOOL CanPasteFiles();
     afx_msg void OnConsole();
+    // The previous run's log in a text viewer; a message when there is none.
+    void OpenPreviousLog();
     afx_msg void OnMailActivate();
     // The user's Deactivate: automatic activation holds off afterwards.
     afx_msg void OnMailDeactivate();
@@ -63,9 +73,14 @@ public:
     CString GetStatusText() const;
     // The shared appearance options changed: the console background follows.
     void ApplyBackgroundColours();
+    // Stops the web server and builds a new one from the settings. The web
+    // users' sessions carry over to the new one.
+    void RebuildWebServer();
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // A greyed command's prompt says why it is greyed.
+    void GetMessageString(UINT nID, CString& rMessage) const override;
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnClose();
@@ -95,8 +110,14 @@ protected:
 private:
     bool MailWatchingOff(CCmdUI* pCmdUI);
     void DeactivateMail(bool byUser);
+    void ShowTrayMenu();
     // What the options command changes besides the settings.
     OptionsEffects OptionsEffectsOfFrame();
+    // Set while the options sheet or the first-run wizard runs, and while
+    // their outcome is applied (the web server's stop serves the window's
+    // messages: a second Options command would otherwise run inside it).
+    bool m_bInOptions = false;
+    bool m_bCloseAsked = false;  // a close that came during the options run
 };
 
 extern CMainFrame* g_pMainFrame;

@@ -1,7 +1,9 @@
 // Which timer events of the main frame run an engine tick. A resize sets a
 // skip counter of two that the next two timer events (of either timer) count
 // down without ticking; nothing ticks while a deactivation runs, and a tick
-// never starts inside another (a message loop opened by a tick).
+// never starts inside another (a message loop opened by a tick), nor while
+// the frame holds the ticks off (its web server is being replaced: the stop
+// serves the window's messages, timer events included).
 #pragma once
 
 // The mail tick's period: kVRefreshRate x 10 ms. A rate of 0 (or a negative
@@ -14,6 +16,9 @@ public:
     void OnResize() { m_nSkip = 2; }
     void SetDeactivating(bool on) { m_bDeactivating = on; }
     bool Deactivating() const { return m_bDeactivating; }
+    // Nested: every Hold(true) is ended by one Hold(false).
+    void Hold(bool on) { m_nHeld += on ? 1 : (m_nHeld > 0 ? -1 : 0); }
+    bool Held() const { return m_nHeld > 0; }
     bool InTick() const { return m_bInTick; }
     int SkipCount() const { return m_nSkip; }
 
@@ -23,7 +28,7 @@ public:
     bool OnTimer(F&& tick)
     {
         bool ran = false;
-        if (!m_bDeactivating && m_nSkip == 0 && !m_bInTick) {
+        if (!m_bDeactivating && m_nHeld == 0 && m_nSkip == 0 && !m_bInTick) {
             m_bInTick = true;
             struct Reset {
                 bool& flag;
@@ -39,6 +44,7 @@ public:
 
 private:
     int m_nSkip = 0;
+    int m_nHeld = 0;
     bool m_bDeactivating = false;
     bool m_bInTick = false;
 };

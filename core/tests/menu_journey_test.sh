@@ -7,14 +7,17 @@
 # leave its mark: a window, a restored frame, a console opened or closed, the
 # program ended. A Deactivate holds although automatic log-on is on, and so
 # do the console's close box and a "mail off" typed into the toolbar. The tray menu and the toolbar's are kept as
-# screenshots.
+# screenshots. The tray icon's double click restores the window; the frame's
+# toolbar shows tips; a greyed Options says why in the status bar; the
+# console keeps its place and its text across a Deactivate and Activate, also
+# when made while the window was minimised (screenshots kept too); Previous
+# Log opens a viewer with no program registered for ".log" files, and says so
+# when there is no previous log.
 . "$(dirname "$0")/journey_setup.sh"
-# A ".log" file opens in Notepad, as on Windows (Wine's prefix has no such
-# association of its own): the Previous Log commands open one.
-journey_setup vindalex_menu_test VindalexMenuTest <<'REG'
-[HKEY_CLASSES_ROOT\.log]
-@="txtfile"
-REG
+journey_setup vindalex_menu_test VindalexMenuTest </dev/null
+# No program is registered for ".log" files, as in a new Wine prefix: the
+# Previous Log commands still open the file in a viewer.
+timeout 60 wine reg delete 'HKEY_CLASSES_ROOT\.log' /f >/dev/null 2>&1 || true
 setting kVCreateAppBar 1
 setting kVAutoHideAppBar 0
 # The update site out of reach: a port of this machine that nobody listens on.
@@ -189,6 +192,59 @@ tray x && expect_end "tray Exit (console open)"
 start fourth
 tray d && deactivated_stays "tray Deactivate"
 tray x && expect_end "tray Exit (no console)"
+
+# ---- The frame's own controls: the tray icon's double click, the
+# toolbar's tips, why a greyed command is greyed, the console kept across a
+# Deactivate and Activate (also one made while the window is minimised).
+start controls
+restores_frame probe tray-double
+text=$(probe greyed 32772) || fail "the status bar could not be read"
+grep -q "Deactivate it first" <<<"$text" || fail "greyed Options, the status bar says: $text"
+say "greyed Options says why: $text"
+probe hover-toolbar >/dev/null || fail "the toolbar showed no tool tip"
+shot vindalex_toolbar_tooltip.png
+say "the toolbar's button shows its tip"
+# Something for the console to show: a request mail, answered and logged.
+/usr/bin/python3 - "$work/mail/Maildir" <<'PY'
+import mailbox, sys, email.message
+m = email.message.EmailMessage()
+m["From"] = "You <vindi@localhost>"
+m["To"] = "vindalex@localhost"
+m["Subject"] = "Vindi, a request"
+m.set_content("Send me my new mail.\n")
+mailbox.Maildir(sys.argv[1], create=False).add(mailbox.MaildirMessage(m))
+PY
+ink() { probe console-ink; }
+inked() { [ "$(ink 2>/dev/null || echo 0)" -gt 200 ]; }
+until_true inked || fail "the console shows no text ($(ink))"
+before=$(probe console-place)
+main 32771 && until_true '! console_open' || fail "Activate (a toggle) did not close the console"
+opens_console main 32771
+sleep 1
+after=$(probe console-place)
+[ "$after" = "$before" ] || fail "after Deactivate and Activate the console is $after, it was $before"
+until_true inked || fail "after Deactivate and Activate the console shows no text ($(ink))"
+shot vindalex_console_reactivated.png
+say "after Deactivate and Activate the console keeps its place ($after) and its text"
+# Deactivated and activated while the window is minimised, then restored
+# from the tray: the console is as large as before and shows its text.
+probe minimize || fail "the frame could not be minimised"
+until_true 'probe iconic' || fail "the frame did not minimise"
+main 32771 && until_true '! console_open' || fail "Activate (minimised) did not close the console"
+main 32771 && until_true console_open || fail "Activate (minimised) opened no console"
+probe tray-double || fail "the tray's double click could not be sent"
+until_true '! probe iconic' || fail "the tray's double click did not restore the window"
+until_true '[ "$(probe console-place)" = "$before" ]' ||
+  fail "a console made while minimised came back as $(probe console-place), not $before"
+until_true inked || fail "a console made while minimised shows no text ($(ink))"
+shot vindalex_console_after_minimised.png
+say "a console made while minimised comes back as it was, with its text"
+rm -f VindalexB.log
+main 32784
+text=$(probe box) || fail "Previous Log without a previous log said nothing"
+grep -q "no log of an earlier run" <<<"$text" || fail "Previous Log without a previous log said: $text"
+say "Previous Log without a previous log says so"
+main 57665 && expect_end "main File > Exit (controls)"
 
 # ---- Main menu: File, View, Actions, Help, with the console open and closed.
 start fifth

@@ -7,7 +7,14 @@
 #   - a second start while the first runs says it handed over, and ends;
 #   - Ctrl+C (SIGINT to the terminal's whole process group) closes the program
 #     in order (its settings saved) and leaves the virtual display running;
-#   - the next run reuses the prefix and keeps what the user changed there.
+#   - the next run reuses the prefix and keeps what the user changed there,
+#     and says what its web pages are as the settings now stand (name, port,
+#     site password);
+#   - the build's stages count on in one progress count, and a run with
+#     nothing to build keeps the last build's log;
+#   - as it ends the run says what it leaves running and how to end it;
+#   - demo-request.sh prints every answer, also one that comes a while after
+#     the first, and ends once no more come.
 set -euo pipefail
 root=${VX_SOURCE_ROOT:?}
 build=${VX_BUILD_DIR:?}
@@ -18,11 +25,19 @@ mkdir -p "$work/scripts"
 for f in "$root"/scripts/*; do
   [ "${f##*/}" = build.sh ] || ln -s "$f" "$work/scripts/${f##*/}"
 done
-# The stand-in build: ninja's lines, a long warning, the end; it fails while
-# the file "fail" lies beside it.
+# The stand-in build: two stages of ninja's lines (the host's tool, then the
+# programs), a long warning, the end; it fails while the file "fail" lies
+# beside it, and once it has built it has nothing more to do.
 cat >"$work/scripts/build.sh" <<'SH'
 #!/usr/bin/env bash
 here=$(cd "$(dirname "$0")/.." && pwd)
+if [ -f "$here/built" ]; then
+  echo "ninja: no work to do."
+  echo "ninja: no work to do."
+  exit 0
+fi
+echo "[1/2] Building CXX object pack.o"
+echo "[2/2] Linking CXX executable pack"
 echo "[1/3] Building CXX object a.obj"
 echo "warning: a compiler warning long enough to fill a terminal line and then some more words"
 if [ -f "$here/fail" ]; then
@@ -32,6 +47,7 @@ if [ -f "$here/fail" ]; then
 fi
 echo "[2/3] Building CXX object b.obj"
 echo "[3/3] Linking CXX executable Vindalex.exe"
+touch "$here/built"
 SH
 chmod +x "$work/scripts/build.sh"
 session=$work/var/wine-x86_64
@@ -52,6 +68,33 @@ until_true() { for _ in $(seq 1 480); do eval "$1" && return 0; sleep 0.5; done;
 in_prefix() { ( . "$session/env"; timeout 120 "$@" ); }
 probe() { in_prefix wine "$VX_TEST_BIN_DIR/vindalex_window_tree.exe" "$@" 2>/dev/null | tr -d '\r'; }
 export VX_PROGRAM_PATH='C:\Vindalex\Vindalex.exe'
+
+# demo-request.sh against a stand-in assistant that takes the request and
+# answers twice, the second answer (written slowly, as a large forward is)
+# three seconds after the first: both are printed, then the script ends.
+demo=$work/demo
+mkdir -p "$demo/Maildir/new" "$demo/Maildir/cur" "$demo/Maildir/tmp" "$demo/Outbox/tmp" "$demo/Outbox/new"
+(
+  for _ in $(seq 1 100); do [ -n "$(ls "$demo/Maildir/new")" ] && break; sleep 0.2; done
+  mv "$demo/Maildir/new"/* "$demo/Maildir/cur/"
+  printf 'To: you@localhost\nSubject: first answer\n\nthe time\n' >"$demo/Outbox/tmp/a"
+  mv "$demo/Outbox/tmp/a" "$demo/Outbox/new/a"
+  sleep 1
+  printf 'To: you@localhost\nSubject: second answer\n\n' >"$demo/Outbox/tmp/b"
+  sleep 2
+  printf 'a large forward\n' >>"$demo/Outbox/tmp/b"
+  mv "$demo/Outbox/tmp/b" "$demo/Outbox/new/b"
+) &
+helper=$!
+rc=0
+VX_DEMO_QUIET=2 timeout 120 "$root/scripts/demo-request.sh" "What time is it?" "$demo" >"$work/demo.out" 2>&1 || rc=$?
+wait "$helper" || true
+cat "$work/demo.out"
+[ $rc = 0 ] || fail "demo-request.sh ended with $rc"
+grep -q "Subject: first answer" "$work/demo.out" || fail "demo-request.sh did not print the first answer"
+grep -q "Subject: second answer" "$work/demo.out" || fail "demo-request.sh returned before the later answer came"
+grep -q "a large forward" "$work/demo.out" || fail "demo-request.sh printed the later answer before it was whole"
+grep -q "2 answer(s)" "$work/demo.out" || fail "demo-request.sh did not say how many answers came"
 
 # A failed build: its errors and the log's name, nothing started.
 touch "$work/fail"
@@ -81,13 +124,17 @@ start_run first
 out=$(cat "$work/first.out")
 echo "$out"
 grep -q "first build: this takes a while" <<<"$out" || fail "the first build did not say that it takes a while"
-grep -q "building: step 3 of 3 (log: $work/var/build.log)" <<<"$out" ||
-  fail "the build's progress line (step 3 of 3 and the log's path) is missing"
+grep -q "building: step 5 of 5 (log: $work/var/build.log)" <<<"$out" ||
+  fail "the build's progress line (step 5 of 5 over both stages, and the log's path) is missing"
+grep -q "building: step 2 of 2 " <<<"$out" || fail "the first stage's end is not shown"
+grep -q "building: step 3 of 3 " <<<"$out" && fail "the second stage's count started again from the beginning"
 grep -q '^\[[0-9]' <<<"$out" && fail "the build's own lines reached the terminal"
 grep -q "warning: a compiler warning" <<<"$out" && fail "the build's warning reached the terminal"
 grep -q "warning: a compiler warning" "$work/var/build.log" || fail "the build's log lacks its warning"
 grep -q '^\[3/3\] Linking' "$work/var/build.log" || fail "the build's log lacks its last step"
 grep -q "starting a fresh Wine session" <<<"$out" || fail "the first run did not make its Wine session"
+grep -q "web pages at http://127.0.0.1:8088/~Vindi/ (no site password is set" <<<"$out" ||
+  fail "the first run did not give its web pages' address"
 
 # A second start hands over to the running one, says so, and ends.
 rc=0
@@ -113,6 +160,10 @@ stop_run() {
   # long as it did not have to end the Wine session for it.
   grep -q "did not close within a minute" "$work/$1.out" && fail "$1: the program did not close on Ctrl+C"
   kill -0 "$(cat "$session/xvfb.pid")" 2>/dev/null || fail "$1: Ctrl+C ended the virtual display too"
+  grep -q "left running for the next start: the virtual display" "$work/$1.out" ||
+    fail "$1: the run did not say what it leaves running"
+  grep -qF "to end them: $work/scripts/wine-session.sh stop $session" "$work/$1.out" ||
+    fail "$1: the run did not say how to end what it leaves running"
 }
 stop_run first
 saved=$(in_prefix wine reg query "$key\\Korvaneant1" /v kVInstDir 2>/dev/null | tr -d '\r' || true)
@@ -121,8 +172,15 @@ grep -qi 'C:\\Vindalex' <<<"$saved" || fail "the program did not save its settin
 # The user's own changes stay at the next run, which reuses the prefix.
 in_prefix wine reg add "$key\\Korvaneant1" /v kVMyName /t REG_SZ /d Tester /f >/dev/null 2>&1
 in_prefix wine reg add "$key\\Korvaneant1" /v kVRefreshRate /t REG_DWORD /d 40 /f >/dev/null 2>&1
+in_prefix wine reg add "$key\\Korvaneant1" /v kVWSPW /t REG_SZ /d "open sesame" /f >/dev/null 2>&1
+in_prefix wine reg add "$key\\Korvaneant1" /v kVWPort /t REG_DWORD /d 8099 /f >/dev/null 2>&1
 start_run again
 grep -q "starting a fresh Wine session" "$work/again.out" && fail "the next run made a new Wine session"
+grep -q "web pages at http://127.0.0.1:8099/~Tester/ (a site password is set" "$work/again.out" ||
+  fail "the run did not tell the web pages as the settings stand: $(grep 'Starting Vindalex' "$work/again.out")"
+grep -q "no site password is set" "$work/again.out" && fail "with a site password set the run said none is"
+grep -q '^\[3/3\] Linking' "$work/var/build.log" || fail "a run with nothing to build lost the last build's log"
+ls "$work/var"/build.log.new.* >/dev/null 2>&1 && fail "the run left a half log behind"
 name=$(in_prefix wine reg query "$key\\Korvaneant1" /v kVMyName 2>/dev/null | tr -d '\r' || true)
 rate=$(in_prefix wine reg query "$key\\Korvaneant1" /v kVRefreshRate 2>/dev/null | tr -d '\r' || true)
 grep -q 'kVMyName.*Tester' <<<"$name" || fail "the run set the assistant's name back: $name"

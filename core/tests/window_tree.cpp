@@ -48,6 +48,21 @@
 //   window_tree close-console   closes the console as its close box does (fails when none is open)
 //   window_tree request <text>  puts <text> into the desktop toolbar's request line and clicks its
 //                               Go! button as the mouse does
+//   window_tree tray-double     reports a double click of the left button on the tray icon to the
+//                               frame, as the icon does (down, up, double click, up)
+//   window_tree hover-toolbar   moves the mouse onto the first button of the frame's toolbar, as the
+//                               mouse does, and waits until a tool tip of the program shows; prints
+//                               its rectangle
+//   window_tree greyed <id>     reports the frame's menu item <id> as selected and greyed (the mouse
+//                               resting on it) and prints the status bar's text
+//   window_tree plugins-ok <row>  in the open options sheet, on the Plug-ins page, opens the settings
+//                               of the plug-in in <row> (a double click on its row), switches it on
+//                               or off and closes them with OK; then presses the sheet's OK and
+//                               clicks once more where that button was (OK pressed twice), and
+//                               waits until the sheet is gone. Prints the plug-in's new state.
+//   window_tree console-place   the console's MDI child: width, height, and "max", "min" or "normal"
+//   window_tree console-ink     how many pixels of the console view's client area differ from its
+//                               most common colour (its text shows as ink)
 // The frame is the one of the program started from VX_PROGRAM_PATH (its full
 // Windows path) when that is set: other test programs on the same display may
 // run a Vindalex of their own. Every wait is bounded: it ends after two
@@ -56,6 +71,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -255,6 +271,69 @@ int ToolbarOnThroughTheSheet()
     return 0;
 }
 
+bool Click(POINT at);
+INPUT MouseAt(POINT at, DWORD flags);
+
+int PluginsThenOkTwice(int row)
+{
+    HWND sheet = Titled("Properties");
+    if (!sheet)
+        return 1;
+    const int pluginsPage = 3;
+    Ask(sheet, PSM_SETCURSEL, pluginsPage, 0);
+    HWND page = reinterpret_cast<HWND>(Ask(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    HWND list = page ? ::GetDlgItem(page, 1009) : nullptr;
+    if (!list) {
+        std::printf("no plug-in list in the options sheet\n");
+        return 1;
+    }
+    const int rows = static_cast<int>(Ask(list, LVM_GETITEMCOUNT, 0, 0));
+    if (rows <= 0) {
+        std::printf("the plug-in list is empty\n");
+        return 1;
+    }
+    row %= rows;
+    // The row's place from the list's own measures (its rectangles cannot be
+    // asked across processes): below the heading, rows of equal height.
+    RECT client, header;
+    ::GetClientRect(list, &client);
+    HWND head = reinterpret_cast<HWND>(Ask(list, LVM_GETHEADER, 0, 0));
+    int top = 0;
+    if (head && ::GetWindowRect(head, &header))
+        top = header.bottom - header.top;
+    const int perPage = std::max(1, static_cast<int>(Ask(list, LVM_GETCOUNTPERPAGE, 0, 0)));
+    const int rowHeight = std::max(1, static_cast<int>((client.bottom - top) / perPage));
+    Ask(list, LVM_ENSUREVISIBLE, row, FALSE);
+    const int first = static_cast<int>(Ask(list, LVM_GETTOPINDEX, 0, 0));
+    const int y = top + (row - first) * rowHeight + rowHeight / 2;
+    ::PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(8, y));
+    HWND dialog = WaitFor("the plug-in's settings", [] {
+        return FirstTopLevel(Of::Program, [](HWND wnd) {
+            return ::IsWindowVisible(wnd) && ClassOf(wnd) == "#32770" && ::GetDlgItem(wnd, 1003);
+        });
+    });
+    if (!dialog)
+        return 1;
+    HWND active = ::GetDlgItem(dialog, 1003);
+    const bool on = Ask(active, BM_GETCHECK, 0, 0) != BST_CHECKED;
+    Ask(active, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    if (!WaitFor("end of the plug-in's settings", [dialog] { return !::IsWindowVisible(dialog); }))
+        return 1;
+    std::printf("%s\n", on ? "on" : "off");
+    RECT ok;
+    HWND okButton = ::GetDlgItem(sheet, IDOK);
+    if (!okButton || !::GetWindowRect(okButton, &ok))
+        return 1;
+    ::PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    if (!WaitFor("end of the options sheet", [sheet] { return !::IsWindowVisible(sheet); }))
+        return 1;
+    // The second press: the window under the button's place takes it now.
+    if (!Click({(ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2}))
+        return 1;
+    return WaitFor("the options sheet gone", [sheet] { return !::IsWindow(sheet); }) ? 0 : 1;
+}
+
 int AnswerMessageBox(WPARAM answer = IDOK)
 {
     HWND box = WaitFor("message box", [] {
@@ -396,18 +475,22 @@ bool PressKey(UINT key)
     return Inject(input, 2, "a key");
 }
 
+// A mouse event at a point of the screen (flags added to the absolute position).
+INPUT MouseAt(POINT at, DWORD flags)
+{
+    const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT i = {};
+    i.type = INPUT_MOUSE;
+    i.mi.dx = static_cast<LONG>((at.x * 65535LL + w / 2) / (w - 1));
+    i.mi.dy = static_cast<LONG>((at.y * 65535LL + h / 2) / (h - 1));
+    i.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | flags;
+    return i;
+}
+
 // A left click at a point of the screen, as the mouse makes it.
 bool Click(POINT at)
 {
-    const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
-    INPUT input[3] = {};
-    for (INPUT& i : input) {
-        i.type = INPUT_MOUSE;
-        i.mi.dx = static_cast<LONG>((at.x * 65535LL + w / 2) / (w - 1));
-        i.mi.dy = static_cast<LONG>((at.y * 65535LL + h / 2) / (h - 1));
-        i.mi.dwFlags = MOUSEEVENTF_ABSOLUTE;
-    }
-    input[0].mi.dwFlags |= MOUSEEVENTF_MOVE;
+    INPUT input[3] = {MouseAt(at, MOUSEEVENTF_MOVE), MouseAt(at, 0), MouseAt(at, 0)};
     input[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
     input[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
     return Inject(input, 3, "a click");
@@ -425,6 +508,106 @@ UINT KeyCode(const char* name)
             return k.key;
     if (std::strlen(name) == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
         return static_cast<UINT>(std::toupper(static_cast<unsigned char>(name[0])));
+    return 0;
+}
+
+HWND ConsoleChild()
+{
+    HWND client = ::FindWindowExA(g_frame, nullptr, "MDICLIENT", nullptr);
+    for (HWND child = client ? ::GetWindow(client, GW_CHILD) : nullptr; child; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (::IsWindowVisible(child))
+            return child;
+    return nullptr;
+}
+
+HWND StatusBar() { return ::GetDlgItem(g_frame, 0xE801); }
+
+int HoverToolbar()
+{
+    HWND bar = ::GetDlgItem(g_frame, 0xE800);  // the frame's toolbar
+    if (!bar) {
+        std::printf("the frame has no toolbar\n");
+        return 1;
+    }
+    RECT r;
+    ::GetWindowRect(bar, &r);
+    const LRESULT size = Ask(bar, TB_GETBUTTONSIZE, 0, 0);
+    const int w = LOWORD(size) ? LOWORD(size) : 23, h = HIWORD(size) ? HIWORD(size) : 22;
+    // Onto the first button, then a little further: the tip follows a mouse
+    // that moved and then rests.
+    const int x = r.left + 2 + w / 2, y = r.top + 2 + h / 2;
+    for (int dx : {-3, 0}) {
+        INPUT move = MouseAt({x + dx, y}, MOUSEEVENTF_MOVE);
+        if (!::SendInput(1, &move, sizeof move))
+            return 1;
+        ::Sleep(200);
+    }
+    HWND tip = WaitFor("a tool tip of the program", [] {
+        return FirstTopLevel(Of::Program, [](HWND wnd) {
+            return ::IsWindowVisible(wnd) && ClassOf(wnd) == TOOLTIPS_CLASSA;
+        });
+    });
+    if (!tip)
+        return 1;
+    ::GetWindowRect(tip, &r);
+    std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+    return 0;
+}
+
+// Pixels of the console view unlike its most common colour, read from the screen.
+int ConsoleInk()
+{
+    HWND child = ConsoleChild();
+    HWND view = child ? ::GetDlgItem(child, 0xE900) : nullptr;
+    if (!view) {
+        std::printf("no console view\n");
+        return 1;
+    }
+    RECT r;
+    ::GetClientRect(view, &r);
+    POINT origin = {0, 0};
+    ::ClientToScreen(view, &origin);
+    const int w = r.right, h = r.bottom;
+    if (w <= 0 || h <= 0) {
+        std::printf("0\n");
+        return 0;
+    }
+    HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(mem, dib);
+    ::BitBlt(mem, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
+    ::GdiFlush();
+    std::vector<unsigned> px(static_cast<const unsigned*>(bits), static_cast<const unsigned*>(bits) + size_t(w) * h);
+    ::SelectObject(mem, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+    std::vector<unsigned> sorted = px;
+    std::sort(sorted.begin(), sorted.end());
+    unsigned common = sorted[0];
+    size_t best = 0;
+    for (size_t i = 0; i < sorted.size();) {
+        size_t j = i;
+        while (j < sorted.size() && sorted[j] == sorted[i])
+            ++j;
+        if (j - i > best) {
+            best = j - i;
+            common = sorted[i];
+        }
+        i = j;
+    }
+    size_t ink = 0;
+    for (unsigned p : px)
+        ink += (p & 0xFFFFFF) != (common & 0xFFFFFF);
+    std::printf("%zu\n", ink);
     return 0;
 }
 
@@ -651,6 +834,44 @@ int main(int argc, char** argv)
     }
     if (command == "close")
         return ::PostMessageA(g_frame, WM_CLOSE, 0, 0) ? 0 : 1;
+    if (command == "tray-double") {
+        for (LPARAM event : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+            if (!::PostMessageA(g_frame, 0x8001, 0, event))
+                return 1;
+        return 0;
+    }
+    if (command == "hover-toolbar")
+        return HoverToolbar();
+    if (command == "greyed" && argc > 2) {
+        const UINT id = static_cast<UINT>(std::strtoul(argv[2], nullptr, 10));
+        HMENU menu = ::GetMenu(g_frame);
+        Ask(g_frame, WM_MENUSELECT, MAKEWPARAM(id, MF_GRAYED | MF_DISABLED), reinterpret_cast<LPARAM>(menu));
+        HWND status = StatusBar();
+        if (!status)
+            return 1;
+        char text[512] = {};
+        DWORD_PTR got = 0;
+        ::SendMessageTimeoutA(status, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 20000,
+                              &got);
+        PrintOneLine(text);
+        // The menu "closes": the status bar goes back to its idle text.
+        Ask(g_frame, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+        return 0;
+    }
+    if (command == "plugins-ok" && argc > 2)
+        return PluginsThenOkTwice(std::atoi(argv[2]));
+    if (command == "console-place") {
+        HWND child = ConsoleChild();
+        if (!child)
+            return 1;
+        RECT r;
+        ::GetWindowRect(child, &r);
+        std::printf("%ld %ld %s\n", r.right - r.left, r.bottom - r.top,
+                    ::IsZoomed(child) ? "max" : ::IsIconic(child) ? "min" : "normal");
+        return 0;
+    }
+    if (command == "console-ink")
+        return ConsoleInk();
     if (command == "request" && argc > 2) {
         HWND toolbar = WaitForToolbar();
         HWND line = toolbar ? ::GetDlgItem(toolbar, 1002) : nullptr;

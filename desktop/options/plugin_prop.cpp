@@ -34,8 +34,15 @@ BOOL CPluginProp::OnInitDialog()
         m_List.SetItemText(row, 1, active);
         m_List.SetItemText(row, 2, company);
     }
-    m_List.SetColumnWidth(0, LVSCW_AUTOSIZE);
-    m_List.SetColumnWidth(1, LVSCW_AUTOSIZE);
+    // Each column as wide as the wider of its heading and its texts, so that
+    // neither is cut short ("Use" above "Yes" / "No" would be).
+    for (int column = 0; column < 2; ++column) {
+        m_List.SetColumnWidth(column, LVSCW_AUTOSIZE);
+        const int texts = m_List.GetColumnWidth(column);
+        m_List.SetColumnWidth(column, LVSCW_AUTOSIZE_USEHEADER);
+        if (m_List.GetColumnWidth(column) < texts)
+            m_List.SetColumnWidth(column, texts);
+    }
     m_List.SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
     return TRUE;
 }

@@ -4,12 +4,14 @@
 
 #include "fx/fxwin.h"
 
+#include <functional>
 #include <vector>
 
-// A loaded plug-in as the page talks to it.
+// A loaded plug-in as the page talks to it. The owner may wrap the calls (a
+// plug-in's own settings dialog must not run beside one of its actions).
 struct PluginPageEntry {
-    const char* (*getActionsName)(int row, int item);
-    void (*setUserInfo)(const void* value, int code);
+    std::function<const char*(int row, int item)> getActionsName;
+    std::function<void(const void* value, int code)> setUserInfo;
 };
 
 class CPluginProp : public CPropertyPage {

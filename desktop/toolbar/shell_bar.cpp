@@ -481,8 +481,8 @@ void CShellBar::OnNothing() {}
 
 void CShellBar::OnPreviousLog()
 {
-    const CString folder = GetModulePath();
-    ::ShellExecuteA(m_hWnd, "open", folder + "\\VindalexB.log", nullptr, folder, SW_SHOW);
+    if (g_ShellBarSite.previousLog)
+        g_ShellBarSite.previousLog();
 }
 
 void CShellBar::OnOptions()

@@ -19,6 +19,8 @@ struct CShellBarSite {
     std::function<CWnd*()> consoleView;
     // The main frame's options command.
     std::function<void()> options;
+    // The main frame's Previous Log command (it says when it cannot open one).
+    std::function<void()> previousLog;
 };
 
 extern CShellBarSite g_ShellBarSite;

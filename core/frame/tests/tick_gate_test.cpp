@@ -60,3 +60,23 @@ TEST(TickGate, MailTickPeriodClampsARateOfZero)
     EXPECT_EQ(MailTickPeriodMs(0), 10u);
     EXPECT_EQ(MailTickPeriodMs(-5), 10u);
 }
+
+TEST(TickGate, HoldIsNestedAndEndsWithItsLastRelease)
+{
+    CTickGate gate;
+    int ticks = 0;
+    auto tick = [&] { ++ticks; };
+    gate.Hold(true);
+    gate.Hold(true);
+    EXPECT_FALSE(gate.OnTimer(tick));
+    gate.Hold(false);
+    EXPECT_FALSE(gate.OnTimer(tick));  // the outer hold still stands
+    gate.Hold(false);
+    EXPECT_TRUE(gate.OnTimer(tick));
+    // A release without a hold does not bank a release for later.
+    gate.Hold(false);
+    gate.Hold(true);
+    EXPECT_FALSE(gate.OnTimer(tick));
+    gate.Hold(false);
+    EXPECT_EQ(ticks, 1);
+}

@@ -292,6 +292,17 @@ TEST(OptionsPages, PluginRowsKeepTheirThreeTextsAndADoubleClickOpensTheSettings)
     EXPECT_STREQ(ListText(list, 0, 0), "Sends your mail");
     EXPECT_STREQ(ListText(list, 0, 1), "No");
     EXPECT_STREQ(ListText(list, 0, 2), "Ostrel Software");
+    // Neither a heading nor a text is cut short: each column is at least as
+    // wide as the list makes it to fit its heading, and to fit its texts.
+    for (int column = 0; column < 2; ++column) {
+        const int shown = static_cast<int>(::SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0));
+        for (int fit : {LVSCW_AUTOSIZE_USEHEADER, LVSCW_AUTOSIZE}) {
+            ::SendMessageA(list, LVM_SETCOLUMNWIDTH, column, fit);
+            EXPECT_GE(shown, static_cast<int>(::SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0)))
+                << "column " << column << (fit == LVSCW_AUTOSIZE ? " texts" : " heading");
+        }
+        ::SendMessageA(list, LVM_SETCOLUMNWIDTH, column, shown);
+    }
 
     // A double click beside the rows does nothing; on the row it opens the settings.
     RECT row = {};

@@ -34,15 +34,19 @@ CDC* CDC::FromHandle(HDC hDC)
     return p;
 }
 
-void CDC::DeleteTempMap()
+void CDC::DeleteTempMap() { Thread().DropTempDCs(); }
+
+namespace fx::win {
+void ThreadState::DropTempDCs()
 {
-    auto temps = std::move(Thread().tempDCs);
-    Thread().tempDCs.clear();
+    auto temps = std::move(tempDCs);
+    tempDCs.clear();
     for (auto& [h, p] : temps) {
         p->m_hDC = p->m_hAttribDC = nullptr;
         delete p;
     }
 }
+} // namespace fx::win
 
 BOOL CDC::Attach(HDC hDC)
 {

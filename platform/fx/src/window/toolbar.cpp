@@ -341,8 +341,10 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRec
     // control must neither align to its parent nor resize itself.
     DWORD style = (dwStyle & ~CBRS_ALL) | (dwCtrlStyle & 0xFFFF) | CCS_NOPARENTALIGN | CCS_NOMOVEY |
                   CCS_NODIVIDER | CCS_NORESIZE;
-    if (dwStyle & CBRS_TOOLTIPS)
-        style |= TBSTYLE_TOOLTIPS;
+    // The control makes its tip window only at creation; a bar that turns
+    // CBRS_TOOLTIPS on later (SetBarStyle) still gets its tips. Without the
+    // bar style the tips have no text and show nothing.
+    style |= TBSTYLE_TOOLTIPS;
     if (!CWnd::Create(TOOLBARCLASSNAMEA, nullptr, style, CRect(0, 0, 0, 0), pParentWnd, nID))
         return FALSE;
     m_nBarID = nID;

@@ -25,6 +25,9 @@ struct ThreadState {
     std::vector<CWnd*> retiredWnds;  // temporary objects whose window was destroyed
     std::map<HDC, CDC*> tempDCs;
     ~ThreadState();
+    // Deletes the temporary objects (their handles are not theirs).
+    void DropTempWnds();
+    void DropTempDCs();
 };
 
 ThreadState& Thread();

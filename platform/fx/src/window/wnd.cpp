@@ -33,16 +33,26 @@ const char kSuperProp[] = "FxSuperProc";
 
 ThreadState::~ThreadState()
 {
-    for (auto& [h, p] : tempWnds) {
+    DropTempWnds();
+    DropTempDCs();
+}
+
+// Each map is taken out of the state before any object in it is deleted: a
+// destructor that reaches this thread's maps again (a temporary made or
+// dropped meanwhile, also while the thread ends) must not change a map under
+// the walk.
+void ThreadState::DropTempWnds()
+{
+    auto temps = std::move(tempWnds);
+    tempWnds.clear();
+    auto retired = std::move(retiredWnds);
+    retiredWnds.clear();
+    for (auto& [h, p] : temps) {
         p->m_hWnd = nullptr;
         delete p;
     }
-    for (CWnd* p : retiredWnds)
+    for (CWnd* p : retired)
         delete p;
-    for (auto& [h, p] : tempDCs) {
-        p->m_hDC = p->m_hAttribDC = nullptr;
-        delete p;
-    }
 }
 
 ThreadState& Thread()
@@ -295,20 +305,7 @@ CWnd* CWnd::FromHandle(HWND hWnd)
     return p;
 }
 
-void CWnd::DeleteTempMap()
-{
-    ThreadState& ts = Thread();
-    auto temps = std::move(ts.tempWnds);
-    ts.tempWnds.clear();
-    auto retired = std::move(ts.retiredWnds);
-    ts.retiredWnds.clear();
-    for (auto& [h, p] : temps) {
-        p->m_hWnd = nullptr;
-        delete p;
-    }
-    for (CWnd* p : retired)
-        delete p;
-}
+void CWnd::DeleteTempMap() { Thread().DropTempWnds(); }
 
 void AfxDeleteTempMaps()
 {

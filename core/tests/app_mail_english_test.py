@@ -12,7 +12,6 @@ import email
 import email.policy
 import mailbox
 import os
-import shutil
 import sys
 from email.message import EmailMessage
 
@@ -20,9 +19,8 @@ root = os.environ["VX_SOURCE_ROOT"]
 sys.path.insert(0, os.path.join(root, "testsupport", "python"))
 import vxassistant  # noqa: E402
 from vxassistant import attached, marker_batch  # noqa: E402
-from vxtest import check, failures, smtp_server, wait_for, winpath  # noqa: E402
+from vxtest import check, run_in_build_folder, smtp_server, wait_for, winpath  # noqa: E402
 
-build = os.environ["VX_BUILD_DIR"]
 OWNER = "vindi@localhost"
 AUTO_SUBJECT = "Regarding your last message.[Auto reply]"
 # The plug-ins the requests need switched on, in the plug-ins' own key.
@@ -88,10 +86,7 @@ def body(work, port, received):
     check(not os.path.exists(declined_ran), "the program the line declines did not run")
 
 
-if __name__ == "__main__":
-    work = os.path.join(build, "app_mail_english")
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
+def run(work):
     with smtp_server() as (port, received):
         vxassistant.regedit(work, "[%s]\n" % PLUGIN_KEY + "".join('"%s"=dword:%08x\n' % v
                                                                   for v in PLUGIN_VALUES.items()))
@@ -99,8 +94,7 @@ if __name__ == "__main__":
             body(work, port, received)
         finally:
             vxassistant.regedit(work, "[%s]\n" % PLUGIN_KEY + "".join('"%s"=-\n' % v for v in PLUGIN_VALUES))
-    if failures:
-        print("%d check(s) failed (work folder kept: %s)" % (len(failures), work))
-        sys.exit(1)
-    shutil.rmtree(work, ignore_errors=True)
-    print("mail english: all checks passed")
+
+
+if __name__ == "__main__":
+    run_in_build_folder("app_mail_english", run, "mail english: all checks passed")

@@ -32,7 +32,6 @@ import email.policy
 import mailbox
 import os
 import random
-import shutil
 import signal
 import sys
 import threading
@@ -44,9 +43,8 @@ sys.path.insert(0, os.path.join(root, "testsupport", "python"))
 import vxassistant  # noqa: E402
 from vxassistant import KEY  # noqa: E402
 from vxassistant import attached, marker_batch  # noqa: E402
-from vxtest import check, failures, smtp_server, wait_for, wait_settled, winpath  # noqa: E402
+from vxtest import check, run_in_build_folder, smtp_server, wait_for, wait_settled, winpath  # noqa: E402
 
-build = os.environ["VX_BUILD_DIR"]
 
 AUTO_SUBJECT = "Regarding your last message.[Auto reply]"
 AUTO_TEXT = ("I'm sorry, I had trouble understanding what it is you wanted me to do, "
@@ -546,12 +544,4 @@ def body(work):
 
 
 if __name__ == "__main__":
-    work = os.path.join(build, "app_mail_safety")
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    body(work)
-    if failures:
-        print("%d check(s) failed (work folder kept: %s)" % (len(failures), work))
-        sys.exit(1)
-    shutil.rmtree(work, ignore_errors=True)
-    print("mail safety: all checks passed")
+    run_in_build_folder("app_mail_safety", body, "mail safety: all checks passed")

@@ -20,7 +20,6 @@ import email.utils
 import glob
 import mailbox
 import os
-import shutil
 import sys
 import time
 from email.message import EmailMessage
@@ -28,7 +27,7 @@ from email.message import EmailMessage
 root = os.environ["VX_SOURCE_ROOT"]
 sys.path.insert(0, os.path.join(root, "testsupport", "python"))
 import vxassistant  # noqa: E402
-from vxtest import check, failures, smtp_server, wait_for, wait_settled, winpath  # noqa: E402
+from vxtest import check, run_in_build_folder, smtp_server, wait_for, wait_settled, winpath  # noqa: E402
 
 OWNER = "vindi@localhost"
 PLUGIN_KEY = r"HKEY_CURRENT_USER\Korvaneant1"
@@ -158,12 +157,4 @@ def steps(a, received):
 
 
 if __name__ == "__main__":
-    work = os.path.join(os.environ["VX_BUILD_DIR"], "plugin_journey")
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    run(work)
-    if failures:
-        print("%d check(s) failed (work folder kept: %s)" % (len(failures), work))
-        sys.exit(1)
-    shutil.rmtree(work, ignore_errors=True)
-    print("plug-in journey: all checks passed")
+    run_in_build_folder("plugin_journey", run, "plug-in journey: all checks passed")

@@ -206,3 +206,18 @@ def run_checks(prefix, body, ok):
         print("%d check(s) failed" % len(failures))
         sys.exit(1)
     print(ok)
+
+
+def run_in_build_folder(name, body, ok):
+    """Runs body(work) in a fresh folder `name` of the build tree; when a check
+    failed the folder is kept to look at and the run exits 1, else it goes and
+    ok is printed."""
+    work = os.path.join(os.environ["VX_BUILD_DIR"], name)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    body(work)
+    if failures:
+        print("%d check(s) failed (work folder kept: %s)" % (len(failures), work))
+        sys.exit(1)
+    shutil.rmtree(work, ignore_errors=True)
+    print(ok)

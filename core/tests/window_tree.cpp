@@ -536,17 +536,29 @@ int HoverToolbar()
     // Onto the first button, then a little further: the tip follows a mouse
     // that moved and then rests.
     const int x = r.left + 2 + w / 2, y = r.top + 2 + h / 2;
-    for (int dx : {-3, 0}) {
-        INPUT move = MouseAt({x + dx, y}, MOUSEEVENTF_MOVE);
-        if (!::SendInput(1, &move, sizeof move))
-            return 1;
-        ::Sleep(200);
-    }
-    HWND tip = WaitFor("a tool tip of the program", [] {
-        return FirstTopLevel(Of::Program, [](HWND wnd) {
+    // A tip shows only while the frame is the active window and the mouse
+    // has come to rest on the button: on a display that other test programs
+    // share, another window may have taken the activation or the mouse in
+    // between, so both are set again every two seconds until the tip shows.
+    DWORD lastTry = 0;
+    bool moved = true;
+    HWND tip = WaitFor("a tool tip of the program", [&]() -> HWND {
+        HWND shown = FirstTopLevel(Of::Program, [](HWND wnd) {
             return ::IsWindowVisible(wnd) && ClassOf(wnd) == TOOLTIPS_CLASSA;
         });
+        if (shown || (lastTry && ::GetTickCount() - lastTry < 2000))
+            return shown;
+        lastTry = ::GetTickCount();
+        ::SetForegroundWindow(g_frame);
+        for (int dx : {-3, 0}) {
+            INPUT move = MouseAt({x + dx, y}, MOUSEEVENTF_MOVE);
+            moved = ::SendInput(1, &move, sizeof move) && moved;
+            ::Sleep(200);
+        }
+        return nullptr;
     });
+    if (!moved)
+        std::printf("the mouse could not be moved\n");
     if (!tip)
         return 1;
     ::GetWindowRect(tip, &r);

@@ -6,6 +6,7 @@
 #include "plugin_module.h"
 #include "recipient_address.h"
 #include "request_trust.h"
+#include "reply/reply_rules.h"
 
 #include <vector>
 
@@ -44,8 +45,9 @@ protected:
             }
         }
         CString recipient = m_pRecipient ? *m_pRecipient : CString();
+        // A web requester's session id is no one's name: the log says "the web user".
         CString line = CTime::GetCurrentTime().Format("%c") + " : " + action + m_PlugIn.m_strSenderName + "(" +
-                       recipient + ")";
+                       reply::ShownRequester(recipient) + ")";
         if (m_PlugIn.m_nShortReplyLength != -1)
             line += ". This address does not accept attachments";
         line += ".\r\n";

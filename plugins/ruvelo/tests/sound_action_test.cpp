@@ -140,7 +140,8 @@ TEST(SoundAction, RecordsOrSaysWhyNot)
         EXPECT_EQ(text.substr(text.size() - 3), ")\r\n") << text;
         EXPECT_EQ(pages[0]->m_AttachmentNames.GetCount(), 0);
     }
-    EXPECT_NE(log.Find("Send a sound recording to: Someone(Web Requestuser1)."), -1) << (const char*)log;
+    EXPECT_NE(log.Find("Send a sound recording to: Someone(the web user)."), -1) << (const char*)log;
+    EXPECT_EQ(log.Find("user1"), -1) << "the log shows the web session's id: " << (const char*)log;
     // The device is closed again: a second opening of the input succeeds or
     // fails exactly as the first did, and nothing keeps recording.
     setUserInfo(USERINFO_UNLOAD_TEXT, USERINFO_UNLOAD);

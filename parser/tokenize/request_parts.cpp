@@ -92,14 +92,18 @@ public:
     std::vector<std::string> Parts()
     {
         std::vector<Range> sentences = Split(Range{0, m_tokens.size()}, true);
+        // Once the parts are all there nothing more is looked at: a line of
+        // thousands of commas would otherwise try every run of its pieces.
         for (const Range& sentence : sentences) {
+            if (Full())
+                break;
             if (sentences.size() > 1)
                 Emit(sentence);
             Variants(sentence);
             std::vector<Range> pieces = Split(sentence, false);
             // Longer runs of pieces first: they keep more of the request.
-            for (size_t length = pieces.size() - 1; length >= 1 && pieces.size() > 1; --length)
-                for (size_t start = 0; start + length <= pieces.size(); ++start) {
+            for (size_t length = pieces.size() - 1; length >= 1 && pieces.size() > 1 && !Full(); --length)
+                for (size_t start = 0; start + length <= pieces.size() && !Full(); ++start) {
                     Range run{pieces[start].first, pieces[start + length - 1].last};
                     Emit(run);
                     Variants(run);
@@ -109,6 +113,8 @@ public:
     }
 
 private:
+    bool Full() const { return static_cast<int>(m_parts.size()) >= kMaxRequestParts; }
+
     std::string Text(size_t token) const
     {
         return m_line.substr(m_tokens[token].begin, m_tokens[token].end - m_tokens[token].begin);
@@ -268,7 +274,7 @@ private:
     void Emit(Range r, const std::string& first = std::string())
     {
         r = WithoutJoiner(r);
-        if (r.empty() || static_cast<int>(m_parts.size()) >= kMaxRequestParts)
+        if (r.empty() || Full())
             return;
         // Two words are a request only with a name ("Run "x.bat""): "Tell
         // me" cut from "Tell me when it is time to go" is none.

@@ -2,6 +2,8 @@
 
 #include "Gradient.h"
 
+#include "fx/per_thread.h"
+
 #include <vector>
 
 BEGIN_MESSAGE_MAP(CPropertySheetWithLogo, CPropertySheet)
@@ -10,7 +12,7 @@ END_MESSAGE_MAP()
 
 namespace {
 // The sheets whose keys this thread watches (nested sheets are possible).
-thread_local std::vector<CPropertySheetWithLogo*> t_keySheets;
+fx::PerThread<std::vector<CPropertySheetWithLogo*>> t_keySheets;
 thread_local HHOOK t_hook = nullptr;
 }  // namespace
 
@@ -40,7 +42,7 @@ BOOL CPropertySheetWithLogo::OnInitDialog()
 // a message hook of this thread while the sheet lives.
 void CPropertySheetWithLogo::HookKeys()
 {
-    t_keySheets.push_back(this);
+    t_keySheets.Get().push_back(this);
     if (!t_hook)
         t_hook = ::SetWindowsHookExA(WH_GETMESSAGE, KeyHook, nullptr, ::GetCurrentThreadId());
     m_hKeyHook = t_hook;
@@ -51,12 +53,13 @@ void CPropertySheetWithLogo::UnhookKeys()
     if (!m_hKeyHook)
         return;
     m_hKeyHook = nullptr;
-    for (auto it = t_keySheets.begin(); it != t_keySheets.end(); ++it)
+    std::vector<CPropertySheetWithLogo*>& sheets = t_keySheets.Get();
+    for (auto it = sheets.begin(); it != sheets.end(); ++it)
         if (*it == this) {
-            t_keySheets.erase(it);
+            sheets.erase(it);
             break;
         }
-    if (t_keySheets.empty() && t_hook) {
+    if (sheets.empty() && t_hook) {
         ::UnhookWindowsHookEx(t_hook);
         t_hook = nullptr;
     }
@@ -68,7 +71,8 @@ LRESULT CALLBACK CPropertySheetWithLogo::KeyHook(int code, WPARAM wParam, LPARAM
     if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == WM_KEYUP &&
         (msg->wParam == VK_PRIOR || msg->wParam == VK_NEXT)) {
         // The innermost sheet that holds the window the key went to.
-        for (auto it = t_keySheets.rbegin(); it != t_keySheets.rend(); ++it) {
+        std::vector<CPropertySheetWithLogo*>& sheets = t_keySheets.Get();
+        for (auto it = sheets.rbegin(); it != sheets.rend(); ++it) {
             CPropertySheetWithLogo* sheet = *it;
             if (sheet->m_hWnd && (msg->hwnd == sheet->m_hWnd || ::IsChild(sheet->m_hWnd, msg->hwnd))) {
                 sheet->OnPageKeyUp(static_cast<UINT>(msg->wParam));

@@ -3,6 +3,7 @@
 #include "options/wmoptions.h"
 #include "webmsg/htmltext.h"
 #include "webmsg/webfiles.h"
+#include "fx/per_thread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -546,19 +547,22 @@ struct WebRequestMark {
     bool set = false;
     bool owner = false;
 };
-thread_local WebRequestMark t_webRequest;
+// Not a thread_local: it has a destructor, which must run while its storage
+// is whole (web workers end at every restart of the server).
+fx::PerThread<WebRequestMark> t_webRequest;
 }  // namespace
 
 void SetWebRequestOwner(const CString& user, bool actsForOwner)
 {
-    t_webRequest.user = static_cast<const char*>(user);
-    t_webRequest.set = true;
-    t_webRequest.owner = actsForOwner;
+    WebRequestMark& mark = t_webRequest.Get();
+    mark.user = static_cast<const char*>(user);
+    mark.set = true;
+    mark.owner = actsForOwner;
 }
 
 void ClearWebRequestOwner()
 {
-    t_webRequest = WebRequestMark();
+    t_webRequest.Get() = WebRequestMark();
 }
 
 bool WebRequestActsForOwner(const CString& requester)
@@ -566,9 +570,10 @@ bool WebRequestActsForOwner(const CString& requester)
     static const char kPrefix[] = "Web Request";
     const std::string r = static_cast<const char*>(requester);
     const std::size_t n = sizeof kPrefix - 1;
-    if (!t_webRequest.set || !t_webRequest.owner || r.compare(0, n, kPrefix) != 0)
+    const WebRequestMark& mark = t_webRequest.Get();
+    if (!mark.set || !mark.owner || r.compare(0, n, kPrefix) != 0)
         return false;
-    return r.substr(n) == t_webRequest.user;
+    return r.substr(n) == mark.user;
 }
 
 // ---- work for when no lock is held ----

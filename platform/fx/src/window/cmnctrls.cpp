@@ -127,7 +127,7 @@ int CSpinButtonCtrl::SetBase(int nBase) { return (int)SEND(UDM_SETBASE, nBase, 0
 
 // ---- CImageList ----
 namespace {
-fx::win::PerThread<std::map<HIMAGELIST, CImageList*>> t_tempImageLists;
+fx::PerThread<std::map<HIMAGELIST, CImageList*>> t_tempImageLists;
 }
 
 CImageList::~CImageList() { DeleteImageList(); }

@@ -31,7 +31,7 @@ struct TempGdiMap {
     }
 };
 
-fx::win::PerThread<TempGdiMap> t_tempGdi;
+fx::PerThread<TempGdiMap> t_tempGdi;
 
 // A wrapper of the right class for the handle's kind, so a cast to CPen*,
 // CBrush*... of a temporary object is sound.

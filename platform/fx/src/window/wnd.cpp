@@ -57,7 +57,7 @@ void ThreadState::DropTempWnds()
 
 ThreadState& Thread()
 {
-    static PerThread<ThreadState> state;
+    static fx::PerThread<ThreadState> state;
     return state.Get();
 }
 

@@ -33,11 +33,11 @@ function(vx_library name)
   endif()
 endfunction()
 
-# vx_test(<name> SOURCES files... [LIBS libs...] [WIN32_ONLY] [RESOURCES files.rc...])
+# vx_test(<name> SOURCES files... [LIBS libs...] [WIN32_ONLY] [HEAP_CHECKED] [RESOURCES files.rc...])
 # One test executable, one CTest test. On Win32 it runs under Wine through
 # scripts/wine-run.sh inside the shared Xvfb + fresh-prefix fixture.
 function(vx_test name)
-  cmake_parse_arguments(A "WIN32_ONLY" "TIMEOUT" "SOURCES;LIBS;RESOURCES" ${ARGN})
+  cmake_parse_arguments(A "WIN32_ONLY;HEAP_CHECKED" "TIMEOUT" "SOURCES;LIBS;RESOURCES" ${ARGN})
   if(A_WIN32_ONLY AND NOT WIN32)
     return()
   endif()
@@ -54,8 +54,14 @@ function(vx_test name)
     vx_test_timeout(${name} A_TIMEOUT)
   endif()
   if(WIN32)
+    # HEAP_CHECKED: under Wine's heap checking, which fails the test when
+    # memory is freed that is not (or no longer) the caller's.
+    set(runner wine-run.sh)
+    if(A_HEAP_CHECKED)
+      set(runner wine-heap-run.sh)
+    endif()
     add_test(NAME ${name}
-             COMMAND ${VX_SOURCE_ROOT}/scripts/wine-run.sh $<TARGET_FILE:${name}> --gtest_brief=1)
+             COMMAND ${VX_SOURCE_ROOT}/scripts/${runner} $<TARGET_FILE:${name}> --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT ${A_TIMEOUT}
                          ENVIRONMENT "VX_BUILD_DIR=${CMAKE_BINARY_DIR};VX_BIN_DIR=${VX_BIN_DIR};VX_SOURCE_ROOT=${VX_SOURCE_ROOT}")
   else()

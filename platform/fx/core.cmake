@@ -21,6 +21,7 @@ vx_test(fx_core_tests
     tests/core/file_test.cpp
     tests/core/archive_test.cpp
     tests/core/collections_test.cpp
+    tests/core/per_thread_test.cpp
   LIBS vxfx)
 
 # One archive across the builds: the Windows build's test program writes it under

@@ -112,3 +112,8 @@ vx_test(fx_docview_tests
 if(TARGET fx_docview_tests)
   target_include_directories(fx_docview_tests PRIVATE tests/window)
 endif()
+
+# Per-thread state with a destructor in fx::PerThread, never in a thread_local
+# variable, in every delivered module.
+vx_script_test(fx_thread_exit_destructors_test WIN32_ONLY
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/thread_exit_destructors_test.sh ${CMAKE_OBJDUMP})

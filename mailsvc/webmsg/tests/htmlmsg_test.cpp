@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -401,6 +402,49 @@ TEST_F(WebMsgTest, OwnerMarksOfSessionsAndWebRequests)
     EXPECT_TRUE(WebRequestActsForOwner("Web Request"));
     ClearWebRequestOwner();
     EXPECT_FALSE(WebRequestActsForOwner("Web Request"));
+}
+
+// Web workers come and go (all of them at each restart of the server) while
+// other threads allocate: each keeps its own mark while it works, and its end
+// gives back only what the mark owns. Under Wine this suite runs with heap
+// checking, which reports a mark destroyed from storage already freed.
+TEST_F(WebMsgTest, MarksOfWebWorkersThatEndAreTheirOwn)
+{
+    const int kWorkers = 6;
+    for (int round = 0; round < 20; ++round) {
+        std::atomic<int> ready{0};
+        std::atomic<bool> go{false};
+        std::vector<std::thread> workers;
+        std::vector<int> right(kWorkers, 0);
+        for (int w = 0; w < kWorkers; ++w) {
+            workers.emplace_back([&, w] {
+                // A session id as the site makes them: too long for a string's own buffer.
+                const std::string user = "0123456789abcdef0123456789abcd" + std::to_string(10 + w);
+                const bool owner = w % 2 == 0;
+                SetWebRequestOwner(user.c_str(), owner);
+                ++ready;
+                while (!go)
+                    std::this_thread::yield();
+                const std::string other = "0123456789abcdef0123456789abcd" + std::to_string(10 + (w + 1) % kWorkers);
+                right[w] = WebRequestActsForOwner(("Web Request" + user).c_str()) == owner &&
+                           !WebRequestActsForOwner(("Web Request" + other).c_str());
+                ClearWebRequestOwner();
+                right[w] = right[w] && !WebRequestActsForOwner(("Web Request" + user).c_str());
+            });
+        }
+        while (ready < kWorkers)
+            std::this_thread::yield();
+        go = true;
+        // The ending workers' memory goes back while this thread takes some.
+        std::vector<std::unique_ptr<std::string>> churn;
+        for (int i = 0; i < 200; ++i)
+            churn.push_back(std::make_unique<std::string>(40, 'x'));
+        for (std::thread& t : workers)
+            t.join();
+        for (int w = 0; w < kWorkers; ++w)
+            EXPECT_TRUE(right[w]) << "round " << round << ", worker " << w;
+    }
+    EXPECT_FALSE(WebRequestActsForOwner("Web Request0123456789abcdef0123456789abcd10"));
 }
 
 TEST_F(WebMsgTest, ClosingDeletesOnlyItsOwnFilesInTheWebFolder)

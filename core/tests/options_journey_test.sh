@@ -7,8 +7,11 @@
 # round (its log holds no fault line), its web server must answer after each,
 # a web user's session must carry over the server's restart, and it must
 # close in order at the end.
+# The program runs under Wine's heap checking: memory freed that is not (or
+# no longer) its own is reported where it happens, so a corruption that would
+# crash it only now and then fails the first round it happens in.
 # VX_OPTIONS_ROUNDS sets the number of rounds (a few here; a stress run by
-# hand takes some hundreds, e.g. under `stress-ng --cpu 8`). Every wait is
+# hand takes some hundreds, e.g. under `stress-ng --cpu 4`). Every wait is
 # bounded.
 . "$(dirname "$0")/journey_setup.sh"
 journey_setup vindalex_options_journey VindalexOptionsTest </dev/null
@@ -23,6 +26,7 @@ fail() {
   echo "FAIL: $*"
   stop_load
   grep -a "unhandled" "$work/prog/Vindalex.log" 2>/dev/null || true
+  grep -a -m 5 ":heap:" "$work/program.out" 2>/dev/null || true
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
     probe close >/dev/null 2>&1 || true
     for _ in $(seq 1 120); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
@@ -33,9 +37,16 @@ fail() {
 until_true() { for _ in $(seq 1 240); do eval "$1" && return 0; sleep 0.5; done; return 1; }
 console_open() { probe console >/dev/null; }
 alive() { kill -0 "$pid" 2>/dev/null || fail "the program ended ($1)"; }
+heap_sound() {
+  if grep -a -q ":heap:" "$work/program.out"; then fail "Wine's heap checking reported a fault ($1)"; fi
+}
+# No fault line in the program's log (written only when something is logged).
+no_fault_line() {
+  if grep -a "unhandled" "$work/prog/Vindalex.log" 2>/dev/null; then fail "the log holds a fault"; fi
+}
 site=http://127.0.0.1:$port/~Vindi/
 
-wine Vindalex.exe >"$work/program.out" 2>&1 &
+WINEDEBUG=warn+heap wine Vindalex.exe >"$work/program.out" 2>&1 &
 pid=$!
 until_true console_open || fail "the automatic log-on opened no console"
 
@@ -108,13 +119,15 @@ for round in $(seq 1 "$rounds"); do
   probe close-menus >/dev/null 2>&1 || true
   code=$(curl -s -o /dev/null -w '%{http_code}' --max-time 30 "$site" || true)
   [ "$code" = 200 ] || fail "round $round: the web server answers $code after the options"
+  heap_sound "round $round"
   echo "ok ($(date +%T)): round $round, plug-in $row switched $state, web server answers"
 done
 stop_load
 alive "after the rounds"
 web_user "$work/user" || fail "the web user's session did not carry over the server's restarts"
 echo "ok: the web user's session carried over $rounds restarts of the web server"
-grep -a "unhandled" "$work/prog/Vindalex.log" && fail "the log holds a fault"
+no_fault_line
 close_program
-grep -a "unhandled" "$work/prog/Vindalex.log" && fail "the log holds a fault"
+no_fault_line
+heap_sound "at the end"
 echo "PASS"

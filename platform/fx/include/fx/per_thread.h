@@ -9,6 +9,8 @@
 // thread fails far from the cause. A fiber-local slot's callback runs once,
 // while the object is whole. (Trivially destructible thread_local variables,
 // pointers and numbers, are safe.)
+// The slot's callback is code of the module that uses the template: a module
+// unloaded while threads that used it still run (a plug-in) must not use it.
 #pragma once
 
 #ifdef _WIN32

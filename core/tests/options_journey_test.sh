@@ -5,7 +5,7 @@
 # own settings, and presses OK twice, while request mails arrive and web
 # clients load pages and send requests. The program must live through every
 # round (its log holds no fault line), its web server must answer after each,
-# a web user's session must carry over the server's restart, and it must
+# a web user's session must carry over each restart of the server, and it must
 # close in order at the end.
 # The program runs under Wine's heap checking: memory freed that is not (or
 # no longer) its own is reported where it happens, so a corruption that would
@@ -119,8 +119,12 @@ for round in $(seq 1 "$rounds"); do
   probe close-menus >/dev/null 2>&1 || true
   code=$(curl -s -o /dev/null -w '%{http_code}' --max-time 30 "$site" || true)
   [ "$code" = 200 ] || fail "round $round: the web server answers $code after the options"
+  # Asked every round, the user's session is in use: the stream of new users
+  # from the same address would otherwise push it out once it had been idle
+  # for ten minutes (a long run).
+  web_user "$work/user" || fail "round $round: the web user's session did not carry over the server's restart"
   heap_sound "round $round"
-  echo "ok ($(date +%T)): round $round, plug-in $row switched $state, web server answers"
+  echo "ok ($(date +%T)): round $round, plug-in $row switched $state, web server and session answer"
 done
 stop_load
 alive "after the rounds"

@@ -226,6 +226,7 @@ void CForwardRequest::DeliverWeb(CZLMMapiMessage& message, const CString& subjec
     page->m_strSubject = subject;
     page->m_strDate = CTime::GetCurrentTime().Format("%c");
     page->m_strPlainText = text;
+    page->m_strConversation = message.GetConversationID();
     page->m_strBody = text;  // the page adds its [reply] and [forward] links when shown
     // The recipient text: what the request named (mode 2 only runs without one).
     page->m_strSender = m_strRecipient;

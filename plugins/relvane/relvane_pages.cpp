@@ -64,6 +64,8 @@ void CMessagePage::ExecuteAction(CString action)
     page->m_strBody = form;
     page->m_strSender = m_strSender;
     page->m_strSpare = m_strSpare;
+    if (!forward)
+        page->m_strConversation = m_strConversation;
     // The form's own copies of the attachments: the old name's part after its
     // first "-" under a tag of the form's own.
     const CString tag = webmsg::NewWebFileTag();
@@ -140,6 +142,7 @@ void CReplyFormPage::ExecuteAction(CString action)
     // no lock is held, so a slow relay holds up no one's page.
     const std::vector<CString> files = attach ? TakeAttachmentNames() : std::vector<CString>();
     const CString user = m_strUserID;
+    const CString conversation = m_strConversation;
     DeferWebWork([=]() mutable {
         ULONG result = MAPI_E_FAILURE;
         try {
@@ -147,6 +150,7 @@ void CReplyFormPage::ExecuteAction(CString action)
             {
                 MAPIOutgoingMessage answer(&g_PlugInMapi, g_PlugIn.m_pLog, &address, &address, MODE_EMAIL);
                 answer.WrittenByUser();  // the web user's own reply or forward
+                answer.GetMessagePtr()->SetConversationID(conversation);
                 answer.ReportTo(&result);
                 answer.Subject(&subject);
                 answer.Text(&body);

@@ -103,7 +103,9 @@ int CForwardRequest::Run()
         m_strStatus += "(do not send attachments) ";
     if (!m_Reading.m_strSenderFilter.IsEmpty())
         m_strStatus += "from " + m_Reading.m_strSenderFilter + " ";
-    m_strStatus += "to " + m_PlugIn.m_strSenderName + "(" + requester + ").\r\n";
+    // A web requester's session id is no one's name: "to the web user".
+    const CString shown = reply::ShownRequester(requester);
+    m_strStatus += "to " + (shown == requester ? m_PlugIn.m_strSenderName + "(" + requester + ")" : shown) + ".\r\n";
     m_PlugIn.Log(m_strStatus);
 
     if (m_PlugIn.m_bTestMode)

@@ -4,6 +4,7 @@
 #include "request_trust.h"
 #include "options/wmoptions.h"
 #include "reply/reply.h"
+#include "reply/reply_rules.h"
 #include "webmsg/htmltext.h"
 #include "webmsg/webfiles.h"
 
@@ -110,7 +111,7 @@ void CReplyFormPage::ExecuteAction(CString action)
     if (!WebRequestActsForOwner(requester)) {
         CString asked = FormField(action, "EmAddr=");
         g_PlugIn.Log(CTime::GetCurrentTime().Format("%c") + " : Refused sending mail to '" + asked + "' for " +
-                     requester + ": not the owner's request.\r\n");
+                     reply::ShownRequester(requester) + ": not the owner's request.\r\n");
         {
             CString subject = "Request refused.";
             CString text = PLUGIN_REFUSED_TEXT "\r\nSend mail to " + asked + "\r\n";

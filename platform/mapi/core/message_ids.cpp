@@ -35,14 +35,12 @@ std::vector<std::string> MessageIds(std::string_view field) {
 }
 
 std::string JoinConversation(std::vector<std::string> ids) {
-    auto length = [&ids]() {
-        size_t n = 0;
-        for (const std::string& id : ids) n += id.size() + 1;
-        return n == 0 ? 0 : n - 1;
-    };
-    while (ids.size() > 1 && length() > kMaxConversationLength) ids.erase(ids.begin() + (ids.size() > 2 ? 1 : 0));
-    std::string out;
-    for (const std::string& id : ids) out += (out.empty() ? "" : " ") + id;
+    if (ids.empty()) return std::string();
+    // The first id, then as many of the latest as fit, newest last.
+    size_t length = ids.front().size(), from = ids.size();
+    while (from > 1 && length + 1 + ids[from - 1].size() <= kMaxConversationLength) length += 1 + ids[--from].size();
+    std::string out = ids.front();
+    for (size_t i = from; i < ids.size(); ++i) out += " " + ids[i];
     return out;
 }
 

@@ -19,7 +19,9 @@ while IFS= read -r line; do
   # Packages being installed can take minutes: say so as it happens.
   [[ $line == Installing:* ]] && printf '%s\n' "$line" >&2
   [[ $line == *"no work to do"* ]] && idle=1
-  if [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
+  # "[0/2] Re-checking globbed directories..." comes before every build,
+  # one with nothing to do too: only a step numbered from 1 is work.
+  if [[ $line =~ ^\[([1-9][0-9]*)/([0-9]+)\] ]]; then
     n=${BASH_REMATCH[1]} m=${BASH_REMATCH[2]}
     steps=1
     # A step that counts from the start again is the next stage's.

@@ -8,7 +8,8 @@
 # program ended. A Deactivate holds although automatic log-on is on, and so
 # do the console's close box and a "mail off" typed into the toolbar. The tray menu and the toolbar's are kept as
 # screenshots. The tray icon's double click restores the window; the frame's
-# toolbar shows tips; a greyed Options says why in the status bar; the
+# toolbar shows tips; a greyed Options says why in the status bar and in its
+# toolbar button's tip; the
 # console keeps its place and its text across a Deactivate and Activate, also
 # when made while the window was minimised (screenshots kept too); Previous
 # Log opens a viewer with no program registered for ".log" files, and says so
@@ -204,6 +205,11 @@ say "greyed Options says why: $text"
 probe hover-toolbar >/dev/null || fail "the toolbar showed no tool tip"
 shot vindalex_toolbar_tooltip.png
 say "the toolbar's button shows its tip"
+# The greyed Options button's tip says why, as the status bar does.
+tip=$(probe hover-toolbar 32772) || fail "the greyed Options button showed no tool tip: $tip"
+grep -q "Deactivate it first" <<<"$tip" || fail "the greyed Options button's tip says: $tip"
+shot vindalex_toolbar_greyed_tip.png
+say "the greyed Options button's tip says why: $(tail -1 <<<"$tip")"
 # Something for the console to show: a request mail, answered and logged.
 /usr/bin/python3 - "$work/mail/Maildir" <<'PY'
 import mailbox, sys, email.message

@@ -32,10 +32,13 @@ cat >"$work/scripts/build.sh" <<'SH'
 #!/usr/bin/env bash
 here=$(cd "$(dirname "$0")/.." && pwd)
 if [ -f "$here/built" ]; then
+  echo "[0/2] Re-checking globbed directories..."
   echo "ninja: no work to do."
+  echo "[0/2] Re-checking globbed directories..."
   echo "ninja: no work to do."
   exit 0
 fi
+echo "[0/2] Re-checking globbed directories..."
 echo "[1/2] Building CXX object pack.o"
 echo "[2/2] Linking CXX executable pack"
 echo "[1/3] Building CXX object a.obj"

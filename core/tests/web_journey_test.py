@@ -4,7 +4,7 @@ Chromium: the site opened, one request of each kind sent from the form, then
 every link of every page that comes back followed (a crawler that fails on any
 answer of 400 or more, for the page or anything it loads, and on any console
 error); a reply and a forward sent from their forms reach a real SMTP server,
-the forward with its attachment; a message closed; the session ended.
+the reply naming the mail it answers, the forward with its attachment; a message closed; the session ended.
 Screenshots are kept under the build folder (Testing/web-journey)."""
 import base64
 import email
@@ -41,6 +41,9 @@ MAILS = [
      ("notes.txt", b"Bring the menu.\n")),
     ("Bob Builder <bob@example.com>", "Status report", "All green.", None),
 ]
+
+# Alice's mail is the latest of a conversation: a reply to it joins it.
+THREAD = {"Lunch plans": ("<lunch.2@example.com>", "<lunch.1@example.com>")}
 
 # Each kind of request from the form, and what its answer shows (a pattern).
 # A summary and a forward are asked for twice in the session: the second
@@ -201,7 +204,9 @@ def mail(sender, subject, text, attachment):
     m["To"] = "vindi@localhost"
     m["Subject"] = subject
     m["Date"] = email.utils.formatdate(time.time() - 3600, localtime=True)
-    m["Message-ID"] = email.utils.make_msgid()
+    m["Message-ID"] = THREAD[subject][0] if subject in THREAD else email.utils.make_msgid()
+    if subject in THREAD:
+        m["References"] = THREAD[subject][1]
     m.set_content(text)
     if attachment:
         m.add_attachment(attachment[1], maintype="text", subtype="plain", filename=attachment[0])
@@ -359,10 +364,14 @@ class WebJourney(unittest.TestCase):
                 wait_until(lambda: sent("RE: Lunch plans") and sent("FW: Lunch plans") and sent("Written on the site"),
                            120, "the reply, the forward and the new mail at the SMTP server")
                 self.assertEqual(sent("Written on the site")[0], ["pal@example.com"])
-                rcpts, _ = sent("RE: Lunch plans")
+                rcpts, reply = sent("RE: Lunch plans")
                 self.assertEqual(rcpts, ["alice@example.com"])
+                # The reply names the mail it answers, after its conversation.
+                self.assertEqual(reply["In-Reply-To"], THREAD["Lunch plans"][0])
+                self.assertEqual(str(reply["References"]).split(), [THREAD["Lunch plans"][1], THREAD["Lunch plans"][0]])
                 rcpts, forward = sent("FW: Lunch plans")
                 self.assertEqual(rcpts, ["friend@example.com"])
+                self.assertIsNone(forward["In-Reply-To"])
                 files = {p.get_filename(): p.get_payload(decode=True) for p in forward.iter_attachments()}
                 self.assertEqual(files.get("notes.txt"), b"Bring the menu.\n",
                                  "the forward's parts: %s" % [(p.get_content_type(), p.get_filename())

@@ -50,9 +50,10 @@
 //                               Go! button as the mouse does
 //   window_tree tray-double     reports a double click of the left button on the tray icon to the
 //                               frame, as the icon does (down, up, double click, up)
-//   window_tree hover-toolbar   moves the mouse onto the first button of the frame's toolbar, as the
+//   window_tree hover-toolbar [id]  moves the mouse onto the first button of the frame's toolbar (or
+//                               the button of command <id>, coming from outside the bar), as the
 //                               mouse does, and waits until a tool tip of the program shows; prints
-//                               its rectangle
+//                               its rectangle, and on a second line its text
 //   window_tree greyed <id>     reports the frame's menu item <id> as selected and greyed (the mouse
 //                               resting on it) and prints the status bar's text
 //   window_tree plugins-ok <row>  in the open options sheet, on the Plug-ins page, opens the settings
@@ -522,7 +523,35 @@ HWND ConsoleChild()
 
 HWND StatusBar() { return ::GetDlgItem(g_frame, 0xE801); }
 
-int HoverToolbar()
+// A button's rectangle on the screen. The bar writes it into memory of its
+// own process, which is where it is read from.
+bool ToolbarButtonRect(HWND bar, UINT id, RECT& out)
+{
+    const int index = static_cast<int>(Ask(bar, TB_COMMANDTOINDEX, id, 0));
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(bar, &pid);
+    HANDLE process = index < 0 ? nullptr : ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ, FALSE, pid);
+    if (!process)
+        return false;
+    void* remote = ::VirtualAllocEx(process, nullptr, sizeof out, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    const bool ok = remote && Ask(bar, TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(remote)) &&
+                    ::ReadProcessMemory(process, remote, &out, sizeof out, nullptr);
+    if (remote)
+        ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    ::CloseHandle(process);
+    if (ok)
+        ::MapWindowPoints(bar, nullptr, reinterpret_cast<POINT*>(&out), 2);
+    return ok;
+}
+
+HWND ShownTip()
+{
+    return FirstTopLevel(Of::Program, [](HWND wnd) {
+        return ::IsWindowVisible(wnd) && ClassOf(wnd) == TOOLTIPS_CLASSA;
+    });
+}
+
+int HoverToolbar(UINT id)
 {
     HWND bar = ::GetDlgItem(g_frame, 0xE800);  // the frame's toolbar
     if (!bar) {
@@ -535,7 +564,23 @@ int HoverToolbar()
     const int w = LOWORD(size) ? LOWORD(size) : 23, h = HIWORD(size) ? HIWORD(size) : 22;
     // Onto the first button, then a little further: the tip follows a mouse
     // that moved and then rests.
-    const int x = r.left + 2 + w / 2, y = r.top + 2 + h / 2;
+    int x = r.left + 2 + w / 2, y = r.top + 2 + h / 2;
+    if (id) {
+        RECT button;
+        if (!ToolbarButtonRect(bar, id, button)) {
+            std::printf("the toolbar has no button %u\n", id);
+            return 1;
+        }
+        x = (button.left + button.right) / 2 + 2;
+        y = (button.top + button.bottom) / 2;
+        // From outside the bar, so that a tip another button showed goes
+        // first and the next one is this button's.
+        INPUT away = MouseAt({r.left + 10, r.bottom + 60}, MOUSEEVENTF_MOVE);
+        ::SendInput(1, &away, sizeof away);
+        const DWORD start = ::GetTickCount();
+        while (ShownTip() && ::GetTickCount() - start < 5000)
+            ::Sleep(100);
+    }
     // A tip shows only while the frame is the active window and the mouse
     // has come to rest on the button: on a display that other test programs
     // share, another window may have taken the activation or the mouse in
@@ -543,9 +588,7 @@ int HoverToolbar()
     DWORD lastTry = 0;
     bool moved = true;
     HWND tip = WaitFor("a tool tip of the program", [&]() -> HWND {
-        HWND shown = FirstTopLevel(Of::Program, [](HWND wnd) {
-            return ::IsWindowVisible(wnd) && ClassOf(wnd) == TOOLTIPS_CLASSA;
-        });
+        HWND shown = ShownTip();
         if (shown || (lastTry && ::GetTickCount() - lastTry < 2000))
             return shown;
         lastTry = ::GetTickCount();
@@ -563,6 +606,9 @@ int HoverToolbar()
         return 1;
     ::GetWindowRect(tip, &r);
     std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+    char text[1024] = {};
+    Ask(tip, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    PrintOneLine(text);
     return 0;
 }
 
@@ -853,7 +899,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (command == "hover-toolbar")
-        return HoverToolbar();
+        return HoverToolbar(argc > 2 ? static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)) : 0);
     if (command == "greyed" && argc > 2) {
         const UINT id = static_cast<UINT>(std::strtoul(argv[2], nullptr, 10));
         HMENU menu = ::GetMenu(g_frame);

@@ -2,8 +2,34 @@
 
 #include "options_ids.h"
 
+#include <algorithm>
+
 namespace {
 enum { kItemDescription = 0, kItemCompany = 2, kItemActive = 4 };
+
+// The width a heading needs to show whole: its text in the heading's own
+// font and the header control's margins, three edges on each side. (The
+// list's own fit to the heading leaves Wine's header a pixel short: "U...".)
+int HeadingWidth(HWND list, int column)
+{
+    HWND header = reinterpret_cast<HWND>(::SendMessageA(list, LVM_GETHEADER, 0, 0));
+    char text[128] = {};
+    HDITEMA item = {};
+    item.mask = HDI_TEXT;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    if (!header || !::SendMessageA(header, HDM_GETITEMA, column, reinterpret_cast<LPARAM>(&item)))
+        return 0;
+    HDC dc = ::GetDC(header);
+    if (!dc)
+        return 0;
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(header, WM_GETFONT, 0, 0)));
+    SIZE size = {};
+    ::GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(header, dc);
+    return size.cx + 6 * ::GetSystemMetrics(SM_CXEDGE) + 2;
+}
 }
 
 BEGIN_MESSAGE_MAP(CPluginProp, CPropertyPage)
@@ -40,8 +66,9 @@ BOOL CPluginProp::OnInitDialog()
         m_List.SetColumnWidth(column, LVSCW_AUTOSIZE);
         const int texts = m_List.GetColumnWidth(column);
         m_List.SetColumnWidth(column, LVSCW_AUTOSIZE_USEHEADER);
-        if (m_List.GetColumnWidth(column) < texts)
-            m_List.SetColumnWidth(column, texts);
+        const int widest = std::max(texts, HeadingWidth(m_List.m_hWnd, column));
+        if (m_List.GetColumnWidth(column) < widest)
+            m_List.SetColumnWidth(column, widest);
     }
     m_List.SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
     return TRUE;

@@ -103,7 +103,9 @@ int CForwardRequest::Run()
         m_strStatus += "(do not send attachments) ";
     if (!m_Reading.m_strSenderFilter.IsEmpty())
         m_strStatus += "from " + m_Reading.m_strSenderFilter + " ";
-    m_strStatus += "to " + m_PlugIn.m_strSenderName + "(" + requester + ").\r\n";
+    // A web requester's session id is no one's name: "to the web user".
+    const CString shown = reply::ShownRequester(requester);
+    m_strStatus += "to " + (shown == requester ? m_PlugIn.m_strSenderName + "(" + requester + ")" : shown) + ".\r\n";
     m_PlugIn.Log(m_strStatus);
 
     if (m_PlugIn.m_bTestMode)
@@ -226,6 +228,7 @@ void CForwardRequest::DeliverWeb(CZLMMapiMessage& message, const CString& subjec
     page->m_strSubject = subject;
     page->m_strDate = CTime::GetCurrentTime().Format("%c");
     page->m_strPlainText = text;
+    page->m_strConversation = message.GetConversationID();
     page->m_strBody = text;  // the page adds its [reply] and [forward] links when shown
     // The recipient text: what the request named (mode 2 only runs without one).
     page->m_strSender = m_strRecipient;

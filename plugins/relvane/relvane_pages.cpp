@@ -4,6 +4,7 @@
 #include "request_trust.h"
 #include "options/wmoptions.h"
 #include "reply/reply.h"
+#include "reply/reply_rules.h"
 #include "webmsg/htmltext.h"
 #include "webmsg/webfiles.h"
 
@@ -64,6 +65,8 @@ void CMessagePage::ExecuteAction(CString action)
     page->m_strBody = form;
     page->m_strSender = m_strSender;
     page->m_strSpare = m_strSpare;
+    if (!forward)
+        page->m_strConversation = m_strConversation;
     // The form's own copies of the attachments: the old name's part after its
     // first "-" under a tag of the form's own.
     const CString tag = webmsg::NewWebFileTag();
@@ -108,7 +111,7 @@ void CReplyFormPage::ExecuteAction(CString action)
     if (!WebRequestActsForOwner(requester)) {
         CString asked = FormField(action, "EmAddr=");
         g_PlugIn.Log(CTime::GetCurrentTime().Format("%c") + " : Refused sending mail to '" + asked + "' for " +
-                     requester + ": not the owner's request.\r\n");
+                     reply::ShownRequester(requester) + ": not the owner's request.\r\n");
         {
             CString subject = "Request refused.";
             CString text = PLUGIN_REFUSED_TEXT "\r\nSend mail to " + asked + "\r\n";
@@ -140,6 +143,7 @@ void CReplyFormPage::ExecuteAction(CString action)
     // no lock is held, so a slow relay holds up no one's page.
     const std::vector<CString> files = attach ? TakeAttachmentNames() : std::vector<CString>();
     const CString user = m_strUserID;
+    const CString conversation = m_strConversation;
     DeferWebWork([=]() mutable {
         ULONG result = MAPI_E_FAILURE;
         try {
@@ -147,6 +151,7 @@ void CReplyFormPage::ExecuteAction(CString action)
             {
                 MAPIOutgoingMessage answer(&g_PlugInMapi, g_PlugIn.m_pLog, &address, &address, MODE_EMAIL);
                 answer.WrittenByUser();  // the web user's own reply or forward
+                answer.GetMessagePtr()->SetConversationID(conversation);
                 answer.ReportTo(&result);
                 answer.Subject(&subject);
                 answer.Text(&body);

@@ -13,6 +13,9 @@ public:
     void ExecuteAction(CString action) override;
 
     CString m_strPlainText;  // the forwarded text without the links
+    // The mail's conversation (its conversation id as read): a reply sent in
+    // it names the mail, so that mail programs show the reply under it.
+    CString m_strConversation;
 
 protected:
     // The forwarded text, escaped, followed by the [reply] and [forward] links.
@@ -23,6 +26,8 @@ class CReplyFormPage : public CHTMLMsg {
 public:
     ~CReplyFormPage() override = default;
     void ExecuteAction(CString action) override;
+
+    CString m_strConversation;  // a reply's: the mail it answers; empty for a forward
 
 protected:
     // The body is the form itself, its filled-in values escaped when it was built.

@@ -83,6 +83,7 @@ void CSummaryPage::ExecuteAction(CString action)
         page->m_strDate = received.Format("%c");
         page->m_strPlainText = message.GetNoteText();
         page->m_strBody = message.GetNoteText();
+        page->m_strConversation = message.GetConversationID();
         CZLMMapiRecipient& from = message.GetOriginator();
         if (from.GetSize() > 0) {
             from.SetPosition(0);

@@ -302,6 +302,22 @@ TEST(OptionsPages, PluginRowsKeepTheirThreeTextsAndADoubleClickOpensTheSettings)
                 << "column " << column << (fit == LVSCW_AUTOSIZE ? " texts" : " heading");
         }
         ::SendMessageA(list, LVM_SETCOLUMNWIDTH, column, shown);
+        // The header control draws its text between margins of three edges
+        // on each side, and cuts it ("U...") when the rest is too narrow.
+        HWND header = reinterpret_cast<HWND>(::SendMessageA(list, LVM_GETHEADER, 0, 0));
+        char heading[64] = {};
+        HDITEMA item = {};
+        item.mask = HDI_TEXT;
+        item.pszText = heading;
+        item.cchTextMax = sizeof heading;
+        ASSERT_TRUE(::SendMessageA(header, HDM_GETITEMA, column, (LPARAM)&item));
+        HDC dc = ::GetDC(header);
+        HGDIOBJ old = ::SelectObject(dc, (HGDIOBJ)::SendMessageA(header, WM_GETFONT, 0, 0));
+        SIZE text = {};
+        ::GetTextExtentPoint32A(dc, heading, lstrlenA(heading), &text);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(header, dc);
+        EXPECT_GE(shown, text.cx + 6 * ::GetSystemMetrics(SM_CXEDGE)) << "heading \"" << heading << "\" cut";
     }
 
     // A double click beside the rows does nothing; on the row it opens the settings.

@@ -4,6 +4,7 @@
 
 #include "charset.h"
 #include "encoded_words.h"
+#include "message_ids.h"
 #include "transfer_encoding.h"
 
 namespace vxmail {
@@ -98,6 +99,19 @@ std::string TextPart(const std::string& text, bool withContentHeaders) {
     return headers + "\r\n" + body;
 }
 
+// In-Reply-To and References, one id a line.
+std::string ReplyFields(const std::vector<std::string>& references) {
+    std::vector<std::string> ids;
+    for (const std::string& id : references)
+        if (IsMessageId(id)) ids.push_back(id);
+    const std::string thread = JoinConversation(ids);
+    if (thread.empty()) return std::string();
+    std::string folded = thread;
+    for (size_t at = folded.find(' '); at != std::string::npos; at = folded.find(' ', at + 3))
+        folded.replace(at, 1, "\r\n ");
+    return "In-Reply-To: " + thread.substr(thread.rfind(' ') + 1) + "\r\nReferences: " + folded + "\r\n";
+}
+
 uint64_t Hash(const std::string& s) {
     uint64_t h = 1469598103934665603ull;
     for (unsigned char c : s) { h ^= c; h *= 1099511628211ull; }
@@ -130,6 +144,7 @@ std::string ComposeMessage(const OutgoingMessage& m) {
     if (m.writeBcc && !m.bcc.empty()) h += AddressField("Bcc", m.bcc);
     if (!m.subject.empty()) h += "Subject: " + EncodeHeaderText(m.subject, 9) + "\r\n";
     h += "Message-ID: <" + m.messageId + ">\r\n";
+    h += ReplyFields(m.references);
     if (m.receiptRequested) h += "Disposition-Notification-To: " + Mailbox(m.from) + "\r\n";
     if (m.automatic) h += "Auto-Submitted: auto-replied\r\n";
     h += "MIME-Version: 1.0\r\n";

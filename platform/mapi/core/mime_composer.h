@@ -26,6 +26,10 @@ struct OutgoingMessage {
     CivilTime date;                // local time of writing
     int dateOffset = 0;            // its offset from UTC in seconds
     std::string messageId;         // "unique@domain", without angle brackets
+    // The conversation the message answers, oldest first, the message it
+    // answers last ("<id>" each): written as References, the last as
+    // In-Reply-To. Ids that are not safe in a header are left out.
+    std::vector<std::string> references;
     bool receiptRequested = false;
     // Sent by a machine on its own (an assistant's answer): marked
     // "Auto-Submitted: auto-replied", so that responders leave it unanswered.

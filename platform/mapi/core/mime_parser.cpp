@@ -503,6 +503,7 @@ MimeMessage ParseMime(std::string_view raw, const MimeReadOptions& options) {
     if (const std::string* v = top.Get("bcc")) m.bcc = ParseAddressList(*v);
     if (const std::string* v = top.Get("date")) m.hasDate = ParseMailDate(*v, m.date);
     if (const std::string* v = top.Get("message-id")) m.messageId = TrimBlanks(*v);
+    if (const std::string* v = top.Get("references")) m.references = *v;
     m.receiptRequested = top.Get("disposition-notification-to") || top.Get("return-receipt-to");
     m.automatic = IsAutomatic(top);
     if (options.body || options.attachments) {

@@ -29,7 +29,8 @@ struct MimeMessage {
     std::vector<Address> to, cc, bcc;
     bool hasDate = false;
     int64_t date = 0;          // UTC seconds
-    std::string messageId;
+    std::string messageId;     // the fields as they stand (see message_ids.h)
+    std::string references;
     bool receiptRequested = false;
     // Sent by a machine on its own, by its header fields: Auto-Submitted
     // other than "no", Precedence bulk, junk or list, X-Autoreply or

@@ -146,6 +146,8 @@ def run(work):
         check(rc(probe("delete", name, saved)) == 0, "delete rc")
         check(saved not in mailbox.Maildir(store_path, create=False).keys(), "deleted from the Maildir")
 
+    check_replies(work, name, store_path, outbox_path)
+
     # Sending without a relay: into the outbox, readable by the email package.
     attach = os.path.join(work, "report.txt")
     with open(attach, "wb") as f:
@@ -224,6 +226,71 @@ def run(work):
             check(sorted(rcpts) == ["anna@example.net", "hidden@example.org", "john@example.org"], "RCPT TO %r" % rcpts)
             check_sent(email.message_from_bytes(content, policy=policy.default), "slow")
     check(mailbox.Maildir(outbox_path, create=False).keys() == [], "nothing left in the outbox")
+
+
+def check_replies(work, name, store_path, outbox_path):
+    """A message's conversation, read, and given to the mail that answers it:
+    the answer names it in In-Reply-To and References as the email package
+    reads them. Ids that could start a header field of their own never reach
+    what is sent."""
+    def with_fields(message, fields):
+        return message.as_bytes(policy=policy.SMTP).replace(b"\r\n\r\n", b"\r\n" + fields + b"\r\n\r\n", 1)
+
+    box = mailbox.Maildir(store_path, create=False)
+    first = make_message("Thread start", "one\n")
+    first["Message-ID"] = "<start.1@example.org>"
+    later = make_message("Re: Thread start", "two\n")
+    later["Message-ID"] = "<later.2@example.org>"
+    later["In-Reply-To"] = "<start.1@example.org>"
+    later["References"] = "<start.1@example.org> <middle.1@example.org>"
+    # A Message-ID with a field folded into it, one too long, and none.
+    hostile = with_fields(make_message("Hostile id", "three\n"),
+                          b"Message-ID: <x@y\r\n Bcc: victim@example.org>\r\nReferences: <ok.0@example.org>")
+    too_long = with_fields(make_message("Long id", "four\n"), b"Message-ID: <" + b"x" * 300 + b"@example.org>")
+    keys = {"first": box.add(first), "later": box.add(later), "hostile": box.add(hostile),
+            "long": box.add(too_long), "none": box.add(make_message("No id", "five\n"))}
+    box.close()
+
+    expected = {
+        "first": ("<start.1@example.org>", "<start.1@example.org>"),
+        "later": ("<later.2@example.org>", "<start.1@example.org> <middle.1@example.org> <later.2@example.org>"),
+        "hostile": None, "long": None, "none": None,
+    }
+    spec = os.path.join(work, "reply.spec")
+    for what, key in keys.items():
+        r = probe("read", name, key, hex(0x80))
+        conversation = unescape(r.get("conversation", ["?"])[0]).decode("latin-1")
+        want = expected[what]
+        check(conversation == (want[1] if want else "(null)"), "%s: conversation read %r" % (what, conversation))
+        if not want:
+            continue
+        write_spec(spec, to="john@example.org", subject="Re: " + what, text="answer\r\n", conversation=conversation)
+        check(rc(probe("send", name, winpath(spec))) == 0, "%s: the answer is sent" % what)
+        outbox = mailbox.Maildir(outbox_path, create=False)
+        for k in outbox.keys():
+            sent = email.message_from_bytes(outbox.get_bytes(k), policy=policy.default)
+            check(sent["In-Reply-To"] == want[0], "%s: In-Reply-To %r" % (what, sent["In-Reply-To"]))
+            check(str(sent["References"]).split() == want[1].split(), "%s: References %r" % (what, sent["References"]))
+            outbox.remove(k)
+
+    # A caller's conversation with a field smuggled in after an id, inside
+    # one, and inside one beside a good id: nothing but good ids reach the mail.
+    for conversation, want in (("<a@b>\r\nBcc: victim@example.org", "<a@b>"),
+                               ("<a@b\r\nBcc: victim@example.org>", None),
+                               ("<a@b\r\nBcc: victim@example.org> <good@example.org>", "<good@example.org>")):
+        write_spec(spec, to="john@example.org", subject="Re: smuggled", text="answer\r\n", conversation=conversation)
+        check(rc(probe("send", name, winpath(spec))) == 0, "the answer with a smuggled field is sent")
+        outbox = mailbox.Maildir(outbox_path, create=False)
+        for k in outbox.keys():
+            raw = outbox.get_bytes(k)
+            sent = email.message_from_bytes(raw, policy=policy.default)
+            check(b"victim" not in raw and sent["Bcc"] is None, "no smuggled field: %r" % raw[:600])
+            check(sent["In-Reply-To"] == want, "In-Reply-To of a smuggled conversation %r" % sent["In-Reply-To"])
+            outbox.remove(k)
+    box = mailbox.Maildir(store_path, create=False)
+    for key in keys.values():
+        box.remove(key)
+    box.close()
 
 
 def read_log(work):

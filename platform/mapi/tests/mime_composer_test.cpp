@@ -2,6 +2,7 @@
 // (under Wine, in the interoperability test) through Python's email package.
 #include <gtest/gtest.h>
 
+#include "core/message_ids.h"
 #include "core/mime_composer.h"
 #include "core/mime_parser.h"
 
@@ -87,4 +88,70 @@ TEST(MimeComposer, LongAsciiLinesAreEncoded) {
     EXPECT_EQ(ParseMime(raw).text, m.text);
     EXPECT_EQ(MediaTypeFor("x.PNG"), "image/png");
     EXPECT_EQ(MediaTypeFor("noext"), "application/octet-stream");
+}
+
+// The conversation a reply joins, read from a message's own fields: only ids
+// that are safe to write into a header again are kept.
+TEST(MessageIds, TheConversationOfAMessageKeepsOnlyUsableIds) {
+    const std::string longId = "<" + std::string(260, 'x') + "@example.org>";
+    const struct {
+        const char* what;
+        std::string messageId, references, conversation;
+    } cases[] = {
+        {"own id only", "<1@example.org>", "", "<1@example.org>"},
+        {"references first", "<3@example.org>", "<1@example.org> <2@example.org>",
+         "<1@example.org> <2@example.org> <3@example.org>"},
+        {"folded and commented references", "<3@b>", "<1@b>\r\n\t(first) <2@b>", "<1@b> <2@b> <3@b>"},
+        {"own id among the references is named once, last", "<2@b>", "<2@b> <1@b>", "<1@b> <2@b>"},
+        {"no own id: nothing to answer", "", "<1@b>", ""},
+        {"own id without brackets", "1@example.org", "", ""},
+        {"own id without @", "<12345>", "", ""},
+        {"line break inside the id", "<1@b\r\nBcc: victim@example.org>", "", ""},
+        {"blank inside the id", "<1@b Bcc: victim@example.org>", "", ""},
+        {"8-bit byte inside the id", "<1\xC3\xA9@b>", "", ""},
+        {"an id too long", longId, "", ""},
+        {"bad references are passed over", "<3@b>", "<x\r\ny@b> <<2@b> <a b@c> <1@b", "<2@b> <3@b>"},
+        {"brackets only", "<", "<<<<>>>>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ConversationOf(c.messageId, c.references), c.conversation);
+    }
+
+    // A long thread keeps its first message and its latest ones within the bound.
+    std::string refs;
+    for (int i = 0; i < 200; ++i) refs += "<" + std::to_string(i) + ".thread@example.org> ";
+    const std::string thread = ConversationOf("<own@example.org>", refs);
+    EXPECT_LE(thread.size(), kMaxConversationLength);
+    EXPECT_EQ(thread.rfind("<0.thread@example.org> ", 0), 0u) << thread;
+    EXPECT_NE(thread.find("<199.thread@example.org> <own@example.org>"), std::string::npos) << thread;
+    EXPECT_EQ(thread.find("<1.thread@example.org>"), std::string::npos);
+
+    // A field of nothing but brackets is read in one pass (no answer is the check).
+    EXPECT_TRUE(MessageIds(std::string(64 * 1024, '<')).empty());
+    EXPECT_TRUE(MessageIds(std::string(32 * 1024, '<') + std::string(32 * 1024, '>')).empty());
+}
+
+TEST(MimeComposer, AnAnswerNamesItsConversation) {
+    OutgoingMessage m = Sample();
+    EXPECT_EQ(ComposeMessage(m).find("In-Reply-To"), std::string::npos);
+    EXPECT_EQ(ComposeMessage(m).find("References"), std::string::npos);
+
+    m.references = MessageIds("<1@example.org> <2@example.org>");
+    std::string raw = ComposeMessage(m);
+    EXPECT_NE(raw.find("\r\nIn-Reply-To: <2@example.org>\r\nReferences: <1@example.org>\r\n <2@example.org>\r\n"),
+              std::string::npos)
+        << raw.substr(0, raw.find("MIME-Version"));
+    MimeMessage back = ParseMime(raw);
+    EXPECT_EQ(back.references, "<1@example.org> <2@example.org>");
+    EXPECT_EQ(back.text, "Line one\nLine two\n.starts with a dot\n");
+
+    // Whoever hands the ids over, one that could start a field of its own is left out.
+    m.references = {"<1@b>\r\nBcc: victim@example.org", "<ok@b>", "<2@b\nX-Evil: 1>", "no-brackets@b"};
+    raw = ComposeMessage(m);
+    EXPECT_EQ(raw.find("victim"), std::string::npos);
+    EXPECT_EQ(raw.find("X-Evil"), std::string::npos);
+    EXPECT_NE(raw.find("In-Reply-To: <ok@b>\r\nReferences: <ok@b>\r\n"), std::string::npos);
+    m.references = {"<1@b>\r\nBcc: victim@example.org"};
+    EXPECT_EQ(ComposeMessage(m).find("In-Reply-To"), std::string::npos);
 }

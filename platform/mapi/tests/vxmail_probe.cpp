@@ -6,7 +6,8 @@
 //   vxmail_probe list NAME FLAGS
 //   vxmail_probe read NAME ID FLAGS
 //   vxmail_probe sweep NAME FINDFLAGS READFLAGS    find, read, find the next after it...
-//   vxmail_probe send NAME SPECFILE                spec lines: to=, cc=, bcc=, subject=, text=, attach=, from=
+//   vxmail_probe send NAME SPECFILE                spec lines: to=, cc=, bcc=, subject=, text=, attach=, from=,
+//                                                  conversation=
 //   vxmail_probe save NAME SPECFILE [ID]
 //   vxmail_probe delete NAME ID
 //   vxmail_probe flush NAME OUTBOX SECONDS         log on (the outbox's mail goes on its way) and wait,
@@ -82,6 +83,7 @@ void PrintMessage(const MapiMessage* m) {
     std::printf("note=%s\n", Escape(m->lpszNoteText).c_str());
     std::printf("date=%s\n", Escape(m->lpszDateReceived).c_str());
     std::printf("flags=%lu\n", m->flFlags);
+    std::printf("conversation=%s\n", Escape(m->lpszConversationID).c_str());
     if (m->lpOriginator)
         std::printf("from=%s|%s\n", Escape(m->lpOriginator->lpszName).c_str(), Escape(m->lpOriginator->lpszAddress).c_str());
     for (ULONG i = 0; i < m->nRecipCount; ++i)
@@ -97,7 +99,7 @@ void PrintMessage(const MapiMessage* m) {
 // A message from a spec file (ANSI text, one "key=value" per line, values escaped).
 struct Spec {
     std::vector<std::string> to, cc, bcc, attach;
-    std::string subject, text, from;
+    std::string subject, text, from, conversation;
     std::vector<MapiRecipDesc> recips;
     std::vector<MapiFileDesc> files;
     MapiRecipDesc originator{};
@@ -119,6 +121,7 @@ void LoadSpec(const char* path, Spec& s) {
         else if (key == "subject") s.subject = value;
         else if (key == "text") s.text = value;
         else if (key == "from") s.from = value;
+        else if (key == "conversation") s.conversation = value;
     }
     auto add = [&](std::vector<std::string>& list, ULONG cls) {
         for (std::string& a : list)
@@ -130,6 +133,7 @@ void LoadSpec(const char* path, Spec& s) {
     for (std::string& a : s.attach) s.files.push_back({0, 0, ULONG(-1), const_cast<char*>(a.c_str()), nullptr, nullptr});
     s.msg.lpszSubject = const_cast<char*>(s.subject.c_str());
     s.msg.lpszNoteText = const_cast<char*>(s.text.c_str());
+    if (!s.conversation.empty()) s.msg.lpszConversationID = const_cast<char*>(s.conversation.c_str());
     if (!s.from.empty()) {
         s.originator = {0, MAPI_ORIG, const_cast<char*>(s.from.c_str()), const_cast<char*>(s.from.c_str()), 0, nullptr};
         s.msg.lpOriginator = &s.originator;

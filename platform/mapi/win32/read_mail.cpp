@@ -9,6 +9,7 @@
 
 #include "../core/maildir.h"
 #include "../core/mail_os.h"
+#include "../core/message_ids.h"
 #include "../core/mime_parser.h"
 #include "../core/stored_reader.h"
 #include "ansi_text.h"
@@ -195,10 +196,14 @@ ULONG ReadMessage(const Session& s, const char* messageId, ULONG flags, MapiMess
     for (const Address& a : mail.cc) recips.push_back(Recip(MAPI_CC, a));
     for (const Address& a : mail.bcc) recips.push_back(Recip(MAPI_BCC, a));
     RecipText originator = Recip(MAPI_ORIG, mail.originator);
+    // The conversation a reply joins: sent with it, the reply names this
+    // message (In-Reply-To, References).
+    const std::string conversation = ConversationOf(mail.messageId, mail.references);
 
     size_t size = sizeof(MapiMessage) + sizeof(MapiRecipDesc) * (1 + recips.size()) +
                   sizeof(MapiFileDesc) * temps.paths.size() + 64;
     size += MapiBlock::TextSize(subject) + MapiBlock::TextSize(note) + MapiBlock::TextSize(date);
+    size += MapiBlock::TextSize(conversation);
     size += mail.automatic ? sizeof kAutomaticMessageType : 0;
     size += MapiBlock::TextSize(originator.name) + MapiBlock::TextSize(originator.address);
     for (const RecipText& r : recips) size += MapiBlock::TextSize(r.name) + MapiBlock::TextSize(r.address);
@@ -213,6 +218,7 @@ ULONG ReadMessage(const Session& s, const char* messageId, ULONG flags, MapiMess
     m->lpszSubject = block.Copy(subject);
     m->lpszNoteText = envelopeOnly ? nullptr : block.Copy(note);
     m->lpszDateReceived = block.Copy(date);
+    m->lpszConversationID = conversation.empty() ? nullptr : block.Copy(conversation);
     m->lpszMessageType = mail.automatic ? block.Copy(kAutomaticMessageType) : nullptr;
     m->flFlags = (stored.Seen() ? 0 : MAPI_UNREAD) | (mail.receiptRequested ? MAPI_RECEIPT_REQUESTED : 0);
     orig->ulRecipClass = MAPI_ORIG;

@@ -9,6 +9,7 @@
 #include "../core/maildir.h"
 #include "../core/mail_address.h"
 #include "../core/mail_os.h"
+#include "../core/message_ids.h"
 #include "../core/mime_composer.h"
 #include "../core/mime_parser.h"
 #include "ansi_text.h"
@@ -90,6 +91,10 @@ ULONG Build(const Session& s, const MapiMessage* msg, bool requireRecipients, Ou
     out.subject = AnsiToUtf8(msg->lpszSubject);
     out.text = AnsiToUtf8(msg->lpszNoteText);
     out.receiptRequested = (msg->flFlags & MAPI_RECEIPT_REQUESTED) != 0;
+    // A message sent in the conversation of one read here answers it.
+    if (msg->lpszConversationID)
+        out.references = MessageIds(std::string_view(msg->lpszConversationID,
+                                                     strnlen(msg->lpszConversationID, 64 * 1024)));
     // The type that the reader gives automatic mail marks it when sent too.
     out.automatic = msg->lpszMessageType && _stricmp(msg->lpszMessageType, kAutomaticMessageType) == 0;
     size_t total = 0;

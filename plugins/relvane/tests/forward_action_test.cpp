@@ -264,8 +264,12 @@ TEST(ForwardAction, ForwardsTheRequestedMessages)
             ClearWebRequestOwner();
         std::printf("%s", (const char*)log);
         EXPECT_EQ(result, which == "summary" ? 0 : 1) << (const char*)log;
-        if (web)
+        if (web) {
             CheckWebPages();
+            // The log (and a "No matching messages." page) names no session id.
+            EXPECT_EQ(CString(log).Find("Web Request"), -1) << (const char*)log;
+            EXPECT_NE(CString(log).Find(" to the web user."), -1) << (const char*)log;
+        }
         if (desktop)
             CheckDesktopWindows(installDir);
         setUserInfo("UnLoadKVX", USERINFO_UNLOAD);

@@ -154,6 +154,10 @@ public:
 
     // The tool tip of a command: its string resource after the first "\n".
     static CString GetToolTipText(UINT nID);
+    // The tip this bar shows for a button: the command's tip; for a greyed
+    // button, why it is greyed when the frame's status prompt says so (the
+    // frame's prompt differs from the command's ordinary one).
+    CString GetButtonTip(UINT nID) const;
 
     HBITMAP m_hbmImageWell;  // owned image strip, or null
     HINSTANCE m_hInstImageWell;
@@ -178,4 +182,7 @@ protected:
 
 private:
     mutable CToolBarCtrl m_ctrl;  // shares this bar's handle, outside the handle map
+    // The tip being shown: longer than the notification's own 80 characters.
+    char m_szTip[512] = {};
+    WCHAR m_szTipW[512] = {};
 };

@@ -791,35 +791,53 @@ CString CToolBar::GetToolTipText(UINT nID)
     return end ? CString(tip, (int)(end - tip)) : CString(tip);
 }
 
+CString CToolBar::GetButtonTip(UINT nID) const
+{
+    const CString tip = GetToolTipText(nID);
+    if (nID == 0 || !m_hWnd || CommandToIndex(nID) < 0 || GetToolBarCtrl().IsButtonEnabled((int)nID))
+        return tip;
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame)
+        return tip;
+    CString why, ordinary;
+    frame->GetMessageString(nID, why);
+    frame->CFrameWnd::GetMessageString(nID, ordinary);
+    return why.IsEmpty() || why == ordinary ? tip : why;
+}
+
 BOOL CToolBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     NMHDR* hdr = reinterpret_cast<NMHDR*>(lParam);
     if (hdr && (hdr->code == TTN_NEEDTEXTA || hdr->code == TTN_NEEDTEXTW) && (m_dwStyle & CBRS_TOOLTIPS)) {
-        // The tool tip asks the control, which asks us first: the command's
-        // string after "\n". (Fly-by help in a status bar is not provided.)
+        // The tool tip asks the control, which asks us first. (Fly-by help
+        // in a status bar is not provided.)
         UINT nID = (UINT)hdr->idFrom;
         if (hdr->code == TTN_NEEDTEXTA) {
             auto* tt = reinterpret_cast<NMTTDISPINFOA*>(hdr);
             if (tt->uFlags & TTF_IDISHWND)
                 nID = (UINT)::GetDlgCtrlID((HWND)hdr->idFrom);
-            CString text = GetToolTipText(nID);
-            lstrcpynA(tt->szText, text, (int)sizeof tt->szText);
-            tt->lpszText = tt->szText;
+            lstrcpynA(m_szTip, GetButtonTip(nID), (int)sizeof m_szTip);
+            tt->lpszText = m_szTip;
             tt->hinst = nullptr;
         } else {
             auto* tt = reinterpret_cast<NMTTDISPINFOW*>(hdr);
             if (tt->uFlags & TTF_IDISHWND)
                 nID = (UINT)::GetDlgCtrlID((HWND)hdr->idFrom);
-            CString text = GetToolTipText(nID);
-            int n = ::MultiByteToWideChar(CP_ACP, 0, text, -1, tt->szText, (int)(sizeof tt->szText / sizeof(WCHAR)));
+            const int n = ::MultiByteToWideChar(CP_ACP, 0, GetButtonTip(nID), -1, m_szTipW,
+                                                (int)(sizeof m_szTipW / sizeof(WCHAR)));
             if (n == 0)
-                tt->szText[0] = 0;
-            tt->szText[sizeof tt->szText / sizeof(WCHAR) - 1] = 0;
-            tt->lpszText = tt->szText;
+                m_szTipW[0] = 0;
+            m_szTipW[sizeof m_szTipW / sizeof(WCHAR) - 1] = 0;
+            tt->lpszText = m_szTipW;
             tt->hinst = nullptr;
         }
         if (pResult)
             *pResult = 0;
+        // A long tip (why a button is greyed) wraps instead of running
+        // across the screen.
+        char cls[32] = {};
+        if (::GetClassNameA(hdr->hwndFrom, cls, sizeof cls) && lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0)
+            ::SendMessageA(hdr->hwndFrom, TTM_SETMAXTIPWIDTH, 0, 320);
         // Keep the tip above the other windows, as the frame's tips are.
         ::SetWindowPos(hdr->hwndFrom, HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOMOVE);
         return TRUE;

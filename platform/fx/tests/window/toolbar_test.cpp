@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -448,4 +449,95 @@ TEST(ToolBarCtrl, WrapsTheControlsButtonMessages)
     ctrl.SetHotItem(1);
     EXPECT_EQ(ctrl.GetHotItem(), 1);
     ctrl.DestroyWindow();
+}
+
+namespace {
+// A frame whose status prompt says why Open is greyed (as a program says why
+// a command cannot be used now); Print's prompt is the ordinary one.
+class ExplainingFrame : public CFrameWnd {
+public:
+    BOOL openEnabled = FALSE;
+    BOOL printEnabled = FALSE;
+
+protected:
+    void GetMessageString(UINT nID, CString& rMessage) const override
+    {
+        if (nID == ID_TB_OPEN && !openEnabled) {
+            rMessage = "Nothing can be opened while the document is being printed: wait until it is done, "
+                       "then open the next one.";
+            return;
+        }
+        CFrameWnd::GetMessageString(nID, rMessage);
+    }
+    void OnOpen() {}
+    void OnPrint() {}
+    void OnUpdateOpen(CCmdUI* ui) { ui->Enable(openEnabled); }
+    void OnUpdatePrint(CCmdUI* ui) { ui->Enable(printEnabled); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ExplainingFrame, CFrameWnd)
+    ON_COMMAND(ID_TB_OPEN, OnOpen)
+    ON_COMMAND(ID_TB_PRINT, OnPrint)
+    ON_UPDATE_COMMAND_UI(ID_TB_OPEN, OnUpdateOpen)
+    ON_UPDATE_COMMAND_UI(ID_TB_PRINT, OnUpdatePrint)
+END_MESSAGE_MAP()
+
+std::string TipOf(CToolBar& bar, UINT id, UINT code)
+{
+    HWND from = bar.GetToolBarCtrl().GetToolTips() ? bar.GetToolBarCtrl().GetToolTips()->m_hWnd : bar.m_hWnd;
+    if (code == TTN_NEEDTEXTA) {
+        NMTTDISPINFOA a = {};
+        a.hdr.hwndFrom = from;
+        a.hdr.idFrom = id;
+        a.hdr.code = TTN_NEEDTEXTA;
+        bar.SendMessage(WM_NOTIFY, 0, (LPARAM)&a);
+        return a.lpszText ? a.lpszText : "(null)";
+    }
+    NMTTDISPINFOW w = {};
+    w.hdr.hwndFrom = from;
+    w.hdr.idFrom = id;
+    w.hdr.code = TTN_NEEDTEXTW;
+    bar.SendMessage(WM_NOTIFY, 0, (LPARAM)&w);
+    if (!w.lpszText)
+        return "(null)";
+    char narrow[600] = {};
+    ::WideCharToMultiByte(CP_ACP, 0, w.lpszText, -1, narrow, sizeof narrow, nullptr, nullptr);
+    return narrow;
+}
+} // namespace
+
+// A greyed button's tip says why it is greyed, as the frame's status prompt
+// for it does; an enabled one, or one greyed for no reason the frame gives,
+// shows its ordinary tip.
+TEST(ToolBar, AGreyedButtonsTipSaysWhyWhenTheFrameKnows)
+{
+    auto* frame = new ExplainingFrame;  // frames delete themselves with their window
+    ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 400, 300)));
+    CToolBar bar;
+    ASSERT_TRUE(bar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS));
+    ASSERT_TRUE(bar.SetButtons(kFourIds, 4));
+    const std::string why = "Nothing can be opened while the document is being printed: wait until it is done, "
+                            "then open the next one.";
+    const struct {
+        BOOL open, print;
+        UINT id;
+        std::string tip;
+    } cases[] = {
+        {FALSE, FALSE, ID_TB_OPEN, why},       // greyed, and the frame says why (longer than 80 characters)
+        {TRUE, FALSE, ID_TB_OPEN, "Open"},     // enabled: the ordinary tip
+        {FALSE, FALSE, ID_TB_PRINT, "Print"},  // greyed, the frame gives only the ordinary prompt
+        {FALSE, TRUE, ID_TB_PRINT, "Print"},
+        {FALSE, FALSE, ID_TB_NOTIP, ""},       // greyed (no handler), no tip at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "id " << c.id << " open " << c.open << " print " << c.print);
+        frame->openEnabled = c.open;
+        frame->printEnabled = c.print;
+        bar.UpdateButtons(frame, TRUE);
+        for (UINT code : {(UINT)TTN_NEEDTEXTA, (UINT)TTN_NEEDTEXTW})
+            EXPECT_EQ(TipOf(bar, c.id, code), c.tip) << (code == TTN_NEEDTEXTA ? "ANSI" : "wide");
+    }
+    bar.DestroyWindow();
+    frame->DestroyWindow();
 }

@@ -45,9 +45,11 @@ protected:
             }
         }
         CString recipient = m_pRecipient ? *m_pRecipient : CString();
-        // A web requester's session id is no one's name: the log says "the web user".
-        CString line = CTime::GetCurrentTime().Format("%c") + " : " + action + m_PlugIn.m_strSenderName + "(" +
-                       reply::ShownRequester(recipient) + ")";
+        // A web requester's name and address are both its session id, no one's
+        // name: the log says "the web user" alone.
+        const CString shown = reply::ShownRequester(recipient);
+        CString line = CTime::GetCurrentTime().Format("%c") + " : " + action +
+                       (shown == recipient ? m_PlugIn.m_strSenderName + "(" + recipient + ")" : shown);
         if (m_PlugIn.m_nShortReplyLength != -1)
             line += ". This address does not accept attachments";
         line += ".\r\n";

@@ -115,8 +115,12 @@ protected:
     // marks the request it works on.
     int Offer(const std::string& line, const char* mode = "2", const char* from = "Web Requestuser1")
     {
-        if (std::strcmp(mode, "2") == 0)
+        if (std::strcmp(mode, "2") == 0) {
             SetWebRequestOwner("user1", true);
+            // The engine names a web requester by its session, as it addresses it.
+            CString name = from;
+            m_setUserInfo(&name, USERINFO_SENDER_NAME);
+        }
         return OfferLine({m_names, m_setUserInfo, m_rows, m_action}, m_dictionary.get(), m_options, line, mode, from);
     }
 

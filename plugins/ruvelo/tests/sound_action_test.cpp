@@ -103,8 +103,11 @@ TEST(SoundAction, RecordsOrSaysWhyNot)
             // A web request comes from the owner's own address, as the web
             // server marks the request it works on.
             CString requester = byMail ? asker.c_str() : "Web Requestuser1";
-            if (!byMail)
+            if (!byMail) {
                 SetWebRequestOwner("user1", true);
+                // The engine names a web requester by its session, as it addresses it.
+                setUserInfo(&requester, USERINFO_SENDER_NAME);
+            }
             handled = action(&requester, static_cast<int>(i), links.get(), 0);
         }
     }
@@ -140,7 +143,7 @@ TEST(SoundAction, RecordsOrSaysWhyNot)
         EXPECT_EQ(text.substr(text.size() - 3), ")\r\n") << text;
         EXPECT_EQ(pages[0]->m_AttachmentNames.GetCount(), 0);
     }
-    EXPECT_NE(log.Find("Send a sound recording to: Someone(the web user)."), -1) << (const char*)log;
+    EXPECT_NE(log.Find("Send a sound recording to: the web user."), -1) << (const char*)log;
     EXPECT_EQ(log.Find("user1"), -1) << "the log shows the web session's id: " << (const char*)log;
     // The device is closed again: a second opening of the input succeeds or
     // fails exactly as the first did, and nothing keeps recording.

@@ -11,6 +11,11 @@ run at once, each on its own copy of the box, with the same mail tick
    in new/ to its answer in the outbox;
  - ten friends' mails and the owner's "Please send me all unread messages.":
    the time from the request's landing to the tenth forward in the outbox.
+Requests that come as soon as the last one is answered are what a mail loop
+looks like, and the program answers only a few of those an hour from one
+sender: so each request comes from an address of its own, all of them the
+owner's (on the accepted list, which trusts them as the owner), and both
+sides answer whoever asked.
 Prints each round, then the medians side by side and ours / peer. Every
 answer of ours is checked: no refusal, no "not understood" reply, the forwards
 are the ten mails.
@@ -35,6 +40,16 @@ sys.path.insert(0, os.path.join(root, "testsupport", "python"))
 import vxassistant  # noqa: E402
 
 OWNER = "vindi@localhost"
+
+
+def requester(n):
+    """The owner's address for the n-th request (0: the profile's own)."""
+    return OWNER if n == 0 else "vindi.%d@localhost" % n
+
+
+def scrambled(text):
+    """An address as the settings store it (each byte rotated left by one, inverted, in hex)."""
+    return "".join("%02X " % (255 - (((b << 1) | (b >> 7)) & 255)) for b in text.encode())
 NAME = "Vindi"
 FRIENDS = 10
 WAIT = 120.0  # the most one answer may take before the run is given up
@@ -73,6 +88,7 @@ class Side:
         self.maildir = maildir
         self.outbox = outbox
         self.serial = 0
+        self.requests = 0
         self.times = {"request": [], "forward": []}
 
     def answers(self):
@@ -118,10 +134,14 @@ class Side:
         got.sort()
         return [(s, t) for _, s, t in got[before:]]
 
+    def next_requester(self):
+        self.requests += 1
+        return requester(self.requests - 1)
+
     def request(self, k):
         before = self.answers()
         t0 = time.perf_counter()
-        self.deliver(mail("Owner <%s>" % OWNER, "%s, request %d" % (NAME, k), SUMMARY, time.time()))
+        self.deliver(mail("Owner <%s>" % self.next_requester(), "%s, request %d" % (NAME, k), SUMMARY, time.time()))
         self.times["request"].append(self.wait_answers(before + 1, t0))
         return before
 
@@ -132,7 +152,7 @@ class Side:
             self.deliver(mail("Friend %d <friend%d@example.org>" % (i, i), "News %d.%d" % (k, i),
                               "Here is the news, number %d.\n" % i, earlier), earlier)
         t0 = time.perf_counter()
-        self.deliver(mail("Owner <%s>" % OWNER, "%s, forward %d" % (NAME, k),
+        self.deliver(mail("Owner <%s>" % self.next_requester(), "%s, forward %d" % (NAME, k),
                           "Please send me all unread messages.\n", time.time()))
         self.times["forward"].append(self.wait_answers(before + FRIENDS, t0))
         return before
@@ -157,7 +177,10 @@ def run_size(work, count, rounds, tick_ms):
     read_box(template, count)
     app = vxassistant.Assistant(os.path.join(base, "vindalex"), "Bench%d" % os.getpid(), NAME, owner=OWNER)
     # The program's tick is in tens of ms.
-    app.registry('[%s\\Korvaneant1]\n"kVRefreshRate"=dword:%08x\n' % (vxassistant.KEY, max(1, tick_ms // 10)))
+    accepted = [requester(n) for n in range(2 * rounds + 2)]
+    app.registry('[%s\\Korvaneant1]\n"kVRefreshRate"=dword:%08x\n"kVNumAddresses"=dword:%08x\n%s'
+                 % (vxassistant.KEY, max(1, tick_ms // 10), len(accepted),
+                    "".join('"kVOKAddresses%d"="%s"\n' % (i, scrambled(a)) for i, a in enumerate(accepted))))
     shutil.rmtree(app.maildir)
     shutil.copytree(template, app.maildir)
     peer_dir = os.path.join(base, "peer")
@@ -168,7 +191,7 @@ def run_size(work, count, rounds, tick_ms):
     peer = Side("Python peer", os.path.join(peer_dir, "Maildir"), os.path.join(peer_dir, "Outbox"))
     ready = os.path.join(peer_dir, "ready")
     peer_proc = subprocess.Popen([sys.executable, os.path.join(root, "core", "engine", "bench", "forward_peer.py"),
-                                  peer.maildir, peer.outbox, OWNER, NAME, str(tick_ms), ready])
+                                  peer.maildir, peer.outbox, ",".join(accepted), NAME, str(tick_ms), ready])
     app.start()
     try:
         # Warm: both have started and answered once before anything is timed.

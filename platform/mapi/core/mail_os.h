@@ -29,8 +29,12 @@ bool ModifiedTime(const std::string& path, int64_t& ticks);
 bool MakeDirectory(const std::string& path);   // true when it exists afterwards
 // Reads at most limit bytes; false when the file cannot be opened or read.
 bool ReadFile(const std::string& path, std::string& out, size_t limit);
-// Creates a new file (fails when it exists), writes and flushes it.
-bool CreateNewFile(const std::string& path, const std::string& bytes);
+// Creates a new file (fails when it exists), writes and, unless told not to,
+// flushes it to the disk (what must outlive a power loss).
+bool CreateNewFile(const std::string& path, const std::string& bytes, bool flush = true);
+// Adds bytes at the end of a file (created when missing) and flushes it to
+// the disk. False when it could not be written whole.
+bool AppendToFile(const std::string& path, const std::string& bytes);
 // Moves a file; replace=false fails when the target exists.
 bool RenameFile(const std::string& from, const std::string& to, bool replace);
 bool RemoveFile(const std::string& path);

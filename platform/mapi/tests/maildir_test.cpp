@@ -274,13 +274,19 @@ struct AgedBox {
         return os::Join(Folder(folder), name);
     }
     void Put(const std::string& folder, const std::string& name) {
-        EXPECT_TRUE(os::CreateNewFile(Path(folder, name), "Subject: " + name + "\r\n\r\nbody\r\n"));
+        EXPECT_TRUE(os::CreateNewFile(Path(folder, name), "Subject: " + name + "\r\n\r\nbody\r\n", false));
     }
     // Only a folder that changed: aging the other one would change its time too.
     void Age(const char* folder) { ::Age(os::Join(dir.path(), folder)); }
     testsupport::TempDir dir;
     std::unique_ptr<FrozenClock> clock;
 };
+
+// More files in new/ than are listed again rather than waited for.
+void FillNew(AgedBox& b) {
+    for (size_t i = 0; i <= MaildirIndex::kQuickListFiles; ++i) b.Put("new", "90." + std::to_string(i) + ".host");
+    b.Age("new");
+}
 
 // A session keeps its listing: a request lists only the folders that changed
 // since the session's last call, whatever the size of the box.
@@ -326,15 +332,26 @@ TEST(MaildirListing, FolderListingsPerRequest) {
              EXPECT_EQ(found, 3);
          },
          0},
-        {"a request just after new mail arrived: new/ is listed once",
-         [](AgedBox& b) { b.Put("new", "105.f.host"); }, Request, 1},
-        {"a finely stamped folder changed a moment ago is listed once, not on every call",
+        {"a request just after new mail arrived in a large new/: new/ is listed once",
+         [](AgedBox& b) { b.Put("new", "105.f.host"); }, Request, 1, FillNew},
+        {"a finely stamped large folder changed a moment ago is listed once, not on every call",
          [](AgedBox& b) { b.Put("new", "105.f.host"); },
          [](const Maildir& s) {
              std::string id;
              for (int i = 0; i < 3; ++i) EXPECT_EQ(s.FindNext("", true, id), FindResult::Found);
          },
-         1},
+         1, FillNew},
+        {"a finely stamped folder of a few files changed a moment ago is listed at once, and on each call until it settles",
+         [](AgedBox& b) {
+             b.Put("new", "105.f.host");
+             b.clock = std::make_unique<FrozenClock>(TimeOf(b.Folder("new")) + MaildirIndex::kFineSettleTicks / 2);
+         },
+         [](const Maildir& s) {
+             std::string id;
+             for (int i = 0; i < 3; ++i) EXPECT_EQ(s.FindNext("104.e.host", true, id), FindResult::Found);
+             EXPECT_EQ(id, "105.f.host");
+         },
+         3},
         {"a coarsely stamped folder changed within its last second is listed on every call",
          [](AgedBox& b) {
              b.Put("new", "105.f.host");

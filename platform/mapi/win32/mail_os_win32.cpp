@@ -92,7 +92,7 @@ bool ReadFile(const std::string& path, std::string& out, size_t limit) {
     return ok;
 }
 
-bool CreateNewFile(const std::string& path, const std::string& bytes) {
+bool CreateNewFile(const std::string& path, const std::string& bytes, bool flush) {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     size_t done = 0;
@@ -103,10 +103,20 @@ bool CreateNewFile(const std::string& path, const std::string& bytes) {
         if (!WriteFile(h, bytes.data() + done, chunk, &wrote, nullptr) || wrote == 0) { ok = false; break; }
         done += wrote;
     }
-    ok = FlushFileBuffers(h) && ok;
+    if (flush) ok = FlushFileBuffers(h) && ok;
     ok = CloseHandle(h) && ok;
     if (!ok) DeleteFileA(path.c_str());
     return ok;
+}
+
+bool AppendToFile(const std::string& path, const std::string& bytes) {
+    HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD wrote = 0;
+    bool ok = WriteFile(h, bytes.data(), DWORD(bytes.size()), &wrote, nullptr) && wrote == bytes.size();
+    ok = FlushFileBuffers(h) && ok;
+    return CloseHandle(h) && ok;
 }
 
 bool RenameFile(const std::string& from, const std::string& to, bool replace) {

@@ -56,15 +56,18 @@ bool AnswerJournal::Noted(const std::string& fileName) const {
 bool AnswerJournal::Note(const std::string& key, const std::string& fileName) const {
     std::string text = Read();
     const std::string line = key + " " + fileName + "\n";
-    if (text.size() + line.size() <= kMaxBytes) {
-        // Added at the end: one small write. A line a crash cut short is
-        // ended first, so that it cannot run into this one.
-        return os::AppendToFile(m_path, (text.empty() || text.back() == '\n' ? "" : "\n") + line);
-    }
+    const size_t whole = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
+    // Added at the end: one small write.
+    if (whole == text.size() && text.size() + line.size() <= kMaxBytes) return os::AppendToFile(m_path, line);
+    // A line a crash cut short names nothing: it goes, rather than be ended
+    // and read as a key with a name it never had. Past the bound the older
+    // half goes too. Written aside and moved over the journal, never half of one.
+    text.resize(whole);
     text += line;
-    size_t cut = text.find('\n', text.size() - kMaxBytes / 2);
-    text = cut == std::string::npos ? std::string() : text.substr(cut + 1);
-    // The older half dropped: written aside and moved over the journal, never half of one.
+    if (text.size() > kMaxBytes) {
+        size_t cut = text.find('\n', text.size() - kMaxBytes / 2);
+        text = cut == std::string::npos ? std::string() : text.substr(cut + 1);
+    }
     const std::string tmp = m_path + ".tmp";
     os::RemoveFile(tmp);
     if (!os::CreateNewFile(tmp, text)) return false;

@@ -739,6 +739,41 @@ TEST_F(MaildirTest, AnswersNotedBeforeDeliveryGoOutOnceAcrossAKill) {
     EXPECT_FALSE(os::ModifiedTime(Path("new", partial), t));
 }
 
+// The journal grows by a line per answer. A line a crash cut short (no end)
+// names no answer, and the next line is not run into it; past its bound the
+// older half goes, and what was noted last stays.
+TEST_F(MaildirTest, AnswerJournalReadsOnlyWholeLinesAndKeepsItsNewest) {
+    const std::string path = os::Join(dir.path(), "Answers.txt");
+    AnswerJournal journal(path);
+    ASSERT_TRUE(os::CreateNewFile(path, "r1 aaaa#0 1700.P1Q1.h\nr2 bbbb#0 1700.P1Q2.h", false));
+    EXPECT_TRUE(journal.Has("r1 aaaa#0"));
+    EXPECT_TRUE(journal.Noted("1700.P1Q1.h"));
+    EXPECT_FALSE(journal.Has("r2 bbbb#0"));
+    EXPECT_FALSE(journal.Noted("1700.P1Q2.h"));
+    ASSERT_TRUE(journal.Note("r3 cccc#0", "1700.P1Q3.h"));
+    EXPECT_TRUE(journal.Has("r3 cccc#0"));
+    EXPECT_TRUE(journal.Noted("1700.P1Q3.h"));
+    EXPECT_FALSE(journal.Has("r2 bbbb#0"));
+    EXPECT_FALSE(journal.Noted("1700.P1Q2.h"));
+    EXPECT_TRUE(journal.Has("r1 aaaa#0"));
+
+    // Enough lines to pass the bound once.
+    const std::string pad(4000, 'x');
+    const size_t n = AnswerJournal::kMaxBytes / pad.size() + 2;
+    for (size_t i = 0; i < n; ++i) ASSERT_TRUE(journal.Note("r" + std::to_string(i) + pad, "f" + std::to_string(i)));
+    ASSERT_TRUE(journal.Note("last" + pad, "flast"));
+    ASSERT_TRUE(journal.Note("after" + pad, "fafter"));
+    std::string text;
+    ASSERT_TRUE(os::ReadFile(path, text, AnswerJournal::kMaxBytes * 2));
+    EXPECT_LE(text.size(), AnswerJournal::kMaxBytes);
+    EXPECT_FALSE(journal.Has("r1 aaaa#0"));
+    EXPECT_TRUE(journal.Has("r" + std::to_string(n - 1) + pad));
+    EXPECT_TRUE(journal.Noted("flast"));
+    EXPECT_TRUE(journal.Noted("fafter"));
+    int64_t t = 0;
+    EXPECT_FALSE(os::ModifiedTime(path + ".tmp", t));
+}
+
 TEST(AnswerTags, OnlyPlainPrintableTagsCount) {
     EXPECT_EQ(UsableTag("1700.M1P1.host/5a.1"), "1700.M1P1.host/5a.1");
     for (const std::string& bad : {std::string(), std::string("a b"), std::string("a\nb"), std::string(201, 'x')})

@@ -47,22 +47,33 @@ std::string AnswerJournal::Read() const {
     return text;
 }
 
-bool AnswerJournal::Has(const std::string& key) const { return !key.empty() && LineHasWord(Read(), key, 0); }
+bool AnswerJournal::Has(const std::string& key) const {
+    if (key.empty()) return false;
+    m_read = Read();
+    m_haveRead = true;
+    return LineHasWord(m_read, key, 0);
+}
 
 bool AnswerJournal::Noted(const std::string& fileName) const {
     return !fileName.empty() && LineHasWord(Read(), fileName, 1);
 }
 
 bool AnswerJournal::Note(const std::string& key, const std::string& fileName) const {
-    std::string text = Read();
+    const bool known = m_haveRead;
+    std::string text = known ? std::move(m_read) : Read();
+    m_read.clear();
+    m_haveRead = false;
     const std::string line = key + " " + fileName + "\n";
-    const size_t whole = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
+    const auto wholeLines = [](const std::string& t) { return t.rfind('\n') == std::string::npos ? 0 : t.rfind('\n') + 1; };
     // Added at the end: one small write.
-    if (whole == text.size() && text.size() + line.size() <= kMaxBytes) return os::AppendToFile(m_path, line);
+    if (wholeLines(text) == text.size() && text.size() + line.size() <= kMaxBytes)
+        return os::AppendToFile(m_path, line);
+    // Rewritten from the journal as it is now, not as Has read it.
+    if (known) text = Read();
     // A line a crash cut short names nothing: it goes, rather than be ended
     // and read as a key with a name it never had. Past the bound the older
     // half goes too. Written aside and moved over the journal, never half of one.
-    text.resize(whole);
+    text.resize(wholeLines(text));
     text += line;
     if (text.size() > kMaxBytes) {
         size_t cut = text.find('\n', text.size() - kMaxBytes / 2);

@@ -161,10 +161,14 @@ int64_t FromLocalTime(const CivilTime& c) {
 }
 
 std::string HostName() {
-    char buf[MAX_COMPUTERNAME_LENGTH + 1] = {};
-    DWORD n = sizeof buf;
-    if (!GetComputerNameA(buf, &n)) return "localhost";
-    return buf;
+    // Asked once: every message's unique name carries it, and a computer is
+    // renamed only across a restart.
+    static const std::string name = [] {
+        char buf[MAX_COMPUTERNAME_LENGTH + 1] = {};
+        DWORD n = sizeof buf;
+        return GetComputerNameA(buf, &n) ? std::string(buf) : std::string("localhost");
+    }();
+    return name;
 }
 
 unsigned ProcessId() { return unsigned(GetCurrentProcessId()); }

@@ -24,8 +24,9 @@ bool ListFiles(const std::string& dir, std::vector<FileEntry>& out);
 // of unknown kind may be in. False when the folder cannot be read.
 bool ListNames(const std::string& dir, std::vector<std::string>& out);
 bool IsDirectory(const std::string& path);
-// Last-write time of a file or folder (100-ns ticks since 1970). False when it does not exist.
-bool ModifiedTime(const std::string& path, int64_t& ticks);
+// Last-write time of a file or folder (100-ns ticks since 1970), and its size
+// when asked. False when it does not exist.
+bool ModifiedTime(const std::string& path, int64_t& ticks, int64_t* size = nullptr);
 bool MakeDirectory(const std::string& path);   // true when it exists afterwards
 // Reads at most limit bytes; false when the file cannot be opened or read.
 bool ReadFile(const std::string& path, std::string& out, size_t limit);

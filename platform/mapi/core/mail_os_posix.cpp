@@ -55,10 +55,11 @@ bool IsDirectory(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool ModifiedTime(const std::string& path, int64_t& ticks) {
+bool ModifiedTime(const std::string& path, int64_t& ticks, int64_t* size) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return false;
     ticks = int64_t(st.st_mtim.tv_sec) * 10000000 + st.st_mtim.tv_nsec / 100;
+    if (size) *size = int64_t(st.st_size);
     return true;
 }
 

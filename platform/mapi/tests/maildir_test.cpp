@@ -774,6 +774,46 @@ TEST_F(MaildirTest, AnswerJournalReadsOnlyWholeLinesAndKeepsItsNewest) {
     EXPECT_FALSE(os::ModifiedTime(path + ".tmp", t));
 }
 
+// A message read twice in a row comes from the kept copy only while its file
+// is as it was: another program's new content (of another size, or written
+// later) is read afresh, and the bound of a read still holds.
+TEST_F(MaildirTest, AMessageReadAgainIsItsFileAsItIsNow) {
+    struct Case {
+        const char* what;
+        std::string again;   // the file's new content ("" : left as it is)
+        int64_t later;       // ticks added to the file's time
+        size_t limit;        // of the second read
+        std::string expected;
+    };
+    const std::string first = "Subject: one\r\n\r\nfirst\r\n";
+    const Case cases[] = {
+        {"unchanged", "", 0, 1000, first},
+        {"unchanged, read within a smaller bound", "", 0, 10, first.substr(0, 10)},
+        {"written again, longer, at the same time", first + "more\r\n", 0, 1000, first + "more\r\n"},
+        {"written again, as long, later", "Subject: one\r\n\r\nfirsT\r\n", 10000000, 1000,
+         "Subject: one\r\n\r\nfirsT\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string id;
+        ASSERT_TRUE(store.Deliver(first, false, "", id));
+        StoredMessage m;
+        ASSERT_TRUE(store.Locate(id, m));
+        std::string bytes;
+        ASSERT_TRUE(store.ReadFile(m, bytes, 1000));
+        ASSERT_EQ(bytes, first);
+        const std::string path = store.PathOf(m);
+        const int64_t was = TimeOf(path);
+        if (!c.again.empty()) {
+            ASSERT_TRUE(os::RemoveFile(path));
+            ASSERT_TRUE(os::CreateNewFile(path, c.again, false));
+        }
+        SetTime(path, was + c.later);
+        ASSERT_TRUE(store.ReadFile(m, bytes, c.limit));
+        EXPECT_EQ(bytes, c.expected);
+    }
+}
+
 TEST(AnswerTags, OnlyPlainPrintableTagsCount) {
     EXPECT_EQ(UsableTag("1700.M1P1.host/5a.1"), "1700.M1P1.host/5a.1");
     for (const std::string& bad : {std::string(), std::string("a b"), std::string("a\nb"), std::string(201, 'x')})

@@ -65,10 +65,11 @@ bool IsDirectory(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool ModifiedTime(const std::string& path, int64_t& ticks) {
+bool ModifiedTime(const std::string& path, int64_t& ticks, int64_t* size) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
     ticks = Ticks(data.ftLastWriteTime);
+    if (size) *size = int64_t(uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow);
     return true;
 }
 

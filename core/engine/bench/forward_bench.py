@@ -10,7 +10,12 @@ run at once, each on its own copy of the box, with the same mail tick
    (there are none): the time from its landing
    in new/ to its answer in the outbox;
  - ten friends' mails and the owner's "Please send me all unread messages.":
-   the time from the request's landing to the tenth forward in the outbox.
+   the time from the request's landing to the tenth forward in the outbox;
+   the ten land just before the request;
+ - the same with the ten mails in the box a second before the request comes,
+   so both have looked at them before. The program's probe still looks at
+   one unread mail per tick, so in both the request waits a tick for each
+   of the ten before it is read (the peer reads all new mail in one tick).
 Requests that come as soon as the last one is answered are what a mail loop
 looks like, and the program answers only a few of those an hour from one
 sender: so each request comes from an address of its own, all of them the
@@ -53,6 +58,7 @@ def scrambled(text):
 NAME = "Vindi"
 FRIENDS = 10
 WAIT = 120.0  # the most one answer may take before the run is given up
+SEEN_WAIT = 1.0  # how long the news is in the box before the request, when it was seen first
 REFUSALS = ("Request refused.", "Regarding your last message.[Auto reply]")
 SUMMARY = "Please send me a summary of new messages.\n"
 
@@ -89,7 +95,7 @@ class Side:
         self.outbox = outbox
         self.serial = 0
         self.requests = 0
-        self.times = {"request": [], "forward": []}
+        self.times = {"request": [], "forward": [], "seen": []}
 
     def answers(self):
         n = 0
@@ -145,20 +151,25 @@ class Side:
         self.times["request"].append(self.wait_answers(before + 1, t0))
         return before
 
-    def forward(self, k):
+    def forward(self, k, what="forward"):
+        """News round k (its subjects "News k.i"); what: "forward", or "seen"
+        for news that is in the box SEEN_WAIT before the request."""
         before = self.answers()
         earlier = time.time() - 600
         for i in range(FRIENDS):
             self.deliver(mail("Friend %d <friend%d@example.org>" % (i, i), "News %d.%d" % (k, i),
                               "Here is the news, number %d.\n" % i, earlier), earlier)
+        if what == "seen":
+            time.sleep(SEEN_WAIT)
         t0 = time.perf_counter()
         self.deliver(mail("Owner <%s>" % self.next_requester(), "%s, forward %d" % (NAME, k),
                           "Please send me all unread messages.\n", time.time()))
-        self.times["forward"].append(self.wait_answers(before + FRIENDS, t0))
+        self.times[what].append(self.wait_answers(before + FRIENDS, t0))
         return before
 
 
 def check_answers(side, before, expect_forwards, k):
+    """k: the round, or with forwards the news round."""
     time.sleep(0.2)  # a late extra answer (a refusal after the forwards) shows too
     got = side.new_answers(before)
     bad = [s for s, t in got if s in REFUSALS or "refused" in t or "trouble understanding" in t]
@@ -177,7 +188,7 @@ def run_size(work, count, rounds, tick_ms):
     read_box(template, count)
     app = vxassistant.Assistant(os.path.join(base, "vindalex"), "Bench%d" % os.getpid(), NAME, owner=OWNER)
     # The program's tick is in tens of ms.
-    accepted = [requester(n) for n in range(2 * rounds + 2)]
+    accepted = [requester(n) for n in range(3 * rounds + 2)]
     app.registry('[%s\\Korvaneant1]\n"kVRefreshRate"=dword:%08x\n"kVNumAddresses"=dword:%08x\n%s'
                  % (vxassistant.KEY, max(1, tick_ms // 10), len(accepted),
                     "".join('"kVOKAddresses%d"="%s"\n' % (i, scrambled(a)) for i, a in enumerate(accepted))))
@@ -206,16 +217,21 @@ def run_size(work, count, rounds, tick_ms):
             for side in order:
                 before = side.forward(r)
                 check_answers(side, before, True, r)
-            print("box of %d, round %d: request -> answer %.1f ms (peer %.1f ms), forward of %d %.1f ms (peer %.1f ms)"
+            for side in order:
+                before = side.forward(1000 + r, "seen")
+                check_answers(side, before, True, 1000 + r)
+            print("box of %d, round %d: request -> answer %.1f ms (peer %.1f ms), forward of %d %.1f ms (peer %.1f ms), "
+                  "seen first %.1f ms (peer %.1f ms)"
                   % (count, r, ours.times["request"][-1], peer.times["request"][-1], FRIENDS,
-                     ours.times["forward"][-1], peer.times["forward"][-1]), flush=True)
+                     ours.times["forward"][-1], peer.times["forward"][-1], ours.times["seen"][-1],
+                     peer.times["seen"][-1]), flush=True)
     finally:
         peer_proc.kill()
         peer_proc.wait(timeout=30)
         if not app.stop():
             print("the program did not end after WM_CLOSE and was killed")
     return {what: (statistics.median(ours.times[what]), statistics.median(peer.times[what]))
-            for what in ("request", "forward")}
+            for what in ("request", "forward", "seen")}
 
 
 def main():
@@ -231,11 +247,12 @@ def main():
     print()
     print("Medians of %d rounds, mail tick %d ms, load average %s" % (a.rounds, a.tick_ms,
                                                                      " ".join("%.2f" % x for x in os.getloadavg())))
-    print("%-34s %12s %12s %14s" % ("what", "Vindalex ms", "peer ms", "ours / peer"))
+    print("%-42s %12s %12s %14s" % ("what", "Vindalex ms", "peer ms", "ours / peer"))
     for count, r in results.items():
-        for what, label in (("request", "request -> answer"), ("forward", "forward of %d" % FRIENDS)):
+        for what, label in (("request", "request -> answer"), ("forward", "forward of %d" % FRIENDS),
+                            ("seen", "forward of %d seen first" % FRIENDS)):
             ours, peer = r[what]
-            print("%-34s %12.1f %12.1f %13.2fx" % ("%s, box of %d" % (label, count), ours, peer, ours / peer))
+            print("%-42s %12.1f %12.1f %13.2fx" % ("%s, box of %d" % (label, count), ours, peer, ours / peer))
     return 0
 
 

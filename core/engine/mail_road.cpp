@@ -15,7 +15,6 @@
 
 #include <exception>
 #include <map>
-#include <memory>
 #include <string>
 
 CStringList g_DocumentStrings;
@@ -178,7 +177,10 @@ bool LetWaitersInBetweenLines()
 
 // A note on disk naming the mail being answered, from before the mail is
 // marked read until its answer went out. A crash (or an action that threw)
-// in between leaves the note behind, and the next start logs it.
+// in between leaves the note behind, and the next start logs it. It is not
+// flushed: a program that dies leaves what it wrote with the system, and
+// after a power loss the pending list (which is flushed) still brings the
+// request back.
 class AnsweringNote {
 public:
     AnsweringNote(const CString& appPath, const CString& text)
@@ -191,7 +193,6 @@ public:
             return;
         DWORD written = 0;
         ::WriteFile(h, static_cast<const char*>(text), static_cast<DWORD>(text.GetLength()), &written, nullptr);
-        ::FlushFileBuffers(h);
         ::CloseHandle(h);
     }
     ~AnsweringNote()
@@ -494,9 +495,6 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
     // forward rules.
     bool automatic = IsAutomaticMail(OriginatorAddress(*envelope), envelopeSubject);
 
-    std::unique_ptr<AnsweringNote> note;
-    if (!tentative)
-        note = std::make_unique<AnsweringNote>(m_strAppPath, messageID + " \"" + envelopeSubject + "\" from " + address);
     CZLMMapiMessage message;
     if (!m_pSession || m_pSession->ReadMail(messageID, tentative ? MAPI_PEEK : 0, message, nullptr) != 0) {
         if (!tentative) {
@@ -567,8 +565,6 @@ void CRequestEngine::ProcessHelpRequest(CString messageID, CZLMMapiMessage* enve
 {
     if (!m_pSession)
         return;
-    // From here until the help went out the mail counts as read.
-    AnsweringNote note(m_strAppPath, messageID + " \"" + Subject(*envelope) + "\" from " + OriginatorAddress(*envelope));
     {
         CZLMMapiMessage message;
         if (m_pSession->ReadMail(messageID, 0, message, nullptr) == 0)

@@ -84,9 +84,10 @@ int CPendingRequests::Begin(const CString& id)
 {
     int i = IndexOf(id);
     if (i < 0) {
-        if (!Add(id))
-            return 1;  // not noted: carried out once, as without the list
-        i = IndexOf(id);
+        // Listed with its first attempt in one write; when it cannot be
+        // noted it is carried out once, as without the list.
+        Append(id, 1);
+        return 1;
     }
     int& attempts = m_attempts[static_cast<size_t>(i)];
     ++attempts;
@@ -94,14 +95,14 @@ int CPendingRequests::Begin(const CString& id)
     return attempts;
 }
 
-bool CPendingRequests::Add(const CString& id)
+bool CPendingRequests::Add(const CString& id) { return Contains(id) || Append(id, 0); }
+
+bool CPendingRequests::Append(const CString& id, int attempts)
 {
-    if (Contains(id))
-        return true;
     if (m_ids.size() >= MAX_PENDING || !IsPlausibleId(static_cast<const char*>(id)))
         return false;
     m_ids.push_back(id);
-    m_attempts.push_back(0);
+    m_attempts.push_back(attempts);
     if (Save())
         return true;
     m_ids.pop_back();

@@ -38,6 +38,8 @@ public:
 
 private:
     bool Save() const;
+    // Lists a new identifier with its attempts and notes the list on disk.
+    bool Append(const CString& id, int attempts);
     int IndexOf(const CString& id) const;
 
     CString m_path;

@@ -10,7 +10,17 @@ run at once, each on its own copy of the box, with the same mail tick
    (there are none): the time from its landing
    in new/ to its answer in the outbox;
  - ten friends' mails and the owner's "Please send me all unread messages.":
-   the time from the request's landing to the tenth forward in the outbox.
+   the time from the request's landing to the tenth forward in the outbox;
+   the ten land just before the request;
+ - the same with the ten mails in the box a second before the request comes,
+   so both have looked at them before. The program's probe still looks at
+   one unread mail per tick, so in both the request waits a tick for each
+   of the ten before it is read (the peer reads all new mail in one tick).
+Requests that come as soon as the last one is answered are what a mail loop
+looks like, and the program answers only a few of those an hour from one
+sender: so each request comes from an address of its own, all of them the
+owner's (on the accepted list, which trusts them as the owner), and both
+sides answer whoever asked.
 Prints each round, then the medians side by side and ours / peer. Every
 answer of ours is checked: no refusal, no "not understood" reply, the forwards
 are the ten mails.
@@ -35,9 +45,20 @@ sys.path.insert(0, os.path.join(root, "testsupport", "python"))
 import vxassistant  # noqa: E402
 
 OWNER = "vindi@localhost"
+
+
+def requester(n):
+    """The owner's address for the n-th request (0: the profile's own)."""
+    return OWNER if n == 0 else "vindi.%d@localhost" % n
+
+
+def scrambled(text):
+    """An address as the settings store it (each byte rotated left by one, inverted, in hex)."""
+    return "".join("%02X " % (255 - (((b << 1) | (b >> 7)) & 255)) for b in text.encode())
 NAME = "Vindi"
 FRIENDS = 10
 WAIT = 120.0  # the most one answer may take before the run is given up
+SEEN_WAIT = 1.0  # how long the news is in the box before the request, when it was seen first
 REFUSALS = ("Request refused.", "Regarding your last message.[Auto reply]")
 SUMMARY = "Please send me a summary of new messages.\n"
 
@@ -73,7 +94,8 @@ class Side:
         self.maildir = maildir
         self.outbox = outbox
         self.serial = 0
-        self.times = {"request": [], "forward": []}
+        self.requests = 0
+        self.times = {"request": [], "forward": [], "seen": []}
 
     def answers(self):
         n = 0
@@ -118,27 +140,36 @@ class Side:
         got.sort()
         return [(s, t) for _, s, t in got[before:]]
 
+    def next_requester(self):
+        self.requests += 1
+        return requester(self.requests - 1)
+
     def request(self, k):
         before = self.answers()
         t0 = time.perf_counter()
-        self.deliver(mail("Owner <%s>" % OWNER, "%s, request %d" % (NAME, k), SUMMARY, time.time()))
+        self.deliver(mail("Owner <%s>" % self.next_requester(), "%s, request %d" % (NAME, k), SUMMARY, time.time()))
         self.times["request"].append(self.wait_answers(before + 1, t0))
         return before
 
-    def forward(self, k):
+    def forward(self, k, what="forward"):
+        """News round k (its subjects "News k.i"); what: "forward", or "seen"
+        for news that is in the box SEEN_WAIT before the request."""
         before = self.answers()
         earlier = time.time() - 600
         for i in range(FRIENDS):
             self.deliver(mail("Friend %d <friend%d@example.org>" % (i, i), "News %d.%d" % (k, i),
                               "Here is the news, number %d.\n" % i, earlier), earlier)
+        if what == "seen":
+            time.sleep(SEEN_WAIT)
         t0 = time.perf_counter()
-        self.deliver(mail("Owner <%s>" % OWNER, "%s, forward %d" % (NAME, k),
+        self.deliver(mail("Owner <%s>" % self.next_requester(), "%s, forward %d" % (NAME, k),
                           "Please send me all unread messages.\n", time.time()))
-        self.times["forward"].append(self.wait_answers(before + FRIENDS, t0))
+        self.times[what].append(self.wait_answers(before + FRIENDS, t0))
         return before
 
 
 def check_answers(side, before, expect_forwards, k):
+    """k: the round, or with forwards the news round."""
     time.sleep(0.2)  # a late extra answer (a refusal after the forwards) shows too
     got = side.new_answers(before)
     bad = [s for s, t in got if s in REFUSALS or "refused" in t or "trouble understanding" in t]
@@ -157,7 +188,10 @@ def run_size(work, count, rounds, tick_ms):
     read_box(template, count)
     app = vxassistant.Assistant(os.path.join(base, "vindalex"), "Bench%d" % os.getpid(), NAME, owner=OWNER)
     # The program's tick is in tens of ms.
-    app.registry('[%s\\Korvaneant1]\n"kVRefreshRate"=dword:%08x\n' % (vxassistant.KEY, max(1, tick_ms // 10)))
+    accepted = [requester(n) for n in range(3 * rounds + 2)]
+    app.registry('[%s\\Korvaneant1]\n"kVRefreshRate"=dword:%08x\n"kVNumAddresses"=dword:%08x\n%s'
+                 % (vxassistant.KEY, max(1, tick_ms // 10), len(accepted),
+                    "".join('"kVOKAddresses%d"="%s"\n' % (i, scrambled(a)) for i, a in enumerate(accepted))))
     shutil.rmtree(app.maildir)
     shutil.copytree(template, app.maildir)
     peer_dir = os.path.join(base, "peer")
@@ -168,7 +202,7 @@ def run_size(work, count, rounds, tick_ms):
     peer = Side("Python peer", os.path.join(peer_dir, "Maildir"), os.path.join(peer_dir, "Outbox"))
     ready = os.path.join(peer_dir, "ready")
     peer_proc = subprocess.Popen([sys.executable, os.path.join(root, "core", "engine", "bench", "forward_peer.py"),
-                                  peer.maildir, peer.outbox, OWNER, NAME, str(tick_ms), ready])
+                                  peer.maildir, peer.outbox, ",".join(accepted), NAME, str(tick_ms), ready])
     app.start()
     try:
         # Warm: both have started and answered once before anything is timed.
@@ -183,16 +217,21 @@ def run_size(work, count, rounds, tick_ms):
             for side in order:
                 before = side.forward(r)
                 check_answers(side, before, True, r)
-            print("box of %d, round %d: request -> answer %.1f ms (peer %.1f ms), forward of %d %.1f ms (peer %.1f ms)"
+            for side in order:
+                before = side.forward(1000 + r, "seen")
+                check_answers(side, before, True, 1000 + r)
+            print("box of %d, round %d: request -> answer %.1f ms (peer %.1f ms), forward of %d %.1f ms (peer %.1f ms), "
+                  "seen first %.1f ms (peer %.1f ms)"
                   % (count, r, ours.times["request"][-1], peer.times["request"][-1], FRIENDS,
-                     ours.times["forward"][-1], peer.times["forward"][-1]), flush=True)
+                     ours.times["forward"][-1], peer.times["forward"][-1], ours.times["seen"][-1],
+                     peer.times["seen"][-1]), flush=True)
     finally:
         peer_proc.kill()
         peer_proc.wait(timeout=30)
         if not app.stop():
             print("the program did not end after WM_CLOSE and was killed")
     return {what: (statistics.median(ours.times[what]), statistics.median(peer.times[what]))
-            for what in ("request", "forward")}
+            for what in ("request", "forward", "seen")}
 
 
 def main():
@@ -208,11 +247,12 @@ def main():
     print()
     print("Medians of %d rounds, mail tick %d ms, load average %s" % (a.rounds, a.tick_ms,
                                                                      " ".join("%.2f" % x for x in os.getloadavg())))
-    print("%-34s %12s %12s %14s" % ("what", "Vindalex ms", "peer ms", "ours / peer"))
+    print("%-42s %12s %12s %14s" % ("what", "Vindalex ms", "peer ms", "ours / peer"))
     for count, r in results.items():
-        for what, label in (("request", "request -> answer"), ("forward", "forward of %d" % FRIENDS)):
+        for what, label in (("request", "request -> answer"), ("forward", "forward of %d" % FRIENDS),
+                            ("seen", "forward of %d seen first" % FRIENDS)):
             ours, peer = r[what]
-            print("%-34s %12.1f %12.1f %13.2fx" % ("%s, box of %d" % (label, count), ours, peer, ours / peer))
+            print("%-42s %12.1f %12.1f %13.2fx" % ("%s, box of %d" % (label, count), ours, peer, ours / peer))
     return 0
 
 

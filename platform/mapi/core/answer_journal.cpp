@@ -1,6 +1,7 @@
 #include "answer_journal.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "mail_os.h"
 
@@ -20,19 +21,19 @@ void Mix(uint64_t& h, const std::string& s) {
     }
 }
 
-// Whether line (without its end) begins with word followed by a blank.
+// Whether a line of the journal has word as its field. A last line without
+// its end was cut short by a crash while it was added: it notes nothing.
 bool LineHasWord(const std::string& text, const std::string& word, size_t field) {
+    const std::string_view all(text);
     size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
+    while (start < all.size()) {
+        const size_t end = all.find('\n', start);
+        if (end == std::string_view::npos) break;
+        const std::string_view line = all.substr(start, end - start);
         // field 0: the key (before the last blank); field 1: the file name (after it)
         const size_t blank = line.rfind(' ');
-        if (blank != std::string::npos) {
-            const std::string part = field == 0 ? line.substr(0, blank) : line.substr(blank + 1);
-            if (part == word) return true;
-        }
+        if (blank != std::string_view::npos && (field == 0 ? line.substr(0, blank) : line.substr(blank + 1)) == word)
+            return true;
         start = end + 1;
     }
     return false;
@@ -46,20 +47,38 @@ std::string AnswerJournal::Read() const {
     return text;
 }
 
-bool AnswerJournal::Has(const std::string& key) const { return !key.empty() && LineHasWord(Read(), key, 0); }
+bool AnswerJournal::Has(const std::string& key) const {
+    if (key.empty()) return false;
+    m_read = Read();
+    m_haveRead = true;
+    return LineHasWord(m_read, key, 0);
+}
 
 bool AnswerJournal::Noted(const std::string& fileName) const {
     return !fileName.empty() && LineHasWord(Read(), fileName, 1);
 }
 
 bool AnswerJournal::Note(const std::string& key, const std::string& fileName) const {
-    std::string text = Read();
-    text += key + " " + fileName + "\n";
+    const bool known = m_haveRead;
+    std::string text = known ? std::move(m_read) : Read();
+    m_read.clear();
+    m_haveRead = false;
+    const std::string line = key + " " + fileName + "\n";
+    const auto wholeLines = [](const std::string& t) { return t.rfind('\n') == std::string::npos ? 0 : t.rfind('\n') + 1; };
+    // Added at the end: one small write.
+    if (wholeLines(text) == text.size() && text.size() + line.size() <= kMaxBytes)
+        return os::AppendToFile(m_path, line);
+    // Rewritten from the journal as it is now, not as Has read it.
+    if (known) text = Read();
+    // A line a crash cut short names nothing: it goes, rather than be ended
+    // and read as a key with a name it never had. Past the bound the older
+    // half goes too. Written aside and moved over the journal, never half of one.
+    text.resize(wholeLines(text));
+    text += line;
     if (text.size() > kMaxBytes) {
         size_t cut = text.find('\n', text.size() - kMaxBytes / 2);
         text = cut == std::string::npos ? std::string() : text.substr(cut + 1);
     }
-    // Written aside and moved over the journal: never half of one.
     const std::string tmp = m_path + ".tmp";
     os::RemoveFile(tmp);
     if (!os::CreateNewFile(tmp, text)) return false;

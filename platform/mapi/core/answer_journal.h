@@ -21,7 +21,8 @@ public:
     // Whether an answer of this key was noted.
     bool Has(const std::string& key) const;
     // Notes the key with the name of the file that carries the answer, before
-    // the file is delivered. False when it could not be noted.
+    // the file is delivered. False when it could not be noted. Right after
+    // Has, on the same object, it takes the journal as Has read it.
     bool Note(const std::string& key, const std::string& fileName) const;
     // Whether a file of this name was noted (an answer to deliver, not drop).
     bool Noted(const std::string& fileName) const;
@@ -29,6 +30,8 @@ public:
 private:
     std::string Read() const;
     std::string m_path;
+    mutable std::string m_read;   // what Has read, for the Note that follows it
+    mutable bool m_haveRead = false;
 };
 
 // What an answer says and to whom, as a hash in hex (the date and message id left out).

@@ -24,13 +24,18 @@ bool ListFiles(const std::string& dir, std::vector<FileEntry>& out);
 // of unknown kind may be in. False when the folder cannot be read.
 bool ListNames(const std::string& dir, std::vector<std::string>& out);
 bool IsDirectory(const std::string& path);
-// Last-write time of a file or folder (100-ns ticks since 1970). False when it does not exist.
-bool ModifiedTime(const std::string& path, int64_t& ticks);
+// Last-write time of a file or folder (100-ns ticks since 1970), and its size
+// when asked. False when it does not exist.
+bool ModifiedTime(const std::string& path, int64_t& ticks, int64_t* size = nullptr);
 bool MakeDirectory(const std::string& path);   // true when it exists afterwards
 // Reads at most limit bytes; false when the file cannot be opened or read.
 bool ReadFile(const std::string& path, std::string& out, size_t limit);
-// Creates a new file (fails when it exists), writes and flushes it.
-bool CreateNewFile(const std::string& path, const std::string& bytes);
+// Creates a new file (fails when it exists), writes and, unless told not to,
+// flushes it to the disk (what must outlive a power loss).
+bool CreateNewFile(const std::string& path, const std::string& bytes, bool flush = true);
+// Adds bytes at the end of a file (created when missing) and flushes it to
+// the disk. False when it could not be written whole.
+bool AppendToFile(const std::string& path, const std::string& bytes);
 // Moves a file; replace=false fails when the target exists.
 bool RenameFile(const std::string& from, const std::string& to, bool replace);
 bool RemoveFile(const std::string& path);

@@ -55,10 +55,11 @@ bool IsDirectory(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool ModifiedTime(const std::string& path, int64_t& ticks) {
+bool ModifiedTime(const std::string& path, int64_t& ticks, int64_t* size) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return false;
     ticks = int64_t(st.st_mtim.tv_sec) * 10000000 + st.st_mtim.tv_nsec / 100;
+    if (size) *size = int64_t(st.st_size);
     return true;
 }
 
@@ -85,7 +86,7 @@ bool ReadFile(const std::string& path, std::string& out, size_t limit) {
     return ok;
 }
 
-bool CreateNewFile(const std::string& path, const std::string& bytes) {
+bool CreateNewFile(const std::string& path, const std::string& bytes, bool flush) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0) return false;
     size_t done = 0;
@@ -99,10 +100,25 @@ bool CreateNewFile(const std::string& path, const std::string& bytes) {
         }
         done += size_t(n);
     }
-    bool ok = fsync(fd) == 0;
+    bool ok = !flush || fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (!ok) unlink(path.c_str());
     return ok;
+}
+
+bool AppendToFile(const std::string& path, const std::string& bytes) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (fd < 0) return false;
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += size_t(n);
+    }
+    ok = fsync(fd) == 0 && ok;
+    return close(fd) == 0 && ok;
 }
 
 bool RenameFile(const std::string& from, const std::string& to, bool replace) {

@@ -125,6 +125,26 @@ std::string Maildir::PathOf(const StoredMessage& m) const {
     return os::Join(os::Join(m_root, m.folder), m.fileName);
 }
 
+bool Maildir::ReadFile(const StoredMessage& m, std::string& out, size_t limit) const {
+    constexpr int64_t kKeptBytes = 256 * 1024;
+    const std::string path = PathOf(m);
+    int64_t modified = 0, size = 0;
+    if (!os::ModifiedTime(path, modified, &size)) return false;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        if (m_kept.path == path && m_kept.modified == modified && m_kept.size == size && size <= int64_t(limit)) {
+            out = m_kept.bytes;
+            return true;
+        }
+    }
+    if (!os::ReadFile(path, out, limit)) return false;
+    if (size <= kKeptBytes && int64_t(out.size()) == size) {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_kept = KeptFile{path, modified, size, out};
+    }
+    return true;
+}
+
 bool Maildir::MarkSeen(const StoredMessage& m) const {
     if (m.Seen() && m.folder == "cur") return true;
     std::string flags = m.flags + "S";

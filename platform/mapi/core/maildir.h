@@ -59,6 +59,11 @@ public:
     FindResult FindNext(const std::string& seed, bool unreadOnly, std::string& id) const;
 
     std::string PathOf(const StoredMessage& m) const;
+    // Reads a message's file, at most limit bytes; false when it cannot be
+    // read. The last small message read is kept while its file is unchanged
+    // (same time and size), so that a message read twice in a row (peeked
+    // at, then read) is opened once.
+    bool ReadFile(const StoredMessage& m, std::string& out, size_t limit) const;
     // Adds the seen flag, moving the message from new/ to cur/ ("unique:2,S").
     bool MarkSeen(const StoredMessage& m) const;
 
@@ -92,6 +97,12 @@ private:
     mutable std::mutex m_lock;   // guards the kept listing
     std::unique_ptr<MaildirIndex> m_index;
     mutable unsigned m_plainListings = 0;
+    struct KeptFile {
+        std::string path;
+        int64_t modified = 0, size = -1;
+        std::string bytes;
+    };
+    mutable KeptFile m_kept;   // guarded by m_lock
 };
 
 } // namespace vxmail

@@ -93,9 +93,13 @@ bool MaildirIndex::Update(Folder& f, int64_t modified, int64_t now) {
     // Unchanged since the listing (the store's own moves, or a message found
     // gone): only a change within the same stamp is left to find.
     const bool recheck = (f.state == State::Patched || f.state == State::Settled) && modified == f.stamp;
-    if (!recheck && Fine(modified) && now >= modified && now - modified <= kFineSettleTicks) {
+    const bool large = f.state == State::Unlisted || f.files.size() > kQuickListFiles;
+    if (!recheck && large && Fine(modified) && now >= modified && now - modified <= kFineSettleTicks) {
         // Changed a moment ago: a listing made once the stamp has passed holds
         // every change the stamp stands for, so it is made once, not again.
+        // A folder of a few files (new/, where mail lands) is listed at once
+        // instead, and again on each call until it settles: cheaper than the
+        // wait, which every request that lands would pay.
         os::Pause(unsigned((modified + kFineSettleTicks - now) / 10000) + 1);
         if (!os::ModifiedTime(os::Join(m_root, f.name), modified)) return false;
     }

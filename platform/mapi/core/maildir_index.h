@@ -15,7 +15,8 @@
 // of a second, kSettleTicks where they come in whole seconds); a finely
 // stamped folder that has just changed is waited for that long (two
 // hundredths of a second) and listed once, a coarsely stamped one is listed
-// on every call until it settles.
+// on every call until it settles, as is a folder of a few files (the wait
+// would cost more than the listings).
 // A move made through this store (marking a message seen) updates the listing
 // in place and takes the folders' new times as its own, listing nothing. What
 // such a move could hide is another program's change within the same stamp;
@@ -49,6 +50,8 @@ public:
     // Two clock ticks of a kernel that stamps at 100 Hz, the coarsest of the
     // fine stamps: a request that lands waits no longer for its listing.
     static constexpr int64_t kFineSettleTicks = 200000LL;      // 20 ms
+    // A folder of at most this many files is cheaper to list again than to wait for.
+    static constexpr size_t kQuickListFiles = 100;
 
     explicit MaildirIndex(std::string root) : m_root(std::move(root)) {}
     MaildirIndex(const MaildirIndex&) = delete;

@@ -18,7 +18,7 @@ StoredReadResult ReadStoredMessage(const Maildir& store, const std::string& id, 
     // One byte beyond the bound tells a message too large to read whole.
     for (int attempt = 0; attempt < 3 && !read; ++attempt) {
         if (!store.Locate(id, out.stored)) return StoredReadResult::NotFound;
-        read = os::ReadFile(store.PathOf(out.stored), raw, want);
+        read = store.ReadFile(out.stored, raw, want);
     }
     if (!read) return StoredReadResult::Failure;
     out.tooLarge = !envelopeOnly && raw.size() > limit;

@@ -274,13 +274,19 @@ struct AgedBox {
         return os::Join(Folder(folder), name);
     }
     void Put(const std::string& folder, const std::string& name) {
-        EXPECT_TRUE(os::CreateNewFile(Path(folder, name), "Subject: " + name + "\r\n\r\nbody\r\n"));
+        EXPECT_TRUE(os::CreateNewFile(Path(folder, name), "Subject: " + name + "\r\n\r\nbody\r\n", false));
     }
     // Only a folder that changed: aging the other one would change its time too.
     void Age(const char* folder) { ::Age(os::Join(dir.path(), folder)); }
     testsupport::TempDir dir;
     std::unique_ptr<FrozenClock> clock;
 };
+
+// More files in new/ than are listed again rather than waited for.
+void FillNew(AgedBox& b) {
+    for (size_t i = 0; i <= MaildirIndex::kQuickListFiles; ++i) b.Put("new", "90." + std::to_string(i) + ".host");
+    b.Age("new");
+}
 
 // A session keeps its listing: a request lists only the folders that changed
 // since the session's last call, whatever the size of the box.
@@ -326,15 +332,26 @@ TEST(MaildirListing, FolderListingsPerRequest) {
              EXPECT_EQ(found, 3);
          },
          0},
-        {"a request just after new mail arrived: new/ is listed once",
-         [](AgedBox& b) { b.Put("new", "105.f.host"); }, Request, 1},
-        {"a finely stamped folder changed a moment ago is listed once, not on every call",
+        {"a request just after new mail arrived in a large new/: new/ is listed once",
+         [](AgedBox& b) { b.Put("new", "105.f.host"); }, Request, 1, FillNew},
+        {"a finely stamped large folder changed a moment ago is listed once, not on every call",
          [](AgedBox& b) { b.Put("new", "105.f.host"); },
          [](const Maildir& s) {
              std::string id;
              for (int i = 0; i < 3; ++i) EXPECT_EQ(s.FindNext("", true, id), FindResult::Found);
          },
-         1},
+         1, FillNew},
+        {"a finely stamped folder of a few files changed a moment ago is listed at once, and on each call until it settles",
+         [](AgedBox& b) {
+             b.Put("new", "105.f.host");
+             b.clock = std::make_unique<FrozenClock>(TimeOf(b.Folder("new")) + MaildirIndex::kFineSettleTicks / 2);
+         },
+         [](const Maildir& s) {
+             std::string id;
+             for (int i = 0; i < 3; ++i) EXPECT_EQ(s.FindNext("104.e.host", true, id), FindResult::Found);
+             EXPECT_EQ(id, "105.f.host");
+         },
+         3},
         {"a coarsely stamped folder changed within its last second is listed on every call",
          [](AgedBox& b) {
              b.Put("new", "105.f.host");
@@ -720,6 +737,81 @@ TEST_F(MaildirTest, AnswersNotedBeforeDeliveryGoOutOnceAcrossAKill) {
     EXPECT_FALSE(os::ModifiedTime(Path("tmp", finished), t));
     EXPECT_FALSE(os::ModifiedTime(Path("tmp", partial), t));
     EXPECT_FALSE(os::ModifiedTime(Path("new", partial), t));
+}
+
+// The journal grows by a line per answer. A line a crash cut short (no end)
+// names no answer, and the next line is not run into it; past its bound the
+// older half goes, and what was noted last stays.
+TEST_F(MaildirTest, AnswerJournalReadsOnlyWholeLinesAndKeepsItsNewest) {
+    const std::string path = os::Join(dir.path(), "Answers.txt");
+    AnswerJournal journal(path);
+    ASSERT_TRUE(os::CreateNewFile(path, "r1 aaaa#0 1700.P1Q1.h\nr2 bbbb#0 1700.P1Q2.h", false));
+    EXPECT_TRUE(journal.Has("r1 aaaa#0"));
+    EXPECT_TRUE(journal.Noted("1700.P1Q1.h"));
+    EXPECT_FALSE(journal.Has("r2 bbbb#0"));
+    EXPECT_FALSE(journal.Noted("1700.P1Q2.h"));
+    ASSERT_TRUE(journal.Note("r3 cccc#0", "1700.P1Q3.h"));
+    EXPECT_TRUE(journal.Has("r3 cccc#0"));
+    EXPECT_TRUE(journal.Noted("1700.P1Q3.h"));
+    EXPECT_FALSE(journal.Has("r2 bbbb#0"));
+    EXPECT_FALSE(journal.Noted("1700.P1Q2.h"));
+    EXPECT_TRUE(journal.Has("r1 aaaa#0"));
+
+    // Enough lines to pass the bound once.
+    const std::string pad(4000, 'x');
+    const size_t n = AnswerJournal::kMaxBytes / pad.size() + 2;
+    for (size_t i = 0; i < n; ++i) ASSERT_TRUE(journal.Note("r" + std::to_string(i) + pad, "f" + std::to_string(i)));
+    ASSERT_TRUE(journal.Note("last" + pad, "flast"));
+    ASSERT_TRUE(journal.Note("after" + pad, "fafter"));
+    std::string text;
+    ASSERT_TRUE(os::ReadFile(path, text, AnswerJournal::kMaxBytes * 2));
+    EXPECT_LE(text.size(), AnswerJournal::kMaxBytes);
+    EXPECT_FALSE(journal.Has("r1 aaaa#0"));
+    EXPECT_TRUE(journal.Has("r" + std::to_string(n - 1) + pad));
+    EXPECT_TRUE(journal.Noted("flast"));
+    EXPECT_TRUE(journal.Noted("fafter"));
+    int64_t t = 0;
+    EXPECT_FALSE(os::ModifiedTime(path + ".tmp", t));
+}
+
+// A message read twice in a row comes from the kept copy only while its file
+// is as it was: another program's new content (of another size, or written
+// later) is read afresh, and the bound of a read still holds.
+TEST_F(MaildirTest, AMessageReadAgainIsItsFileAsItIsNow) {
+    struct Case {
+        const char* what;
+        std::string again;   // the file's new content ("" : left as it is)
+        int64_t later;       // ticks added to the file's time
+        size_t limit;        // of the second read
+        std::string expected;
+    };
+    const std::string first = "Subject: one\r\n\r\nfirst\r\n";
+    const Case cases[] = {
+        {"unchanged", "", 0, 1000, first},
+        {"unchanged, read within a smaller bound", "", 0, 10, first.substr(0, 10)},
+        {"written again, longer, at the same time", first + "more\r\n", 0, 1000, first + "more\r\n"},
+        {"written again, as long, later", "Subject: one\r\n\r\nfirsT\r\n", 10000000, 1000,
+         "Subject: one\r\n\r\nfirsT\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string id;
+        ASSERT_TRUE(store.Deliver(first, false, "", id));
+        StoredMessage m;
+        ASSERT_TRUE(store.Locate(id, m));
+        std::string bytes;
+        ASSERT_TRUE(store.ReadFile(m, bytes, 1000));
+        ASSERT_EQ(bytes, first);
+        const std::string path = store.PathOf(m);
+        const int64_t was = TimeOf(path);
+        if (!c.again.empty()) {
+            ASSERT_TRUE(os::RemoveFile(path));
+            ASSERT_TRUE(os::CreateNewFile(path, c.again, false));
+        }
+        SetTime(path, was + c.later);
+        ASSERT_TRUE(store.ReadFile(m, bytes, c.limit));
+        EXPECT_EQ(bytes, c.expected);
+    }
 }
 
 TEST(AnswerTags, OnlyPlainPrintableTagsCount) {

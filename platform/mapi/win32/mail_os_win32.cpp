@@ -65,10 +65,11 @@ bool IsDirectory(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool ModifiedTime(const std::string& path, int64_t& ticks) {
+bool ModifiedTime(const std::string& path, int64_t& ticks, int64_t* size) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
     ticks = Ticks(data.ftLastWriteTime);
+    if (size) *size = int64_t(uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow);
     return true;
 }
 
@@ -92,7 +93,7 @@ bool ReadFile(const std::string& path, std::string& out, size_t limit) {
     return ok;
 }
 
-bool CreateNewFile(const std::string& path, const std::string& bytes) {
+bool CreateNewFile(const std::string& path, const std::string& bytes, bool flush) {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     size_t done = 0;
@@ -103,10 +104,20 @@ bool CreateNewFile(const std::string& path, const std::string& bytes) {
         if (!WriteFile(h, bytes.data() + done, chunk, &wrote, nullptr) || wrote == 0) { ok = false; break; }
         done += wrote;
     }
-    ok = FlushFileBuffers(h) && ok;
+    if (flush) ok = FlushFileBuffers(h) && ok;
     ok = CloseHandle(h) && ok;
     if (!ok) DeleteFileA(path.c_str());
     return ok;
+}
+
+bool AppendToFile(const std::string& path, const std::string& bytes) {
+    HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD wrote = 0;
+    bool ok = WriteFile(h, bytes.data(), DWORD(bytes.size()), &wrote, nullptr) && wrote == bytes.size();
+    ok = FlushFileBuffers(h) && ok;
+    return CloseHandle(h) && ok;
 }
 
 bool RenameFile(const std::string& from, const std::string& to, bool replace) {
@@ -151,10 +162,14 @@ int64_t FromLocalTime(const CivilTime& c) {
 }
 
 std::string HostName() {
-    char buf[MAX_COMPUTERNAME_LENGTH + 1] = {};
-    DWORD n = sizeof buf;
-    if (!GetComputerNameA(buf, &n)) return "localhost";
-    return buf;
+    // Asked once: every message's unique name carries it, and a computer is
+    // renamed only across a restart.
+    static const std::string name = [] {
+        char buf[MAX_COMPUTERNAME_LENGTH + 1] = {};
+        DWORD n = sizeof buf;
+        return GetComputerNameA(buf, &n) ? std::string(buf) : std::string("localhost");
+    }();
+    return name;
 }
 
 unsigned ProcessId() { return unsigned(GetCurrentProcessId()); }

@@ -69,7 +69,7 @@ bool WriteTempFile(const std::string& fileName, const std::string& data, std::st
         char prefix[40];
         std::snprintf(prefix, sizeof prefix, "vxm%lx-%x_", GetCurrentProcessId(), g_tempCounter++);
         path = std::string(dir) + prefix + name;
-        if (os::CreateNewFile(path, data)) return true;
+        if (os::CreateNewFile(path, data, false)) return true;   // a copy for the caller: no need to outlive a crash
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
     }
     return false;

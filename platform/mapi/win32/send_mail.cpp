@@ -141,7 +141,6 @@ std::string AnswerKey(const std::string& tag, const OutgoingMessage& m) {
 // a named request is noted as it is queued and not queued a second time.
 ULONG Deliver(const Session& s, OutgoingMessage& m, const std::vector<std::string>& envelope) {
     Maildir outbox(s.profile.outbox);
-    if (!outbox.Exists() && !outbox.Create()) return MAPI_E_FAILURE;
     const std::string tag = AnsweringTag();
     const std::string key = tag.empty() ? std::string() : AnswerKey(tag, m);
     AnswerJournal journal(os::Join(s.profile.outbox, kAnswerJournal));
@@ -150,7 +149,13 @@ ULONG Deliver(const Session& s, OutgoingMessage& m, const std::vector<std::strin
     std::string stored = ComposeMessage(m);
     std::string id;
     auto note = [&](const std::string& unique) { return key.empty() || journal.Note(key, unique); };
-    if (!outbox.Deliver(stored, false, "", id, note)) return MAPI_E_DISK_FULL;
+    // The outbox's folders are made when a delivery finds them missing, not
+    // looked for before each one.
+    if (!outbox.Deliver(stored, false, "", id, note)) {
+        if (outbox.Exists()) return MAPI_E_DISK_FULL;
+        if (!outbox.Create()) return MAPI_E_FAILURE;
+        if (!outbox.Deliver(stored, false, "", id, note)) return MAPI_E_DISK_FULL;
+    }
     if (s.profile.smtpHost.empty() || envelope.empty()) return SUCCESS_SUCCESS;
     StartDelivery(s.profile, id);
     if (!s.implicit) return SUCCESS_SUCCESS;

@@ -528,6 +528,47 @@ class HeldConnections(unittest.TestCase):
                 c.close()
 
 
+    def test_peers_that_do_not_read_a_cached_file_hold_no_one_else(self):
+        # A file the cache holds is answered by the thread that took the
+        # connection: more peers than those threads ask for it with a small
+        # receive window and do not read, and others are still answered.
+        data = os.urandom(60 * 1024)
+        path = self.site.path("PlaceWebsiteFilesHere", "sixty.bin")
+        with open(path, "wb") as f:
+            f.write(data)
+        old = time.time() - 3600  # settled: the cache keeps it
+        os.utime(path, (old, old))
+        s, _, body = curl(self.site.base + "/sixty.bin")
+        self.assertEqual((s, body == data), (200, True))
+        stalled = []
+        try:
+            for _ in range(6):
+                c = socket.socket()
+                c.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 2048)
+                c.settimeout(30)
+                c.connect(("127.0.0.1", self.site.port))
+                c.sendall(b"GET /sixty.bin HTTP/1.0\r\n\r\n")
+                stalled.append(c)
+            time.sleep(0.5)
+            for _ in range(3):
+                s, _, body = curl(self.site.base + "/index.html")
+                self.assertEqual((s, body), (200, b"<html>public index</html>"))
+            # Each stalled peer still gets its whole answer once it reads.
+            for c in stalled:
+                chunks = []
+                while True:
+                    piece = c.recv(65536)
+                    if not piece:
+                        break
+                    chunks.append(piece)
+                head, _, got = b"".join(chunks).partition(b"\r\n\r\n")
+                self.assertTrue(head.startswith(b"HTTP/1.0 200 "), head[:60])
+                self.assertTrue(got == data, "a stalled peer's answer came back changed (%d bytes)" % len(got))
+        finally:
+            for c in stalled:
+                c.close()
+
+
 class HostAndOrigin(unittest.TestCase):
     """Only requests under the server's own names, and forms only from its own
     pages: a page of another site that points its name at this machine (DNS

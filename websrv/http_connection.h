@@ -29,6 +29,7 @@ struct CHttpConnection {
     bool readable = false, writable = false;  // set by the tending thread's wait
     bool tryNow = false;                      // an answer not tried yet: sent without a wait first
     bool needsRoom = false;                   // came while the bound was reached: room is made for it
+    bool blocking = false;                    // not yet made non-blocking (fresh from accept)
     // The answer's progress deadline counts from its last progress, or from
     // the time it was held back to.
     ULONGLONG ProgressSince() const { return std::max(lastProgress, response.notBefore); }
@@ -49,6 +50,10 @@ SendResult SendPending(CHttpConnection& c);
 // gone (reset the connection).
 bool PeerOf(SOCKET s, sockaddr_in& peer);
 
+// Makes the connection's socket non-blocking if it is not yet; false when
+// that fails (the connection is then of no use).
+bool MakeNonBlocking(CHttpConnection& c);
+
 // What an acceptor and the tending thread do with a connection's request,
 // each with a client object of its own for the answers it gives at once.
 class CRequestIntake {
@@ -58,9 +63,14 @@ public:
     // only within the bound and is left as read otherwise, for the tending
     // thread to make room for it.
     CRequestIntake(const std::shared_ptr<CHttpListenerState>& state, int bound, bool holdsRoom);
+    ~CRequestIntake();
     // Reads what has come; true when the connection is done with (closed,
     // answered or handed to a worker) and the pointer is empty.
     bool ReadSome(std::unique_ptr<CHttpConnection>& c);
+    // The first read of a connection fresh from accept, whose socket still
+    // blocks: what came with the connection, without waiting for more. As
+    // ReadSome; a connection left in the pointer is non-blocking by then.
+    bool FirstRead(std::unique_ptr<CHttpConnection>& c);
     // A whole request: answered here when it can be, else queued for a
     // worker. True when the pointer is empty (queued, or answered and
     // closed); false when the answer waits in it for the peer to take it,
@@ -69,9 +79,13 @@ public:
 
 private:
     std::shared_ptr<CHttpListenerState> m_state;
+    // A whole answer in hand goes out on a blocking socket in one send when
+    // the socket's buffer surely takes it all at once.
+    SendResult SendFirst(CHttpConnection& c);
     std::unique_ptr<CHttpClient> m_quick;
     int m_bound;
     bool m_holdsRoom;
+    HANDLE m_readDone;  // the first read's completion
     char m_buffer[8192];
 };
 

@@ -80,12 +80,48 @@ SendResult SendPending(CHttpConnection& c)
     }
 }
 
+bool MakeNonBlocking(CHttpConnection& c)
+{
+    if (!c.blocking)
+        return true;
+    u_long on = 1;
+    if (::ioctlsocket(c.socket, FIONBIO, &on) != 0)
+        return false;
+    c.blocking = false;
+    return true;
+}
+
 CRequestIntake::CRequestIntake(const std::shared_ptr<CHttpListenerState>& state, int bound, bool holdsRoom)
-    : m_state(state), m_bound(bound), m_holdsRoom(holdsRoom)
+    : m_state(state), m_bound(bound), m_holdsRoom(holdsRoom),
+      m_readDone(::CreateEventA(nullptr, TRUE, FALSE, nullptr))
 {
     HttpClientFactory factory = state->settings.m_pClientFactory;
     m_quick.reset(factory ? factory() : new CHttpClient);
     m_quick->SetServer(state);
+}
+
+CRequestIntake::~CRequestIntake()
+{
+    if (m_readDone)
+        ::CloseHandle(m_readDone);
+}
+
+SendResult CRequestIntake::SendFirst(CHttpConnection& c)
+{
+    const CHttpResponse& r = c.response;
+    if (c.blocking && r.file == INVALID_HANDLE_VALUE && r.notBefore == 0 && r.data.size() <= m_state->sureSendBytes) {
+        // Nothing has been sent on this connection yet: the buffer takes it
+        // all at once, whatever the peer does.
+        const int n = r.data.empty() ? 0 : ::send(c.socket, r.data.data(), static_cast<int>(r.data.size()), 0);
+        if (n < 0 || static_cast<std::size_t>(n) != r.data.size())
+            return SEND_FAILED;
+        c.sent = r.data.size();
+        c.lastProgress = ::GetTickCount64();
+        return SEND_DONE;
+    }
+    if (!MakeNonBlocking(c))
+        return SEND_FAILED;
+    return SendPending(c);
 }
 
 bool CRequestIntake::Dispatch(std::unique_ptr<CHttpConnection>& c)
@@ -104,8 +140,9 @@ bool CRequestIntake::Dispatch(std::unique_ptr<CHttpConnection>& c)
         if (!m_holdsRoom && m_state->connections > m_bound)
             return false;
         // A worker's request may depend on who asks (a session, the owner,
-        // the login limit): one whose peer has gone is dropped.
-        if (PeerOf(c->socket, c->peer)) {
+        // the login limit): one whose peer has gone is dropped. A worker
+        // never waits on its peer: the socket must not block.
+        if (MakeNonBlocking(*c) && PeerOf(c->socket, c->peer)) {
             c->queued = ::GetTickCount64();
             std::lock_guard<std::mutex> guard(m_state->lock);
             m_state->queue.push_back(std::move(c));
@@ -119,7 +156,7 @@ bool CRequestIntake::Dispatch(std::unique_ptr<CHttpConnection>& c)
     c->state = CHttpConnection::Sending;
     c->sent = 0;
     c->lastProgress = ::GetTickCount64();
-    const SendResult sent = SendPending(*c);
+    const SendResult sent = SendFirst(*c);
     // Logged once it is on its way (the peer's address costs Wine a round
     // trip the client need not wait for), and after the close when it went
     // whole (a client that reads to the end waits for that); a peer that
@@ -145,6 +182,46 @@ bool CRequestIntake::ReadSome(std::unique_ptr<CHttpConnection>& c)
         return false;
     c.reset();  // closed or failed before the request was whole
     return true;
+}
+
+bool CRequestIntake::FirstRead(std::unique_ptr<CHttpConnection>& c)
+{
+    // Overlapped, so that it does not wait: what came with the connection is
+    // taken at once; when nothing has come yet the read is called off.
+    WSAOVERLAPPED ov = {};
+    ov.hEvent = m_readDone;
+    WSABUF piece = {static_cast<u_long>(sizeof m_buffer), m_buffer};
+    DWORD got = 0, flags = 0;
+    bool read = m_readDone && ::WSARecv(c->socket, &piece, 1, &got, &flags, &ov, nullptr) == 0;
+    if (m_readDone && !read && ::WSAGetLastError() == WSA_IO_PENDING) {
+        // The overlapped block lives on this stack: the read must be over
+        // before it goes, and a cancelled read ends at once. What came just
+        // before the cancel is kept.
+        ::CancelIoEx(reinterpret_cast<HANDLE>(c->socket), &ov);
+        read = ::WSAGetOverlappedResult(c->socket, &ov, &got, TRUE, &flags) != FALSE;
+        if (!read && ::WSAGetLastError() != WSA_OPERATION_ABORTED) {
+            c.reset();
+            return true;
+        }
+    } else if (!read) {
+        c.reset();  // failed: reset by the peer, or out of resources
+        return true;
+    }
+    if (read) {
+        if (got == 0) {
+            c.reset();  // closed before it asked for anything
+            return true;
+        }
+        if (c->reader.Feed(m_buffer, got) != websrv::RequestReader::NeedMore)
+            return Dispatch(c);
+    }
+    // The rest of the request is read by the tending thread, which never
+    // waits on one client.
+    if (!MakeNonBlocking(*c)) {
+        c.reset();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace websrv_connections
@@ -248,19 +325,20 @@ void CHttpServer::Accept(const std::shared_ptr<CHttpListenerState>& state)
                 ::Sleep(10);
             continue;
         }
-        // No thread may wait on one client: its socket never blocks.
-        u_long on = 1;
-        if (::ioctlsocket(s, FIONBIO, &on) != 0) {
-            ::closesocket(s);
-            continue;
-        }
+        // No thread may wait on one client: the socket stays as accepted
+        // (blocking) only while the acceptor reads what came with it and
+        // sends an answer its buffer takes whole; otherwise it is made
+        // non-blocking first.
         auto c = std::make_unique<CHttpConnection>(*state, s);
+        c->blocking = true;
         // The request has usually come with the connection: answered at once
         // (or queued for a worker within the bound) it takes no room among
         // the connections that wait, so a crowd of idle ones never stands in
         // its way.
-        if (intake.ReadSome(c))
+        if (intake.FirstRead(c))
             continue;
+        if (!MakeNonBlocking(*c))
+            continue;  // closed with the pointer
         // Past the bound the tending thread makes room: the connections it
         // holds are the ones an idle client may keep.
         c->needsRoom = state->connections > bound;

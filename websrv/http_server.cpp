@@ -18,7 +18,7 @@ void CHttpDirectory::SetAlias(const CString& alias)
 
 CHttpServerSettings::CHttpServerSettings()
     : m_nPort(80), m_dwBindAddress(0), m_dwIdleTimeout(30000), m_dwHeadTimeout(10000), m_dwSendTimeout(30000),
-      m_dwBusyTimeout(30000), m_nMaxConnections(256), m_nWorkers(8), m_nAcceptors(4), m_strServerName("W3MFC/1.1"),
+      m_dwBusyTimeout(30000), m_nMaxConnections(256), m_nWorkers(8), m_nAcceptors(2), m_strServerName("W3MFC/1.1"),
       m_pClientFactory(nullptr)
 {
     // Default: the program's own folder. Callers that publish nothing replace
@@ -464,10 +464,23 @@ void CHttpServer::Listen(const std::shared_ptr<CHttpListenerState>& state)
     }
     // Accepted sockets inherit the listener's TCP_NODELAY (answers are
     // written whole; their last piece is not held back). The listener
-    // blocks: each acceptor waits in accept, and makes its connections
-    // non-blocking, so no thread ever waits on one client.
+    // blocks: each acceptor waits in accept. A connection is made
+    // non-blocking before anything could wait on its peer, so no thread ever
+    // waits on one client.
     BOOL on = TRUE;
     ::setsockopt(listener.m_hSocket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+    // A send buffer that takes any answer the acceptors give at once (a file
+    // the cache holds, with its header): they send it on the socket as
+    // accepted, without first making it non-blocking (two round trips to
+    // Wine's server). Half of what the system grants is counted on.
+    int sendBuffer = 4 * CHttpFileCache::kMostPerFile;
+    ::setsockopt(listener.m_hSocket, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&sendBuffer),
+                 sizeof sendBuffer);
+    int granted = 0, grantedLength = sizeof granted;
+    if (::getsockopt(listener.m_hSocket, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<char*>(&granted), &grantedLength) ==
+            0 &&
+        granted > 0)
+        state->sureSendBytes = static_cast<std::size_t>(granted) / 2;
     sockaddr_in bound = {};
     int len = sizeof bound;
     if (::getsockname(listener.m_hSocket, reinterpret_cast<sockaddr*>(&bound), &len) == 0)

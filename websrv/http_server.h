@@ -61,7 +61,10 @@ public:
     DWORD m_dwBusyTimeout;          // a request that finds no free worker for this long gets the busy page
     int m_nMaxConnections;          // connections held at once; beyond it the oldest idle one goes
     int m_nWorkers;                 // threads that work on requests
-    int m_nAcceptors;               // threads that take new connections
+    // Threads that take new connections. Under Wine every acceptor waiting
+    // in accept is woken for each new connection and all but one wait again,
+    // so a few serve more requests than many.
+    int m_nAcceptors;
     // Names besides 127.0.0.1 and localhost under which clients reach the
     // server (the Host of a request must name one of them and the port).
     std::vector<CString> m_HostNames;
@@ -179,6 +182,10 @@ struct CHttpListenerState {
     std::atomic<unsigned short> boundPort{0};
     websrv::ServedNames served;  // set before the first request
     SOCKET listener = INVALID_SOCKET;  // blocking: the acceptors wait in accept
+    // An answer of at most this many bytes goes whole into the send buffer of
+    // a connection that has sent nothing yet (the listener's, which each
+    // connection inherits), so a blocking send of it never waits for the peer.
+    std::size_t sureSendBytes = 0;
     std::atomic<int> connections{0};   // connection objects alive, wherever they are
     // Requests waiting for a worker; connections handed to the tending thread.
     std::mutex lock;

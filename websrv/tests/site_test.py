@@ -500,6 +500,21 @@ class HeldConnections(unittest.TestCase):
             for c in silent + slow:
                 c.close()
 
+    def stall_and_serve_others(self, stalled, url, count, window):
+        """count peers with a receive buffer of window bytes ask for url and
+        do not read (added to stalled); meanwhile other clients are answered."""
+        for _ in range(count):
+            c = socket.socket()
+            c.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, window)
+            c.settimeout(30)
+            stalled.append(c)
+            c.connect(("127.0.0.1", self.site.port))
+            c.sendall(b"GET %s HTTP/1.0\r\n\r\n" % url.encode())
+        time.sleep(0.5)
+        for _ in range(3):
+            s, _, body = curl(self.site.base + "/index.html")
+            self.assertEqual((s, body), (200, b"<html>public index</html>"))
+
     def test_a_client_that_does_not_read_holds_no_one_else(self):
         data = os.urandom(8 * 1024 * 1024)
         with open(self.site.path("PlaceWebsiteFilesHere", "eight.bin"), "wb") as f:
@@ -507,22 +522,42 @@ class HeldConnections(unittest.TestCase):
         stalled = []
         try:
             # Three peers ask for the 8 MB page and never read it.
-            for _ in range(3):
-                c = socket.socket()
-                c.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
-                c.settimeout(30)
-                c.connect(("127.0.0.1", self.site.port))
-                c.sendall(b"GET /eight.bin HTTP/1.0\r\n\r\n")
-                stalled.append(c)
-            time.sleep(0.5)
-            for _ in range(3):
-                s, _, body = curl(self.site.base + "/index.html")
-                self.assertEqual((s, body), (200, b"<html>public index</html>"))
+            self.stall_and_serve_others(stalled, "/eight.bin", 3, 4096)
             # And another client gets the whole page meanwhile.
             s, h, body = curl(self.site.base + "/eight.bin")
             self.assertEqual((s, int(h.get("content-length"))), (200, len(data)))
             self.assertTrue(body == data, "the 8 MB page came back changed")
             self.assertTrue(all(still_open(c) for c in stalled), "a stalled peer was dropped before its deadline")
+        finally:
+            for c in stalled:
+                c.close()
+
+    def test_peers_that_do_not_read_a_cached_file_hold_no_one_else(self):
+        # A file the cache holds is answered by the thread that took the
+        # connection: more peers than those threads ask for it with a small
+        # receive window and do not read, and others are still answered.
+        data = os.urandom(60 * 1024)
+        path = self.site.path("PlaceWebsiteFilesHere", "sixty.bin")
+        with open(path, "wb") as f:
+            f.write(data)
+        old = time.time() - 3600  # settled: the cache keeps it
+        os.utime(path, (old, old))
+        s, _, body = curl(self.site.base + "/sixty.bin")
+        self.assertEqual((s, body == data), (200, True))
+        stalled = []
+        try:
+            self.stall_and_serve_others(stalled, "/sixty.bin", 6, 2048)
+            # Each stalled peer still gets its whole answer once it reads.
+            for c in stalled:
+                chunks = []
+                while True:
+                    piece = c.recv(65536)
+                    if not piece:
+                        break
+                    chunks.append(piece)
+                head, _, got = b"".join(chunks).partition(b"\r\n\r\n")
+                self.assertTrue(head.startswith(b"HTTP/1.0 200 "), head[:60])
+                self.assertTrue(got == data, "a stalled peer's answer came back changed (%d bytes)" % len(got))
         finally:
             for c in stalled:
                 c.close()

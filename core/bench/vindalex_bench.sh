@@ -8,6 +8,8 @@
 #    (start-up, grammar and plug-ins loaded, first mail tick);
 #  - memory: the resident size of the running program after every request is
 #    answered, and again 20 seconds later (it must not grow).
+# The last line gives the floor: an empty windowed Win32 program's start-up
+# and memory under the same Wine (core/bench/empty_floor.c).
 # Every answer is checked: none may be a refusal or a "not understood" reply.
 # usage: core/bench/vindalex_bench.sh [requests]   (build first: scripts/build.sh)
 # VX_WIN_ARCH=i686 measures the 32-bit build (build/win32-i686, build/bin-i686);
@@ -128,6 +130,28 @@ measure peer "$work/peer/Maildir" "$work/peer/Outbox" \
   /usr/bin/python3 "$root/core/engine/bench/forward_peer.py" "$work/peer/Maildir" "$work/peer/Outbox" \
   vindi@localhost Vindi 10 "$work/peer/ready"
 kill $pid 2>/dev/null || true
+# The floor: an empty windowed Win32 program under the same Wine, from its
+# start to the file it writes once its window exists, and its resident size.
+floor() {
+  local cc=$VX_WIN_ARCH-w64-mingw32-gcc start
+  "$cc" -O2 -mwindows -o "$work/floor.exe" "$root/core/bench/empty_floor.c"
+  # Its start-up varies more than its size: the median of three starts.
+  local times=() i
+  for i in 1 2 3; do
+    rm -f "$work/floor.ready"
+    start=$(date +%s.%N)
+    wine "$work/floor.exe" "Z:$work/floor.ready" >"$work/floor.out" 2>&1 &
+    pid=$!
+    until [ -e "$work/floor.ready" ]; do sleep 0.02; kill -0 $pid 2>/dev/null || { echo "floor ended"; exit 1; }; done
+    times+=("$(echo "$(date +%s.%N) - $start" | bc)")
+    sleep 1
+    mem[floor]=$(rss)
+    kill $pid 2>/dev/null || true
+    wait $pid 2>/dev/null || true
+  done
+  startup[floor]=$(printf '%s\n' "${times[@]}" | sort -g | sed -n 2p)
+}
+floor
 echo
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-34s %14s %14s %12s\n' "what" "Vindalex.exe" "Python peer" "ours / peer"
@@ -136,6 +160,7 @@ printf '%-34s %14s %14s %11.2fx\n' "start-up to first answer (s)" "${startup[vin
 printf '%-34s %14s %14s %11.2fx\n' "memory after $n requests (KB)" "${mem[vindalex]}" "${mem[peer]}" \
   "$(echo "${mem[vindalex]} / ${mem[peer]}" | bc -l)"
 printf '%-34s %14s %14s\n' "memory 20 s later (KB)" "${later[vindalex]}" "${later[peer]}"
+printf '%-34s %14s %14s\n' "empty Win32 program (s, KB)" "${startup[floor]}" "${mem[floor]}"
 limit=$((64 * 1024))
 [ "${refused[vindalex]}" = 0 ] || { echo "Vindalex.exe refused or did not understand ${refused[vindalex]} requests"; exit 1; }
 [ -n "${mem[vindalex]}" ] && [ -n "${later[vindalex]}" ] && [ "${mem[vindalex]}" -lt $limit ] &&

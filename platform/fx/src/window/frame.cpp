@@ -338,6 +338,11 @@ HWND CFrameWnd::GetPaneWindow()
 {
     if (!m_hWnd)
         return nullptr;
+    // The pane the frame made, still its child with the pane's id: asked on
+    // every idle pass, this needs no search of the children.
+    if (m_hWndPane && ::IsWindow(m_hWndPane) && ::GetParent(m_hWndPane) == m_hWnd &&
+        ::GetDlgCtrlID(m_hWndPane) == AFX_IDW_PANE_FIRST)
+        return m_hWndPane;
     HWND hPane = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST);
     if (hPane)
         return hPane;

@@ -11,17 +11,34 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return ::PostMessageA(m_hWnd, message, wParam, lParam);
 }
 
+namespace {
+struct DescendantMessage {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+BOOL CALLBACK SendToDescendant(HWND h, LPARAM param)
+{
+    const auto* m = reinterpret_cast<const DescendantMessage*>(param);
+    ::SendMessageA(h, m->message, m->wParam, m->lParam);
+    return TRUE;
+}
+}  // namespace
+
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep)
 {
-    for (HWND h = ::GetTopWindow(m_hWnd); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
-        ::SendMessageA(h, message, wParam, lParam);
-        if (bDeep && ::GetTopWindow(h)) {
-            CWnd tmp;
-            tmp.m_hWnd = h;
-            tmp.SendMessageToDescendants(message, wParam, lParam, TRUE);
-            tmp.m_hWnd = nullptr;
-        }
+    if (bDeep) {
+        // Each window before its own children, as the walk below; one window
+        // list per level instead of a lookup per window keeps the idle pass
+        // after every timer tick from asking Wine's server for the tree one
+        // window at a time.
+        DescendantMessage m{message, wParam, lParam};
+        ::EnumChildWindows(m_hWnd, &SendToDescendant, reinterpret_cast<LPARAM>(&m));
+        return;
     }
+    for (HWND h = ::GetTopWindow(m_hWnd); h; h = ::GetWindow(h, GW_HWNDNEXT))
+        ::SendMessageA(h, message, wParam, lParam);
 }
 
 DWORD CWnd::GetStyle() const { return (DWORD)::GetWindowLongA(m_hWnd, GWL_STYLE); }

@@ -104,7 +104,8 @@ std::string WebAdvertisedHost(unsigned long bindAddress)
     return machine.empty() ? std::string("??error??") : machine;
 }
 
-CAssistantWebServer::CAssistantWebServer(CAssistantSettings* settings, DWORD requestTimeout, DWORD busyTimeout)
+CAssistantWebServer::CAssistantWebServer(CAssistantSettings* settings, DWORD requestTimeout, DWORD busyTimeout,
+                                         DWORD workerIdleTimeout)
     : m_bStarted(FALSE)
 {
     g_pWebSettings = settings;
@@ -182,6 +183,7 @@ CAssistantWebServer::CAssistantWebServer(CAssistantSettings* settings, DWORD req
     // enough of them that a few users' long requests leave room in line for
     // everyone else's (two always stay free for pages and files).
     m_Settings.m_nWorkers = 16;
+    m_Settings.m_dwWorkerIdleTimeout = workerIdleTimeout;
     // Besides 127.0.0.1 and localhost, requests may name the configured name
     // and the address the links page gives.
     const CString hostName = WebHostName();

@@ -95,8 +95,9 @@ extern CString g_strWebLog;
 class CAssistantWebServer {
 public:
     // StartWebServer: builds the site from the settings and starts it.
+    // A worker thread beyond the first ends after workerIdleTimeout without a request.
     explicit CAssistantWebServer(CAssistantSettings* settings, DWORD requestTimeout = 30000,
-                                 DWORD busyTimeout = 30000);
+                                 DWORD busyTimeout = 30000, DWORD workerIdleTimeout = 30000);
     // StopWebServer.
     ~CAssistantWebServer();
     CHttpServer m_Server;

@@ -4,6 +4,7 @@
 #include "http_connection.h"
 
 #include <algorithm>
+#include <chrono>
 
 using namespace websrv_connections;
 
@@ -144,9 +145,12 @@ bool CRequestIntake::Dispatch(std::unique_ptr<CHttpConnection>& c)
         // never waits on its peer: the socket must not block.
         if (MakeNonBlocking(*c) && PeerOf(c->socket, c->peer)) {
             c->queued = ::GetTickCount64();
-            std::lock_guard<std::mutex> guard(m_state->lock);
-            m_state->queue.push_back(std::move(c));
-            m_state->ready.notify_one();
+            {
+                std::lock_guard<std::mutex> guard(m_state->lock);
+                m_state->queue.push_back(std::move(c));
+                m_state->ready.notify_one();
+            }
+            m_state->StartWorker();
         } else {
             c.reset();
         }
@@ -267,13 +271,22 @@ void CHttpServer::Work(const std::shared_ptr<CHttpListenerState>& state)
     HttpClientFactory factory = state->settings.m_pClientFactory;
     std::unique_ptr<CHttpClient> client(factory ? factory() : new CHttpClient);
     client->SetServer(state);
+    const auto idleLimit = std::chrono::milliseconds(state->settings.m_dwWorkerIdleTimeout);
     for (;;) {
         std::unique_ptr<CHttpConnection> c;
         {
             std::unique_lock<std::mutex> guard(state->lock);
-            state->ready.wait(guard, [&] { return state->stop.load() || !state->queue.empty(); });
-            if (state->stop)
+            ++state->idleWorkers;
+            const bool woken = state->ready.wait_for(
+                guard, idleLimit, [&] { return state->stop.load() || !state->queue.empty(); });
+            --state->idleWorkers;
+            // Idle for long, all but the last worker end.
+            if (state->stop || (!woken && state->workers > 1)) {
+                --state->workers;
                 break;
+            }
+            if (!woken)
+                continue;
             c = std::move(state->queue.front());
             state->queue.pop_front();
         }

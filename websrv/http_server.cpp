@@ -18,7 +18,7 @@ void CHttpDirectory::SetAlias(const CString& alias)
 
 CHttpServerSettings::CHttpServerSettings()
     : m_nPort(80), m_dwBindAddress(0), m_dwIdleTimeout(30000), m_dwHeadTimeout(10000), m_dwSendTimeout(30000),
-      m_dwBusyTimeout(30000), m_nMaxConnections(256), m_nWorkers(8), m_nAcceptors(2), m_strServerName("W3MFC/1.1"),
+      m_dwBusyTimeout(30000), m_nMaxConnections(256), m_nWorkers(8), m_dwWorkerIdleTimeout(30000), m_nAcceptors(2), m_strServerName("W3MFC/1.1"),
       m_pClientFactory(nullptr)
 {
     // Default: the program's own folder. Callers that publish nothing replace
@@ -316,12 +316,49 @@ CHttpListenerState::~CHttpListenerState()
         ::closesocket(wakeSocket);
     if (token)
         ::CloseHandle(token);
+    for (HANDLE t : workerThreads)
+        ::CloseHandle(t);
 }
 
 void CHttpListenerState::Wake()
 {
     if (wakeSocket != INVALID_SOCKET)
         ::sendto(wakeSocket, "w", 1, 0, reinterpret_cast<const sockaddr*>(&wakeAddress), sizeof wakeAddress);
+}
+
+bool CHttpListenerState::StartWorker(bool force)
+{
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        const int most = std::max(1, std::min(settings.m_nWorkers, 32));
+        if (stop || workers >= most || (!force && queue.size() <= static_cast<std::size_t>(idleWorkers)))
+            return false;
+        ++workers;  // counted at once: a second dispatcher does not start one more for the same request
+    }
+    auto* ref = new std::shared_ptr<CHttpListenerState>(shared_from_this());
+    HANDLE t = ::CreateThread(nullptr, 0, &CHttpServer::WorkerThread, ref, 0, nullptr);
+    std::lock_guard<std::mutex> guard(lock);
+    if (!t) {
+        delete ref;
+        --workers;
+        return false;
+    }
+    // Threads of workers that ended are closed here, so the list stays as
+    // short as the pool; a stop has taken the list already and does not wait
+    // for this one, which sees the stop and ends.
+    workerThreads.erase(std::remove_if(workerThreads.begin(), workerThreads.end(),
+                                       [](HANDLE h) {
+                                           if (::WaitForSingleObject(h, 0) != WAIT_OBJECT_0)
+                                               return false;
+                                           ::CloseHandle(h);
+                                           return true;
+                                       }),
+                        workerThreads.end());
+    if (stop)
+        ::CloseHandle(t);
+    else
+        workerThreads.push_back(t);
+    return true;
 }
 
 IMPLEMENT_DYNAMIC(CHttpServer, CObject)
@@ -529,7 +566,12 @@ void CHttpServer::Listen(const std::shared_ptr<CHttpListenerState>& state)
         state->token = token;
     }
 
-    // The workers and the acceptors.
+    // One worker waits from the start; more start as requests queue up.
+    if (!state->StartWorker(true)) {
+        fail();
+        return;
+    }
+    // The acceptors.
     std::vector<HANDLE> threads;
     auto startThreads = [&](int count, LPTHREAD_START_ROUTINE routine) {
         int started = 0;
@@ -545,13 +587,8 @@ void CHttpServer::Listen(const std::shared_ptr<CHttpListenerState>& state)
         }
         return started;
     };
-    if (startThreads(std::max(1, std::min(state->settings.m_nWorkers, 32)), &CHttpServer::WorkerThread) == 0) {
-        fail();
-        return;
-    }
     state->listener = listener.m_hSocket;
     listener.m_hSocket = INVALID_SOCKET;  // the state's now
-    const std::size_t firstAcceptor = threads.size();
     const int acceptors = startThreads(std::max(1, std::min(state->settings.m_nAcceptors, 16)), &CHttpServer::AcceptThread);
     if (acceptors == 0) {
         state->stop = 1;
@@ -589,14 +626,18 @@ void CHttpServer::Listen(const std::shared_ptr<CHttpListenerState>& state)
     // (a wake-up connection was refused) is woken by closing the listener,
     // which none of them then uses again: each looks at the stop first.
     bool listenerClosed = false;
-    if (::WaitForMultipleObjects(static_cast<DWORD>(acceptors), threads.data() + firstAcceptor, TRUE, 5000) ==
-        WAIT_TIMEOUT) {
+    if (::WaitForMultipleObjects(static_cast<DWORD>(acceptors), threads.data(), TRUE, 5000) == WAIT_TIMEOUT) {
         ::closesocket(state->listener);
         listenerClosed = true;
     }
     // The workers end after the request in hand; one that does not end in
     // the request time-out is left to end by itself (it holds the state,
     // and with it the listener, until then).
+    {
+        std::lock_guard<std::mutex> guard(state->lock);
+        threads.insert(threads.end(), state->workerThreads.begin(), state->workerThreads.end());
+        state->workerThreads.clear();
+    }
     const DWORD waited = ::WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE,
                                                   state->settings.m_dwIdleTimeout);
     for (SOCKET w : wakers)

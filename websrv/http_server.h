@@ -8,7 +8,9 @@
 // reads and sends without ever waiting on one client, with deadlines for each
 // connection's head, body and the progress of its answer. Complete requests
 // that need more are worked on by a bounded pool of worker threads, each with
-// its own client object; a worker sends the answer at once when the peer
+// its own client object, started as requests need them and ended after a
+// while without work (under Wine each thread holds about a megabyte of
+// stack); a worker sends the answer at once when the peer
 // takes it, and hands the rest to the tending thread otherwise. When the
 // connections held reach their bound, the oldest idle one makes room for the
 // new one.
@@ -60,7 +62,8 @@ public:
     DWORD m_dwSendTimeout;          // an answer the peer takes nothing of for this long is dropped
     DWORD m_dwBusyTimeout;          // a request that finds no free worker for this long gets the busy page
     int m_nMaxConnections;          // connections held at once; beyond it the oldest idle one goes
-    int m_nWorkers;                 // threads that work on requests
+    int m_nWorkers;                 // threads that work on requests, at most
+    DWORD m_dwWorkerIdleTimeout;    // a worker beyond the first ends after this long without a request
     // Threads that take new connections. Under Wine every acceptor waiting
     // in accept is woken for each new connection and all but one wait again,
     // so a few serve more requests than many.
@@ -171,7 +174,7 @@ struct CHttpConnection;
 
 // What the server's threads and the server object share; it outlives the
 // server when a stop had to give up waiting for a thread.
-struct CHttpListenerState {
+struct CHttpListenerState : std::enable_shared_from_this<CHttpListenerState> {
     CHttpServerSettings settings;
     std::atomic<int> stop{0};
     int result = 0;
@@ -198,6 +201,16 @@ struct CHttpListenerState {
     void Wake();
     // Gives a connection to the tending thread.
     void HandOver(std::unique_ptr<CHttpConnection> c);
+    // The worker pool (under the lock): workers started and not ended, those
+    // waiting for a request, and their threads (ended ones are closed as new
+    // ones start; the rest at the stop).
+    int workers = 0;
+    int idleWorkers = 0;
+    std::vector<HANDLE> workerThreads;
+    // Starts a worker when the queue holds more requests than idle workers
+    // can take and the pool has room (always, with force: the first one).
+    // Call without holding the lock: a thread's start asks Wine's server.
+    bool StartWorker(bool force = false);
     // Workers in the site's request lock or waiting for it.
     std::atomic<int> lockHolders{0};
     CHttpListenerState();

@@ -19,6 +19,8 @@
 #include "request_engine.h"
 #include "request_lock.h"
 
+#include <tlhelp32.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,11 +32,27 @@ namespace {
 HANDLE g_never = nullptr;
 std::string g_folder;
 
+int ThreadsOfThisProcess()
+{
+    HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snap == INVALID_HANDLE_VALUE)
+        return -1;
+    int n = 0;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Thread32First(snap, &entry); more; more = ::Thread32Next(snap, &entry))
+        if (entry.th32OwnerProcessID == ::GetCurrentProcessId())
+            ++n;
+    ::CloseHandle(snap);
+    return n;
+}
+
 // Answers "time" as a web message ("attach" with the file "<folder>\note.txt"
 // attached), "slow" by waiting for ever (a request still in progress when the
 // server stops), "whoami" with "owner" or "guest" as a plug-in would find the
-// requester (acting for the owner or not), "long ..." as the rest after
-// 0.3 s; anything else is not understood.
+// requester (acting for the owner or not), "threads" with the number of this
+// process's threads, "long ..." as the rest after 0.3 s; anything else is not
+// understood.
 int StandInProcess(CString* text, CString* address, CString* name, CString* subject, CString* messageText,
                    CZLMMapiFile*, int pass, int, int mode)
 {
@@ -49,6 +67,15 @@ int StandInProcess(CString* text, CString* address, CString* name, CString* subj
     }
     if (text->Find("long") >= 0)
         ::Sleep(300);  // a long request's parse
+    if (text->Find("threads") >= 0) {
+        CString log;
+        CString from = "Assistant";
+        MAPIOutgoingMessage out(nullptr, &log, address, &from, mode);
+        CString subj;
+        subj.Format("Threads: %d", ThreadsOfThisProcess());
+        out.Subject(&subj);
+        return 1;
+    }
     if (text->Find("whoami") >= 0) {
         CString log;
         CString from = "Assistant";
@@ -202,7 +229,11 @@ int main(int argc, char** argv)
     DWORD busyTimeout = 30000;
     if (::GetEnvironmentVariableA("VX_SITE_BUSY_TIMEOUT_MS", timeoutText, sizeof timeoutText))
         busyTimeout = static_cast<DWORD>(std::strtoul(timeoutText, nullptr, 10));
-    g_pWebServer = new CAssistantWebServer(&settings, requestTimeout, busyTimeout);
+    // A worker beyond the first ends after 30 s without work unless the test asks for another.
+    DWORD workerIdle = 30000;
+    if (::GetEnvironmentVariableA("VX_SITE_WORKER_IDLE_MS", timeoutText, sizeof timeoutText))
+        workerIdle = static_cast<DWORD>(std::strtoul(timeoutText, nullptr, 10));
+    g_pWebServer = new CAssistantWebServer(&settings, requestTimeout, busyTimeout, workerIdle);
     if (!g_pWebServer->m_bStarted)
         return 3;
     FILE* f = std::fopen((folder + "\\port.txt").c_str(), "w");

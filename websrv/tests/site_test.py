@@ -1076,9 +1076,20 @@ class FairTurns(unittest.TestCase):
     def test_six_users_long_requests_leave_room_for_another(self):
         # Six users post long requests (0.3 s each in the stand-in engine),
         # each again as soon as it is answered; another user's short requests
-        # meanwhile wait their turn and are answered, never refused.
-        site = Site("a")
+        # meanwhile wait their turn and are answered, never refused. The
+        # workers they needed start then, and end once idle (1 s here).
+        site = Site("a", env={"VX_SITE_WORKER_IDLE_MS": "1000"})
+
+        def threads(uid):
+            s, _, page = post(site, {"UserID": uid, "req": "threads", "B1": "Go!"})
+            self.assertEqual(s, 200)
+            found = re.search(rb"Threads: (\d+)", page)
+            self.assertIsNotNone(found, page)
+            return int(found.group(1))
+
         try:
+            typist, _ = login_from(site)
+            idle = threads(typist)
             users = [login_from(site)[0] for _ in range(6)]
             stop = threading.Event()
             posted = []
@@ -1087,20 +1098,28 @@ class FairTurns(unittest.TestCase):
                 while not stop.is_set():
                     posted.append(post(site, {"UserID": uid, "req": "long time", "B1": "Go!"})[0])
 
-            threads = [threading.Thread(target=poster, args=(u,), daemon=True) for u in users]
-            for t in threads:
+            posters = [threading.Thread(target=poster, args=(u,), daemon=True) for u in users]
+            for t in posters:
                 t.start()
             deadline = time.monotonic() + 60
             while len(posted) < 6 and time.monotonic() < deadline:
                 time.sleep(0.05)
-            typist, _ = login_from(site)
             answers = [post(site, {"UserID": typist, "req": "what time is it", "B1": "Go!"}) for _ in range(8)]
+            busy = threads(typist)
             stop.set()
-            for t in threads:
+            for t in posters:
                 t.join(60)
             self.assertEqual([a[0] for a in answers], [200] * 8)
             self.assertTrue(all(b"Answer: what time is it" in a[2] for a in answers))
             self.assertEqual([s for s in posted if s != 200], [])
+            self.assertGreaterEqual(busy, idle + 3, "no workers were started for the six users")
+            # Idle again: every worker started for them ends within a few seconds.
+            deadline = time.monotonic() + 30
+            now = threads(typist)
+            while now > idle and time.monotonic() < deadline:
+                time.sleep(0.5)
+                now = threads(typist)
+            self.assertLessEqual(now, idle, "the workers started for the six users did not end when idle")
         finally:
             site.stop()
 

@@ -36,6 +36,9 @@ ThreadState& Thread();
 CWnd* LookupPermanent(HWND hWnd);
 void AddPermanent(HWND hWnd, CWnd* pWnd);
 void RemovePermanent(HWND hWnd);
+// The control bars with a permanent object whose windows are children of
+// hParent, in the order they were attached.
+std::vector<CControlBar*> ChildBars(HWND hParent);
 
 // Runs a message through pWnd's WindowProc with the thread's current
 // message set, catching what escapes a handler.

@@ -17,6 +17,9 @@ namespace {
 struct PermanentMap {
     CRITICAL_SECTION lock;
     std::unordered_map<HWND, CWnd*> map;
+    // The control bars among them, in the order they were attached: a frame's
+    // idle pass finds its bars here instead of asking Wine for its children.
+    std::vector<std::pair<HWND, CControlBar*>> bars;
     PermanentMap() { InitializeCriticalSection(&lock); }
 };
 
@@ -28,6 +31,16 @@ PermanentMap& Permanent()
 }
 
 const char kSuperProp[] = "FxSuperProc";
+
+// Called with the map's lock held.
+void DropBar(PermanentMap& m, HWND hWnd)
+{
+    for (auto it = m.bars.begin(); it != m.bars.end(); ++it)
+        if (it->first == hWnd) {
+            m.bars.erase(it);
+            return;
+        }
+}
 
 } // namespace
 
@@ -76,8 +89,12 @@ CWnd* LookupPermanent(HWND hWnd)
 void AddPermanent(HWND hWnd, CWnd* pWnd)
 {
     PermanentMap& m = Permanent();
+    CControlBar* bar = dynamic_cast<CControlBar*>(pWnd);
     EnterCriticalSection(&m.lock);
     m.map[hWnd] = pWnd;
+    DropBar(m, hWnd);
+    if (bar)
+        m.bars.emplace_back(hWnd, bar);
     LeaveCriticalSection(&m.lock);
 }
 
@@ -86,7 +103,25 @@ void RemovePermanent(HWND hWnd)
     PermanentMap& m = Permanent();
     EnterCriticalSection(&m.lock);
     m.map.erase(hWnd);
+    DropBar(m, hWnd);
     LeaveCriticalSection(&m.lock);
+}
+
+std::vector<CControlBar*> ChildBars(HWND hParent)
+{
+    std::vector<std::pair<HWND, CControlBar*>> all;
+    if (!hParent)
+        return {};
+    PermanentMap& m = Permanent();
+    EnterCriticalSection(&m.lock);
+    all = m.bars;
+    LeaveCriticalSection(&m.lock);
+    // Wine answers the parent of a window of this process without a round trip.
+    std::vector<CControlBar*> mine;
+    for (auto& [h, bar] : all)
+        if (bar->m_hWnd == h && ::GetAncestor(h, GA_PARENT) == hParent)
+            mine.push_back(bar);
+    return mine;
 }
 
 } // namespace fx::win

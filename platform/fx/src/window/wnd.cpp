@@ -2,6 +2,7 @@
 #include <cstdio>
 #include "window_state.h"
 
+#include <algorithm>
 #include <string>
 #include <set>
 #include <unordered_map>
@@ -105,6 +106,39 @@ void RemovePermanent(HWND hWnd)
     m.map.erase(hWnd);
     DropBar(m, hWnd);
     LeaveCriticalSection(&m.lock);
+}
+
+std::vector<HWND> PermanentDescendants(HWND hAncestor)
+{
+    std::vector<HWND> all;
+    if (!hAncestor)
+        return all;
+    PermanentMap& m = Permanent();
+    EnterCriticalSection(&m.lock);
+    all.reserve(m.map.size());
+    for (auto& entry : m.map)
+        all.push_back(entry.first);
+    LeaveCriticalSection(&m.lock);
+    // Placed by their chains of parents, which Wine answers for this
+    // process's windows without a round trip: shallower windows first, and
+    // among windows of one depth the older handle first.
+    std::vector<std::pair<int, HWND>> found;
+    for (HWND h : all) {
+        int depth = 0;
+        HWND p = h;
+        while ((p = ::GetAncestor(p, GA_PARENT)) != nullptr && p != hAncestor && depth < 1000)
+            ++depth;
+        if (p == hAncestor)
+            found.emplace_back(depth, h);
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : (UINT_PTR)a.second < (UINT_PTR)b.second;
+    });
+    std::vector<HWND> result;
+    result.reserve(found.size());
+    for (auto& f : found)
+        result.push_back(f.second);
+    return result;
 }
 
 std::vector<CControlBar*> ChildBars(HWND hParent)

@@ -121,7 +121,7 @@ std::vector<HWND> PermanentDescendants(HWND hAncestor)
     LeaveCriticalSection(&m.lock);
     // Placed by their chains of parents, which Wine answers for this
     // process's windows without a round trip: shallower windows first, and
-    // among windows of one depth the older handle first.
+    // windows of one depth in the order of their handles.
     std::vector<std::pair<int, HWND>> found;
     for (HWND h : all) {
         int depth = 0;

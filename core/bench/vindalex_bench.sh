@@ -8,8 +8,9 @@
 #    (start-up, grammar and plug-ins loaded, first mail tick);
 #  - memory: the resident size of the running program after every request is
 #    answered, and again 20 seconds later (it must not grow).
-# The last line gives the floor: an empty windowed Win32 program's start-up
-# and memory under the same Wine (core/bench/empty_floor.c).
+# Then the floor: an empty windowed Win32 program's start-up and memory
+# under the same Wine (core/bench/empty_floor.c); last, the requests that
+# Vindalex.exe sends Wine's server per second while idle.
 # Every answer is checked: none may be a refusal or a "not understood" reply.
 # usage: core/bench/vindalex_bench.sh [requests]   (build first: scripts/build.sh)
 # VX_WIN_ARCH=i686 measures the 32-bit build (build/win32-i686, build/bin-i686);
@@ -111,17 +112,34 @@ measure() {
   echo "$label: answers: $(count "$out") of $n in $(echo "$(date +%s.%N) - $start" | bc) s"
   mem[$label]=$(rss)
   echo "$label: resident memory after $n requests: ${mem[$label]} KB"
-  sleep 20
+  if [ "$label" = vindalex ]; then idle_requests; sleep 15; else sleep 20; fi
   later[$label]=$(rss)
   echo "$label: resident memory 20 s later: ${later[$label]} KB"
   refused[$label]=$(refusals "$out")
   echo "$label: refusals or not-understood replies among the answers: ${refused[$label]}"
   [ "$(count "$out")" -ge "$n" ] || { echo "$label: not every request was answered"; exit 1; }
 }
+# Requests to Wine's server at idle, every answer sent (the idle pass after
+# each 10 ms mail tick): the server's reads of its clients' requests over 5 s
+# (strace), per second. Left out without strace or the right to trace.
+idle_requests() {
+  local ws="" p
+  for p in $(ps -eo pid=,comm= | awk '$2 ~ /^wineserver/ {print $1}'); do
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && ws=$p
+  done
+  idle="-"
+  command -v strace >/dev/null && [ -n "$ws" ] || { sleep 5; return 0; }
+  timeout -s INT 5 strace -c -f -p "$ws" -o "$work/idle.strace" >/dev/null 2>&1 || true
+  local reads
+  reads=$(awk '$NF == "read" {print $4}' "$work/idle.strace" 2>/dev/null)
+  [ -n "$reads" ] && idle=$((reads / 5))
+  echo "vindalex: requests to Wine's server per second at idle: $idle"
+}
 # The loader becomes the program: $pid is Vindalex.exe itself (not another
 # Vindalex.exe that a test or a second run has started meanwhile).
 rss() { ps -o rss= -p "$pid" | tr -d ' '; }
 declare -A startup mem later refused
+idle="-"
 cd "$work/prog"
 measure vindalex "$work/mail/Maildir" "$work/mail/Outbox" wine Vindalex.exe
 timeout 60 wine taskkill /im Vindalex.exe >/dev/null 2>&1 || true
@@ -161,6 +179,7 @@ printf '%-34s %14s %14s %11.2fx\n' "memory after $n requests (KB)" "${mem[vindal
   "$(echo "${mem[vindalex]} / ${mem[peer]}" | bc -l)"
 printf '%-34s %14s %14s\n' "memory 20 s later (KB)" "${later[vindalex]}" "${later[peer]}"
 printf '%-34s %14s %14s\n' "empty Win32 program (s, KB)" "${startup[floor]}" "${mem[floor]}"
+printf '%-34s %14s\n' "Wine requests/s at idle" "$idle"
 limit=$((64 * 1024))
 [ "${refused[vindalex]}" = 0 ] || { echo "Vindalex.exe refused or did not understand ${refused[vindalex]} requests"; exit 1; }
 [ -n "${mem[vindalex]}" ] && [ -n "${later[vindalex]}" ] && [ "${mem[vindalex]}" -lt $limit ] &&

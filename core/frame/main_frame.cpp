@@ -126,7 +126,9 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
     }
     if (m_bOwnerCreated) {
         // Owned by a hidden window, the frame can be taken off the taskbar.
+        // It comes up with its taskbar button, as its first size gives it.
         cs.hwndParent = m_wndOwner.GetSafeHwnd();
+        cs.dwExStyle = (cs.dwExStyle & ~WS_EX_TOOLWINDOW) | WS_EX_APPWINDOW;
         HICON icon = ::LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDI_APP));
         m_wndOwner.SetIcon(icon, TRUE);
         m_wndOwner.SetIcon(icon, FALSE);
@@ -226,6 +228,11 @@ BOOL CMainFrame::SetTaskbarButton(BOOL on)
     m_nTaskbarState = on;
     if (!m_bOwnerCreated)
         return FALSE;
+    // Shown already the way asked (the first size of a frame made with its
+    // button): hiding and showing it again would only make it flash.
+    const DWORD kind = GetExStyle() & (WS_EX_APPWINDOW | WS_EX_TOOLWINDOW);
+    if (IsWindowVisible() && kind == (on ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW))
+        return TRUE;
     ShowWindow(SW_HIDE);
     if (on)
         ModifyStyleEx(WS_EX_TOOLWINDOW, WS_EX_APPWINDOW);

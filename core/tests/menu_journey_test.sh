@@ -87,11 +87,17 @@ opens_window() {
   until_true "! window_shows '$title'" || fail "the \"$title\" window stayed"
   say "$what opened \"$title\""
 }
+# Minimised, the frame leaves the taskbar for the tray (a tool window) and
+# comes back with its button when restored; it has its button from the start.
+on_taskbar() { [ "$(probe taskbar)" = "$1" ]; }
 restores_frame() {
+  on_taskbar "button shown" || fail "before minimising, the frame shows as: $(probe taskbar)"
   probe minimize || fail "the frame could not be minimised"
   until_true 'probe iconic' || fail "the frame did not minimise"
+  until_true 'on_taskbar "tool shown"' || fail "minimised, the frame shows as: $(probe taskbar), not in the tray only"
   "$@"
   until_true '! probe iconic' || fail "$* did not restore the main window"
+  until_true 'on_taskbar "button shown"' || fail "restored by $*, the frame shows as: $(probe taskbar)"
   say "$* restored the main window"
 }
 opens_previous_log() {

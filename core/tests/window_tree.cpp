@@ -39,6 +39,9 @@
 //                               has no frame: it is ending)
 //   window_tree minimize        minimises the frame
 //   window_tree iconic          exits 0 when the frame is minimised
+//   window_tree taskbar         how the frame shows on the taskbar: "button" (an application
+//                               window), "tool" (a tool window: in the tray only) or "none";
+//                               then "shown" or "hidden"
 //   window_tree boxes           the texts of the program's message boxes showing now, one a line
 //   window_tree text <title> <id>  the text of control <id> in the program's window titled <title>
 //   window_tree other <text>    exits 0 when a window of any program whose title holds <text> shows,
@@ -868,6 +871,14 @@ int main(int argc, char** argv)
         return ::PostMessageA(g_frame, WM_SYSCOMMAND, SC_MINIMIZE, 0) ? 0 : 1;
     if (command == "iconic")
         return ::IsIconic(g_frame) ? 0 : 1;
+    if (command == "taskbar") {
+        const LONG ex = ::GetWindowLongA(g_frame, GWL_EXSTYLE);
+        const char* kind = (ex & WS_EX_APPWINDOW) && !(ex & WS_EX_TOOLWINDOW) ? "button"
+                           : (ex & WS_EX_TOOLWINDOW) && !(ex & WS_EX_APPWINDOW) ? "tool"
+                                                                                : "none";
+        std::printf("%s %s\n", kind, ::IsWindowVisible(g_frame) ? "shown" : "hidden");
+        return 0;
+    }
     if (command == "console" || command == "close-console") {
         HWND client = ::FindWindowExA(g_frame, nullptr, "MDICLIENT", nullptr);
         for (HWND child = client ? ::GetWindow(client, GW_CHILD) : nullptr; child;

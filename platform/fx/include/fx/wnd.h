@@ -79,8 +79,10 @@ public:
     // Wrappers.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // bOnlyPerm: only to windows with an object of this layer (the only ones
+    // that can handle the layer's own messages).
     void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0,
-                                  BOOL bDeep = TRUE);
+                                  BOOL bDeep = TRUE, BOOL bOnlyPerm = FALSE);
     DWORD GetStyle() const;
     DWORD GetExStyle() const;
     BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);

@@ -60,10 +60,8 @@ void AfxKeepBarIDs(CWnd* pWnd)
 {
     if (!pWnd || !pWnd->m_hWnd)
         return;
-    for (HWND h = ::GetWindow(pWnd->m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
-        CControlBar* bar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(h));
-        if (!bar)
-            continue;
+    for (CControlBar* bar : ChildBars(pWnd->m_hWnd)) {
+        const HWND h = bar->m_hWnd;
         const UINT id = (UINT)::GetDlgCtrlID(h);
         // A bar made before it could record its id takes the one it has now,
         // while that is still a bar's id.

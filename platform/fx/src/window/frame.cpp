@@ -368,7 +368,17 @@ CControlBar* CFrameWnd::GetControlBar(UINT nID)
     if (!m_hWnd)
         return nullptr;
     AfxKeepBarIDs(this);
-    return dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, (int)nID)));
+    // The one bar with the id, without asking Wine for the children; with
+    // several, the first child with the id as the window manager orders them.
+    CControlBar* pFound = nullptr;
+    for (CControlBar* bar : fx::win::ChildBars(m_hWnd)) {
+        if ((UINT)::GetDlgCtrlID(bar->m_hWnd) != nID)
+            continue;
+        if (pFound)
+            return dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, (int)nID)));
+        pFound = bar;
+    }
+    return pFound;
 }
 
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay)
@@ -559,8 +569,15 @@ void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const
 CWnd* CFrameWnd::GetMessageBar()
 {
     // A status bar among the children with the status bar's id (another bar may share the id).
+    // Asked on idle passes until the prompt is shown: a frame's own status bar
+    // is found among its bars, and a frame without one costs one look-up.
+    for (CControlBar* bar : fx::win::ChildBars(m_hWnd))
+        if (::GetDlgCtrlID(bar->m_hWnd) == AFX_IDW_STATUS_BAR && dynamic_cast<CStatusBar*>(bar))
+            return bar;
+    if (!m_hWnd || !::GetDlgItem(m_hWnd, AFX_IDW_STATUS_BAR))
+        return nullptr;
     CWnd* pFirst = nullptr;
-    for (HWND h = m_hWnd ? ::GetWindow(m_hWnd, GW_CHILD) : nullptr; h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+    for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
         if (::GetDlgCtrlID(h) != AFX_IDW_STATUS_BAR)
             continue;
         CWnd* pWnd = CWnd::FromHandlePermanent(h);

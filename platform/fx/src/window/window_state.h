@@ -36,6 +36,12 @@ ThreadState& Thread();
 CWnd* LookupPermanent(HWND hWnd);
 void AddPermanent(HWND hWnd, CWnd* pWnd);
 void RemovePermanent(HWND hWnd);
+// The windows below hAncestor (at any depth) with a permanent object, each
+// after its parent.
+std::vector<HWND> PermanentDescendants(HWND hAncestor);
+// The control bars with a permanent object whose windows are children of
+// hParent, in the order they were attached.
+std::vector<CControlBar*> ChildBars(HWND hParent);
 
 // Runs a message through pWnd's WindowProc with the thread's current
 // message set, catching what escapes a handler.

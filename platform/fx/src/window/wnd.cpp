@@ -2,6 +2,7 @@
 #include <cstdio>
 #include "window_state.h"
 
+#include <algorithm>
 #include <string>
 #include <set>
 #include <unordered_map>
@@ -17,6 +18,9 @@ namespace {
 struct PermanentMap {
     CRITICAL_SECTION lock;
     std::unordered_map<HWND, CWnd*> map;
+    // The control bars among them, in the order they were attached: a frame's
+    // idle pass finds its bars here instead of asking Wine for its children.
+    std::vector<std::pair<HWND, CControlBar*>> bars;
     PermanentMap() { InitializeCriticalSection(&lock); }
 };
 
@@ -28,6 +32,16 @@ PermanentMap& Permanent()
 }
 
 const char kSuperProp[] = "FxSuperProc";
+
+// Called with the map's lock held.
+void DropBar(PermanentMap& m, HWND hWnd)
+{
+    for (auto it = m.bars.begin(); it != m.bars.end(); ++it)
+        if (it->first == hWnd) {
+            m.bars.erase(it);
+            return;
+        }
+}
 
 } // namespace
 
@@ -76,8 +90,12 @@ CWnd* LookupPermanent(HWND hWnd)
 void AddPermanent(HWND hWnd, CWnd* pWnd)
 {
     PermanentMap& m = Permanent();
+    CControlBar* bar = dynamic_cast<CControlBar*>(pWnd);
     EnterCriticalSection(&m.lock);
     m.map[hWnd] = pWnd;
+    DropBar(m, hWnd);
+    if (bar)
+        m.bars.emplace_back(hWnd, bar);
     LeaveCriticalSection(&m.lock);
 }
 
@@ -86,7 +104,58 @@ void RemovePermanent(HWND hWnd)
     PermanentMap& m = Permanent();
     EnterCriticalSection(&m.lock);
     m.map.erase(hWnd);
+    DropBar(m, hWnd);
     LeaveCriticalSection(&m.lock);
+}
+
+std::vector<HWND> PermanentDescendants(HWND hAncestor)
+{
+    std::vector<HWND> all;
+    if (!hAncestor)
+        return all;
+    PermanentMap& m = Permanent();
+    EnterCriticalSection(&m.lock);
+    all.reserve(m.map.size());
+    for (auto& entry : m.map)
+        all.push_back(entry.first);
+    LeaveCriticalSection(&m.lock);
+    // Placed by their chains of parents, which Wine answers for this
+    // process's windows without a round trip: shallower windows first, and
+    // windows of one depth in the order of their handles.
+    std::vector<std::pair<int, HWND>> found;
+    for (HWND h : all) {
+        int depth = 0;
+        HWND p = h;
+        while ((p = ::GetAncestor(p, GA_PARENT)) != nullptr && p != hAncestor && depth < 1000)
+            ++depth;
+        if (p == hAncestor)
+            found.emplace_back(depth, h);
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : (UINT_PTR)a.second < (UINT_PTR)b.second;
+    });
+    std::vector<HWND> result;
+    result.reserve(found.size());
+    for (auto& f : found)
+        result.push_back(f.second);
+    return result;
+}
+
+std::vector<CControlBar*> ChildBars(HWND hParent)
+{
+    std::vector<std::pair<HWND, CControlBar*>> all;
+    if (!hParent)
+        return {};
+    PermanentMap& m = Permanent();
+    EnterCriticalSection(&m.lock);
+    all = m.bars;
+    LeaveCriticalSection(&m.lock);
+    // Wine answers the parent of a window of this process without a round trip.
+    std::vector<CControlBar*> mine;
+    for (auto& [h, bar] : all)
+        if (bar->m_hWnd == h && ::GetAncestor(h, GA_PARENT) == hParent)
+            mine.push_back(bar);
+    return mine;
 }
 
 } // namespace fx::win

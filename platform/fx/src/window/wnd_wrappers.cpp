@@ -26,13 +26,27 @@ BOOL CALLBACK SendToDescendant(HWND h, LPARAM param)
 }
 }  // namespace
 
-void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep)
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep, BOOL bOnlyPerm)
 {
+    if (bOnlyPerm) {
+        // From the handle map: Wine lists a window's children only by asking
+        // its server, once for every window in the tree.
+        std::vector<HWND> list;
+        if (bDeep)
+            list = fx::win::PermanentDescendants(m_hWnd);
+        else
+            for (HWND h = ::GetTopWindow(m_hWnd); h; h = ::GetWindow(h, GW_HWNDNEXT))
+                list.push_back(h);
+        for (HWND h : list)
+            // A handler before may have destroyed it.
+            if (CWnd::FromHandlePermanent(h))
+                ::SendMessageA(h, message, wParam, lParam);
+        return;
+    }
     if (bDeep) {
-        // Each window before its own children, as the walk below; one window
-        // list per level instead of a lookup per window keeps the idle pass
-        // after every timer tick from asking Wine's server for the tree one
-        // window at a time.
+        // Each window before its own children, as the walk below; one list of
+        // children per window instead of a lookup per window asks Wine's
+        // server less.
         DescendantMessage m{message, wParam, lParam};
         ::EnumChildWindows(m_hWnd, &SendToDescendant, reinterpret_cast<LPARAM>(&m));
         return;

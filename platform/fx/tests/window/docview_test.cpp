@@ -827,6 +827,58 @@ TEST_F(SdiTest, ABarRenumberedByAnotherWindowGetsItsIdBack)
     EXPECT_FALSE(frame->m_status.IsWindowVisible());
 }
 
+// Bars are found as they come and go: one made later, one destroyed, one of
+// another window with the same id, two sharing an id, and a message pane that
+// is not a bar at all.
+TEST_F(SdiTest, TheFrameFindsItsBarsAsTheyAreMadeAndDestroyed)
+{
+    app.OnFileNew();
+    SheetFrame* frame = Frame();
+    ASSERT_NE(frame, nullptr);
+    CView* view = frame->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    const DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP;
+
+    // A bar of the view with the toolbar's id is not the frame's.
+    CStatusBar foreign;
+    ASSERT_TRUE(foreign.Create(view, style, AFX_IDW_TOOLBAR));
+    EXPECT_EQ(frame->GetControlBar(AFX_IDW_TOOLBAR), nullptr);
+    {
+        CStatusBar later;
+        ASSERT_TRUE(later.Create(frame, style, AFX_IDW_TOOLBAR));
+        EXPECT_EQ(frame->GetControlBar(AFX_IDW_TOOLBAR), &later) << "a bar made after the frame";
+        ::SetWindowLongPtrA(later.m_hWnd, GWLP_ID, 0xFF02);
+        app.OnIdle(0);
+        EXPECT_EQ(::GetDlgCtrlID(later.m_hWnd), AFX_IDW_TOOLBAR) << "a later bar renumbered gets its id back";
+        later.DestroyWindow();
+        EXPECT_EQ(frame->GetControlBar(AFX_IDW_TOOLBAR), nullptr) << "a destroyed bar";
+    }
+    EXPECT_EQ(frame->GetControlBar(AFX_IDW_TOOLBAR), nullptr) << "a deleted bar";
+
+    // Two bars with one id: the first in the window order, as the id lookup gives it.
+    CStatusBar first, second;
+    ASSERT_TRUE(first.Create(frame, style, AFX_IDW_TOOLBAR));
+    ASSERT_TRUE(second.Create(frame, style, AFX_IDW_TOOLBAR));
+    EXPECT_EQ(frame->GetControlBar(AFX_IDW_TOOLBAR),
+              CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, AFX_IDW_TOOLBAR)));
+    second.DestroyWindow();
+    EXPECT_EQ(frame->GetControlBar(AFX_IDW_TOOLBAR), &first);
+
+    // The message pane: the frame's status bar; without one, none; a plain
+    // window with the status bar's id when that is what the frame has.
+    EXPECT_EQ(frame->GetMessageBar(), &frame->m_status);
+    frame->m_status.DestroyWindow();
+    EXPECT_EQ(frame->GetMessageBar(), nullptr);
+    frame->SetMessageText("Nowhere to show");
+    app.OnIdle(0);
+    CWnd pane;
+    ASSERT_TRUE(pane.Create("STATIC", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 10), frame, AFX_IDW_STATUS_BAR));
+    EXPECT_EQ(frame->GetMessageBar(), &pane);
+    frame->SetMessageText("Shown");
+    EXPECT_STREQ(TextOf(pane.m_hWnd), "Shown");
+    EXPECT_EQ(frame->GetControlBar(AFX_IDW_STATUS_BAR), nullptr) << "a plain window is no bar";
+}
+
 TEST_F(SdiTest, TheFramesAcceleratorsTurnKeysIntoCommands)
 {
     app.OnFileNew();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,84 @@ TEST(MessageMap, ObjectDestructionDestroysItsWindow)
     }
     EXPECT_FALSE(::IsWindow(h));
     EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
+}
+
+// ---- Messages to descendants -----------------------------------------------------
+
+namespace {
+
+// Notes the order in which the windows of a tree get a message; one may
+// destroy another window when it gets it.
+class TreeWnd : public CWnd {
+public:
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+    CWnd* destroyOnMessage = nullptr;
+protected:
+    afx_msg LRESULT OnTestApp(WPARAM, LPARAM)
+    {
+        log->push_back(name);
+        if (destroyOnMessage)
+            destroyOnMessage->DestroyWindow();
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(TreeWnd, CWnd)
+    ON_MESSAGE(WM_TEST_APP, OnTestApp)
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(MessageMap, DescendantsGetAMessageEachAfterItsParent)
+{
+    struct Case {
+        const char* what;
+        BOOL deep;
+        BOOL onlyPerm;
+        bool firstDestroysDeepest;
+        std::vector<std::string> expected;  // sorted
+    };
+    const Case cases[] = {
+        {"every window of the tree", TRUE, FALSE, false, {"a", "a2", "b", "c"}},
+        {"windows with an object, also below a plain window", TRUE, TRUE, false, {"a", "a2", "b", "c"}},
+        {"a window destroyed by an earlier handler", TRUE, TRUE, true, {"a", "b", "c"}},
+        {"children only", FALSE, TRUE, false, {"a", "b", "c"}},
+        {"children only, plain ones too", FALSE, FALSE, false, {"a", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> log;
+        // top > a > (plain static) > a2; top > b; top > c; and a window of another tree.
+        TreeWnd top, a, a2, b, cw, other;
+        TreeWnd* all[] = {&top, &a, &a2, &b, &cw, &other};
+        const char* names[] = {"top", "a", "a2", "b", "c", "other"};
+        for (int i = 0; i < 6; ++i) {
+            all[i]->log = &log;
+            all[i]->name = names[i];
+        }
+        ASSERT_TRUE(CreatePopup(top));
+        ASSERT_TRUE(CreatePopup(other));
+        const DWORD child = WS_CHILD | WS_VISIBLE;
+        ASSERT_TRUE(a.Create(nullptr, "a", child, CRect(0, 0, 40, 40), &top, 1));
+        HWND plain = ::CreateWindowExA(0, "STATIC", "", child, 0, 0, 30, 30, a.m_hWnd, nullptr, nullptr, nullptr);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_TRUE(a2.Create(nullptr, "a2", child, CRect(0, 0, 20, 20), CWnd::FromHandle(plain), 2));
+        ASSERT_TRUE(b.Create(nullptr, "b", child, CRect(0, 0, 40, 40), &top, 3));
+        ASSERT_TRUE(cw.Create(nullptr, "c", child, CRect(0, 0, 40, 40), &top, 4));
+        if (c.firstDestroysDeepest)
+            a.destroyOnMessage = &a2;
+
+        top.SendMessageToDescendants(WM_TEST_APP, 0, 0, c.deep, c.onlyPerm);
+        auto at = [&](const char* n) { return std::find(log.begin(), log.end(), n) - log.begin(); };
+        if (!c.firstDestroysDeepest && c.deep)
+            EXPECT_LT(at("a"), at("a2")) << "a parent before its children";
+        std::vector<std::string> got = log;
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, c.expected);
+        AfxDeleteTempMaps();
+    }
 }
 
 // ---- Handle maps and subclassing ------------------------------------------------

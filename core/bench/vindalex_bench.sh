@@ -123,9 +123,16 @@ measure() {
 # each 10 ms mail tick): the server's reads of its clients' requests over 5 s
 # (strace), per second. Left out without strace or the right to trace.
 idle_requests() {
-  local ws="" p
+  # A server left over by an earlier session on a removed prefix of the same
+  # name may still run: the youngest one is this run's.
+  local ws="" p age youngest=""
   for p in $(ps -eo pid=,comm= | awk '$2 ~ /^wineserver/ {print $1}'); do
-    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && ws=$p
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" || continue
+    age=$(ps -o etimes= -p "$p" | tr -d ' ')
+    if [ -n "$age" ] && { [ -z "$youngest" ] || [ "$age" -lt "$youngest" ]; }; then
+      ws=$p
+      youngest=$age
+    fi
   done
   idle="-"
   command -v strace >/dev/null && [ -n "$ws" ] || { sleep 5; return 0; }

@@ -35,6 +35,26 @@ void CHttpListenerState::HandOver(std::unique_ptr<CHttpConnection> c)
         Wake();
 }
 
+bool CHttpListenerState::ParkAcceptor()
+{
+    std::unique_lock<std::mutex> guard(lock);
+    ++parkedAcceptors;
+    acceptorWake.wait(guard, [&] { return stop.load() || acceptorWakeUps > 0; });
+    --parkedAcceptors;
+    if (acceptorWakeUps > 0)
+        --acceptorWakeUps;
+    return !stop;
+}
+
+void CHttpListenerState::WakeAcceptor()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    if (parkedAcceptors > acceptorWakeUps) {
+        ++acceptorWakeUps;
+        acceptorWake.notify_one();
+    }
+}
+
 namespace websrv_connections {
 
 bool PeerOf(SOCKET s, sockaddr_in& peer)
@@ -255,6 +275,17 @@ inline bool InSet(const SocketSet& set, SOCKET s)
     return false;
 }
 
+// Whether another connection waits to be accepted (a look that costs Wine a
+// round trip, so it is taken now and then).
+bool ConnectionWaiting(SOCKET listener)
+{
+    SocketSet set;
+    set.fd_count = 0;
+    AddSocket(set, listener);
+    timeval now = {0, 0};
+    return ::select(0, AsFdSet(set), nullptr, nullptr, &now) > 0;
+}
+
 // The connections held at once: the tending thread's select() sees each
 // one it holds and its own wake-up socket.
 int ConnectionBound(const CHttpServerSettings& settings)
@@ -321,8 +352,25 @@ void CHttpServer::Accept(const std::shared_ptr<CHttpListenerState>& state)
     CRequestIntake intake(state, bound, false);
     // Each acceptor blocks in accept on the one listener: the system hands a
     // new connection to exactly one of them, and an idle server costs
-    // nothing. The stop wakes them with a connection each.
+    // nothing. The stop wakes those in accept with a connection each, and
+    // those stepped back through the state.
+    // Wine hands connections to the threads waiting in accept in turn, and a
+    // thread that has slept through a whole request is slower to wake: one
+    // client at a time is served fastest by one thread. So the first
+    // acceptor always waits in accept; at every eighth connection it takes,
+    // an acceptor looks whether more wait behind it: if so, one that stepped
+    // back joins in; if not, one beyond the first steps back.
+    const bool first = state->acceptorsStarted++ == 0;
+    const unsigned kLookEvery = 8;
+    unsigned taken = 0;
+    bool stepBack = !first;
     while (!state->stop) {
+        if (stepBack) {
+            stepBack = false;
+            taken = 0;
+            if (!state->ParkAcceptor())
+                break;
+        }
         // The peer's address is asked for when it is needed (a worker's
         // request, the log), after the answer is on its way.
         SOCKET s = ::accept(state->listener, nullptr, nullptr);
@@ -337,6 +385,12 @@ void CHttpServer::Accept(const std::shared_ptr<CHttpListenerState>& state)
             if (::WSAGetLastError() != WSAECONNRESET)
                 ::Sleep(10);
             continue;
+        }
+        if (taken++ % kLookEvery == 0) {
+            if (ConnectionWaiting(state->listener))
+                state->WakeAcceptor();
+            else
+                stepBack = !first;
         }
         // No thread may wait on one client: the socket stays as accepted
         // (blocking) only while the acceptor reads what came with it and

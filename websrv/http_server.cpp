@@ -431,6 +431,7 @@ BOOL CHttpServer::Stop()
     {
         std::lock_guard<std::mutex> guard(m_state->lock);
         m_state->ready.notify_all();
+        m_state->acceptorWake.notify_all();
     }
     m_state->Wake();
     const DWORD bound = m_state->settings.m_dwIdleTimeout + 5000;
@@ -604,6 +605,7 @@ void CHttpServer::Listen(const std::shared_ptr<CHttpListenerState>& state)
     {
         std::lock_guard<std::mutex> guard(state->lock);
         state->ready.notify_all();
+        state->acceptorWake.notify_all();
     }
     // The acceptors wait in accept: each is woken by a connection of its
     // own, which it closes. A connect to our own listener completes at once

@@ -64,9 +64,10 @@ public:
     int m_nMaxConnections;          // connections held at once; beyond it the oldest idle one goes
     int m_nWorkers;                 // threads that work on requests, at most
     DWORD m_dwWorkerIdleTimeout;    // a worker beyond the first ends after this long without a request
-    // Threads that take new connections. Under Wine every acceptor waiting
-    // in accept is woken for each new connection and all but one wait again,
-    // so a few serve more requests than many.
+    // Threads that take new connections, at most. The first always waits in
+    // accept; the others join it while connections queue up and step back
+    // when the queue is empty, since under Wine a connection is served
+    // sooner by the thread that took the last one than by one that slept.
     int m_nAcceptors;
     // Names besides 127.0.0.1 and localhost under which clients reach the
     // server (the Host of a request must name one of them and the port).
@@ -211,6 +212,17 @@ struct CHttpListenerState : std::enable_shared_from_this<CHttpListenerState> {
     // can take and the pool has room (always, with force: the first one).
     // Call without holding the lock: a thread's start asks Wine's server.
     bool StartWorker(bool force = false);
+    // Acceptors beyond the first wait here while no connection queues up:
+    // those started, those waiting, and the wake-ups given them (under the
+    // lock).
+    std::atomic<int> acceptorsStarted{0};
+    int parkedAcceptors = 0;
+    int acceptorWakeUps = 0;
+    std::condition_variable acceptorWake;
+    // Waits until an acceptor is wanted again; false at the stop.
+    bool ParkAcceptor();
+    // Sends one waiting acceptor back to accept, if one waits.
+    void WakeAcceptor();
     // Workers in the site's request lock or waiting for it.
     std::atomic<int> lockHolders{0};
     CHttpListenerState();

@@ -1124,6 +1124,39 @@ class FairTurns(unittest.TestCase):
             site.stop()
 
 
+class Crowds(unittest.TestCase):
+    def test_waves_of_clients_are_all_served_and_the_stop_ends_at_once(self):
+        # One client at a time, then waves of many at once, then one again:
+        # the threads that take connections join in and step back as the
+        # crowd comes and goes, and every request is answered whole. The
+        # stop then ends without waiting out its fall-back bound (5 s for a
+        # thread that does not come back from accept), whether a thread had
+        # stepped back or not.
+        site = protocol_site()
+        try:
+            request = b"GET /index.html HTTP/1.0\r\n\r\n"
+            failures = []
+
+            def client(rounds):
+                for _ in range(rounds):
+                    answer = raw(site.port, request)
+                    if not answer.startswith(b"HTTP/1.0 200 OK\r\n") or not answer.endswith(b"public index</html>"):
+                        failures.append(answer[:80])
+
+            for crowd, rounds in [(1, 20), (48, 10), (1, 20), (32, 10), (1, 5)]:
+                clients = [threading.Thread(target=client, args=(rounds,), daemon=True) for _ in range(crowd)]
+                for t in clients:
+                    t.start()
+                for t in clients:
+                    t.join(120)
+                self.assertFalse(any(t.is_alive() for t in clients), "clients of a crowd of %d still waiting" % crowd)
+                self.assertEqual(failures, [], "crowd of %d" % crowd)
+        finally:
+            ms = site.stop()
+        self.assertIsNotNone(ms)
+        self.assertLess(ms, 5000)
+
+
 class StopDuringRequest(unittest.TestCase):
     def test_stop_is_bounded(self):
         site = Site("a")

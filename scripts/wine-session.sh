@@ -44,8 +44,13 @@ start)
       # its prefix). Not a process group leader here, setsid runs Xvfb itself.
       setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 </dev/null &
       pid=$!
-      for i in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-      if kill -0 $pid 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; echo $pid >"$dir/xvfb.pid"; break; fi
+      # Ours only when its lock names our Xvfb: one that lost the race for
+      # the number is still alive for a moment while the winner's socket
+      # is already there.
+      ours() { [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$pid" ] && [ -e "/tmp/.X11-unix/X$n" ]; }
+      for i in $(seq 1 100); do ours && break; kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+      if kill -0 $pid 2>/dev/null && ours; then display=":$n"; echo $pid >"$dir/xvfb.pid"; break; fi
+      kill $pid 2>/dev/null || true
     done
     [ -n "$display" ] || fail "no free X display for Xvfb"
   fi

@@ -14,7 +14,84 @@ CString Base(const CString& word)
     return point <= 0 ? word : word.Left(point);
 }
 
+bool FileNameChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_-$~!#%&@+=", c) != nullptr ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// "name.ext": a name, a point and an extension of two to four letters or
+// digits, at least one a letter. The dictionary's own words carry one-letter
+// subscripts ("report.n", "let.c"), which this never takes for an extension.
+bool FileName(const char* text, int n)
+{
+    int point = -1;
+    for (int i = n - 1; i >= 0 && point < 0; --i)
+        if (text[i] == '.')
+            point = i;
+    const int ext = n - point - 1;
+    if (point <= 0 || ext < 2 || ext > 4)
+        return false;
+    bool letter = false;
+    for (int i = point + 1; i < n; ++i) {
+        if (!std::isalnum(static_cast<unsigned char>(text[i])))
+            return false;
+        letter = letter || std::isalpha(static_cast<unsigned char>(text[i]));
+    }
+    for (int i = 0; i < point; ++i)
+        if (!FileNameChar(text[i]) && text[i] != '.')
+            return false;
+    return letter;
+}
+
+// A bare Windows path whose last part is a file name: "C:\x\y.bat",
+// "\\server\share\y.bat".
+bool BarePath(const CString& word)
+{
+    const char* text = word;
+    const int n = word.GetLength();
+    int start;
+    if (n > 3 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':' &&
+        (text[2] == '\\' || text[2] == '/'))
+        start = 3;
+    else if (n > 2 && text[0] == '\\' && text[1] == '\\')
+        start = 2;
+    else
+        return false;
+    int last = start;
+    for (int i = start; i < n; ++i) {
+        if (text[i] == '\\' || text[i] == '/')
+            last = i + 1;
+        else if (!FileNameChar(text[i]) && text[i] != '.')
+            return false;
+    }
+    return FileName(text + last, n - last);
+}
+
 } // namespace
+
+bool QuotedOrBracketed(const CString& word)
+{
+    return !word.IsEmpty() && (word[0] == '"' || word[0] == '(');
+}
+
+bool PlainlyNamed(const WordLinkageList* links, int word, const CString& text)
+{
+    if (QuotedOrBracketed(text))
+        return true;
+    if (!BarePath(text) && !(text.Find('\\') < 0 && text.Find('/') < 0 && FileName(text, text.GetLength())))
+        return false;
+    // A space cut the path: the word after it goes on with a folder or a file.
+    for (size_t i = 0; links && i < links->size(); ++i) {
+        const WordLinkage& link = (*links)[i];
+        const CString* next = link.m_nLeftIndex == word + 1    ? &link.m_strLeftWord
+                              : link.m_nRightIndex == word + 1 ? &link.m_strRightWord
+                                                               : nullptr;
+        if (next && (next->Find('\\') >= 0 || next->Find('/') >= 0))
+            return false;
+    }
+    return true;
+}
 
 bool BeginsWith(const CString& text, const char* prefix)
 {

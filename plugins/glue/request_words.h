@@ -31,6 +31,17 @@ CString OtherWord(const WordLinkage& link, int side);
 // A recipient name from the first "Ox" link with "to", as the user wrote it.
 CString RecipientName(const WordLinkageList* links);
 
+// True when the word is a quoted or bracketed name: "C:\a.txt", (C:\a.txt).
+bool QuotedOrBracketed(const CString& word);
+
+// True when the word at position `word` names a file or program plainly: a
+// quoted or bracketed name, or, written bare, a Windows path or a file name
+// with its extension ("C:\tools\x.bat", "\\server\jobs\x.bat",
+// "notepad.exe"). A time, a place, a manner word or a pronoun after the request
+// never is; nor is a bare path that a space cut in two (the word after it goes
+// on with a backslash: C:\Program Files\x.exe written without quotes).
+bool PlainlyNamed(const WordLinkageList* links, int word, const CString& text);
+
 // The link at index, or null when out of range.
 const WordLinkage* LinkAt(const WordLinkageList* links, int index);
 

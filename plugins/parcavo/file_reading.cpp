@@ -29,7 +29,10 @@ bool ReadFileRequest(int linkIndex, const WordLinkageList* links, FileReading& r
     CString object = ObjectOfTrigger(kFileRows, kFileRowCount, linkIndex, links, &written);
     if (object.IsEmpty())
         return false;
-    if (!BeginsWithAny(object, kObjectWords, Count(kObjectWords)) && object[0] != '"' && object[0] != '(')
+    const WordLinkage* trigger = LinkAt(links, linkIndex);
+    const int objectAt = trigger->m_strRightWord == written ? trigger->m_nRightIndex : trigger->m_nLeftIndex;
+    const bool bare = !BeginsWithAny(object, kObjectWords, Count(kObjectWords));
+    if (bare && !PlainlyNamed(links, objectAt, written))
         return false;
 
     reading.m_strFileName.Empty();
@@ -44,11 +47,14 @@ bool ReadFileRequest(int linkIndex, const WordLinkageList* links, FileReading& r
         const WordLinkage* link = LinkAt(links, found);
         if (const WordLinkage* next = LinkAt(links, FindChainedLinkage(links, link->m_nRightIndex, "J", 1)))
             link = next;
-        reading.m_strFileName = WordAsWritten(link->m_strRightWord);
-    } else if (object[0] == '"' || object[0] == '(') {
-        // "Send me "C:\a.txt"", "Send me (C:\a.txt)": the quoted or bracketed
+        // A word that only stands where a name could ("the file tonight")
+        // names no file.
+        if (PlainlyNamed(links, link->m_nRightIndex, link->m_strRightWord))
+            reading.m_strFileName = WordAsWritten(link->m_strRightWord);
+    } else if (bare) {
+        // "Send me "C:\a.txt"", "Send me (C:\a.txt)", "Send me C:\a.txt": the
         // object is the file's name itself.
-        reading.m_strFileName = BuildParameter(written);
+        reading.m_strFileName = WordAsWritten(written);
     }
     reading.m_strRecipient = RecipientName(links);
     return true;

@@ -19,6 +19,22 @@ const char* const kObjectWords[] = {"program", "batch", "app", "file"};
 const char* const kProgramWords[] = {"execute", "run", "program", "batch", "application", "app", "file"};
 const char* const kProgramLabels[] = {"Jp", "PARW", "Ex", "FOL"};
 
+// What the program at word position `program` is given: a quoted or bracketed
+// text after it ("Run "x.bat" "hello""), or what follows "with the
+// parameters". A bare word after the name is no parameter: "... "x.bat"
+// beforehand", "... "x.bat" tonight" run it with none.
+CString Parameters(const WordLinkageList* links, int program)
+{
+    int at = FindChainedLinkage(links, program, "O", 1);
+    const WordLinkage* given = LinkAt(links, at);
+    if (!given)
+        return CString();
+    const bool introduced = FindChainedLinkage(links, given->m_nRightIndex, "TPA", 0) >= 0;
+    if (!introduced && !QuotedOrBracketed(given->m_strRightWord))
+        return CString();
+    return WordAsWritten(given->m_strRightWord);
+}
+
 bool ReadForTable(int, int linkIndex, const WordLinkageList* links, RequestReading& reading)
 {
     RunReading run;
@@ -42,10 +58,13 @@ bool HasWildcard(const CString& name)
 
 bool ReadRunRequest(int linkIndex, const WordLinkageList* links, RunReading& reading)
 {
-    CString object = ObjectOfTrigger(kRunRows, kRunRowCount, linkIndex, links);
+    CString object, written;
+    object = ObjectOfTrigger(kRunRows, kRunRowCount, linkIndex, links, &written);
     if (object.IsEmpty())
         return false;
-    if (!BeginsWithAny(object, kObjectWords, Count(kObjectWords)) && object[0] != '"' && object[0] != '(')
+    const WordLinkage* trigger = LinkAt(links, linkIndex);
+    const int objectAt = trigger->m_strRightWord == written ? trigger->m_nRightIndex : trigger->m_nLeftIndex;
+    if (!BeginsWithAny(object, kObjectWords, Count(kObjectWords)) && !PlainlyNamed(links, objectAt, written))
         return false;
 
     reading.m_strProgram.Empty();
@@ -74,15 +93,12 @@ bool ReadRunRequest(int linkIndex, const WordLinkageList* links, RunReading& rea
     const WordLinkage& link = (*links)[static_cast<size_t>(taken)];
     const CString& word = link.m_strRightWord;
     // "Run the program.": the kind of thing to run is named, but no program.
-    const bool named = !word.IsEmpty() && (word[0] == '"' || word[0] == '(');
-    CString lower = word;
-    lower.MakeLower();
-    if (!named && BeginsWithAny(lower, kObjectWords, Count(kObjectWords)))
+    // Nor is a word that only stands where a name could ("... while I'm
+    // out"): a program is run only when its name is plainly written.
+    if (!PlainlyNamed(links, link.m_nRightIndex, word))
         return true;
     reading.m_strProgram = WordAsWritten(word);
-    int parameters = FindChainedLinkage(links, link.m_nRightIndex, "O", 1);
-    if (parameters >= 0)
-        reading.m_strParameters = WordAsWritten((*links)[static_cast<size_t>(parameters)].m_strRightWord);
+    reading.m_strParameters = Parameters(links, link.m_nRightIndex);
     return true;
 }
 

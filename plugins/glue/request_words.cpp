@@ -87,7 +87,8 @@ bool PlainlyNamed(const WordLinkageList* links, int word, const CString& text)
         const CString* next = link.m_nLeftIndex == word + 1    ? &link.m_strLeftWord
                               : link.m_nRightIndex == word + 1 ? &link.m_strRightWord
                                                                : nullptr;
-        if (next && (next->Find('\\') >= 0 || next->Find('/') >= 0))
+        // The walls are written "/////".
+        if (next && *next != "/////" && (next->Find('\\') >= 0 || next->Find('/') >= 0))
             return false;
     }
     return true;

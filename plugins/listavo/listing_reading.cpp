@@ -86,8 +86,12 @@ bool ReadListingRequest(int linkIndex, const WordLinkageList* links, ListingRead
     reading.m_strMask = "*.*";
     if (const WordLinkage* name = Chained(links, kind->m_nRightIndex, "NAM")) {
         if (const WordLinkage* mask = Chained(links, name->m_nRightIndex, "J")) {
+            // Only a mask plainly written: "*.bak", "report.txt", "(a*)"; a
+            // word that only stands where a name could is none.
             CString text = WordAsWritten(mask->m_strRightWord);
-            if (!text.IsEmpty())
+            const bool plain = PlainlyNamed(links, mask->m_nRightIndex, mask->m_strRightWord) ||
+                               text.FindOneOf("*?") >= 0;
+            if (!text.IsEmpty() && plain)
                 reading.m_strMask = text;
         }
     }

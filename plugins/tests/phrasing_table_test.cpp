@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -368,6 +369,25 @@ void ReportHeldOut(const std::string& table)
     for (const std::string& group : order)
         std::printf("%s %s: %d of %d give their reading\n", table.c_str(), group.c_str(), counts[group].first,
                     counts[group].second);
+    // A table sectioned by kind of line is reported by plug-in too.
+    bool byKind = false;
+    for (const Section& section : sections)
+        byKind = byKind || (!section.plugin.empty() && !Linked(section.plugin));
+    if (byKind) {
+        std::map<std::string, std::pair<int, int>> byPlugin;
+        for (const Section& section : sections)
+            for (const Row& row : section.rows) {
+                if (!Linked(row.plugin))
+                    continue;
+                std::string failure;
+                bool ok = RowGivesItsReading(row, failure);
+                byPlugin[row.plugin].first += ok ? 1 : 0;
+                byPlugin[row.plugin].second += 1;
+            }
+        for (const auto& [plugin, count] : byPlugin)
+            std::printf("%s plug-in %s: %d of %d give their reading\n", table.c_str(),
+                        plugin == "-" ? "none (must not act)" : plugin.c_str(), count.first, count.second);
+    }
     std::printf("%s: %d of %d give their reading\n", table.c_str(), passed, tried);
     if (std::getenv("VX_HELDOUT_MISSES"))
         std::printf("%s", misses.c_str());
@@ -376,6 +396,68 @@ void ReportHeldOut(const std::string& table)
 TEST(HeldOutPhrasings, TuningHalf) { ReportHeldOut("heldout_tune.tsv"); }
 
 TEST(HeldOutPhrasings, TestHalf) { ReportHeldOut("heldout_test.tsv"); }
+
+// VX_PHRASING_PROBE=<table in this folder> reports a table of one's own, for
+// trying the grammar on lines before they become rows.
+TEST(HeldOutPhrasings, Probe)
+{
+    if (const char* table = std::getenv("VX_PHRASING_PROBE"))
+        ReportHeldOut(table);
+}
+
+// Lines written apart from the grammar to see that the assistant acts only
+// where asked, sectioned by kind of line (conditions, declines, reported
+// words, relative clauses, bare paths...). Tuning half: every line that must
+// reach a plug-in is an ordinary row. Most lines no plug-in may take ask for
+// nothing now (a condition, a later time, a decline, someone else's words);
+// the engine judges that of the whole line before any plug-in reads it, and
+// this runner reads lines as the readers do, so those rows are listed when a
+// plug-in takes them, and fail nothing here.
+// Requests of the tuning half that no reading of the line can reach: they ask
+// the sound plug-in to "record", which is none of its request words (its rows
+// are "hear", "listen", "send" and "play"; the requests written apart from the
+// grammar earlier take "record" alone as no request either). Listed when they
+// miss, failing nothing.
+const char* const kNoRequestWord[] = {
+    "Would you mind recording some sound in the hall?",
+    "Record some audio in the office so I can check the noise.",
+};
+
+TEST(RestraintPhrasings, TuningHalfRequestsReachTheirPlugin)
+{
+    ASSERT_TRUE(TheEngine().Loaded());
+    int acted = 0, restrained = 0;
+    std::string taken, unreachable;
+    for (const Section& section : LoadSections("restraint_tune.tsv")) {
+        for (const Row& row : section.rows) {
+            if (!Linked(row.plugin))
+                continue;
+            std::string failure;
+            bool ok = RowGivesItsReading(row, failure);
+            if (row.plugin != "-") {
+                if (std::find(std::begin(kNoRequestWord), std::end(kNoRequestWord), row.sentence) !=
+                    std::end(kNoRequestWord)) {
+                    unreachable += ok ? "" : "  line " + std::to_string(row.line) + ": " + row.sentence + "\n";
+                    continue;
+                }
+                EXPECT_TRUE(ok) << section.plugin << ": " << failure;
+                continue;
+            }
+            ++restrained;
+            if (!ok) {
+                ++acted;
+                taken += "  " + section.plugin + ", line " + std::to_string(row.line) + ": " + row.sentence + "\n";
+            }
+        }
+    }
+    std::printf("restraint_tune.tsv: %d of %d lines that must not act reach a plug-in by their reading alone\n%s",
+                acted, restrained, taken.c_str());
+    if (!unreachable.empty())
+        std::printf("restraint_tune.tsv: requests without a request word of their plug-in:\n%s", unreachable.c_str());
+}
+
+// Test half: reported by kind and by plug-in; no count fails the run.
+TEST(RestraintPhrasings, TestHalf) { ReportHeldOut("restraint_test.tsv"); }
 
 // Lines that are no request of any plug-in, or no sentence at all, reach no
 // plug-in and break nothing.

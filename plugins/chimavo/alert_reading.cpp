@@ -13,7 +13,7 @@ const char* const kAlertVerbs[] = {"tell",     "notify",    "alert",    "forward
 const char* const kMailWords[] = {"message", "e-mail", "email", "mail"};
 const char* const kStopWords[] = {"stop", "finish", "discontinue", "end"};
 const char* const kSenderWords[] = {"from", "by"};
-const char* const kTextWords[] = {"contain", "contains", "containing", "saying", "says", "said", "mentions"};
+const char* const kTextWords[] = {"contain", "contains", "containing", "saying", "says", "said", "mention", "say"};
 // "Stop sending me alerts.": a stop request may name the alerts themselves.
 const char* const kStopVerbs[] = {"tell", "notify", "alert", "forward", "know", "telling", "notifying",
                                   "alerting", "forwarding", "send", "sending"};

@@ -417,7 +417,31 @@ def skrivo(work, received):
         check(got == "hello", "the batch got %r, not the parameter" % got)
     check("Executing: %s with these parameters : hello." % winpath(echo) in out, "status line: %r" % out[-600:])
 
-    # A run request that names no program: taken, and nothing is sent or run.
+    # Only a quoted text is a parameter: a word after the name is none, and the
+    # batch runs without one.
+    args = os.path.join(work, "scripts", "args.bat")
+    argsfile = os.path.join(work, "args.txt")
+    with open(args, "w") as f:
+        f.write('@echo [%%*]> "%s"\r\n' % winpath(argsfile))
+    for request in ('Please run "%s" beforehand.' % winpath(args), 'Run "%s" on the server.' % winpath(args),
+                    # A bare path is the program it plainly names.
+                    "Please run %s now" % winpath(args)):
+        out = act(request, mode=1)
+        check(wait_for(argsfile), "%s: the batch ran" % request)
+        if os.path.exists(argsfile):
+            with open(argsfile) as f:
+                got = f.read().strip()
+            check(got == "[]", "%s: the batch was given %r" % (request, got))
+            os.remove(argsfile)
+        check("Executing: %s with these parameters : ." % winpath(args) in out, "status line: %r" % out[-600:])
+
+    # A run request that names no program: taken, and nothing is sent or run;
+    # nor is a word where a name could stand ("I'm") a program.
+    for request in ("Please run the program while I'm out.",):
+        n = len(received)
+        out = act(request, accepted=REQUESTER)
+        check(len(received) == n, "%s: answered %r" % (request, [text_of(g[1]) for g in answers(received, n)]))
+        check("Executing:" not in out, "%s: logged as executed: %r" % (request, out[-600:]))
     n = len(received)
     out = act("Please run the program.", accepted=REQUESTER)
     check(len(received) == n, "an answer to a run of no program: %r" % [text_of(g[1]) for g in answers(received, n)])

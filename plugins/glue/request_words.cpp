@@ -14,9 +14,10 @@ CString Base(const CString& word)
     return point <= 0 ? word : word.Left(point);
 }
 
+// No "@": an address is no file.
 bool FileNameChar(char c)
 {
-    return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_-$~!#%&@+=", c) != nullptr ||
+    return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_-$~!#%&+=", c) != nullptr ||
            static_cast<unsigned char>(c) >= 0x80;
 }
 
@@ -42,6 +43,37 @@ bool FileName(const char* text, int n)
         if (!FileNameChar(text[i]) && text[i] != '.')
             return false;
     return letter;
+}
+
+// The kinds of file a bare name may stand for without a folder: the programs
+// and documents people ask for. Not ".com", which ends web addresses too.
+bool KnownExtension(const char* ext, int n)
+{
+    static const char* const kKnown[] = {"bat", "cmd", "exe", "msi", "ps1", "vbs", "js",  "wsf", "txt", "log",
+                                         "ini", "csv", "xml", "doc", "docx", "xls", "xlsx", "ppt", "pptx", "pdf",
+                                         "rtf", "htm", "html", "zip", "jpg", "jpeg", "png", "gif", "bmp", "wav",
+                                         "mp3", "bak", "tmp", "dat"};
+    for (const char* known : kKnown) {
+        if (static_cast<int>(std::strlen(known)) != n)
+            continue;
+        int i = 0;
+        while (i < n && std::tolower(static_cast<unsigned char>(ext[i])) == known[i])
+            ++i;
+        if (i == n)
+            return true;
+    }
+    return false;
+}
+
+// A bare file name without a folder: "notepad.exe", "report.txt".
+bool BareFileName(const CString& word)
+{
+    const char* text = word;
+    const int n = word.GetLength();
+    if (word.Find('\\') >= 0 || word.Find('/') >= 0 || !FileName(text, n))
+        return false;
+    const char* point = std::strrchr(text, '.');
+    return KnownExtension(point + 1, static_cast<int>(text + n - point - 1));
 }
 
 // A bare Windows path whose last part is a file name: "C:\x\y.bat",
@@ -79,7 +111,7 @@ bool PlainlyNamed(const WordLinkageList* links, int word, const CString& text)
 {
     if (QuotedOrBracketed(text))
         return true;
-    if (!BarePath(text) && !(text.Find('\\') < 0 && text.Find('/') < 0 && FileName(text, text.GetLength())))
+    if (!BarePath(text) && !BareFileName(text))
         return false;
     // A space cut the path: the word after it goes on with a folder or a file.
     for (size_t i = 0; links && i < links->size(); ++i) {

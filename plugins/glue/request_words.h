@@ -36,7 +36,7 @@ bool QuotedOrBracketed(const CString& word);
 
 // True when the word at position `word` names a file or program plainly: a
 // quoted or bracketed name, or, written bare, a Windows path or a file name
-// with its extension ("C:\tools\x.bat", "\\server\jobs\x.bat",
+// with the extension of a program or document ("C:\tools\x.bat", "\\server\jobs\x.bat",
 // "notepad.exe"). A time, a place, a manner word or a pronoun after the request
 // never is; nor is a bare path that a space cut in two (the word after it goes
 // on with a backslash: C:\Program Files\x.exe written without quotes).

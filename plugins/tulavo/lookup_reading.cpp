@@ -1,5 +1,7 @@
 #include "lookup_reading.h"
 
+#include <cstring>
+
 namespace {
 
 template <size_t N>
@@ -40,6 +42,23 @@ CString Parameter(const CString& word)
     value.TrimLeft();
     value.TrimRight();
     return value;
+}
+
+// The word at the link's end, or the quoted or bracketed name before it when
+// the grammar took that name as the word's modifier: in "... for "Ann" who
+// works in sales" a reading that leaves words out may make "works" the one
+// asked about, "Ann" before it; the name written is "Ann".
+CString NameWord(const WordLinkageList* links, int index, bool right)
+{
+    const WordLinkage& link = (*links)[static_cast<size_t>(index)];
+    const int position = right ? link.m_nRightIndex : link.m_nLeftIndex;
+    for (const WordLinkage& other : *links) {
+        const CString& before = other.m_strLeftWord;
+        if (other.m_nRightIndex == position && std::strncmp(other.m_strLinkLabel, "AN", 2) == 0 &&
+            !before.IsEmpty() && (before[0] == '"' || before[0] == '('))
+            return before;
+    }
+    return right ? link.m_strRightWord : link.m_strLeftWord;
 }
 
 void SetNumberKind(LookupReading& r, int kind)
@@ -107,7 +126,7 @@ CString ReadName(const WordLinkageList* links)
     int side = 0, word = 0;
     int at = FindLinkage(links, "Js", kFor, 1, 1, 1, side, word, 0, -1);
     if (at >= 0) {
-        CString name = Parameter(Word(links, at, side == 1));
+        CString name = Parameter(NameWord(links, at, side == 1));
         if (!name.IsEmpty())
             return name;
     }

@@ -81,7 +81,8 @@ public:
         }
         if (n <= 0)
             return {};
-        CLinkage linkage(1, &sentence, m_options);
+        // The linkage the engine offers: the parser's best.
+        CLinkage linkage(0, &sentence, m_options);
         std::unique_ptr<std::vector<WordLinkage>> links(linkage.GetWordLinkages());
         return *links;
     }

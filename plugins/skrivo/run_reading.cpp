@@ -20,9 +20,11 @@ const char* const kProgramWords[] = {"execute", "run", "program", "batch", "appl
 const char* const kProgramLabels[] = {"Jp", "PARW", "Ex", "FOL"};
 
 // What the program at word position `program` is given: a quoted or bracketed
-// text after it ("Run "x.bat" "hello""), or what follows "with the
+// text right after it ("Run "x.bat" "hello""), or what follows "with the
 // parameters". A bare word after the name is no parameter: "... "x.bat"
-// beforehand", "... "x.bat" tonight" run it with none.
+// beforehand", "... "x.bat" tonight" run it with none; nor is a quoted name
+// that words left out of the reading stand between: in "Run "x.bat" and then
+// "y.bat"" the second is another program.
 CString Parameters(const WordLinkageList* links, int program)
 {
     int at = FindChainedLinkage(links, program, "O", 1);
@@ -30,7 +32,7 @@ CString Parameters(const WordLinkageList* links, int program)
     if (!given)
         return CString();
     const bool introduced = FindChainedLinkage(links, given->m_nRightIndex, "TPA", 0) >= 0;
-    if (!introduced && !QuotedOrBracketed(given->m_strRightWord))
+    if (!introduced && (!QuotedOrBracketed(given->m_strRightWord) || given->m_nRightIndex != program + 1))
         return CString();
     return WordAsWritten(given->m_strRightWord);
 }

@@ -14,9 +14,11 @@ const char* const kMailWords[] = {"message", "e-mail", "email", "mail"};
 const char* const kStopWords[] = {"stop", "finish", "discontinue", "end"};
 const char* const kSenderWords[] = {"from", "by"};
 const char* const kTextWords[] = {"contain", "contains", "containing", "saying", "says", "said", "mention", "say"};
-// "Stop sending me alerts.": a stop request may name the alerts themselves.
-const char* const kStopVerbs[] = {"tell", "notify", "alert", "forward", "know", "telling", "notifying",
-                                  "alerting", "forwarding", "send", "sending"};
+// "Stop sending me alerts.", "Stop the alerts.": a stop request may name the
+// alerts themselves.
+const char* const kStopVerbs[] = {"tell",       "notify", "alert", "forward",     "know",   "telling", "notifying",
+                                  "alerting",   "forwarding", "send", "sending", "stop", "end",     "discontinue",
+                                  "finish"};
 const char* const kAlertNouns[] = {"alert"};
 
 // The other word of the first "Js" link that has one of the words, stripped of

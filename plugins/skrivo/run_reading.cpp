@@ -19,12 +19,22 @@ const char* const kObjectWords[] = {"program", "batch", "app", "file"};
 const char* const kProgramWords[] = {"execute", "run", "program", "batch", "application", "app", "file"};
 const char* const kProgramLabels[] = {"Jp", "PARW", "Ex", "FOL"};
 
+// True when no link of the reading reaches the word at `position`: a word the
+// reading leaves out.
+bool LeftOut(const WordLinkageList* links, int position)
+{
+    for (const WordLinkage& link : *links)
+        if (link.m_nLeftIndex == position || link.m_nRightIndex == position)
+            return false;
+    return true;
+}
+
 // What the program at word position `program` is given: a quoted or bracketed
-// text right after it ("Run "x.bat" "hello""), or what follows "with the
-// parameters". A bare word after the name is no parameter: "... "x.bat"
-// beforehand", "... "x.bat" tonight" run it with none; nor is a quoted name
-// that words left out of the reading stand between: in "Run "x.bat" and then
-// "y.bat"" the second is another program.
+// text after it ("Run "x.bat" "hello"", "... with "hello""), or what follows
+// "with the parameters". A bare word after the name is no parameter: "...
+// "x.bat" beforehand", "... "x.bat" tonight" run it with none; nor is a quoted
+// name that several words left out of the reading stand between: in "Run
+// "x.bat" and then "y.bat"" the second is another program.
 CString Parameters(const WordLinkageList* links, int program)
 {
     int at = FindChainedLinkage(links, program, "O", 1);
@@ -32,7 +42,9 @@ CString Parameters(const WordLinkageList* links, int program)
     if (!given)
         return CString();
     const bool introduced = FindChainedLinkage(links, given->m_nRightIndex, "TPA", 0) >= 0;
-    if (!introduced && (!QuotedOrBracketed(given->m_strRightWord) || given->m_nRightIndex != program + 1))
+    const int after = given->m_nRightIndex - program;
+    const bool close = after == 1 || (after == 2 && LeftOut(links, program + 1));
+    if (!introduced && (!QuotedOrBracketed(given->m_strRightWord) || !close))
         return CString();
     return WordAsWritten(given->m_strRightWord);
 }

@@ -3,6 +3,7 @@
 # prefix (WINEPREFIX etc. exported): assistant name, mail profile, automatic
 # log-on, a short mail tick, no tip of the day, the web server on 127.0.0.1.
 # usage: vindalex-prefs.sh [name] [port] [mail profile]
+# VX_PLUGINS_ON: plug-ins to switch on besides those on by default (names, blank-separated).
 set -euo pipefail
 name=${1:-Vindi}
 port=${2:-8088}
@@ -36,6 +37,10 @@ REGEDIT4
 [$key\\TipOfTheDay]
 "StartUp"=dword:00000001
 REG
+if [ -n "${VX_PLUGINS_ON:-}" ]; then
+  printf '\n[HKEY_CURRENT_USER\\Korvaneant1]\n' >>"$dir/prefs.reg"
+  for plugin in $VX_PLUGINS_ON; do printf '"%s-Active"=dword:00000001\n' "$plugin" >>"$dir/prefs.reg"; done
+fi
 # Wine on a busy machine now and then fails a start without a word; the
 # import is idempotent, so a failed one is tried again, twice.
 for attempt in 1 2 3; do

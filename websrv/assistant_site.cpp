@@ -6,6 +6,7 @@
 #include "reply/reply.h"
 #include "reply/reply_rules.h"
 #include "mapi/mapi_logon.h"
+#include "page_text.h"
 #include "program_resources.h"
 #include "request_gate.h"
 #include "site_rules.h"
@@ -425,7 +426,11 @@ void CVindalexHttpClient::ShowUserPage(const CString& userID, bool understood)
 bool CVindalexHttpClient::OnAssistantReply()
 {
     m_bSmallDevice = false;
-    const websrv::AssistantForm form = websrv::ReadAssistantForm(m_request, ExitWords());
+    websrv::AssistantForm form = websrv::ReadAssistantForm(m_request, ExitWords());
+    // The browser sends what was typed as UTF-8 (the pages ask for it); the
+    // program works in its code page.
+    form.req = websrv::Utf8ToProgramText(form.req);
+    form.actionText = websrv::Utf8ToProgramText(form.actionText);
     const CString userID = form.user.c_str();
     m_bSmallDevice = form.smallDevice;
     const bool active = !form.user.empty() && g_HTMLMgr.IsActiveSession(userID);
@@ -518,8 +523,9 @@ void CVindalexHttpClient::OnLogin(const websrv::AssistantForm& form)
     // An address that failed lately waits; what it sends meanwhile is not
     // even checked. The wait holds back only this answer: the server goes on
     // with everyone else's.
-    bool right = false;
+    bool right = false, tried = false;
     if (g_loginThrottle.MayTry(address, now, answerAt)) {
+        tried = true;
         right = !g_strSessionPassword.IsEmpty() && form.req == static_cast<const char*>(g_strSessionPassword);
         if (right)
             g_loginThrottle.Succeeded(address);
@@ -532,7 +538,18 @@ void CVindalexHttpClient::OnLogin(const websrv::AssistantForm& form)
         ServeLoginPage(userID, m_bSmallDevice);
         return;
     }
-    ServeThankYouPage();
+    // Not the log-out page: the password page again, saying what went wrong.
+    if (g_strSessionPassword.IsEmpty()) {
+        ServeLoginPage("", m_bSmallDevice);
+    } else {
+        CString page = websrv::ProgramPage(25007).c_str();
+        const char* why = tried ? "Wrong password: the page stays closed. Please type the site password again."
+                                : "Too many wrong passwords from your address: please wait a moment, then type "
+                                  "the site password again.";
+        ApplyBranding(page, true, userID.IsEmpty() ? NewUserId(m_bSmallDevice) : userID,
+                      ("<p><b>" + websrv::EscapeHTML(why) + "</b></p>").c_str());
+        TransmitPage(page, true);
+    }
     m_response.notBefore = answerAt;
 }
 
@@ -579,7 +596,10 @@ void CVindalexHttpClient::ApplyBranding(CString& page, bool full, const CString&
 
 void CVindalexHttpClient::TransmitPage(const CString& page, bool expires)
 {
-    TransmitBuffer(page, page.GetLength(), ".html", expires);
+    // The program's texts (names, subjects, answers) go out in the UTF-8
+    // that the page's head and header declare.
+    const std::string utf8 = websrv::ProgramTextToUtf8(page, page.GetLength());
+    TransmitBuffer(utf8.data(), static_cast<int>(utf8.size()), ".html", expires);
 }
 
 void CVindalexHttpClient::TransmitBuffer(const char* data, int length, const CString& extension, bool expires)
@@ -609,7 +629,10 @@ void CVindalexHttpClient::TransmitBuffer(const char* data, int length, const CSt
             h.AddExpires(now);
         h.AddLastModified(now);
         h.AddContentLength(length);
-        h.AddContentType(m_state->mime.GetContentType(extension));
+        CString type = m_state->mime.GetContentType(extension);
+        if (extension.CompareNoCase(".html") == 0)
+            type += "; charset=utf-8";  // every page is sent as UTF-8 (TransmitPage)
+        h.AddContentType(type);
         out = h.Text() + "\r\n";
     }
     const int kOneSend = 64 * 1024;
@@ -652,7 +675,11 @@ void SendWebMail(const CString& user, CString to, CString subject, CString body,
             logon.Logon(&g_WebMapiSession, logonName, logonPassword, &g_strWebLog, nullptr);
         }
         {
-            CString sender = to;
+            // The mail goes from the owner's mailbox under the assistant's
+            // name, as its answers do.
+            CString sender = g_pWebSettings ? g_pWebSettings->GetMyName() : CString();
+            if (sender.IsEmpty())
+                sender = to;
             MAPIOutgoingMessage out(&g_WebMapiSession, &g_strWebLog, &to, &sender, 0);
             out.WrittenByUser();
             out.ReportTo(&result);

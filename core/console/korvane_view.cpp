@@ -39,6 +39,10 @@ BEGIN_MESSAGE_MAP(CKorvaneView, CScrollView)
     ON_WM_TIMER()
     ON_WM_DESTROY()
     ON_WM_CONTEXTMENU()
+    ON_WM_VSCROLL()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_KEYDOWN()
+    ON_WM_LBUTTONDOWN()
     ON_COMMAND(ID_CONSOLE, OnConsole)
     ON_COMMAND(ID_TRAY_DEACTIVATE, OnTrayDeactivate)
     ON_COMMAND(ID_CONSOLE_EXIT, OnExit)
@@ -111,10 +115,53 @@ void CKorvaneView::OnPaint()
     CScrollView::OnPaint();
 }
 
+namespace {
+// Lays the paragraph out without drawing: how tall its text stands.
+class CMeasureCanvas : public CParagraphCanvas {
+public:
+    explicit CMeasureCanvas(HDC dc) : m_dc(dc) {}
+    ParaSize Measure(const CString& text) override
+    {
+        SIZE s = {0, 0};
+        ::GetTextExtentPoint32A(m_dc, text, text.GetLength(), &s);
+        if (s.cy > m_line)
+            m_line = s.cy;
+        return CSize(s.cx, s.cy);
+    }
+    void Write(int, int y, const CString&) override { m_bottom = std::max(m_bottom, y + m_line); }
+    int Bottom() const { return m_bottom; }
+    int Line() const { return m_line; }
+
+private:
+    HDC m_dc;
+    int m_line = 0, m_bottom = 0;
+};
+
+// The paragraph is as tall as the view's text may grow: ten chunks are cut
+// only at this height, far below any window.
+const WORD kTallest = 60000;
+}  // namespace
+
 void CKorvaneView::OnDraw(CDC* pDC)
 {
     pDC->SetBkMode(TRANSPARENT);
     HGDIOBJ old = ::SelectObject(pDC->m_hDC, ::GetStockObject(DEFAULT_GUI_FONT));
+    // Wrapped to the window's width, laid out whole, shown from the line the
+    // scroll position names (the newest at the bottom while following).
+    CRect client;
+    GetClientRect(&client);
+    m_Paragraph.SetWidth(static_cast<WORD>(std::clamp<LONG>(client.Width(), 100, 8000)));
+    m_Paragraph.SetHeight(kTallest);
+    m_Paragraph.SetOrigin(0, 0);
+    CMeasureCanvas measure(pDC->m_hDC);
+    m_Paragraph.Layout(measure);
+    if (measure.Line() > 0)
+        m_nLineHeight = measure.Line();
+    // A little room below the last line, as the margin above the first.
+    const int total = measure.Bottom() > 0 ? measure.Bottom() + 4 : 0;
+    m_Scroll.Fit(total, client.Height());
+    ShowScrollBar();
+    m_Paragraph.SetOrigin(0, -m_Scroll.Top());
     m_Paragraph.Draw(pDC);
     ::SelectObject(pDC->m_hDC, old);
     if (g_MapiSession.GetSessionHandle() == 0) {
@@ -125,6 +172,73 @@ void CKorvaneView::OnDraw(CDC* pDC)
         if (top)
             top->PostMessage(WM_COMMAND, ID_FILE_CLOSE);
     }
+}
+
+void CKorvaneView::ShowScrollBar()
+{
+    // The bar always stands (greyed while everything fits): the text's
+    // width, and so its wrapping, does not change as it comes and goes.
+    SCROLLINFO si = {sizeof si, SIF_ALL | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
+    si.nMax = m_Scroll.Total() > 0 ? m_Scroll.Total() - 1 : 0;
+    si.nPage = static_cast<UINT>(m_Scroll.Page());
+    si.nPos = m_Scroll.Top();
+    ::SetScrollInfo(m_hWnd, SB_VERT, &si, TRUE);
+}
+
+void CKorvaneView::ScrollTo(int top)
+{
+    m_Scroll.MoveTo(top);
+    ShowScrollBar();
+    Invalidate(TRUE);
+}
+
+void CKorvaneView::OnVScroll(UINT nSBCode, UINT, CWnd*)
+{
+    const int page = std::max(m_nLineHeight, m_Scroll.Page() - m_nLineHeight);
+    switch (nSBCode) {
+    case SB_LINEUP: ScrollTo(m_Scroll.Top() - m_nLineHeight); break;
+    case SB_LINEDOWN: ScrollTo(m_Scroll.Top() + m_nLineHeight); break;
+    case SB_PAGEUP: ScrollTo(m_Scroll.Top() - page); break;
+    case SB_PAGEDOWN: ScrollTo(m_Scroll.Top() + page); break;
+    case SB_TOP: ScrollTo(0); break;
+    case SB_BOTTOM: ScrollTo(m_Scroll.Last()); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        // The 32-bit position: the message's own is cut to 16 bits.
+        SCROLLINFO si = {sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        if (::GetScrollInfo(m_hWnd, SB_VERT, &si))
+            ScrollTo(si.nTrackPos);
+        break;
+    }
+    default: break;
+    }
+}
+
+BOOL CKorvaneView::OnMouseWheel(UINT, short zDelta, CPoint)
+{
+    // Three lines a notch, as list views scroll.
+    ScrollTo(m_Scroll.Top() - zDelta * 3 * m_nLineHeight / WHEEL_DELTA);
+    return TRUE;
+}
+
+void CKorvaneView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    switch (nChar) {
+    case VK_HOME: OnVScroll(SB_TOP, 0, nullptr); return;
+    case VK_END: OnVScroll(SB_BOTTOM, 0, nullptr); return;
+    case VK_PRIOR: OnVScroll(SB_PAGEUP, 0, nullptr); return;
+    case VK_NEXT: OnVScroll(SB_PAGEDOWN, 0, nullptr); return;
+    case VK_UP: OnVScroll(SB_LINEUP, 0, nullptr); return;
+    case VK_DOWN: OnVScroll(SB_LINEDOWN, 0, nullptr); return;
+    default: CScrollView::OnKeyDown(nChar, nRepCnt, nFlags);
+    }
+}
+
+void CKorvaneView::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    // A click gives the log the keyboard and the wheel.
+    SetFocus();
+    CScrollView::OnLButtonDown(nFlags, point);
 }
 
 void CKorvaneView::OnContextMenu(CWnd*, CPoint point)

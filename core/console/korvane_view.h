@@ -1,10 +1,12 @@
 // The console: every two seconds it moves what the running log holds into
-// the log file and shows the last ten such chunks word-wrapped.
+// the log file and shows the last ten such chunks word-wrapped to its width,
+// its newest line in sight unless the user scrolled back to older ones.
 #pragma once
 
 #include "fx/fxwin.h"
 
 #include "console_chunks.h"
+#include "log_scroll.h"
 #include "paragraph.h"
 
 #define IDT_CONSOLE_REFRESH 0x4201
@@ -19,6 +21,7 @@ public:
 
     CKorvaneDoc* GetDocument() const;
     const CConsoleChunks& Chunks() const { return m_Chunks; }
+    const CLogScroll& Scroll() const { return m_Scroll; }
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -28,6 +31,10 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDestroy();
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnConsole();
     afx_msg void OnTrayDeactivate();
     afx_msg void OnExit();
@@ -35,7 +42,12 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void ScrollTo(int top);
+    void ShowScrollBar();
+
     CParagraph m_Paragraph;
+    CLogScroll m_Scroll;
+    int m_nLineHeight = 16;
     UINT_PTR m_nTimer = 0;
     int m_nTransferred = 0;
     // Shared by every console: one that opens after a Deactivate and

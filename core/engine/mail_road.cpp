@@ -2,6 +2,7 @@
 // assistant or not, help or requests, the two passes over the whole mail, the
 // body's lines, and the automatic reply when nothing understood it.
 #include "request_engine.h"
+#include "help_facts.h"
 #include "whole_file.h"
 
 #include "assistant_settings.h"
@@ -599,6 +600,7 @@ void SendReply(CString* to, CString* name, int flag, int mode, int shortReply)
     CString scratchLog;
     CString myName = g_Settings.GetMyName();
     CString text = ENGINE_TEXT_HELP_HEAD;
+    std::vector<CString> switchedOff;
     for (const PluginModule& module : engine->m_pPlugins->GetModules()) {
         auto names = reinterpret_cast<GetActionsNameProc>(
             reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(module.m_hModule), "GetActionsName")));
@@ -609,8 +611,10 @@ void SendReply(CString* to, CString* name, int flag, int mode, int shortReply)
             return CString(t ? t : "");
         };
         CString status = item(PLUGIN_INFO_ACTIVE);
-        if (status.IsEmpty() || (status[0] != 'Y' && status[0] != 'y'))
+        if (status.IsEmpty() || (status[0] != 'Y' && status[0] != 'y')) {
+            switchedOff.push_back(item(PLUGIN_INFO_DESCRIPTION) + " (" + item(PLUGIN_INFO_LONG_DESCRIPTION) + ")");
             continue;
+        }
         CString pluginName = item(PLUGIN_INFO_DESCRIPTION);
         CString description = item(PLUGIN_INFO_LONG_DESCRIPTION);
         CString sample = item(PLUGIN_INFO_EXAMPLE);
@@ -626,6 +630,7 @@ void SendReply(CString* to, CString* name, int flag, int mode, int shortReply)
         }
     }
     if (!shortReply) {
+        text += HelpFactsText(myName, switchedOff);
         CString subject = ENGINE_TEXT_HELP_SUBJECT;
         MAPIOutgoingMessage reply(engine->m_pSession, &scratchLog, to, &myName, mode);
         reply.Subject(&subject);

@@ -2,6 +2,7 @@
 // session" gate, whichever way it was asked for), the first-run wizard, and
 // the desktop toolbar's questions about the attachment and the clipboard.
 #include "main_frame.h"
+#include "caption_tips.h"
 
 #include "frame_hooks.h"
 #include "options_command.h"
@@ -49,7 +50,10 @@ OptionsEffects CMainFrame::OptionsEffectsOfFrame()
 {
     OptionsEffects e;
     e.setCaptionText = [this](const CString& text) { m_wndCaptionBar.SetText(text); };
-    e.setCaptionIcon = [this](UINT id, int slot) { m_wndCaptionBar.SetIcon(id, slot); };
+    e.setCaptionIcon = [this](UINT id, int slot) {
+        m_wndCaptionBar.SetIcon(id, slot);
+        m_wndCaptionBar.SetIconTip(slot, CaptionIconTip(id));
+    };
     e.shellBarExists = [] { return g_FrameHooks.attachmentPath && g_FrameHooks.attachmentPath() != nullptr; };
     e.destroyShellBar = [] {
         if (g_FrameHooks.destroyShellBar)

@@ -1,4 +1,5 @@
 #include "main_frame.h"
+#include "caption_tips.h"
 
 #include "frame_hooks.h"
 #include "korvane_app.h"
@@ -183,13 +184,17 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_wndCaptionBar.Create(this, IDW_CAPTION_BAR);
     m_wndCaptionBar.SetFontName("Arial");
     m_wndCaptionBar.SetText(AssistantName());
-    m_wndCaptionBar.SetIcon(g_Settings.GetCheckMAPI() ? IDI_MAIL_ON : IDI_MAIL_OFF, 0);
-    m_wndCaptionBar.SetIcon(g_Settings.GetCreateAppBar() ? IDI_BAR_ON : IDI_BAR_OFF, 1);
+    const UINT mailIcon = g_Settings.GetCheckMAPI() ? IDI_MAIL_ON : IDI_MAIL_OFF;
+    const UINT barIcon = g_Settings.GetCreateAppBar() ? IDI_BAR_ON : IDI_BAR_OFF;
     const int web = (g_Settings.GetUseWWWServer() ? 1 : 0) | (g_Settings.GetUseWWWPrivateServer() ? 2 : 0) |
                     (g_Settings.GetUseWWWPublicServer() ? 4 : 0);
     // none, S, P, S+P, U, S+U, P+U, S+P+U
     static const UINT kWebIcons[8] = {176, 177, 178, 181, 179, 180, 182, 183};
-    m_wndCaptionBar.SetIcon(kWebIcons[web], 2);
+    const UINT icons[3] = {mailIcon, barIcon, kWebIcons[web]};
+    for (int slot = 0; slot < 3; ++slot) {
+        m_wndCaptionBar.SetIcon(icons[slot], slot);
+        m_wndCaptionBar.SetIconTip(slot, CaptionIconTip(icons[slot]));
+    }
 
     m_nMailTimer = SetTimer(IDT_MAIL_TICK, MailTickPeriodMs(g_Settings.GetRefreshRate()));
     m_nFastTimer = SetTimer(IDT_FAST_TICK, 100);

@@ -124,6 +124,36 @@ if near < 1000:
     sys.exit("the window's icon is not the program's: %d of 1024 pixels alike" % near)
 PY
 
+# The log view keeps its newest line in sight and scrolls back as a log view
+# does. Made small, it shows the end of its text; Home shows other lines (the
+# text is taller than the view); a wheel notch moves it; End shows the end
+# again, and from there new lines come into sight. (What the view shows is compared from the screen.)
+scroll() { probe console-scroll "$@" || fail "no console view to scroll"; }
+log_size() { stat -c %s "$work/prog/Vindalex.log" 2>/dev/null || echo 0; }
+# A request whose lines reach the log: waits until the view has taken them in.
+more_lines() {
+  local before
+  before=$(log_size)
+  drop_request "Later <vindi@localhost>" "Vindi, a later request"
+  for _ in $(seq 1 240); do [ "$(log_size)" -gt "$before" ] && return 0; sleep 0.5; done
+  fail "the log did not grow after a request"
+}
+# (Two more requests first: their lines, wrapped, are taller than the view.)
+more_lines
+more_lines
+scroll 300 130 >/dev/null
+at_end=$(scroll)
+shot vindalex_log_view_end.png
+at_top=$(scroll home)
+echo "log view: $at_end at the end, $at_top at Home; $(wc -l <"$work/prog/Vindalex.log") log lines"
+[ "$at_top" != "$at_end" ] || fail "Home changed nothing: the small log view shows all its text, or does not scroll"
+[ "$(scroll wheel-down)" != "$at_top" ] || fail "the mouse wheel did not scroll the log view"
+at_end=$(scroll end)
+[ "$at_end" != "$at_top" ] || fail "End did not move the log view"
+more_lines
+[ "$(scroll)" != "$at_end" ] || fail "the log view at its end did not show the newest lines"
+shot vindalex_log_view_small.png
+
 # Log-off closes the console; the automatic log-on that follows opens a new
 # one (another window).
 first=$(console_view)

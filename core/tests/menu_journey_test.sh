@@ -216,6 +216,14 @@ tip=$(probe hover-toolbar 32772) || fail "the greyed Options button showed no to
 grep -q "Deactivate it first" <<<"$tip" || fail "the greyed Options button's tip says: $tip"
 shot vindalex_toolbar_greyed_tip.png
 say "the greyed Options button's tip says why: $(tail -1 <<<"$tip")"
+# The caption strip's status icons say what they show, and where to change it.
+for icon in "0:Mail:page Mail" "1:Desktop toolbar:page Keyboard" "2:Web pages:page WWW Server"; do
+  IFS=: read -r slot what where <<<"$icon"
+  tip=$(probe hover-caption "$slot") || fail "the $what icon showed no tool tip: $tip"
+  grep -q "^$what" <<<"$(tail -1 <<<"$tip")" || fail "the $what icon's tip says: $tip"
+  grep -q "$where" <<<"$tip" || fail "the $what icon's tip does not say where to change it: $tip"
+  say "the $what icon's tip: $(tail -1 <<<"$tip")"
+done
 # Something for the console to show: a request mail, answered and logged.
 /usr/bin/python3 - "$work/mail/Maildir" <<'PY'
 import mailbox, sys, email.message

@@ -10,6 +10,12 @@
 #   - the next run reuses the prefix and keeps what the user changed there,
 #     and says what its web pages are as the settings now stand (name, port,
 #     site password);
+#   - nothing the user set is lost by starting again: not after the stop
+#     command the run prints (the display and Wine's server ended, as a
+#     reboot ends them), not after the display died under the program, not
+#     by a second start from a shell whose DISPLAY is the run's own virtual
+#     display (which hands over and touches neither prefix nor display);
+#   - VX_MAIL_DIR points the mail box elsewhere, in a kept prefix too;
 #   - the build's stages count on in one progress count, and a run with
 #     nothing to build keeps the last build's log;
 #   - as it ends the run says what it leaves running and how to end it;
@@ -135,18 +141,33 @@ grep -q '^\[[0-9]' <<<"$out" && fail "the build's own lines reached the terminal
 grep -q "warning: a compiler warning" <<<"$out" && fail "the build's warning reached the terminal"
 grep -q "warning: a compiler warning" "$work/var/build.log" || fail "the build's log lacks its warning"
 grep -q '^\[3/3\] Linking' "$work/var/build.log" || fail "the build's log lacks its last step"
-grep -q "starting a fresh Wine session" <<<"$out" || fail "the first run did not make its Wine session"
+grep -q "making a new Wine prefix" <<<"$out" || fail "the first run did not make its Wine prefix"
+grep -q "No such file or directory" <<<"$out" && fail "the first start printed an alarming error"
 grep -q "web pages at http://127.0.0.1:8088/~Vindi/ (no site password is set" <<<"$out" ||
   fail "the first run did not give its web pages' address"
 
-# A second start hands over to the running one, says so, and ends.
-rc=0
-timeout 300 env -u DISPLAY -u VX_WINE_ENV VX_BIN_DIR="$bin" "$work/scripts/run.sh" >"$work/second.out" 2>&1 || rc=$?
-cat "$work/second.out"
-[ $rc = 0 ] || fail "the second start ended with $rc"
-grep -q "already running" "$work/second.out" || fail "the second start did not say that the assistant runs already"
-grep -q "hands its command line over" "$work/second.out" || fail "the second start did not say it handed over"
-kill -0 "$run" 2>/dev/null || fail "the first run ended with the second"
+# A second start hands over to the running one, says so, and ends: from a
+# shell without a display, and from one whose DISPLAY is the run's own
+# virtual display (which answers as a user's display would). Neither touches
+# the running program's prefix or display.
+. "$session/env"; vdisplay=$DISPLAY; xvfb=$(cat "$session/xvfb.pid")
+touch "$session/prefix/drive_c/Vindalex/kept-mark"
+for shell_display in none "$vdisplay"; do
+  rc=0
+  if [ "$shell_display" = none ]; then
+    timeout 300 env -u DISPLAY -u VX_WINE_ENV VX_BIN_DIR="$bin" "$work/scripts/run.sh" >"$work/second.out" 2>&1 || rc=$?
+  else
+    timeout 300 env -u VX_WINE_ENV DISPLAY="$shell_display" VX_BIN_DIR="$bin" "$work/scripts/run.sh" >"$work/second.out" 2>&1 || rc=$?
+  fi
+  cat "$work/second.out"
+  [ $rc = 0 ] || fail "the second start ($shell_display) ended with $rc"
+  grep -q "already running" "$work/second.out" || fail "the second start ($shell_display) did not say that the assistant runs already"
+  grep -q "hands its command line over" "$work/second.out" || fail "the second start ($shell_display) did not say it handed over"
+  kill -0 "$run" 2>/dev/null || fail "the first run ended with the second ($shell_display)"
+  kill -0 "$xvfb" 2>/dev/null || fail "the second start ($shell_display) ended the running program's display"
+  [ -f "$session/prefix/drive_c/Vindalex/kept-mark" ] || fail "the second start ($shell_display) made the running program's prefix anew"
+  probe tree >/dev/null || fail "the running program's window is gone after the second start ($shell_display)"
+done
 
 # Ctrl+C: the program closes in order (it saves its settings on the way out)
 # and the run ends; the virtual display stays for the next run.
@@ -178,7 +199,7 @@ in_prefix wine reg add "$key\\Korvaneant1" /v kVRefreshRate /t REG_DWORD /d 40 /
 in_prefix wine reg add "$key\\Korvaneant1" /v kVWSPW /t REG_SZ /d "open sesame" /f >/dev/null 2>&1
 in_prefix wine reg add "$key\\Korvaneant1" /v kVWPort /t REG_DWORD /d 8099 /f >/dev/null 2>&1
 start_run again
-grep -q "starting a fresh Wine session" "$work/again.out" && fail "the next run made a new Wine session"
+grep -q "making a new Wine prefix" "$work/again.out" && fail "the next run made a new Wine prefix"
 grep -q "web pages at http://127.0.0.1:8099/~Tester/ (a site password is set" "$work/again.out" ||
   fail "the run did not tell the web pages as the settings stand: $(grep 'Starting Vindalex' "$work/again.out")"
 grep -q "no site password is set" "$work/again.out" && fail "with a site password set the run said none is"
@@ -189,4 +210,50 @@ rate=$(in_prefix wine reg query "$key\\Korvaneant1" /v kVRefreshRate 2>/dev/null
 grep -q 'kVMyName.*Tester' <<<"$name" || fail "the run set the assistant's name back: $name"
 grep -q 'kVRefreshRate.*0x28' <<<"$rate" || fail "the run set the mail tick back: $rate"
 stop_run again
+
+# Starting again keeps everything the user set and the program folder's own
+# files (its log, its alerts), whatever became of the display and Wine's server: after the stop
+# command the run prints (as a reboot, it ends both), and after the display
+# died under the running program. The first of these also points the mail
+# box elsewhere through the set-up's own variable.
+kept() { # run name
+  grep -q "making a new Wine prefix" "$work/$1.out" && fail "$1: the run made a new Wine prefix"
+  [ -f "$session/prefix/drive_c/Vindalex/kept-mark" ] || fail "$1: the prefix was made anew"
+  local v
+  v=$(in_prefix wine reg query "$key\Korvaneant1" /v kVMyName 2>/dev/null | tr -d '\r' || true)
+  grep -q 'kVMyName.*Tester' <<<"$v" || fail "$1: the assistant's name was lost: $v"
+  v=$(in_prefix wine reg query "$key\Korvaneant1" /v kVWSPW 2>/dev/null | tr -d '\r' || true)
+  grep -q 'kVWSPW.*open sesame' <<<"$v" || fail "$1: the site password was lost: $v"
+}
+stop_cmd=$(sed -n 's/^run: to end them: //p' "$work/again.out" | tail -n 1)
+[ -n "$stop_cmd" ] || fail "the run gave no command to end what it left running"
+$stop_cmd >/dev/null 2>&1
+kill -0 "$xvfb" 2>/dev/null && fail "the stop command left the virtual display running"
+elsewhere=$work/elsewhere
+mkdir -p "$elsewhere"
+export VX_MAIL_DIR=$elsewhere
+start_run after-stop
+unset VX_MAIL_DIR
+kept after-stop
+grep -qF "mail box $elsewhere/Maildir, answers in $elsewhere/Outbox" "$work/after-stop.out" ||
+  fail "VX_MAIL_DIR did not point the mail box elsewhere: $(grep 'mail box' "$work/after-stop.out")"
+[ -d "$elsewhere/Maildir/new" ] || fail "no Maildir was made where VX_MAIL_DIR points"
+
+# The display dies under the running program: the run ends, does not claim
+# to leave the display running, and the next start makes a new display for
+# the kept prefix.
+xvfb=$(cat "$session/xvfb.pid")
+kill "$xvfb"
+until_true "! kill -0 $run 2>/dev/null" || fail "the run did not end when its display died"
+wait "$run" || true
+run=
+cat "$work/after-stop.out"
+grep -q "left running for the next start: the virtual display" "$work/after-stop.out" &&
+  fail "the run said it left a display running that had died"
+start_run after-dead-display
+kept after-dead-display
+grep -qF "mail box $elsewhere/Maildir" "$work/after-dead-display.out" ||
+  fail "a kept prefix forgot the mail box VX_MAIL_DIR pointed to"
+[ "$(cat "$session/xvfb.pid")" != "$xvfb" ] || fail "the run did not make a new display"
+stop_run after-dead-display
 echo "PASS"

@@ -334,8 +334,15 @@ class SitePassword(unittest.TestCase):
             self.assertRegex(page.decode("latin-1"), r"(?i)win\.ini")
             for t in threads:
                 t.join(WAIT + 40)
+            # Each wrong guess is told so on the password page (not the
+            # log-out page), which hands out a new id with no session.
             for i in range(4):
-                self.assertIn(b"Thank You.", guesses.get(i, b"(no answer)"), "guess %d" % i)
+                got = guesses.get(i, b"(no answer)")
+                self.assertRegex(got, rb"Wrong password|Too many wrong passwords", "guess %d" % i)
+                self.assertIn(b"Please type your password.", got, "guess %d" % i)
+                self.assertNotIn(b"Thank You.", got, "guess %d" % i)
+                page = p.ask(user_id(got), LISTING, source="127.0.0.2")
+                self.assertIn(b"Please type your password.", page, "guess %d" % i)
             # Without a login no session: the request gets the login page.
             other = user_id(entry)
             page = p.ask(other, LISTING, source="127.0.0.2")

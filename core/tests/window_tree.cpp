@@ -65,6 +65,12 @@
 //                               clicks once more where that button was (OK pressed twice), and
 //                               waits until the sheet is gone. Prints the plug-in's new state.
 //   window_tree console-place   the console's MDI child: width, height, and "max", "min" or "normal"
+//   window_tree hover-caption <slot>  moves the mouse onto the caption strip's status icon <slot>
+//                               (0 mail, 1 desktop toolbar, 2 web pages) and waits until its tool tip
+//                               shows; prints its rectangle, and on a second line its text
+//   window_tree console-scroll [home|end|wheel-up|wheel-down|W H]  a digest of the console view's
+//                               pixels after the action (a key or a wheel notch sent to the view,
+//                               or the console resized to W x H) and a paint
 //   window_tree console-ink     how many pixels of the console view's client area differ from its
 //                               most common colour (its text shows as ink)
 // The frame is the one of the program started from VX_PROGRAM_PATH (its full
@@ -554,6 +560,26 @@ HWND ShownTip()
     });
 }
 
+int ShowTipAt(int x, int y, RECT r, bool fromOutside);
+
+// The mouse onto a status icon at the caption strip's right end (slot 0 the
+// rightmost), until its tool tip shows.
+int HoverCaptionIcon(int slot)
+{
+    HWND bar = ::GetDlgItem(g_frame, 59420);  // the caption strip
+    if (!bar) {
+        std::printf("the frame has no caption strip\n");
+        return 1;
+    }
+    RECT r;
+    ::GetClientRect(bar, &r);
+    POINT p = {r.right - 4 - 32 * slot - 16, r.bottom / 2};
+    ::ClientToScreen(bar, &p);
+    RECT onScreen;
+    ::GetWindowRect(bar, &onScreen);
+    return ShowTipAt(p.x, p.y, onScreen, true);
+}
+
 int HoverToolbar(UINT id)
 {
     HWND bar = ::GetDlgItem(g_frame, 0xE800);  // the frame's toolbar
@@ -576,8 +602,15 @@ int HoverToolbar(UINT id)
         }
         x = (button.left + button.right) / 2 + 2;
         y = (button.top + button.bottom) / 2;
-        // From outside the bar, so that a tip another button showed goes
-        // first and the next one is this button's.
+    }
+    return ShowTipAt(x, y, r, id != 0);
+}
+
+// The mouse onto (x, y) of the screen until a tool tip of the program shows
+// (coming from below the bar r when asked: a tip shown before goes first).
+int ShowTipAt(int x, int y, RECT r, bool fromOutside)
+{
+    if (fromOutside) {
         INPUT away = MouseAt({r.left + 10, r.bottom + 60}, MOUSEEVENTF_MOVE);
         ::SendInput(1, &away, sizeof away);
         const DWORD start = ::GetTickCount();
@@ -615,24 +648,17 @@ int HoverToolbar(UINT id)
     return 0;
 }
 
-// Pixels of the console view unlike its most common colour, read from the screen.
-int ConsoleInk()
+// The pixels of a window's client area as the screen shows them (empty when
+// it has no area).
+std::vector<unsigned> ClientPixels(HWND view)
 {
-    HWND child = ConsoleChild();
-    HWND view = child ? ::GetDlgItem(child, 0xE900) : nullptr;
-    if (!view) {
-        std::printf("no console view\n");
-        return 1;
-    }
     RECT r;
     ::GetClientRect(view, &r);
     POINT origin = {0, 0};
     ::ClientToScreen(view, &origin);
     const int w = r.right, h = r.bottom;
-    if (w <= 0 || h <= 0) {
-        std::printf("0\n");
-        return 0;
-    }
+    if (w <= 0 || h <= 0)
+        return {};
     HDC screen = ::GetDC(nullptr);
     HDC mem = ::CreateCompatibleDC(screen);
     BITMAPINFO bi = {};
@@ -651,6 +677,30 @@ int ConsoleInk()
     ::DeleteObject(dib);
     ::DeleteDC(mem);
     ::ReleaseDC(nullptr, screen);
+    for (unsigned& p : px)
+        p &= 0xFFFFFF;
+    return px;
+}
+
+HWND ConsoleView()
+{
+    HWND child = ConsoleChild();
+    return child ? ::GetDlgItem(child, 0xE900) : nullptr;
+}
+
+// Pixels of the console view unlike its most common colour, read from the screen.
+int ConsoleInk()
+{
+    HWND view = ConsoleView();
+    if (!view) {
+        std::printf("no console view\n");
+        return 1;
+    }
+    const std::vector<unsigned> px = ClientPixels(view);
+    if (px.empty()) {
+        std::printf("0\n");
+        return 0;
+    }
     std::vector<unsigned> sorted = px;
     std::sort(sorted.begin(), sorted.end());
     unsigned common = sorted[0];
@@ -667,7 +717,7 @@ int ConsoleInk()
     }
     size_t ink = 0;
     for (unsigned p : px)
-        ink += (p & 0xFFFFFF) != (common & 0xFFFFFF);
+        ink += p != common;
     std::printf("%zu\n", ink);
     return 0;
 }
@@ -909,6 +959,8 @@ int main(int argc, char** argv)
                 return 1;
         return 0;
     }
+    if (command == "hover-caption" && argc > 2)
+        return HoverCaptionIcon(std::atoi(argv[2]));
     if (command == "hover-toolbar")
         return HoverToolbar(argc > 2 ? static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)) : 0);
     if (command == "greyed" && argc > 2) {
@@ -941,6 +993,35 @@ int main(int argc, char** argv)
     }
     if (command == "console-ink")
         return ConsoleInk();
+    if (command == "console-scroll") {
+        HWND child = ConsoleChild();
+        HWND view = ConsoleView();
+        if (!view) {
+            std::printf("no console view\n");
+            return 1;
+        }
+        const std::string what = argc > 2 ? argv[2] : "";
+        if (what == "home" || what == "end") {
+            Ask(view, WM_KEYDOWN, what == "home" ? VK_HOME : VK_END, 1);
+        } else if (what == "wheel-up" || what == "wheel-down") {
+            RECT r;
+            ::GetWindowRect(view, &r);
+            Ask(view, WM_MOUSEWHEEL, MAKEWPARAM(0, what == "wheel-up" ? WHEEL_DELTA : -WHEEL_DELTA),
+                MAKELPARAM(r.left + 5, r.top + 5));
+        } else if (argc > 3) {
+            ::ShowWindow(child, SW_RESTORE);
+            ::SetWindowPos(child, HWND_TOP, 0, 0, std::atoi(argv[2]), std::atoi(argv[3]), SWP_NOACTIVATE);
+        }
+        // Painted now (a paint also takes in the log's newest lines), then
+        // read from the screen.
+        ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        const std::vector<unsigned> px = ClientPixels(view);
+        unsigned long long digest = 1469598103934665603ull;
+        for (unsigned p : px)
+            digest = (digest ^ p) * 1099511628211ull;
+        std::printf("%016llx\n", digest);
+        return 0;
+    }
     if (command == "request" && argc > 2) {
         HWND toolbar = WaitForToolbar();
         HWND line = toolbar ? ::GetDlgItem(toolbar, 1002) : nullptr;

@@ -37,7 +37,30 @@ BOOL CCaptionBar::Create(CWnd* parent, UINT id)
         return FALSE;
     SetBarStyle(CBRS_ALIGN_TOP);
     SetFontName(nullptr);
+    // One tool a slot, placed over its icon as the bar paints it.
+    if (m_Tips.Create(this, TTS_ALWAYSTIP)) {
+        const CRect none(0, 0, 0, 0);
+        for (int i = 0; i < kSlots; ++i)
+            m_Tips.AddTool(this, m_strTips[i], &none, static_cast<UINT_PTR>(i + 1));
+    }
     return TRUE;
+}
+
+void CCaptionBar::SetIconTip(int slot, const CString& tip)
+{
+    if (slot < 0 || slot >= kSlots)
+        return;
+    m_strTips[slot] = tip;
+    if (m_Tips.GetSafeHwnd())
+        m_Tips.UpdateTipText(tip, this, static_cast<UINT_PTR>(slot + 1));
+}
+
+void CCaptionBar::PlaceTips(const CRect* iconRects)
+{
+    if (!m_Tips.GetSafeHwnd())
+        return;
+    for (int i = 0; i < kSlots; ++i)
+        m_Tips.SetToolRect(this, static_cast<UINT_PTR>(i + 1), &iconRects[i]);
 }
 
 void CCaptionBar::Repaint()
@@ -162,12 +185,16 @@ void CCaptionBar::OnPaint()
     if (old)
         dc.SelectObject(old);
     int right = r.right;
+    CRect places[kSlots];
     for (int i = 0; i < kSlots; ++i) {
+        places[i].SetRectEmpty();
         if (!m_hIcons[i])
             continue;
         const int left = right - m_IconSizes[i].cx;
         const int top = (r.bottom - m_IconSizes[i].cy) / 2;
         ::DrawIconEx(dc.m_hDC, left, top, m_hIcons[i], m_IconSizes[i].cx, m_IconSizes[i].cy, 0, nullptr, DI_NORMAL);
+        places[i].SetRect(left, top, left + m_IconSizes[i].cx, top + m_IconSizes[i].cy);
         right = left;
     }
+    PlaceTips(places);
 }

@@ -19,6 +19,9 @@ public:
     void SetText(const CString& text);
     CString GetText() const { return m_strText; }
     int SetIcon(UINT iconId, int slot);
+    // What the icon in the slot tells, shown as its tool tip (empty: none).
+    void SetIconTip(int slot, const CString& tip);
+    CString GetIconTip(int slot) const { return slot >= 0 && slot < kSlots ? m_strTips[slot] : CString(); }
     HICON GetIcon(int slot) const { return slot >= 0 && slot < kSlots ? m_hIcons[slot] : nullptr; }
     BOOL SetFontName(const char* faceName);
     void SetBkColor(COLORREF color);
@@ -34,7 +37,10 @@ protected:
 
 private:
     void Repaint();
+    void PlaceTips(const CRect* iconRects);
     CFont m_Font;
+    CToolTipCtrl m_Tips;
+    CString m_strTips[kSlots];
     CString m_strText;
     HICON m_hIcons[kSlots] = {};
     CSize m_IconSizes[kSlots];

@@ -33,6 +33,17 @@ void CWWWServerProp::DoDataExchange(CDataExchange* pDX)
     }
 }
 
+BOOL CWWWServerProp::OnInitDialog()
+{
+    BOOL result = CPropertyPage::OnInitDialog();
+    if (m_Tips.Create(this, TTS_ALWAYSTIP)) {
+        m_Tips.AddTool(GetDlgItem(IDC_WWW_PORT_HELP), "What the port is for, and how to give it to a browser");
+        m_Tips.AddTool(GetDlgItem(IDC_WWW_LOGIN1), "Login name, password and the site password of these pages");
+        m_Tips.AddTool(GetDlgItem(IDC_WWW_LOGIN2), "Login name and password of your private web site");
+    }
+    return result;
+}
+
 void CWWWServerProp::OnLogin1()
 {
     CLoginPasswordDlg dlg(this);

@@ -20,9 +20,12 @@ public:
     COLORREF m_Colors[5] = {};
 
     static const COLORREF kFactory[5];
+    // The tool tips of the page's buttons whose face says little ("?").
+    CToolTipCtrl& Tips() { return m_Tips; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
     afx_msg void OnLogin1();
     afx_msg void OnLogin2();
     afx_msg void OnPortHelp();
@@ -31,4 +34,5 @@ protected:
 
 private:
     CColourPicker m_Pickers[5];
+    CToolTipCtrl m_Tips;
 };

@@ -285,6 +285,19 @@ int CAlertRequest::RunRequest()
             CString full;
             full.Format(" I cannot keep more than %d alerts: this one was not set.", int(CAlertList::MAX_ALERTS));
             answer += full;
+        } else {
+            // "Forward me the messages from ..." reads as a standing alert;
+            // whoever wanted the mail now is told how to ask for it.
+            CString how;
+            if (criteria == 1)
+                how.Format(" From now on each new message from '%s' is sent to you as it arrives. To get the "
+                           "messages already here now, write: Send me my messages from \"%s\". To end "
+                           "the alert: Stop alerting me about messages from \"%s\".",
+                           (LPCTSTR)sender, (LPCTSTR)sender, (LPCTSTR)sender);
+            else
+                how = " From now on each new message that matches is sent to you as it arrives. To get the "
+                      "messages already here now, write: Send me my new messages.";
+            answer += how;
         }
     }
     return Reply(answer) ? 1 : 0;

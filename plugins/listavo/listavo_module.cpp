@@ -109,6 +109,21 @@ CString CListingRequest::Listing()
     // "C:" alone is the drive's current folder; the request meant its root.
     if (start.GetLength() == 2 && start[1] == ':')
         start += "\\";
+    // A folder that is not there is not an empty one: the user is told which.
+    CString probe = start;
+    while (probe.GetLength() > 3 && (probe.Right(1) == "\\" || probe.Right(1) == "/"))
+        probe = probe.Left(probe.GetLength() - 1);
+    const DWORD attributes = ::GetFileAttributesA(probe);
+    if (!probe.IsEmpty() && (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))) {
+        CString missing;
+        missing.Format("I'm sorry, there is no folder %s on this machine, so I could not list its %s.\r\n"
+                       "Give the folder's whole path in quotes, for example: "
+                       "Send me a list of the files in \"C:\\Documents\".\r\n",
+                       (LPCTSTR)m_Reading.m_strStartFolder, kind);
+        m_PlugIn.Log(CTime::GetCurrentTime().Format("%c") + " : No listing: there is no folder " +
+                     m_Reading.m_strStartFolder + ".\r\n");
+        return missing;
+    }
     CZLMFindFile found(m_Reading.m_strMask, start, m_Reading.m_nFolders, 1, kListingLimits);
     CString text;
     if (found.GetSize() == 0) {

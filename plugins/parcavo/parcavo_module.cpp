@@ -201,9 +201,20 @@ int CFileRequest::Run()
             ::DeleteFileA(archive);
         return 1;
     }
-    CString text = path.IsEmpty() ? CString("There was an error locating your requested file.\r\n")
-                                  : CString("I have attached this file at your request.\r\n");
-    text += "\r\n" + path + "\r\n";
+    if (path.IsEmpty()) {
+        // Nothing found is nothing sent: the one who asked is told so, with
+        // the name asked for (the person it was for gets nothing).
+        CString text = "There was an error locating your requested file.\r\n\r\nI could not find \"" +
+                       m_Reading.m_strFileName + "\", so nothing was sent.";
+        text += m_nSearch ? CString(" I also searched this machine for it.\r\n")
+                          : CString(" Give the file's whole path, in quotes, for example:\r\n"
+                                    "  Send me the file \"C:\\Documents\\report.txt\".\r\n");
+        m_PlugIn.Log(Now() + " : Not sent: " + m_Reading.m_strFileName + " was not found.\r\n");
+        Answer(m_pRequester, m_PlugIn.m_nInterfaceMode, "File not found.", text, CString());
+        m_PlugIn.Services().LogOff();
+        return 1;
+    }
+    CString text = "I have attached this file at your request.\r\n\r\n" + path + "\r\n";
     Answer(m_pRecipient, m_nMode, "File Sent.", text, sent);
     m_PlugIn.Services().LogOff();
     if (!archive.IsEmpty())

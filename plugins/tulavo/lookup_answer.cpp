@@ -87,3 +87,12 @@ CString NotFoundText(const CString& name, const CString& logLine)
                 (LPCTSTR)name);
     return text + logLine;
 }
+
+CString NoAddressBookText(const CString& name, const CString& bookFile)
+{
+    CString text;
+    text.Format("I have no address book to look in, so I cannot look up \"%s\". I read names from an address "
+                "book exported as %s (and from a global address list, where the mail system has one).\r\n",
+                (LPCTSTR)name, (LPCTSTR)bookFile);
+    return text;
+}

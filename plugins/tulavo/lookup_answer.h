@@ -13,3 +13,6 @@ bool BuildLookupText(const LookupReading& reading, const std::vector<AddressBook
 
 // The answer when no book knows the name, followed by the request's log line.
 CString NotFoundText(const CString& name, const CString& logLine);
+// The answer when there is no address book at all (none exported, no global
+// list): not "not found", which would say the book was searched.
+CString NoAddressBookText(const CString& name, const CString& bookFile);

@@ -120,7 +120,9 @@ bool CAddressRequest::Answer()
 
         std::vector<AddressBook*> books = {galLoaded ? &gal : nullptr, cdfLoaded ? &cdf : nullptr};
         CString text;
-        if (!BuildLookupText(m_Reading, books, text))
+        if (!galLoaded && !cdfLoaded)
+            text = NoAddressBookText(m_Reading.m_strName, file);
+        else if (!BuildLookupText(m_Reading, books, text))
             text = NotFoundText(m_Reading.m_strName, m_strLog);
         {
             CString subject = "Address Book Lookup.";

@@ -811,8 +811,13 @@ class SessionPassword(unittest.TestCase):
             uid = user_id(page)
             _, _, page = post(site, {"UserID": uid, "req": "time", "B1": "Go!"})
             self.assertNotIn(b"Answer:", page)
+            # A wrong password: the password page again, saying so (not the
+            # log-out page), on which the right one then logs in.
             _, _, page = post(site, {"UserID": uid, "req": "wrong", "PW": "GO"})
-            self.assertIn(b"Thank You.", page)
+            self.assertIn(b"Wrong password", page)
+            self.assertIn(b"Please type your password.", page)
+            self.assertNotIn(b"Thank You.", page)
+            self.assertEqual(user_id(page), uid)
             _, _, page = post(site, {"UserID": uid, "req": "sesame", "PW": "GO"})
             self.assertEqual(user_id(page), uid)
             _, _, page = post(site, {"UserID": uid, "req": "time", "B1": "Go!"})
@@ -941,7 +946,7 @@ class LoginDelay(unittest.TestCase):
                 start = time.monotonic()
                 _, _, page = post(site, {"UserID": uid, "req": "wrong", "PW": "GO"}, source="127.0.0.2")
                 took.append(time.monotonic() - start)
-                self.assertIn(b"Thank You.", page)
+                self.assertIn(b"Wrong password", page)
             self.assertGreaterEqual(took[0], 0.9)
             self.assertGreaterEqual(took[1], 1.9)
             self.assertGreaterEqual(took[2], 3.9)
@@ -967,7 +972,7 @@ class LoginDelay(unittest.TestCase):
             other_done = time.monotonic()
             self.assertEqual(s, 200)
             _, _, page = post(site, {"UserID": uid, "req": "sesame", "PW": "GO"}, source="127.0.0.2")
-            self.assertIn(b"Thank You.", page)  # within the wait: refused unchecked
+            self.assertIn(b"Too many wrong passwords", page)  # within the wait: refused unchecked
             t.join(60)
             self.assertIn("wrong_done", results)
             self.assertLess(other_done, results["wrong_done"])

@@ -115,7 +115,14 @@ if carol:
     check("requests: help text", text.startswith(HELP_HEAD)
           and "Name: EngineTestA\nDescription: Sends test mail\nSample: send me new mail\n------------------\n" in text
           and "Name: EngineTestC\nDescription: Tells nothing\nSample: tell me new mail\n" in text
-          and "EngineTestB" not in text, repr(text))
+          and "Name: EngineTestB" not in text, repr(text))
+    # Beside the list: the plug-in that is off, named as off, and the rules of
+    # a request by mail (the name in the subject, one request a line, quotes).
+    off = text.split("switched off", 1)[-1].split("How to write to me", 1)[0]
+    check("requests: help names the plug-in that is off", "switched off" in text and "EngineTestB" in off
+          and "EngineTestA" not in off and "EngineTestC" not in off, repr(text))
+    check("requests: help says how to write", all(fact in text for fact in (
+        "in the subject", "One request on each line", "in quotes", "Forward me ... from ...")), repr(text))
 check("requests: no answer to a bounce", not answers_to(answers, "MAILER-DAEMON"))
 check("requests: nothing to mail not for the assistant", not answers_to(answers, "dave@example.org"))
 check("requests: mail not for the assistant and automatic mail stay unread",

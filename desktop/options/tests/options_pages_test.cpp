@@ -459,6 +459,24 @@ TEST(OptionsDialogs, LoginDialogKeepsTheSessionPasswordWhenItCannotBeTyped)
             if (!dlg)
                 return false;
             EXPECT_EQ(::IsWindowEnabled(::GetDlgItem(dlg, IDC_LOGIN_SESSION_PASSWORD)) != 0, ask == 1);
+            // Each field says what it does, in words that stand whole inside the dialog.
+            std::string said;
+            RECT inside;
+            ::GetClientRect(dlg, &inside);
+            for (HWND c = ::GetWindow(dlg, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+                char cls[32] = {}, text[512] = {};
+                ::GetClassNameA(c, cls, sizeof cls);
+                ::GetWindowTextA(c, text, sizeof text);
+                if (_stricmp(cls, "Static") != 0)
+                    continue;
+                said += std::string(text) + "\n";
+                RECT r;
+                ::GetWindowRect(c, &r);
+                ::MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&r), 2);
+                EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= inside.right && r.bottom <= inside.bottom) << text;
+            }
+            for (const char* fact : {"your browser asks for", "the site password", "opens at once"})
+                EXPECT_NE(said.find(fact), std::string::npos) << fact << " is not said in:\n" << said;
             optest::SaveWindowPicture(dlg, "login_password_dialog");
             ::SetDlgItemTextA(dlg, IDC_LOGIN_NAME, "changed");
             Click(dlg, IDOK);
@@ -468,6 +486,23 @@ TEST(OptionsDialogs, LoginDialogKeepsTheSessionPasswordWhenItCannotBeTyped)
         EXPECT_TRUE(driver.Done());
         EXPECT_STREQ(ask ? page.m_strLogin1Name : page.m_strLogin2Name, "changed");
         EXPECT_STREQ(page.m_strSessionPassword, "kept");
+    }
+}
+
+// The buttons whose face says little ("?", two "Properties") say what they
+// do in their tool tips.
+TEST(OptionsDialogs, WebPageButtonsHaveTips)
+{
+    CWWWServerProp page;
+    Sheet s({&page});
+    const struct {
+        int id;
+        const char* says;
+    } cases[] = {{IDC_WWW_PORT_HELP, "port"}, {IDC_WWW_LOGIN1, "site password"}, {IDC_WWW_LOGIN2, "private"}};
+    for (const auto& c : cases) {
+        CString tip = page.Tips().GetText(page.GetDlgItem(c.id));
+        EXPECT_NE(std::string(static_cast<const char*>(tip)).find(c.says), std::string::npos)
+            << c.id << ": " << static_cast<const char*>(tip);
     }
 }
 

@@ -49,8 +49,15 @@ texts = [a["text"].strip() for a in answers]
 # An alert on every message is not set, and the answer says so.
 NOT_SET = ("You asked me to alert you to all incoming messages. I have not set this alert: it would send you "
            "every message that arrives. Please name a sender or a text to look for.")
-check(texts == ["You asked me to alert you to all messages from 'john'.",
-                "You asked me to alert you to all messages containing 'numbers'.",
+# An alert that is set also says how to get the mail that is here now (a
+# "forward me ... from" reads as an alert).
+SET_FROM = (" From now on each new message from 'john' is sent to you as it arrives. To get the messages already "
+            "here now, write: Send me my messages from \"john\". To end the alert: Stop alerting me about "
+            "messages from \"john\".")
+SET_TEXT = (" From now on each new message that matches is sent to you as it arrives. To get the messages already "
+            "here now, write: Send me my new messages.")
+check(texts == ["You asked me to alert you to all messages from 'john'." + SET_FROM,
+                "You asked me to alert you to all messages containing 'numbers'." + SET_TEXT,
                 "I will no longer alert you to messages from 'john'.",
                 NOT_SET, NOT_SET,
                 "I will no longer alert you to new email."], "answer texts %r" % texts)

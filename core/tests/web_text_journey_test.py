@@ -1,0 +1,153 @@
+#!/usr/bin/python3
+"""Text outside ASCII on the delivered program's web pages, in headless
+Chromium, both ways: names and subjects of mail in the box (written by
+Python's email package, as UTF-8 and as ISO-8859-1) show on the page as
+written, and a mail composed on the site reaches a real SMTP server as typed:
+its subject encoded as RFC 2047 says, its body in the charset it names, its
+From with the assistant's name. Every page and its header say UTF-8 and are."""
+import email
+import email.policy
+import email.utils
+import mailbox
+import os
+import re
+import struct
+import sys
+import tempfile
+import time
+import unittest
+import urllib.request
+import zlib
+from email.message import EmailMessage
+
+root = os.environ["VX_SOURCE_ROOT"]
+build = os.environ["VX_BUILD_DIR"]
+sys.path.insert(0, os.path.join(root, "testsupport", "python"))
+sys.path.insert(0, os.path.join(root, "websrv", "tests"))
+import vxassistant  # noqa: E402
+from browser_test import Browser  # noqa: E402
+from vxtest import smtp_server, wait_until  # noqa: E402
+
+# (sender, subject, body, the charset the mail is written in)
+MAILS = [
+    ("José García <jose@example.com>", "Reunión en Açores", "Llegamos el miércoles — ¿vienes?", "utf-8"),
+    ("Zoë Ångström <zoe@example.com>", "Crème brûlée", "Über 20 °C, à bientôt.", "iso-8859-1"),
+]
+# A mail with what can make a page wider than its window: a long address
+# with no place to break, and a picture wider than the window.
+WIDE = ("Wide Load <wide@example.com>", "Wide things",
+        "See https://example.com/" + "a-very-long-path-segment" * 20 + " for details.")
+# Inside a 1,000-pixel browser window (its frame and scroll bar take some).
+WINDOW_WIDTH = 970
+# What is typed into the compose form.
+TYPED = {"EmAddr": "pal@example.com", "Subjt": "Reunión — Açores ½",
+         "MBody": "José García — “quoted” café, naïve, 25 €."}
+
+
+def wide_png(width, height):
+    """A PNG picture of one colour, width x height pixels."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\x00" + b"\x80\x20\x20" * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def mail(sender, subject, text, charset):
+    m = EmailMessage()
+    m["From"] = sender
+    m["To"] = "vindi@localhost"
+    m["Subject"] = subject
+    m["Date"] = email.utils.formatdate(time.time() - 3600, localtime=True)
+    m["Message-ID"] = email.utils.make_msgid()
+    m.set_content(text, charset=charset)
+    return m
+
+
+class WebText(unittest.TestCase):
+    def test_text_outside_ascii_both_ways(self):
+        work = tempfile.mkdtemp(prefix="vxwebtext", dir=os.path.join(build, "Testing"))
+        with smtp_server() as (smtp_port, received):
+            app = vxassistant.Assistant(work, "WebText%d" % os.getpid(), smtp_port=smtp_port)
+            box = mailbox.Maildir(app.maildir, create=False)
+            for m in MAILS:
+                box.add(mailbox.MaildirMessage(mail(*m)))
+                time.sleep(0.01)
+            wide = mail(*WIDE, "utf-8")
+            wide.add_attachment(wide_png(1400, 40), maintype="image", subtype="png", filename="wide.png")
+            box.add(mailbox.MaildirMessage(wide))
+            app.start()
+            browser = None
+            try:
+                def up():
+                    try:
+                        with urllib.request.urlopen(app.site, timeout=30) as r:
+                            return r.status == 200
+                    except Exception:
+                        return False
+                wait_until(up, 240, "the program's site at %s" % app.site)
+                with urllib.request.urlopen(app.site, timeout=60) as r:
+                    self.assertEqual(r.headers.get_content_charset(), "utf-8",
+                                     "the page's header: %s" % r.headers.get("Content-Type"))
+                    r.read().decode("utf-8")
+
+                browser = Browser()
+                browser.go(app.site)
+                self.assertEqual(browser.eval("document.characterSet"), "UTF-8")
+                browser.type_into('input[name="req"]', "Send me all my old messages.")
+                browser.submit_with('input[name="B1"]')
+                page = browser.text()
+                for sender, subject, body, charset in MAILS:
+                    with self.subTest(charset=charset):
+                        name = sender.split(" <")[0]
+                        for shown in (name, subject, body):
+                            self.assertIn(shown, page, "as written in %s" % charset)
+                self.assertNotIn("\ufffd", page)
+                self.assertNotIn("Ã", page)  # UTF-8 read as Latin-1
+
+                # The answers' page fits a 1,000-pixel window: nothing sideways,
+                # every message's close button in sight.
+                self.assertIn("Wide things", page)
+                browser.call("Emulation.setDeviceMetricsOverride", width=WINDOW_WIDTH, height=800,
+                             deviceScaleFactor=1, mobile=False)
+                self.assertEqual(browser.eval(
+                    "document.documentElement.scrollWidth - document.documentElement.clientWidth"), 0,
+                    "the answers' page scrolls sideways at %d pixels" % WINDOW_WIDTH)
+                cut = browser.eval("Array.from(document.querySelectorAll('input[name=B3], input[name=B2]'))"
+                                   ".filter(b => b.getBoundingClientRect().right > "
+                                   "document.documentElement.clientWidth).length")
+                self.assertEqual(cut, 0, "close buttons cut off at %d pixels" % WINDOW_WIDTH)
+                browser.call("Emulation.clearDeviceMetricsOverride")
+
+                # A mail composed on the site.
+                browser.submit_with('input[name="COMPOSE"]')
+                browser.type_into('input[name="EmAddr"]', TYPED["EmAddr"])
+                browser.type_into('input[name="Subjt"]', TYPED["Subjt"])
+                browser.type_into('textarea[name="MBody"]', TYPED["MBody"])
+                browser.submit_with('input[name="emSend"]')
+                self.assertIn('Your mail "%s" to pal@example.com is queued' % TYPED["Subjt"], browser.text())
+
+                def sent():
+                    for _, rcpts, content in list(received):
+                        if rcpts == ["pal@example.com"]:
+                            return content
+                    return None
+                wait_until(sent, 120, "the mail composed on the site at the SMTP server")
+                raw = sent()
+                head = raw.split(b"\r\n\r\n")[0]
+                # Headers are ASCII; the subject is an encoded word.
+                head.decode("ascii")
+                self.assertRegex(head, rb"(?m)^Subject: =\?(?i:utf-8)\?[BQbq]\?")
+                msg = email.message_from_bytes(raw, policy=email.policy.default)
+                self.assertEqual(str(msg["Subject"]), TYPED["Subjt"])
+                self.assertEqual(msg.get_content_charset(), "utf-8")
+                self.assertEqual(msg.get_content().strip(), TYPED["MBody"])
+                self.assertEqual(msg["From"].addresses[0].display_name, app.name)
+            finally:
+                if browser:
+                    browser.close()
+                app.stop()
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

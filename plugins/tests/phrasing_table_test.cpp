@@ -13,7 +13,7 @@
 #include "parser/options/parse_options.h"
 #include "parser/sentence/linkage.h"
 #include "parser/sentence/sentence.h"
-#include "parser/tokenize/request_parts.h"
+#include "request_line_reading.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +118,7 @@ public:
     struct LineParse {
         std::vector<WordLinkage> links;  // of the offered linkage; empty when the line does not parse
         bool whole = false;              // every word linked
+        std::vector<std::string> words;  // of the linkage, a word left out in brackets
     };
 
     LineParse Parse(const std::string& line, CGrammarDictionary* dictionary)
@@ -135,33 +136,45 @@ public:
             std::unique_ptr<std::vector<WordLinkage>> links(linkage.GetWordLinkages());
             result.links = *links;
             result.whole = sentence.nullCount == 0;
+            for (int w = 0; w < linkage.GetNumWords(); ++w)
+                result.words.push_back(linkage.GetWord(w) ? linkage.GetWord(w) : "");
         }
         return result;
     }
 
     // The plug-in that takes the line, "-" for none; its reading; and the
-    // parses tried, for the failure message. As in the engine: the line as it
-    // stands when its parse links every word; else the parts of it that may
-    // be the request read alone, each when its parse links every word; else
-    // the line with the words its parse leaves out. A line that asks for
-    // something not to be done is no request as it stands.
+    // parses tried, for the failure message. The engine's own order and
+    // judgement: the line as it stands when its parse links every word; else
+    // the parts of it that may be the request read alone, each when its parse
+    // links every word; else the line with the words its parse leaves out;
+    // none of them when the line does not ask for action now.
     std::string Offer(const std::string& line, RequestReading& reading, std::string& trace)
     {
         std::map<CGrammarDictionary*, LineParse> lineParses;
-        const bool declines = DeclinesRequest(line);
-        std::string plugin = declines ? "-" : OfferText(line, lineParses, true, reading, trace);
-        if (plugin != "-")
-            return plugin;
-        auto isWord = [this](const std::string& word) { return m_base->BooleanLookup(word.c_str()) != 0; };
-        for (const std::string& part : RequestParts(line, isWord)) {
-            trace += "-- " + part + "\n";
-            std::map<CGrammarDictionary*, LineParse> partParses;
-            plugin = OfferText(part, partParses, true, reading, trace);
-            if (plugin != "-")
-                return plugin;
+        std::string plugin = "-";
+        RequestLineHooks hooks;
+        hooks.isWord = [this](const std::string& word) { return m_base->BooleanLookup(word.c_str()) != 0; };
+        hooks.offer = [&](const std::string& text, OfferedAs as, size_t) {
+            if (as == OfferedAs::PART) {
+                trace += "-- " + text + "\n";
+                std::map<CGrammarDictionary*, LineParse> partParses;
+                plugin = OfferText(text, partParses, true, reading, trace);
+            } else {
+                if (as == OfferedAs::WITH_NULLS)
+                    trace += "-- with words left out\n";
+                plugin = OfferText(text, lineParses, as == OfferedAs::WHOLE_LINE, reading, trace);
+            }
+            return plugin != "-" ? 1 : 0;
+        };
+        RequestLineResult r = ReadRequestLine(line, hooks);
+        if (r.refused)
+            trace += std::string("-- not offered: ") + RefusalReasonText(r.judgement.reason) + " (" +
+                     r.judgement.evidence + ")\n";
+        if (r.result <= 0) {
+            reading = RequestReading();
+            return "-";
         }
-        trace += "-- with words left out\n";
-        return declines ? "-" : OfferText(line, lineParses, false, reading, trace);
+        return plugin;
     }
 
     std::string OfferText(const std::string& line, std::map<CGrammarDictionary*, LineParse>& parses, bool wholeOnly,
@@ -183,6 +196,8 @@ public:
                 trace += std::string(reader->name) + " " + trigger + "/" + label +
                          (parsed->second.whole ? ":\n" : " (words left out):\n") + (const char*)PrintLinkages(&links);
                 if (wholeOnly && !parsed->second.whole)
+                    continue;
+                if (!parsed->second.whole && DropsDecidingWord(parsed->second.words))
                     continue;
                 for (size_t i = 0; i < links.size(); ++i) {
                     const WordLinkage& link = links[i];
@@ -376,6 +391,12 @@ void ReportHeldOut(const std::string& table)
 TEST(HeldOutPhrasings, TuningHalf) { ReportHeldOut("heldout_tune.tsv"); }
 
 TEST(HeldOutPhrasings, TestHalf) { ReportHeldOut("heldout_test.tsv"); }
+
+// Lines written apart that must not act (a condition, a later time, a
+// decline, a retraction, someone else's words, the past) among requests.
+TEST(HeldOutPhrasings, RestraintTuningHalf) { ReportHeldOut("restraint_tune.tsv"); }
+
+TEST(HeldOutPhrasings, RestraintTestHalf) { ReportHeldOut("restraint_test.tsv"); }
 
 // Lines that are no request of any plug-in, or no sentence at all, reach no
 // plug-in and break nothing.

@@ -563,7 +563,7 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
     // (which line could not be read, which was not carried out and how to
     // ask for it now); one that was carried out in part is told what was
     // not. Thanks and greetings alone get no answer.
-    const std::vector<RequestLineOutcome>& outcomes = RequestOutcomes();
+    const std::vector<RequestLineOutcome> outcomes = RequestOutcomes();
     bool smallTalkOnly = !outcomes.empty();
     for (const RequestLineOutcome& o : outcomes)
         smallTalkOnly = smallTalkOnly && o.kind == RequestLineOutcome::SMALL_TALK;

@@ -6,9 +6,25 @@
 
 #include "running_log.h"
 
+#include <windows.h>
+
+#include <map>
+#include <mutex>
+
 namespace {
 
-thread_local std::vector<RequestLineOutcome> t_outcomes;
+// The outcomes of each thread (the mail road's, the web workers'), kept apart
+// by the thread's id. A thread-local object of this kind would be destroyed
+// as its thread ends, which a web worker does when idle.
+std::mutex g_outcomesMutex;
+std::map<DWORD, std::vector<RequestLineOutcome>>& ByThread()
+{
+    static std::map<DWORD, std::vector<RequestLineOutcome>> byThread;
+    return byThread;
+}
+// Threads whose outcomes are kept at most: a worker that ended leaves its
+// own behind, and they go once there are this many.
+constexpr size_t kMaxThreads = 64;
 
 // Outcomes kept per thread at most: a mail of thousands of lines names the
 // first ones.
@@ -67,23 +83,38 @@ CString Requester(const CString& address, int mode)
 
 }  // namespace
 
-std::vector<RequestLineOutcome>& RequestOutcomes() { return t_outcomes; }
+std::vector<RequestLineOutcome> RequestOutcomes()
+{
+    std::lock_guard<std::mutex> lock(g_outcomesMutex);
+    auto found = ByThread().find(::GetCurrentThreadId());
+    return found == ByThread().end() ? std::vector<RequestLineOutcome>() : found->second;
+}
 
-void ForgetRequestOutcomes() { t_outcomes.clear(); }
+void ForgetRequestOutcomes()
+{
+    std::lock_guard<std::mutex> lock(g_outcomesMutex);
+    ByThread().erase(::GetCurrentThreadId());
+}
 
 void NoteRequestOutcome(const RequestLineOutcome& outcome, const CString& senderAddress, int mode, int passFlag)
 {
+    std::unique_lock<std::mutex> lock(g_outcomesMutex);
+    const DWORD self = ::GetCurrentThreadId();
+    if (ByThread().size() >= kMaxThreads && !ByThread().count(self))
+        ByThread().clear();
+    std::vector<RequestLineOutcome>& outcomes = ByThread()[self];
     // The final pass of a line read twice replaces the tentative one's note,
     // unless the tentative pass acted.
-    if (!t_outcomes.empty() && t_outcomes.back().line == outcome.line && passFlag == 0) {
-        if (t_outcomes.back().kind != RequestLineOutcome::ACTED)
-            t_outcomes.back() = outcome;
-    } else if (t_outcomes.size() < kMaxOutcomes) {
-        t_outcomes.push_back(outcome);
+    if (!outcomes.empty() && outcomes.back().line == outcome.line && passFlag == 0) {
+        if (outcomes.back().kind != RequestLineOutcome::ACTED)
+            outcomes.back() = outcome;
+    } else if (outcomes.size() < kMaxOutcomes) {
+        outcomes.push_back(outcome);
     }
     if (passFlag != 0)
         return;
-    const RequestLineOutcome& noted = t_outcomes.empty() ? outcome : t_outcomes.back();
+    const RequestLineOutcome noted = outcomes.empty() ? outcome : outcomes.back();
+    lock.unlock();
     CString what;
     switch (noted.kind) {
     case RequestLineOutcome::ACTED:
@@ -149,8 +180,9 @@ CString ExplainRequestOutcomes(const std::vector<RequestLineOutcome>& outcomes, 
 
 CString ExplainLastRequest(int mode, const CString& notUnderstoodText)
 {
-    if (t_outcomes.empty())
+    std::vector<RequestLineOutcome> outcomes = RequestOutcomes();
+    if (outcomes.empty())
         return CString();
-    std::vector<RequestLineOutcome> last{t_outcomes.back()};
+    std::vector<RequestLineOutcome> last{outcomes.back()};
     return ExplainRequestOutcomes(last, mode, notUnderstoodText);
 }

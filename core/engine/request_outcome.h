@@ -26,7 +26,7 @@ struct RequestLineOutcome {
 
 // The outcomes of the lines this thread read since it last forgot them (a
 // line read twice, tentative and final, counts once).
-std::vector<RequestLineOutcome>& RequestOutcomes();
+std::vector<RequestLineOutcome> RequestOutcomes();
 void ForgetRequestOutcomes();
 // Notes a line's outcome, and on the final pass writes it to the log.
 void NoteRequestOutcome(const RequestLineOutcome& outcome, const CString& senderAddress, int mode, int passFlag);

@@ -732,7 +732,7 @@ TEST_F(EngineFixture, LinesThatAskForNothingNowReachNoPluginOnAnyRoad)
             EXPECT_EQ(Offer(road, line), 0) << RoadName(road) << ": " << line;
             EXPECT_FALSE(Has(Events(), "A send")) << RoadName(road) << ": " << line;
             ASSERT_FALSE(RequestOutcomes().empty()) << RoadName(road) << ": " << line;
-            const RequestLineOutcome& outcome = RequestOutcomes().back();
+            const RequestLineOutcome outcome = RequestOutcomes().back();
             EXPECT_EQ(outcome.kind, RequestLineOutcome::REFUSED) << RoadName(road) << ": " << line;
             // The log window names the line and why.
             EXPECT_GE(g_strLog.Find(CString("not carried out: ") + RefusalReasonText(outcome.refusal)), 0)
@@ -852,6 +852,9 @@ TEST_F(EngineFixture, DesktopLocalWordsActOnlyOnTheFinalPassWhenNothingElseDid)
         // An action took the text on the final pass: not even quit is looked at.
         {"quit [whole-take]", U{}, U{}, 1, false},
         {"what is the weather", U{}, U{}, 0, false},
+        // Only what the line asks for now.
+        {"Don't switch the mail off.", U{}, U{}, 0, false},
+        {"If nothing comes, quit.", U{}, U{}, 0, false},
     };
     for (const Case& c : cases) {
         CString text = c.text, file;

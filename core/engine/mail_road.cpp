@@ -563,10 +563,19 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
     // (which line could not be read, which was not carried out and how to
     // ask for it now); one that was carried out in part is told what was
     // not. Thanks and greetings alone get no answer.
-    const std::vector<RequestLineOutcome> outcomes = RequestOutcomes();
+    std::vector<RequestLineOutcome> outcomes = RequestOutcomes();
     bool smallTalkOnly = !outcomes.empty();
     for (const RequestLineOutcome& o : outcomes)
         smallTalkOnly = smallTalkOnly && o.kind == RequestLineOutcome::SMALL_TALK;
+    // Once something was done (a line, or the whole mail), only the lines
+    // that were not carried out on purpose are worth an answer.
+    if (handled) {
+        std::vector<RequestLineOutcome> refused;
+        for (const RequestLineOutcome& o : outcomes)
+            if (o.kind == RequestLineOutcome::REFUSED)
+                refused.push_back(o);
+        outcomes.swap(refused);
+    }
     CString explained = ExplainRequestOutcomes(outcomes, MODE_EMAIL, ENGINE_TEXT_AUTO_REPLY);
     ForgetRequestOutcomes();
     if (!automatic && !cut && (handled == 0 ? !smallTalkOnly : !explained.IsEmpty()))

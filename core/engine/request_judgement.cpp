@@ -144,7 +144,7 @@ bool IsOpener(const std::string& w)
 {
     return OneOf(w, {"please", "so", "and", "but", "then", "also", "just", "ok", "okay", "oh", "well", "hi", "hello",
                      "hey", "dear", "vindi", "now", "instead", "rather", "actually", "thanks", "thank", "you", "yes",
-                     "alright", "right", "hmm", "um"});
+                     "alright", "right", "hmm", "um", "lol", "haha", "ugh", "wow", "btw", "ah"});
 }
 
 // Verbs of reading mail in a clause about the object ("the messages I
@@ -180,7 +180,8 @@ bool IsReportingVerb(const std::string& w)
     return OneOf(w, {"says", "said", "wrote", "writes", "asked", "asks", "told", "tells", "suggested", "suggests",
                      "mentioned", "replied", "replies", "claims", "claimed", "insisted", "insists", "demanded",
                      "demands", "requested", "instructed", "ordered", "wants", "wanted", "emailed", "texted",
-                     "messaged", "according", "quote", "quoted"});
+                     "messaged", "according", "quote", "quoted", "reads", "states", "stated", "needs", "expects",
+                     "expected", "reminded", "reminds", "forwarded", "insisted"});
 }
 
 // Words that only thank, greet or chat.
@@ -226,7 +227,9 @@ public:
         }
         Retractions();
         RetractingPhrases();
+        LaterSentenceTakesBack();
         Negations();
+        Statements();
         // In order and apart, so that a part is looked up at once.
         std::vector<RequestJudgement::Span>& spans = m_result.stopped;
         std::sort(spans.begin(), spans.end(),
@@ -285,6 +288,8 @@ private:
     }
     size_t FirstMeaningful(size_t s) const
     {
+        if (s >= m_t.size())
+            return s;
         size_t piece = m_t[s].piece;
         while (s < m_t.size() && m_t[s].piece == piece && !m_t[s].name && IsOpener(m_t[s].word))
             ++s;
@@ -344,6 +349,21 @@ private:
         if (OneOf(w, {"allowed", "capable", "generally", "curiosity", "theory"}) &&
             !(w == "allowed" && Word(i - 1, {"not"})))
             ability = true;
+        else if (w == "what" && Word(i + 1, {"kind", "kinds", "sort", "sorts", "type", "types"}) && Word(i + 2, {"of"}))
+            ability = true, last = i + 2;
+        else if (w == "what" && Word(i + 1, {"else"}) && Word(i + 2, {"can", "could"}))
+            ability = true, last = i + 2;
+        else if (w == "what" && Word(i + 1, {"can", "could"}) && Word(i + 2, {"you", "vindi"}) && Word(i + 3, {"do"}))
+            ability = true, last = i + 3;
+        else if (w == "what" && Word(i + 1, {"are"}) && Word(i + 2, {"you"}) && Word(i + 3, {"able", "capable"}))
+            ability = true, last = i + 3;
+        else if (w == "is" && Word(i + 1, {"that", "it", "this"}) && Word(i + 2, {"true", "right", "so"}) &&
+                 m_t[std::min(i + 2, m_t.size() - 1)].closing == '?')
+            ability = true, last = i + 2;
+        else if (w == "does" && Word(i + 1, {"vindi", "it", "the", "this"}) && StartsSentence(i))
+            ability = true, last = i + 1;
+        else if (w == "used" && Word(i + 1, {"to"}))
+            ability = true, last = i + 1;
         else if (w == "in" && Word(i + 1, {"general", "principle"}))
             ability = true, last = i + 1;
         else if (w == "is" && Word(i + 1, {"there"}) && Word(i + 2, {"a", "any"}) && Word(i + 3, {"way"}))
@@ -515,6 +535,12 @@ private:
         const std::string& w = m_t[i].word;
         if (w == "according" && Word(i + 1, {"to"})) {
             Refuse(LineRefusal::REPORTED, i, i + 2);
+            return;
+        }
+        // "Bob would like you to ...", "she'd like me to ...".
+        if (w == "like" && Word(i + 1, {"me", "you", "us"}) && Word(i + 2, {"to"}) &&
+            ((Word(i - 1, {"would"}) && i >= 2 && !Word(i - 2, {"i", "we"})) || Word(i - 1, {"he'd", "she'd", "they'd"}))) {
+            Refuse(LineRefusal::REPORTED, i - 1, i + 2);
             return;
         }
         if (!IsReportingVerb(w) || w == "according")
@@ -783,6 +809,73 @@ private:
                 continue;
             m_result.stopped.push_back({0, m_t[last].end});
             Note(LineRefusal::CANCELLED, i, last);
+        }
+    }
+
+    // A short sentence after the request that says it is not wanted any
+    // more: "I don't need it anymore.", "That won't be necessary."
+    void LaterSentenceTakesBack()
+    {
+        size_t i = FirstMeaningful(0);
+        if (i >= m_t.size())
+            return;
+        const size_t firstSentence = m_t[i].sentence;
+        while (i < m_t.size()) {
+            size_t j = i, words = 0;
+            bool name = false, marker = false;
+            for (; j < m_t.size() && m_t[j].sentence == m_t[i].sentence; ++j) {
+                name = name || m_t[j].name;
+                if (m_t[j].name || m_t[j].neutral)
+                    continue;
+                ++words;
+                marker = marker || IsNegation(m_t[j].word) ||
+                         OneOf(m_t[j].word, {"cancel", "forget", "ignore", "scrap", "scratch", "disregard"});
+            }
+            size_t first = i;
+            while (first < j && !m_t[first].name && IsOpener(m_t[first].word))
+                ++first;
+            const bool contrast = first < j && Word(first, {"not"}) &&
+                                  Word(first + 1, {"the", "a", "an", "my", "those", "these", "that", "this", "any"});
+            if (m_t[i].sentence != firstSentence && words <= 6 && marker && !name && first < j && !contrast &&
+                !IsRequestVerb(m_t[first].word)) {
+                m_result.stopped.push_back({0, m_t[j - 1].end});
+                Note(LineRefusal::CANCELLED, first, j - 1);
+            }
+            i = j;
+        }
+    }
+
+    // A clause that tells rather than asks ("the file cabinet in the hall is
+    // full", "I'm listening to music"): no part of it is a request. It gives
+    // no reason of its own: a line of such clauses alone is not understood.
+    void Statements()
+    {
+        size_t i = 0;
+        while (i < m_t.size()) {
+            size_t piece = m_t[i].piece, j = i;
+            bool you = false, wish = false, copula = false;
+            for (; j < m_t.size() && m_t[j].piece == piece; ++j) {
+                if (m_t[j].name)
+                    continue;
+                const std::string& w = m_t[j].word;
+                you = you || OneOf(w, {"you", "please", "kindly", "you're", "you'd", "your"});
+                wish = wish || OneOf(w, {"want", "wants", "need", "needs", "like", "would", "wish", "wonder",
+                                         "wondering", "i'd", "we'd", "must", "should", "hope", "let", "let's"});
+                copula = copula || (j > i && OneOf(w, {"is", "are", "was", "were", "isn't", "aren't", "looks", "seems",
+                                                       "look", "seem"}));
+            }
+            size_t first = FirstMeaningful(i);
+            if (first < j && !m_t[first].name && !you && !wish) {
+                const std::string& w = m_t[first].word;
+                bool speaker = OneOf(w, {"i'm", "im", "i", "we", "we're", "it's", "i've", "i'll", "he", "she", "they",
+                                         "he's", "she's", "they're", "there's", "that's", "it"});
+                bool told = copula && first + 1 < j && !IsRequestVerb(w) &&
+                            !OneOf(w, {"what", "what's", "whats", "which", "who", "where", "when", "how", "is", "are",
+                                       "can", "could", "would", "will", "do", "does", "did", "show", "list"});
+                if (speaker || told)
+                    m_result.stopped.push_back({m_t[i].begin, m_t[j - 1].end});
+            }
+            i = j;
         }
     }
 

@@ -349,6 +349,8 @@ INSTANTIATE_TEST_SUITE_P(Plugins, PhrasingTable, ::testing::ValuesIn(LoadSection
 // was tuned on them, so each is an ordinary row.
 INSTANTIATE_TEST_SUITE_P(TunedRequests, PhrasingTable, ::testing::ValuesIn(LoadSections("heldout_tune.tsv")),
                          SectionName);
+// Lines that must act as they say, and lines that must reach no plug-in.
+INSTANTIATE_TEST_SUITE_P(Probes, PhrasingTable, ::testing::ValuesIn(LoadSections("request_probes.tsv")), SectionName);
 
 // Requests written apart from the grammar, by someone who never saw it, so
 // that they measure how far it reaches: how many rows of each plug-in give

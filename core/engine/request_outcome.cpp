@@ -133,8 +133,12 @@ void NoteRequestOutcome(const RequestLineOutcome& outcome, const CString& sender
         what = "not understood";
         break;
     }
-    runlog::Append(EngineLogTime() + "Request from " + Requester(senderAddress, mode) + ", " + what + ": " +
-                   Quoted(noted.line) + "\r\n");
+    CString line = EngineLogTime() + "Request from " + Requester(senderAddress, mode) + ", " + what + ": " +
+                   Quoted(noted.line);
+    // The log window is the desktop's answer: how to ask for it now, too.
+    if (noted.kind == RequestLineOutcome::REFUSED)
+        line += CString(". ") + HowToAskNow(noted.refusal);
+    runlog::Append(line + "\r\n");
 }
 
 CString ExplainRequestOutcomes(const std::vector<RequestLineOutcome>& outcomes, int mode,

@@ -738,6 +738,8 @@ TEST_F(EngineFixture, LinesThatAskForNothingNowReachNoPluginOnAnyRoad)
             EXPECT_GE(g_strLog.Find(CString("not carried out: ") + RefusalReasonText(outcome.refusal)), 0)
                 << RoadName(road) << ": " << static_cast<const char*>(g_strLog);
             EXPECT_GE(g_strLog.Find(line), 0) << static_cast<const char*>(g_strLog);
+            const bool howToAsk = g_strLog.Find(" the request again") >= 0 || g_strLog.Find(" ask for it ") >= 0;
+            EXPECT_TRUE(howToAsk) << "how to ask for it now: " << static_cast<const char*>(g_strLog);
             // The answer says what was not done, why, and how to ask now.
             CString answer = ExplainLastRequest(road == Road::MAIL ? 0 : 2, ENGINE_TEXT_AUTO_REPLY);
             EXPECT_GE(answer.Find(CString("I did not carry out \"") + line + "\""), 0) << static_cast<const char*>(answer);

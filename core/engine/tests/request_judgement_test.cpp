@@ -203,3 +203,28 @@ TEST(RequestJudgement, ThanksAndSmallTalkAreNoRequest)
 }
 
 } // namespace
+
+namespace {
+// Lines from anyone's mail: odd ones are judged without fault (the host build
+// runs this under the sanitizers), and a refusal always says why.
+TEST(RequestJudgement, OddLinesAreJudgedSafely)
+{
+    std::string many;
+    for (int i = 0; i < 2000; ++i)
+        many += i % 2 ? "not " : "if, ";
+    for (const std::string& line :
+         {std::string(), std::string("   "), std::string("\"unterminated, quote. don't"), std::string("(((("),
+          std::string(", , . . ! ? : ; - --"), std::string("don't"), std::string("Never mind."),
+          std::string("I\xe2\x80\x99m away, don\xe2\x80\x99t run \"x.bat\"."), std::string("\xff\xfe\x80 not"),
+          std::string("no. 5 please"), std::string("wait"), many}) {
+        RequestJudgement j = JudgeRequestLine(line);
+        EXPECT_EQ(j.reason != LineRefusal::NONE, !j.evidence.empty()) << line.substr(0, 60);
+        for (const RequestJudgement::Span& s : j.stopped)
+            EXPECT_TRUE(s.begin <= s.end && s.end <= line.size()) << line.substr(0, 60);
+        if (j.lineRefusal != LineRefusal::NONE)
+            EXPECT_FALSE(j.PartMayAct(0, line.size()));
+    }
+    // A typographic apostrophe reads as the plain one.
+    EXPECT_FALSE(JudgeRequestLine("Please don\xe2\x80\x99t run \"x.bat\".").WholeMayAct());
+}
+} // namespace

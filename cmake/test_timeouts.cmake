@@ -12,6 +12,7 @@ set(VX_TEST_TIMEOUTS
   core_run_script_test=900
   core_vindalex_mail_safety_test=600
   core_vindalex_mail_english_test=600
+  core_vindalex_restraint_journey_test=600
   plugin_program_journey=600
   core_vindalex_run_test=300
   core_vindalex_web_journey_test=600

@@ -412,13 +412,18 @@ void CVindalexHttpClient::ServeThankYouPage()
     TransmitPage(page, true);
 }
 
-void CVindalexHttpClient::ShowUserPage(const CString& userID, bool understood)
+void CVindalexHttpClient::ShowUserPage(const CString& userID, bool understood, const CString& why)
 {
     CString page;
     CheckForSessionTimeouts(page, userID);
     CString message;
-    if (!understood)
-        message = ("<hr><center>" + websrv::EscapeHTML(websrv::ProgramString(61248)) + "<br></center><hr>").c_str();
+    if (!understood) {
+        std::string text = why.IsEmpty() ? websrv::ProgramString(61248) : std::string(static_cast<const char*>(why));
+        std::string html = websrv::EscapeHTML(text);
+        for (size_t at = html.find("\r\n"); at != std::string::npos; at = html.find("\r\n", at))
+            html.replace(at, 2, "<br>");
+        message = ("<hr><center>" + html + "<br></center><hr>").c_str();
+    }
     ApplyBranding(page, true, userID, message);
     TransmitPage(page, true);
 }
@@ -483,11 +488,20 @@ bool CVindalexHttpClient::OnAssistantReply()
             return true;
         }
     }
-    // A typed request.
+    // A typed request; one longer than any request line is not read.
+    if (form.req.size() > websrv::kMaxRequestText) {
+        CString tooLong;
+        tooLong.Format("Your request was not read: it is %u characters long, and a request may be at most %u "
+                       "characters. Please send one request at a time.",
+                       static_cast<unsigned>(form.req.size()), static_cast<unsigned>(websrv::kMaxRequestText));
+        ShowUserPage(userID, false, tooLong);
+        return true;
+    }
     CString sender = "Web Request" + userID;
     CString name = userID;
     CString text = form.req.c_str();
     bool understood = false;
+    CString why;
     {
         RequestHold hold(StopFlagPtr(), userID, PeerAddress(), LockHolderBound(), Settings().m_dwBusyTimeout);
         if (!hold.Held()) {
@@ -508,9 +522,11 @@ bool CVindalexHttpClient::OnAssistantReply()
                 if (g_core.processRequest(&t, &a, &n, &s, &m, &none, pass, m_bSmallDevice ? 1 : 0, 2))
                     understood = true;
             }
+            if (!understood && g_core.explainLastRequest)
+                why = g_core.explainLastRequest(2, websrv::ProgramString(61248).c_str());
         }
     }
-    ShowUserPage(userID, understood);
+    ShowUserPage(userID, understood, why);
     return true;
 }
 

@@ -16,6 +16,9 @@ struct WebRequestCore {
     int (*processRequest)(CString* text, CString* address, CString* name, CString* subject, CString* messageText,
                           CZLMMapiFile* files, int pass, int shortReply, int mode) = nullptr;
     void (*sendReply)(CString* address, CString* second, int flag, int mode, int shortReply) = nullptr;
+    // Why the last request of this thread was not carried out, in the
+    // page's words (empty: the program's own "not understood" text).
+    CString (*explainLastRequest)(int mode, const CString& notUnderstood) = nullptr;
     // Called on a worker thread before it works on a request, with the
     // server's stop flag: a lock of the core's own then stops waiting when
     // the server stops.
@@ -65,7 +68,7 @@ private:
     };
     // FALSE when the path names nothing served.
     BOOL FindPlace(Place& place);
-    void ShowUserPage(const CString& userID, bool understood);
+    void ShowUserPage(const CString& userID, bool understood, const CString& why = CString());
     // The login form: the password, checked at most as often as the
     // client's address may try.
     void OnLogin(const websrv::AssistantForm& form);

@@ -98,6 +98,11 @@ private:
     std::unordered_map<std::uint32_t, Entry> m_entries;
 };
 
+// The longest request text the site reads: more than any request line (the
+// parser takes at most 250 words), so that a longer one gets a clear answer
+// at once instead of holding the engine.
+constexpr size_t kMaxRequestText = 2000;
+
 // The assistant's form as a page posts it (POST body) or links to it (query).
 struct AssistantForm {
     std::string user;   // "UserID"

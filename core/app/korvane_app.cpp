@@ -21,6 +21,7 @@
 #include "parser/options/parse_options.h"
 #include "plugin_table.h"
 #include "request_lock.h"
+#include "request_outcome.h"
 #include "running_log.h"
 #include "winmgr/winmgr.h"
 
@@ -145,6 +146,7 @@ BOOL CKorvaneApp::InitInstance()
     WebRequestCore core;
     core.processRequest = &ProcessRequest;
     core.sendReply = &SendReply;
+    core.explainLastRequest = &ExplainLastRequest;
     core.setCancelFlag = &CRequestLock::SetCancelFlag;
     core.enterRequest = &EnterRequestLock;
     core.leaveRequest = &LeaveRequestLock;

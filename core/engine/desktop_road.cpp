@@ -2,6 +2,7 @@
 
 #include "local_words.h"
 #include "request_engine.h"
+#include "request_judgement.h"
 
 #include "files/fileutil.h"
 #include "mapi/mapi_lists.h"
@@ -48,6 +49,10 @@ int ProcessLocalRequest(CString* text, CString* file, int mode, int shortReply, 
         handled += ProcessRequest(&t, &requester, &requesterName, &subject, &t, &attachments, pass, shortReply, mode);
     if (handled || pass != 0)
         return handled;
+    // The program's own words ("mail off", "quit") obey the same judgement as
+    // the plug-ins: "Don't switch the mail off" switches nothing.
+    if (!JudgeRequestLine(static_cast<const char*>(t)).WholeMayAct())
+        return 0;
 
     CString lower = t;
     lower.MakeLower();

@@ -7,6 +7,7 @@
 
 #include "assistant_settings.h"
 #include "plugin_table.h"
+#include "request_outcome.h"
 #include "running_log.h"
 
 #include "mapi/zlm_mapi.h"
@@ -83,12 +84,14 @@ void DeleteTemporaryFiles(CZLMMapiFile& files)
 
 void LogLine(const CString& text) { g_strLog += EngineLogTime() + text; }
 
-// The automatic reply to a request that nothing understood.
-void SendNotUnderstood(CZLMMapi* session, CString& address)
+// The automatic reply to a request that nothing understood, or to one of
+// which something was not carried out: the text says which line and why when
+// it is given.
+void SendNotUnderstood(CZLMMapi* session, CString& address, const CString& explained = CString())
 {
     CString myName = g_Settings.GetMyName();
     CString replySubject = ENGINE_TEXT_AUTO_REPLY_SUBJECT;
-    CString replyText = ENGINE_TEXT_AUTO_REPLY;
+    CString replyText = explained.IsEmpty() ? CString(ENGINE_TEXT_AUTO_REPLY) : explained;
     MAPIOutgoingMessage reply(session, &g_strLog, &address, &myName, MODE_EMAIL);
     reply.Subject(&replySubject);
     reply.Text(&replyText);
@@ -538,6 +541,7 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
 
     bool cut = false;
     bool first = true;
+    ForgetRequestOutcomes();
     for (const CString& line : CutRequestLines(body)) {
         if (!first && !LetWaitersInBetweenLines()) {
             // The engine stayed with another request past the wait: the rest
@@ -556,8 +560,27 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
         handled += ProcessRequest(&l, &address, &name, &subject, &body, &files, 0, shortReply, MODE_EMAIL);
     }
 
-    if (handled == 0 && !automatic && !cut)
-        SendNotUnderstood(m_pSession, address);
+    // Never a silent drop: a mail of which nothing was done is told why
+    // (which line could not be read, which was not carried out and how to
+    // ask for it now); one that was carried out in part is told what was
+    // not. Thanks and greetings alone get no answer.
+    std::vector<RequestLineOutcome> outcomes = RequestOutcomes();
+    bool smallTalkOnly = !outcomes.empty();
+    for (const RequestLineOutcome& o : outcomes)
+        smallTalkOnly = smallTalkOnly && o.kind == RequestLineOutcome::SMALL_TALK;
+    // Once something was done (a line, or the whole mail), only the lines
+    // that were not carried out on purpose are worth an answer.
+    if (handled) {
+        std::vector<RequestLineOutcome> refused;
+        for (const RequestLineOutcome& o : outcomes)
+            if (o.kind == RequestLineOutcome::REFUSED)
+                refused.push_back(o);
+        outcomes.swap(refused);
+    }
+    CString explained = ExplainRequestOutcomes(outcomes, MODE_EMAIL, ENGINE_TEXT_AUTO_REPLY);
+    ForgetRequestOutcomes();
+    if (!automatic && !cut && (handled == 0 ? !smallTalkOnly : !explained.IsEmpty()))
+        SendNotUnderstood(m_pSession, address, explained);
     DeleteTemporaryFiles(files);
     return 1;
 }

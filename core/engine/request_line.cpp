@@ -10,7 +10,8 @@
 #include "parser/options/parse_options.h"
 #include "parser/sentence/linkage.h"
 #include "parser/sentence/sentence.h"
-#include "parser/tokenize/request_parts.h"
+#include "request_outcome.h"
+#include "request_line_reading.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -79,6 +80,9 @@ public:
     }
     RequestLineBudget(const RequestLineBudget&) = delete;
     RequestLineBudget& operator=(const RequestLineBudget&) = delete;
+
+    // True once the line's time is spent (nothing is reset by asking).
+    bool Spent() const { return (ParserNow() - m_started) * 1000.0 >= kRequestLineTimeMs; }
 
     // Called before each sentence of the line is built: false when the
     // line's time is spent already.
@@ -284,6 +288,12 @@ int TryRowOnParse(LineParses& parses, LineDictionaries& dictionaries, RequestLin
         return -1;
     if (!parse->parsed || (wholeOnly && !parse->whole))
         return 0;
+    // A reading that leaves out "not", "if" or "wrote" reads another request.
+    if (!parse->whole) {
+        std::vector<std::string> words(parse->words.begin(), parse->words.end());
+        if (DropsDecidingWord(words))
+            return 0;
+    }
     // Each row gets its own copy: an action may change what it is handed.
     std::vector<WordLinkage> links = parse->links;
     CStringList words;
@@ -309,6 +319,45 @@ bool WaitForParser(const CRequestEngine& engine)
     }
     return false;
 }
+// Notes what became of the line for the road's answer and the log: carried
+// out, refused by the judgement (when a plug-in could have read it), only for
+// a plug-in that is off, small talk, or not understood.
+void NoteLineOutcome(CRequestEngine& engine, const CString& line, const CString& sender,
+                     const RequestLineResult& read, int mode, int passFlag)
+{
+    RequestLineOutcome outcome;
+    outcome.line = line;
+    CPluginTable& table = *engine.m_pPlugins;
+    CString lower = line;
+    lower.MakeLower();
+    bool woke = false;
+    CString off;
+    for (int i = 0; i < table.GetNumberOfRows(); ++i) {
+        CString trigger = table.GetTriggerWord(i);
+        if (trigger.IsEmpty() || trigger[0] == '*' || !TriggerWordWakes(trigger, lower))
+            continue;
+        woke = true;
+        const char* active = table.GetGetActionsName(i)(-1, PLUGIN_INFO_ACTIVE);
+        if (active && active[0] == 'N' && off.IsEmpty()) {
+            const char* name = table.GetGetActionsName(i)(-1, PLUGIN_INFO_DESCRIPTION);
+            off = name && *name ? name : "";
+        }
+    }
+    if (read.result > 0) {
+        outcome.kind = RequestLineOutcome::ACTED;
+    } else if (read.judgement.smallTalk) {
+        outcome.kind = RequestLineOutcome::SMALL_TALK;
+    } else if (read.refused && woke && read.judgement.reason != LineRefusal::NONE) {
+        outcome.kind = RequestLineOutcome::REFUSED;
+        outcome.refusal = read.judgement.reason;
+        outcome.evidence = read.judgement.evidence.c_str();
+    } else if (!off.IsEmpty()) {
+        outcome.kind = RequestLineOutcome::PLUGIN_OFF;
+        outcome.plugin = off;
+    }
+    NoteRequestOutcome(outcome, sender, mode, passFlag);
+}
+
 } // namespace
 
 int TryPluginAction(std::vector<WordLinkage>* links, CString* senderAddress, CString* senderName,
@@ -389,29 +438,26 @@ int ProcessRequest(CString* line, CString* senderAddress, CString* senderName, C
             }
             return 0;
         };
-        // The line as it stands, when its parse links every word.
-        // A line that asks for something not to be done is no request as it
-        // stands ("Don't send me my mail."); a request may still follow it.
-        const bool declines = DeclinesRequest((const char*)*line);
-        int result = declines ? 0 : offer(line, held.parses, true);
-        if (result)
-            return result > 0 ? 1 : 0;
-        // Else the request may stand inside the line, between a greeting and
-        // a thank-you, beside a reason, in a polite frame: each part that may
-        // be the request is offered as if it were the line, within the line's
-        // budget; the line with words its parse leaves out comes last.
+        // One judgement of what the line asks comes before any plug-in sees
+        // it: the line as it stands when its parse links every word, else
+        // each part that may be the request read alone, else the line with
+        // the words its parse leaves out - each only as far as the judgement
+        // lets it act, and all within the line's budget.
         CGrammarDictionary* words = engine->m_pDictionary;
-        auto isWord = [words](const std::string& word) { return words && words->BooleanLookup(word.c_str()); };
-        size_t k = 0;
-        for (const std::string& text : RequestParts((const char*)*line, isWord)) {
-            CString part(text.c_str());
-            result = offer(&part, held.PartParses(k++), true);
-            if (result)
-                return result > 0 ? 1 : 0;
-        }
-        result = declines ? 0 : offer(line, held.parses, false);
-        if (result)
-            return result > 0 ? 1 : 0;
+        RequestLineHooks hooks;
+        hooks.isWord = [words](const std::string& word) { return words && words->BooleanLookup(word.c_str()); };
+        hooks.timeUp = [&budget] { return budget.Spent(); };
+        hooks.offer = [&](const std::string& text, OfferedAs as, size_t part) {
+            if (as == OfferedAs::PART) {
+                CString partText(text.c_str());
+                return offer(&partText, held.PartParses(part), true);
+            }
+            return offer(line, held.parses, as == OfferedAs::WHOLE_LINE);
+        };
+        RequestLineResult read = ReadRequestLine(static_cast<const char*>(*line), hooks);
+        if (t_processing == 1)
+            NoteLineOutcome(*engine, *line, senderAddress ? *senderAddress : CString(), read, mode, passFlag);
+        return read.result > 0 ? 1 : 0;
     } catch (...) {
         // The parser's internal limits or an action's failure end this line.
     }

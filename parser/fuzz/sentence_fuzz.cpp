@@ -26,7 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static ParseOptions* opts = CreateParseOptions();
     std::string text(reinterpret_cast<const char*>(data), size);
     // The parts of a line the engine offers when nothing takes it whole.
-    (void)DeclinesRequest(text);
     std::vector<std::string> parts =
         RequestParts(text, [](const std::string& word) { return dict->BooleanLookup(word.c_str()); });
     if (parts.size() > static_cast<size_t>(kMaxRequestParts))

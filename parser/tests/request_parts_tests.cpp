@@ -88,30 +88,37 @@ TEST(RequestParts, AreFewForAnyLine)
     EXPECT_LE(static_cast<int>(Parts(line).size()), kMaxRequestParts);
 }
 
-TEST(RequestParts, ALineThatDeclinesIsNoRequest)
+// Which bytes of the line may act is the caller's to say: a part it refuses
+// is never given and takes no place of one after it.
+TEST(RequestParts, GiveOnlyWhatTheCallerKeeps)
 {
-    struct Case {
-        const char* text;
-        bool declines;
-    } cases[] = {
-        {"Don't send me my mail.", true},
-        {"Please don't show me the calendar.", true},
-        {"Do not run \"x.bat\".", true},
-        {"never send me mail", true},
-        {"So don't worry about it.", true},
-        {"Don't forget to send me my mail.", true},
-        {"Send me my mail, don't forget.", false},
-        {"Stop sending me alerts.", false},
-        {"Do send me my mail.", false},
-        {"Can't you show me the time?", false},
-        {"", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(DeclinesRequest(c.text), c.declines) << c.text;
-    // Its parts are offered all the same: the request may follow.
-    std::vector<std::string> parts = Parts("Don't worry. Send me my mail.");
-    EXPECT_NE(std::find(parts.begin(), parts.end(), "Send me my mail."), parts.end()) << Listed(parts);
-    EXPECT_EQ(std::find(parts.begin(), parts.end(), "Don't worry."), parts.end()) << Listed(parts);
+    const std::string line = "Don't worry. Send me my mail.";
+    const size_t stop = line.find('.') + 1;
+    auto keep = [stop](size_t begin, size_t) { return begin >= stop; };
+    std::vector<RequestPart> parts = FindRequestParts(line, KnownVerb, keep, nullptr);
+    std::vector<std::string> texts;
+    for (const RequestPart& p : parts) {
+        texts.push_back(p.text);
+        EXPECT_EQ(line.substr(p.begin, p.end - p.begin), p.text) << "the bytes a part came from";
+    }
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Send me my mail."), texts.end()) << Listed(texts);
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Don't worry."), texts.end()) << Listed(texts);
+
+    // A line of many clauses that the caller all refuses but the last still
+    // reaches the last: nothing refused fills the list.
+    std::string many;
+    for (int i = 0; i < 300; ++i)
+        many += "don't run \"x.bat\", ";
+    many += "send me my new mail";
+    const size_t last = many.rfind(", ") + 2;
+    auto onlyLast = [last](size_t begin, size_t) { return begin >= last; };
+    std::vector<RequestPart> found = FindRequestParts(many, KnownVerb, onlyLast, nullptr);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.front().text, "send me my new mail");
+
+    // The caller's time ends the search: the last clause is not reached.
+    auto spent = [] { return true; };
+    EXPECT_TRUE(FindRequestParts(many, KnownVerb, onlyLast, spent).empty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -82,28 +83,37 @@ struct Range {
     bool empty() const { return first >= last; }
 };
 
+// A sentence of more pieces than this is tried in runs of at most
+// kShortRun pieces: every run of a long one would cost the square of its
+// length, and a request is seldom more than a few clauses.
+constexpr size_t kAllRunsUpTo = 8;
+constexpr size_t kShortRun = 3;
+
 class Finder {
 public:
-    Finder(const std::string& line, const std::function<bool(const std::string&)>& isWord)
-        : m_line(line), m_isWord(isWord), m_tokens(Tokens(line))
+    Finder(const std::string& line, const std::function<bool(const std::string&)>& isWord,
+           const std::function<bool(size_t, size_t)>& keep, const std::function<bool()>& timeUp)
+        : m_line(line), m_isWord(isWord), m_keep(keep), m_timeUp(timeUp), m_tokens(Tokens(line))
     {
     }
 
-    std::vector<std::string> Parts()
+    std::vector<RequestPart> Parts()
     {
         std::vector<Range> sentences = Split(Range{0, m_tokens.size()}, true);
-        // Once the parts are all there nothing more is looked at: a line of
-        // thousands of commas would otherwise try every run of its pieces.
+        // Once the parts are all there nothing more is looked at.
         for (const Range& sentence : sentences) {
-            if (Full())
+            if (Done())
                 break;
             if (sentences.size() > 1)
                 Emit(sentence);
             Variants(sentence);
             std::vector<Range> pieces = Split(sentence, false);
+            if (pieces.size() < 2)
+                continue;
             // Longer runs of pieces first: they keep more of the request.
-            for (size_t length = pieces.size() - 1; length >= 1 && pieces.size() > 1 && !Full(); --length)
-                for (size_t start = 0; start + length <= pieces.size() && !Full(); ++start) {
+            size_t longest = pieces.size() <= kAllRunsUpTo ? pieces.size() - 1 : kShortRun;
+            for (size_t length = longest; length >= 1 && !Done(); --length)
+                for (size_t start = 0; start + length <= pieces.size() && !Done(); ++start) {
                     Range run{pieces[start].first, pieces[start + length - 1].last};
                     Emit(run);
                     Variants(run);
@@ -114,6 +124,15 @@ public:
 
 private:
     bool Full() const { return static_cast<int>(m_parts.size()) >= kMaxRequestParts; }
+    // The caller's time is asked now and then: every run costs little.
+    bool Done()
+    {
+        if (Full())
+            return true;
+        if (m_timeUp && (++m_steps & 63) == 0 && m_timeUp())
+            m_stopped = true;
+        return m_stopped;
+    }
 
     std::string Text(size_t token) const
     {
@@ -288,37 +307,41 @@ private:
             text = first + text.substr(m_tokens[r.first].end - m_tokens[r.first].begin);
         while (!text.empty() && (std::strchr(",:;-", text.back()) || std::isspace(static_cast<unsigned char>(text.back()))))
             text.pop_back();
-        if (text.empty() || text == m_line || DeclinesRequest(text))
+        if (text.empty() || text == m_line)
             return;
-        for (const std::string& part : m_parts)
-            if (part == text)
-                return;
-        m_parts.push_back(text);
+        const size_t begin = m_tokens[r.first].begin, end = m_tokens[r.last - 1].end;
+        if (m_keep && !m_keep(begin, end))
+            return;
+        if (!m_seen.insert(text).second)
+            return;
+        m_parts.push_back({text, begin, end});
     }
 
     const std::string& m_line;
     const std::function<bool(const std::string&)>& m_isWord;
+    const std::function<bool(size_t, size_t)>& m_keep;
+    const std::function<bool()>& m_timeUp;
     std::vector<Token> m_tokens;
-    std::vector<std::string> m_parts;
+    std::vector<RequestPart> m_parts;
+    std::unordered_set<std::string> m_seen;
+    unsigned m_steps = 0;
+    bool m_stopped = false;
 };
 
 } // namespace
 
-std::vector<std::string> RequestParts(const std::string& line, const std::function<bool(const std::string&)>& isWord)
+std::vector<RequestPart> FindRequestParts(const std::string& line,
+                                          const std::function<bool(const std::string&)>& isWord,
+                                          const std::function<bool(size_t begin, size_t end)>& keep,
+                                          const std::function<bool()>& timeUp)
 {
-    return Finder(line, isWord).Parts();
+    return Finder(line, isWord, keep, timeUp).Parts();
 }
 
-bool DeclinesRequest(const std::string& text)
+std::vector<std::string> RequestParts(const std::string& line, const std::function<bool(const std::string&)>& isWord)
 {
-    std::vector<Token> tokens = Tokens(text);
-    size_t i = 0;
-    while (i < tokens.size() && OneOf(Word(text, tokens[i]), {"please", "so", "and", "but", "then", "also", "just"}))
-        ++i;
-    if (i >= tokens.size())
-        return false;
-    std::string w = Word(text, tokens[i]);
-    if (OneOf(w, {"don't", "dont", "never", "don\xe2\x80\x99t"}))
-        return true;
-    return w == "do" && i + 1 < tokens.size() && Word(text, tokens[i + 1]) == "not";
+    std::vector<std::string> texts;
+    for (RequestPart& part : FindRequestParts(line, isWord, nullptr, nullptr))
+        texts.push_back(std::move(part.text));
+    return texts;
 }

@@ -19,7 +19,19 @@ constexpr int kMaxRequestParts = 24;
 // Quoted and bracketed names are never cut.
 std::vector<std::string> RequestParts(const std::string& line, const std::function<bool(const std::string&)>& isWord);
 
-// True when the text asks for something not to be done: its first sentence
-// begins, after "please" or a joining word, with "don't", "do not" or
-// "never" ("Please don't send me my mail."). Such a text is no request.
-bool DeclinesRequest(const std::string& text);
+// A text RequestParts gives, with the bytes of the line it was cut from
+// ([begin, end); its first word may be put back to the form `isWord` knows).
+struct RequestPart {
+    std::string text;
+    size_t begin, end;
+};
+
+// The same, with two bounds from the caller: `keep` (when given) says which
+// bytes of the line may be offered at all, so that a part it refuses does not
+// take the place of one that follows, and `timeUp` (when given) ends the
+// search early. The work grows with the line's length, not faster: a line of
+// thousands of clauses tries runs of a few clauses only.
+std::vector<RequestPart> FindRequestParts(const std::string& line,
+                                          const std::function<bool(const std::string&)>& isWord,
+                                          const std::function<bool(size_t begin, size_t end)>& keep,
+                                          const std::function<bool()>& timeUp);

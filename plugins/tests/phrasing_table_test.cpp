@@ -13,7 +13,7 @@
 #include "parser/options/parse_options.h"
 #include "parser/sentence/linkage.h"
 #include "parser/sentence/sentence.h"
-#include "parser/tokenize/request_parts.h"
+#include "request_line_reading.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +119,7 @@ public:
     struct LineParse {
         std::vector<WordLinkage> links;  // of the offered linkage; empty when the line does not parse
         bool whole = false;              // every word linked
+        std::vector<std::string> words;  // of the linkage, a word left out in brackets
     };
 
     LineParse Parse(const std::string& line, CGrammarDictionary* dictionary)
@@ -136,33 +137,45 @@ public:
             std::unique_ptr<std::vector<WordLinkage>> links(linkage.GetWordLinkages());
             result.links = *links;
             result.whole = sentence.nullCount == 0;
+            for (int w = 0; w < linkage.GetNumWords(); ++w)
+                result.words.push_back(linkage.GetWord(w) ? linkage.GetWord(w) : "");
         }
         return result;
     }
 
     // The plug-in that takes the line, "-" for none; its reading; and the
-    // parses tried, for the failure message. As in the engine: the line as it
-    // stands when its parse links every word; else the parts of it that may
-    // be the request read alone, each when its parse links every word; else
-    // the line with the words its parse leaves out. A line that asks for
-    // something not to be done is no request as it stands.
+    // parses tried, for the failure message. The engine's own order and
+    // judgement: the line as it stands when its parse links every word; else
+    // the parts of it that may be the request read alone, each when its parse
+    // links every word; else the line with the words its parse leaves out;
+    // none of them when the line does not ask for action now.
     std::string Offer(const std::string& line, RequestReading& reading, std::string& trace)
     {
         std::map<CGrammarDictionary*, LineParse> lineParses;
-        const bool declines = DeclinesRequest(line);
-        std::string plugin = declines ? "-" : OfferText(line, lineParses, true, reading, trace);
-        if (plugin != "-")
-            return plugin;
-        auto isWord = [this](const std::string& word) { return m_base->BooleanLookup(word.c_str()) != 0; };
-        for (const std::string& part : RequestParts(line, isWord)) {
-            trace += "-- " + part + "\n";
-            std::map<CGrammarDictionary*, LineParse> partParses;
-            plugin = OfferText(part, partParses, true, reading, trace);
-            if (plugin != "-")
-                return plugin;
+        std::string plugin = "-";
+        RequestLineHooks hooks;
+        hooks.isWord = [this](const std::string& word) { return m_base->BooleanLookup(word.c_str()) != 0; };
+        hooks.offer = [&](const std::string& text, OfferedAs as, size_t) {
+            if (as == OfferedAs::PART) {
+                trace += "-- " + text + "\n";
+                std::map<CGrammarDictionary*, LineParse> partParses;
+                plugin = OfferText(text, partParses, true, reading, trace);
+            } else {
+                if (as == OfferedAs::WITH_NULLS)
+                    trace += "-- with words left out\n";
+                plugin = OfferText(text, lineParses, as == OfferedAs::WHOLE_LINE, reading, trace);
+            }
+            return plugin != "-" ? 1 : 0;
+        };
+        RequestLineResult r = ReadRequestLine(line, hooks);
+        if (r.refused)
+            trace += std::string("-- not offered: ") + RefusalReasonText(r.judgement.reason) + " (" +
+                     r.judgement.evidence + ")\n";
+        if (r.result <= 0) {
+            reading = RequestReading();
+            return "-";
         }
-        trace += "-- with words left out\n";
-        return declines ? "-" : OfferText(line, lineParses, false, reading, trace);
+        return plugin;
     }
 
     std::string OfferText(const std::string& line, std::map<CGrammarDictionary*, LineParse>& parses, bool wholeOnly,
@@ -184,6 +197,8 @@ public:
                 trace += std::string(reader->name) + " " + trigger + "/" + label +
                          (parsed->second.whole ? ":\n" : " (words left out):\n") + (const char*)PrintLinkages(&links);
                 if (wholeOnly && !parsed->second.whole)
+                    continue;
+                if (!parsed->second.whole && DropsDecidingWord(parsed->second.words))
                     continue;
                 for (size_t i = 0; i < links.size(); ++i) {
                     const WordLinkage& link = links[i];
@@ -335,6 +350,8 @@ INSTANTIATE_TEST_SUITE_P(Plugins, PhrasingTable, ::testing::ValuesIn(LoadSection
 // was tuned on them, so each is an ordinary row.
 INSTANTIATE_TEST_SUITE_P(TunedRequests, PhrasingTable, ::testing::ValuesIn(LoadSections("heldout_tune.tsv")),
                          SectionName);
+// Lines that must act as they say, and lines that must reach no plug-in.
+INSTANTIATE_TEST_SUITE_P(Probes, PhrasingTable, ::testing::ValuesIn(LoadSections("request_probes.tsv")), SectionName);
 
 // Requests written apart from the grammar, by someone who never saw it, so
 // that they measure how far it reaches: how many rows of each plug-in give
@@ -410,9 +427,8 @@ TEST(HeldOutPhrasings, Probe)
 // words, relative clauses, bare paths...). Tuning half: every line that must
 // reach a plug-in is an ordinary row. Most lines no plug-in may take ask for
 // nothing now (a condition, a later time, a decline, someone else's words);
-// the engine judges that of the whole line before any plug-in reads it, and
-// this runner reads lines as the readers do, so those rows are listed when a
-// plug-in takes them, and fail nothing here.
+// the engine's judgement of the whole line, which this runner applies as the
+// engine does, keeps them from every plug-in, so they are ordinary rows too.
 // Requests of the tuning half that no reading of the line can reach: they ask
 // the sound plug-in to "record", which is none of its request words (its rows
 // are "hear", "listen", "send" and "play"; the requests written apart from the
@@ -444,13 +460,14 @@ TEST(RestraintPhrasings, TuningHalfRequestsReachTheirPlugin)
                 continue;
             }
             ++restrained;
+            EXPECT_TRUE(ok) << section.plugin << ": " << failure;
             if (!ok) {
                 ++acted;
                 taken += "  " + section.plugin + ", line " + std::to_string(row.line) + ": " + row.sentence + "\n";
             }
         }
     }
-    std::printf("restraint_tune.tsv: %d of %d lines that must not act reach a plug-in by their reading alone\n%s",
+    std::printf("restraint_tune.tsv: %d of %d lines that must not act reach a plug-in\n%s",
                 acted, restrained, taken.c_str());
     if (!unreachable.empty())
         std::printf("restraint_tune.tsv: requests without a request word of their plug-in:\n%s", unreachable.c_str());

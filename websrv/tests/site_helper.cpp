@@ -18,6 +18,7 @@
 #include "reply/reply.h"
 #include "request_engine.h"
 #include "request_lock.h"
+#include "request_outcome.h"
 
 #include <tlhelp32.h>
 
@@ -161,6 +162,7 @@ public:
         WebRequestCore core;
         core.processRequest = &ProcessRequest;
         core.sendReply = &SendReply;
+        core.explainLastRequest = &ExplainLastRequest;
         core.setCancelFlag = &CRequestLock::SetCancelFlag;
         core.enterRequest = &EnterRequestLock;
         core.leaveRequest = &LeaveRequestLock;

@@ -107,7 +107,8 @@ check("requests: one answer to the handled line", [str(a["Subject"]) for a in ja
       [str(a["Subject"]) for a in jane])
 bob = answers_to(answers, "bob@example.org")
 check("requests: automatic reply", len(bob) == 1 and str(bob[0]["Subject"]) == AUTO_SUBJECT
-      and body_of(bob[0]).strip() == AUTO_TEXT, [(str(a["Subject"]), body_of(a)) for a in bob])
+      and body_of(bob[0]).strip().startswith(AUTO_TEXT) and 'I could not read "zork qqq".' in body_of(bob[0]),
+      [(str(a["Subject"]), body_of(a)) for a in bob])
 carol = answers_to(answers, "carol@example.org")
 check("requests: help listing", len(carol) == 1 and str(carol[0]["Subject"]) == "Help you requested", len(carol))
 if carol:

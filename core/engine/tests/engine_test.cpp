@@ -7,6 +7,7 @@
 #include "desktop_road.h"
 #include "dictionary_check.h"
 #include "local_words.h"
+#include "request_outcome.h"
 
 #include "assistant_settings.h"
 #include "plugin_table.h"
@@ -261,7 +262,8 @@ TEST_F(EngineFixture, RequestLineWakesOnlyItsRowsAndActsOnTheBestLinkage)
     g_strLog.Empty();
     EXPECT_EQ(process("tell me new mail"), 1);
     EXPECT_TRUE(Has(Events(), "C tell tell me new mail|"));
-    EXPECT_EQ(g_strLog, ENGINE_TEXT_DICTIONARY_LOAD "tell.v)");
+    // (Then the line's own note: it was carried out.)
+    EXPECT_EQ(g_strLog.Find(ENGINE_TEXT_DICTIONARY_LOAD "tell.v)"), 0) << static_cast<const char*>(g_strLog);
 
     // A trigger word in a line the grammar cannot parse: no action.
     ClearEvents();
@@ -668,6 +670,170 @@ TEST_F(EngineFixture, FastTickDrainsOneQueuedSentenceElseGivesAnIdleTurn)
 
 // ---- The desktop road: requests typed into the desktop toolbar.
 
+namespace {
+// The roads a line comes by: a line of a mail (final pass only), the desktop
+// toolbar and the web page (tentative pass, then final, in one hold).
+enum class Road { MAIL, DESKTOP, WEB };
+const char* RoadName(Road road) { return road == Road::MAIL ? "mail" : road == Road::DESKTOP ? "desktop" : "web"; }
+
+int Offer(Road road, const char* text)
+{
+    CString sender = road == Road::WEB ? "Web Requestu1" : road == Road::DESKTOP ? "Current User" : "owner@example.org";
+    CString name = "Owner", subject = "Vindi";
+    if (road == Road::DESKTOP)
+        return RunDesktopRequest(text, CString()) == DESKTOP_HANDLED ? 1 : 0;
+    if (road == Road::MAIL) {
+        CString line = text, message = text;
+        return ProcessRequest(&line, &sender, &name, &subject, &message, nullptr, 0, 0, MODE_EMAIL);
+    }
+    CRequestLock hold(CRequestLock::DefaultWaitMs());
+    int handled = 0;
+    for (int pass = 1; pass >= 0; --pass) {
+        CString line = text, message = text, a = sender, n = name, s = sender;
+        handled += ProcessRequest(&line, &a, &n, &s, &message, nullptr, pass, 0, MODE_WEB);
+    }
+    return handled;
+}
+} // namespace
+
+// One judgement of the whole line comes before any plug-in acts, on every
+// road: a line that declines, takes back, sets a condition or a later time,
+// reports someone else's words or asks about the past reaches no plug-in -
+// not as it stands, not by a part of it, not by a reading that leaves its
+// "don't" or "if" out (the fixture grammar knows neither word, so that reading
+// is all it has) - and the road's answer says why.
+TEST_F(EngineFixture, LinesThatAskForNothingNowReachNoPluginOnAnyRoad)
+{
+    const char* const refused[] = {
+        "Don't send me new mail.",
+        "Hi Vindi, please don't send me new mail.",
+        "Ok don't send me new mail.",
+        "Thanks! Don't send me new mail.",
+        "Hi Vindi. Don't send me new mail. Thanks.",
+        "I don't want you to send me new mail.",
+        "There is no need to send me new mail.",
+        "You must never send me new mail.",
+        "Nobody should send me new mail.",
+        "Did you send me new mail?",
+        "My boss wrote: please send me new mail.",
+        "If the backup fails, send me new mail.",
+        "Send me new mail unless it is late.",
+        "Send me new mail after five.",
+        "Send me new mail when I ask.",
+        "Send me new mail. No, wait, don't.",
+        "Send me new mail. Actually, don't.",
+        "Send me new mail, please don't.",
+    };
+    for (Road road : {Road::MAIL, Road::DESKTOP, Road::WEB}) {
+        for (const char* line : refused) {
+            ClearEvents();
+            ForgetRequestOutcomes();
+            g_strLog.Empty();
+            EXPECT_EQ(Offer(road, line), 0) << RoadName(road) << ": " << line;
+            EXPECT_FALSE(Has(Events(), "A send")) << RoadName(road) << ": " << line;
+            ASSERT_FALSE(RequestOutcomes().empty()) << RoadName(road) << ": " << line;
+            const RequestLineOutcome outcome = RequestOutcomes().back();
+            EXPECT_EQ(outcome.kind, RequestLineOutcome::REFUSED) << RoadName(road) << ": " << line;
+            // The log window names the line and why.
+            EXPECT_GE(g_strLog.Find(CString("not carried out: ") + RefusalReasonText(outcome.refusal)), 0)
+                << RoadName(road) << ": " << static_cast<const char*>(g_strLog);
+            EXPECT_GE(g_strLog.Find(line), 0) << static_cast<const char*>(g_strLog);
+            const bool howToAsk = g_strLog.Find(" the request again") >= 0 || g_strLog.Find(" ask for it ") >= 0;
+            EXPECT_TRUE(howToAsk) << "how to ask for it now: " << static_cast<const char*>(g_strLog);
+            // The answer says what was not done, why, and how to ask now.
+            CString answer = ExplainLastRequest(road == Road::MAIL ? 0 : 2, ENGINE_TEXT_AUTO_REPLY);
+            EXPECT_GE(answer.Find(CString("I did not carry out \"") + line + "\""), 0) << static_cast<const char*>(answer);
+            EXPECT_GE(answer.Find("Nothing was done."), 0) << static_cast<const char*>(answer);
+            EXPECT_LT(answer.Find("trouble understanding"), 0) << static_cast<const char*>(answer);
+        }
+    }
+}
+
+TEST_F(EngineFixture, RequestsActOnlyOnWhatTheyAskForNowOnEveryRoad)
+{
+    struct Case {
+        const char* line;
+        const char* acted;  // the sentence plug-in A was handed
+    } cases[] = {
+        {"Please send me new mail.", "Please send me new mail."},
+        {"Don't tell me the report, send me new mail.", "send me new mail."},
+        {"Do not forget to send me new mail.", "send me new mail."},
+        {"Never mind the report, send me new mail.", "send me new mail."},
+        {"If you could, send me new mail.", "send me new mail."},
+        {"Hi Vindi, please send me new mail. Thanks.", "please send me new mail."},
+    };
+    for (Road road : {Road::MAIL, Road::DESKTOP, Road::WEB}) {
+        for (const Case& c : cases) {
+            ClearEvents();
+            ForgetRequestOutcomes();
+            EXPECT_EQ(Offer(road, c.line), 1) << RoadName(road) << ": " << c.line;
+            std::vector<std::string> events = Events();
+            EXPECT_TRUE(Has(events, std::string("A send ") + c.acted + "|"))
+                << RoadName(road) << ": " << c.line << "\n" << testsupport::ReadFile(m_dir.file("events.txt"));
+            EXPECT_FALSE(Has(events, "C tell")) << "the declined clause reached its plug-in: " << c.line;
+            ASSERT_FALSE(RequestOutcomes().empty());
+            EXPECT_EQ(RequestOutcomes().back().kind, RequestLineOutcome::ACTED) << c.line;
+        }
+    }
+}
+
+// A reading of the line that leaves out a word deciding what it asks is no
+// reading of it: "do not forget send me new mail" has no part of its own, and
+// the only reading the fixture grammar has of it drops "do not forget".
+TEST_F(EngineFixture, AReadingThatLeavesOutANegationNeverActs)
+{
+    for (Road road : {Road::MAIL, Road::DESKTOP, Road::WEB}) {
+        ClearEvents();
+        EXPECT_EQ(Offer(road, "do not forget send me new mail"), 0) << RoadName(road);
+        EXPECT_FALSE(Has(Events(), "A send")) << RoadName(road);
+        // The same reading without such a word acts.
+        ClearEvents();
+        EXPECT_EQ(Offer(road, "send me new mail is"), 1) << RoadName(road);
+    }
+}
+
+// What a request that was not carried out gets back: the line it could not
+// read, with an example and the help hint, under the program's own text;
+// the plug-in that would read it, when that one is off, and where to turn it
+// on; thanks alone, nothing to explain. Each leaves its line in the log.
+TEST_F(EngineFixture, ARequestNotCarriedOutIsToldWhatHappened)
+{
+    ForgetRequestOutcomes();
+    g_strLog.Empty();
+    EXPECT_EQ(Offer(Road::MAIL, "what is the weather"), 0);
+    CString answer = ExplainRequestOutcomes(RequestOutcomes(), 0, ENGINE_TEXT_AUTO_REPLY);
+    EXPECT_EQ(answer.Find(ENGINE_TEXT_AUTO_REPLY), 0) << static_cast<const char*>(answer);
+    EXPECT_GE(answer.Find("I could not read \"what is the weather\"."), 0) << static_cast<const char*>(answer);
+    EXPECT_GE(answer.Find("for example: Send me my new mail."), 0) << static_cast<const char*>(answer);
+    EXPECT_GE(answer.Find("\"HELP\" in its subject"), 0) << static_cast<const char*>(answer);
+    EXPECT_GE(g_strLog.Find("not understood: \"what is the weather\""), 0) << static_cast<const char*>(g_strLog);
+
+    ForgetRequestOutcomes();
+    EXPECT_EQ(Offer(Road::WEB, "list the files"), 0);
+    answer = ExplainLastRequest(2, "not understood");
+    EXPECT_GE(answer.Find("the EngineTestB plug-in"), 0) << static_cast<const char*>(answer);
+    EXPECT_GE(answer.Find("turned off"), 0) << static_cast<const char*>(answer);
+    EXPECT_GE(answer.Find("Options"), 0) << static_cast<const char*>(answer);
+    EXPECT_LT(answer.Find("not understood"), 0) << static_cast<const char*>(answer);
+
+    ForgetRequestOutcomes();
+    EXPECT_EQ(Offer(Road::MAIL, "Thanks Vindi, that's all for now!"), 0);
+    ASSERT_EQ(RequestOutcomes().size(), 1u);
+    EXPECT_EQ(RequestOutcomes().back().kind, RequestLineOutcome::SMALL_TALK);
+    EXPECT_TRUE(ExplainRequestOutcomes(RequestOutcomes(), 0, ENGINE_TEXT_AUTO_REPLY).IsEmpty());
+
+    // A mail that was carried out in part names only the line not carried out.
+    ForgetRequestOutcomes();
+    EXPECT_EQ(Offer(Road::MAIL, "Send me new mail."), 1);
+    EXPECT_EQ(Offer(Road::MAIL, "what is the weather"), 0);
+    EXPECT_EQ(Offer(Road::MAIL, "If it rains, send me new mail."), 0);
+    answer = ExplainRequestOutcomes(RequestOutcomes(), 0, ENGINE_TEXT_AUTO_REPLY);
+    EXPECT_GE(answer.Find("I did not carry out \"If it rains, send me new mail.\""), 0) << static_cast<const char*>(answer);
+    EXPECT_GE(answer.Find("condition"), 0) << static_cast<const char*>(answer);
+    EXPECT_LT(answer.Find("weather"), 0) << static_cast<const char*>(answer);
+    ForgetRequestOutcomes();
+}
+
 TEST_F(EngineFixture, DesktopLocalWordsActOnlyOnTheFinalPassWhenNothingElseDid)
 {
     struct Case {
@@ -688,6 +854,9 @@ TEST_F(EngineFixture, DesktopLocalWordsActOnlyOnTheFinalPassWhenNothingElseDid)
         // An action took the text on the final pass: not even quit is looked at.
         {"quit [whole-take]", U{}, U{}, 1, false},
         {"what is the weather", U{}, U{}, 0, false},
+        // Only what the line asks for now.
+        {"Don't switch the mail off.", U{}, U{}, 0, false},
+        {"If nothing comes, quit.", U{}, U{}, 0, false},
     };
     for (const Case& c : cases) {
         CString text = c.text, file;

@@ -153,7 +153,9 @@ def body():
     check(subjects(got, "kim@example.org") == [AUTO_SUBJECT], "automatic reply %r" % subjects(got, "kim@example.org"))
     auto = [g for g in got if g["rcpts"] == ["kim@example.org"]]
     if auto:
-        check(auto[0]["text"].strip() == AUTO_TEXT, "automatic reply text %r" % auto[0]["text"])
+        # The program's own text, then the line it could not read.
+        check(auto[0]["text"].strip().startswith(AUTO_TEXT) and 'I could not read "zork qqq blorf".' in auto[0]["text"],
+              "automatic reply text %r" % auto[0]["text"])
     check(subjects(got, "lee@example.org") == ["Help you requested"], "help %r" % subjects(got, "lee@example.org"))
     helps = [g for g in got if g["rcpts"] == ["lee@example.org"]]
     if helps:

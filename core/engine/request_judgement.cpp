@@ -1,0 +1,1021 @@
+// Whether a request line asks for something to be done now: its words read
+// as plain text, clause by clause, before any grammar sees them. The judgement
+// errs on the side of doing nothing: a line it stops is answered with the
+// reason, and the user can ask again plainly.
+#include "request_judgement.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
+
+namespace {
+
+struct Token {
+    size_t begin, end;   // bytes of the line
+    bool name = false;   // a quoted or bracketed name: never one of our words
+    std::string word;    // lower case, straight apostrophes, no punctuation around it
+    char closing = 0;    // the punctuation that ends it (".", ",", "?" ...), else 0
+    size_t piece = 0;    // the clause it stands in (between commas, colons, sentence ends)
+    size_t sentence = 0;
+    bool neutral = false;  // part of a politeness frame: its "if" or "don't" asks nothing
+};
+
+bool OneOf(const std::string& word, std::initializer_list<const char*> list)
+{
+    for (const char* item : list)
+        if (word == item)
+            return true;
+    return false;
+}
+
+std::string Lower(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        // A typographic apostrophe is the plain one.
+        if (text.compare(i, 3, "\xe2\x80\x99") == 0) {
+            out += '\'';
+            i += 2;
+            continue;
+        }
+        out += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+    }
+    return out;
+}
+
+bool Space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// A token that ends with "." but no sentence: an initial, "Mr.", "no." before a number.
+bool Abbreviation(const std::string& word)
+{
+    return word.size() == 1 || OneOf(word, {"mr", "mrs", "ms", "dr", "st", "jr", "sr", "prof", "vs", "approx", "e.g", "i.e"});
+}
+
+std::vector<Token> Tokens(const std::string& line)
+{
+    std::vector<Token> tokens;
+    size_t p = 0, n = line.size();
+    size_t piece = 0, sentence = 0;
+    while (p < n) {
+        while (p < n && Space(line[p]))
+            ++p;
+        if (p >= n)
+            break;
+        Token t;
+        t.begin = p;
+        if (line[p] == '"' || line[p] == '(') {
+            size_t close = line.find(line[p] == '"' ? '"' : ')', p + 1);
+            p = close == std::string::npos ? n : close + 1;
+            t.name = true;
+            // Punctuation straight after the name still ends the clause.
+            while (p < n && std::strchr(".,;:!?", line[p]) && line[p] != '\0')
+                t.closing = line[p++];
+        } else {
+            while (p < n && !Space(line[p]))
+                ++p;
+            std::string w = Lower(line.substr(t.begin, p - t.begin));
+            while (!w.empty() && std::strchr(".,;:!?", w.back()) && w.back() != '\0') {
+                if (!t.closing || w.back() != '.')
+                    t.closing = t.closing ? t.closing : w.back();
+                w.pop_back();
+            }
+            while (!w.empty() && std::strchr("'\"([", w.front()))
+                w.erase(0, 1);
+            while (!w.empty() && std::strchr("'\")]", w.back()))
+                w.pop_back();
+            if (t.closing == '.' && Abbreviation(w))
+                t.closing = 0;
+            t.word = w;
+        }
+        t.end = p;
+        t.piece = piece;
+        t.sentence = sentence;
+        if (!t.name && (t.word == "-" || t.word == "--" || t.word == "\xe2\x80\x94"))
+            t.closing = ',';
+        tokens.push_back(t);
+        if (t.closing) {
+            ++piece;
+            if (std::strchr(".!?;", t.closing))
+                ++sentence;
+        }
+    }
+    return tokens;
+}
+
+const char* const kNegations[] = {
+    "not", "never", "no", "nobody", "none", "nothing", "neither", "nor", "noone", "cannot", "dont", "dnt",
+    "doesnt", "didnt", "wont", "wouldnt", "cant", "couldnt", "shouldnt", "mustnt", "isnt", "arent", "wasnt",
+    "werent", "havent", "hasnt", "hadnt", "neednt", "shant", "aint", "nevermind",
+};
+
+bool IsNegation(const std::string& w)
+{
+    for (const char* n : kNegations)
+        if (w == n)
+            return true;
+    return w.size() > 3 && w.compare(w.size() - 3, 3, "n't") == 0;
+}
+
+// Words that say doing it would be wrong ("It would be a mistake to run ...").
+bool IsAgainst(const std::string& w)
+{
+    return OneOf(w, {"mistake", "unwise", "pointless", "unnecessary", "needless", "dangerous", "harmful",
+                     "foolish", "stupid", "silly", "wrong", "forbidden", "forbid", "prohibited"});
+}
+
+// Verbs a request begins with.
+bool IsRequestVerb(const std::string& w)
+{
+    return OneOf(w, {"run", "execute", "start", "launch", "open", "send", "forward", "mail", "email", "e-mail", "show",
+                     "list", "tell", "give", "get", "fetch", "find", "check", "read", "play", "take", "set", "make",
+                     "put", "look", "search", "print", "call", "dial", "record", "capture", "say", "speak", "stop",
+                     "cancel", "turn", "switch", "remind", "alert", "notify", "let", "copy", "move", "delete", "zip",
+                     "compress", "attach", "reply", "answer", "write", "display", "report", "save", "shut", "lock",
+                     "restart", "reboot", "go", "do", "kindly", "end", "finish", "what", "what's", "which"});
+}
+
+bool IsPronoun(const std::string& w) { return OneOf(w, {"i", "we", "you", "he", "she", "they"}); }
+
+// Words that fill a clause's opening without asking anything.
+bool IsOpener(const std::string& w)
+{
+    return OneOf(w, {"please", "so", "and", "but", "then", "also", "just", "ok", "okay", "oh", "well", "hi", "hello",
+                     "hey", "dear", "vindi", "now", "instead", "rather", "actually", "thanks", "thank", "you", "yes",
+                     "alright", "right", "hmm", "um", "lol", "haha", "ugh", "wow", "btw", "ah"});
+}
+
+// Verbs of reading mail in a clause about the object ("the messages I
+// haven't read"): its negation picks the mail, it declines nothing.
+bool IsMailVerb(const std::string& w)
+{
+    return OneOf(w, {"read", "opened", "open", "seen", "see", "looked", "answered", "answer", "replied", "reply",
+                     "checked", "check", "gotten", "got", "get", "received", "receive", "deleted", "delete", "filed",
+                     "finished", "viewed", "view", "downloaded", "heard", "touched", "handled", "sent", "yet"});
+}
+
+bool IsMailNoun(const std::string& w)
+{
+    return OneOf(w, {"messages", "message", "mail", "mails", "emails", "email", "e-mails", "letters", "ones", "files",
+                     "that", "which", "those", "them"});
+}
+
+// Words after which a time or an "after" picks old mail instead of asking
+// for later: "the mail that came after lunch", "messages received at 9".
+bool IsPastMarker(const std::string& w)
+{
+    return OneOf(w, {"came", "arrived", "received", "got", "sent", "delivered", "written", "dated", "saved",
+                     "changed", "modified", "created", "arriving", "coming", "since"});
+}
+
+bool IsWeekday(const std::string& w)
+{
+    return OneOf(w, {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday", "weekend"});
+}
+
+bool IsReportingVerb(const std::string& w)
+{
+    return OneOf(w, {"says", "said", "wrote", "writes", "asked", "asks", "told", "tells", "suggested", "suggests",
+                     "mentioned", "replied", "replies", "claims", "claimed", "insisted", "insists", "demanded",
+                     "demands", "requested", "instructed", "ordered", "wants", "wanted", "emailed", "texted",
+                     "messaged", "according", "quote", "quoted", "reads", "states", "stated", "needs", "expects",
+                     "expected", "reminded", "reminds", "forwarded", "insisted"});
+}
+
+// Words that only thank, greet or chat.
+bool IsSmallTalk(const std::string& w)
+{
+    return OneOf(w, {"thanks", "thank", "you", "thx", "ty", "cheers", "very", "much", "so", "a", "lot", "many", "great",
+                     "good", "nice", "awesome", "perfect", "cool", "ok", "okay", "hi", "hello", "hey", "bye",
+                     "goodbye", "morning", "afternoon", "evening", "night", "see", "ya", "later", "that's", "thats",
+                     "that", "is", "it", "all", "for", "now", "today", "appreciated", "appreciate", "how", "are",
+                     "doing", "well", "fine", "i'm", "im", "am", "have", "day", "weekend", "take", "care", "regards",
+                     "best", "kind", "wishes", "yours", "sincerely", "and", "the", "job", "done", "work", "again",
+                     "sure", "yes", "yeah", "no", "problem", "worries", "oh", "wow", "dear", "there", "too",
+                     "really", "your", "help", "of", "i", "was", "what", "i'd", "like", "say", "to", "nice", "just",
+                     "wanted", "excellent", "brilliant", "super", "lovely", "welcome", "vindi"});
+}
+
+bool IsGreetingOrThanks(const std::string& w)
+{
+    return OneOf(w, {"thanks", "thank", "thx", "cheers", "hi", "hello", "hey", "bye", "goodbye", "morning", "regards",
+                     "great", "perfect", "ok", "okay", "dear", "evening", "afternoon", "night"});
+}
+
+class Judge {
+public:
+    explicit Judge(const std::string& line) : m_line(line), m_t(Tokens(line)) {}
+
+    RequestJudgement Run()
+    {
+        MarkPoliteness();
+        JudgeSmallTalk();
+        for (size_t i = 0; i < m_t.size(); ++i) {
+            if (m_t[i].name) {
+                QuotedRequest(i);
+                continue;
+            }
+            Ability(i);
+            if (m_t[i].neutral)
+                continue;
+            Reported(i);
+            PastOrHypothetical(i);
+            Condition(i);
+            Later(i);
+        }
+        Retractions();
+        RetractingPhrases();
+        LaterSentenceTakesBack();
+        Negations();
+        Statements();
+        // In order and apart, so that a part is looked up at once.
+        std::vector<RequestJudgement::Span>& spans = m_result.stopped;
+        std::sort(spans.begin(), spans.end(),
+                  [](const RequestJudgement::Span& a, const RequestJudgement::Span& b) { return a.begin < b.begin; });
+        std::vector<RequestJudgement::Span> merged;
+        for (const RequestJudgement::Span& s : spans) {
+            if (!merged.empty() && s.begin <= merged.back().end)
+                merged.back().end = std::max(merged.back().end, s.end);
+            else
+                merged.push_back(s);
+        }
+        spans.swap(merged);
+        return m_result;
+    }
+
+private:
+    const std::string& W(size_t i) const
+    {
+        static const std::string none;
+        return i < m_t.size() ? m_t[i].word : none;
+    }
+    bool Word(size_t i, std::initializer_list<const char*> list) const
+    {
+        return i < m_t.size() && !m_t[i].name && OneOf(m_t[i].word, list);
+    }
+    // The next token is in the same clause.
+    bool SamePiece(size_t i, size_t j) const { return j < m_t.size() && m_t[j].piece == m_t[i].piece; }
+    bool SameSentence(size_t i, size_t j) const { return j < m_t.size() && m_t[j].sentence == m_t[i].sentence; }
+
+    void Refuse(LineRefusal kind, size_t first, size_t last)
+    {
+        if (m_result.lineRefusal == LineRefusal::NONE)
+            m_result.lineRefusal = kind;
+        Note(kind, first, last);
+    }
+    void Note(LineRefusal kind, size_t first, size_t last)
+    {
+        if (m_result.reason != LineRefusal::NONE)
+            return;
+        m_result.reason = kind;
+        last = std::min(last, m_t.size() - 1);
+        size_t end = m_t[last].end;
+        while (end > m_t[last].begin && std::strchr(".,;:!?", m_line[end - 1]))
+            --end;
+        m_result.evidence = m_line.substr(m_t[first].begin, end - m_t[first].begin);
+    }
+
+    // The first token of the clause that holds i, past its openers and
+    // greetings ("Hi Vindi, so please ...").
+    size_t ClauseStart(size_t i) const
+    {
+        size_t s = i;
+        while (s > 0 && m_t[s - 1].piece == m_t[i].piece)
+            --s;
+        return s;
+    }
+    size_t FirstMeaningful(size_t s) const
+    {
+        if (s >= m_t.size())
+            return s;
+        size_t piece = m_t[s].piece;
+        while (s < m_t.size() && m_t[s].piece == piece && !m_t[s].name && IsOpener(m_t[s].word))
+            ++s;
+        return s;
+    }
+    bool StartsSentence(size_t i) const
+    {
+        size_t s = i;
+        while (s > 0 && m_t[s - 1].sentence == m_t[i].sentence)
+            --s;
+        while (s < i && !m_t[s].name && (IsOpener(m_t[s].word) || m_t[s].piece != m_t[i].piece))
+            ++s;
+        return s == i;
+    }
+
+    // A clause of the speaker's own about themselves or someone else ("I'm
+    // in a meeting until noon", "he's on call tonight", "I'll read it
+    // later"): its times and conditions are no part of the request.
+    bool InStatement(size_t i) const
+    {
+        size_t start = FirstMeaningful(ClauseStart(i));
+        if (start >= i || m_t[start].name)
+            return false;
+        const std::string& w = m_t[start].word;
+        bool subject = OneOf(w, {"i", "he", "she", "they", "we", "i'm", "im", "he's", "she's", "they're", "we're",
+                                 "i'll", "it's", "i've", "we'll", "she'll", "he'll", "they'll", "it"});
+        if (!subject)
+            return false;
+        for (size_t k = start; k < m_t.size() && m_t[k].piece == m_t[i].piece; ++k)
+            if (!m_t[k].name && m_t[k].word == "you")
+                return false;
+        return true;
+    }
+    // After a word that opens a clause of its own in the sentence: a reason
+    // or a purpose ("... so I can reply tonight", "... while I'm at lunch").
+    bool InReason(size_t i) const
+    {
+        size_t s = i;
+        while (s > 0 && m_t[s - 1].sentence == m_t[i].sentence)
+            --s;
+        size_t first = FirstMeaningful(s);
+        for (size_t k = first + 1; k < i; ++k)
+            if (!m_t[k].name && (OneOf(m_t[k].word, {"so", "because", "since", "while", "cause", "'cause", "cos",
+                                                     "coz", "though", "although", "whilst"}) ||
+                                 (m_t[k].word == "as" && !Word(k + 1, {"soon", "long"}) && !Word(k - 1, {"as", "soon"}))))
+                return true;
+        return false;
+    }
+
+    // Questions about what the assistant can do: "Are you allowed to ...",
+    // "Is there a way to make you ...", "whether you can ...".
+    void Ability(size_t i)
+    {
+        const std::string& w = m_t[i].word;
+        size_t last = i;
+        bool ability = false;
+        if (OneOf(w, {"allowed", "capable", "generally", "curiosity", "theory"}) &&
+            !(w == "allowed" && Word(i - 1, {"not"})))
+            ability = true;
+        else if (w == "what" && Word(i + 1, {"kind", "kinds", "sort", "sorts", "type", "types"}) && Word(i + 2, {"of"}))
+            ability = true, last = i + 2;
+        else if (w == "what" && Word(i + 1, {"else"}) && Word(i + 2, {"can", "could"}))
+            ability = true, last = i + 2;
+        else if (w == "what" && Word(i + 1, {"can", "could"}) && Word(i + 2, {"you", "vindi"}) && Word(i + 3, {"do"}))
+            ability = true, last = i + 3;
+        else if (w == "what" && Word(i + 1, {"are"}) && Word(i + 2, {"you"}) && Word(i + 3, {"able", "capable"}))
+            ability = true, last = i + 3;
+        else if (w == "is" && Word(i + 1, {"that", "it", "this"}) && Word(i + 2, {"true", "right", "so"}) &&
+                 m_t[std::min(i + 2, m_t.size() - 1)].closing == '?')
+            ability = true, last = i + 2;
+        else if (w == "does" && Word(i + 1, {"vindi", "it", "the", "this"}) && StartsSentence(i))
+            ability = true, last = i + 1;
+        else if (w == "used" && Word(i + 1, {"to"}))
+            ability = true, last = i + 1;
+        else if (w == "in" && Word(i + 1, {"general", "principle"}))
+            ability = true, last = i + 1;
+        else if (w == "is" && Word(i + 1, {"there"}) && Word(i + 2, {"a", "any"}) && Word(i + 3, {"way"}))
+            ability = true, last = i + 3;
+        else if (w == "way" && Word(i - 1, {"best", "easiest", "right", "quickest"}) && Word(i + 1, {"to"}))
+            ability = true, last = i + 1;
+        else if (w == "something" && Word(i + 1, {"you"}) && Word(i + 2, {"can", "could"}))
+            ability = true, last = i + 2;
+        else if (w == "which" && Word(i + 1, {"of"}) && Word(i + 2, {"your", "the"}))
+            ability = true, last = i + 2;
+        else if ((w == "whether" || (w == "if" && Word(i - 1, {"know", "me", "ask", "out"}))) &&
+                 !(Word(i - 1, {"wonder", "wondering"}) && Word(i + 2, {"could", "would"})) &&
+                 Word(i + 1, {"you", "you're", "vindi"}) &&
+                 Word(i + 2, {"can", "could", "are", "able", "know", "do", "support", "will", "would"}))
+            ability = true, last = i + 2;
+        else if (w == "can" && StartsSentence(i) && Word(i + 1, {"vindi", "it", "the", "this"}))
+            ability = true, last = i + 1;
+        else if (w == "do" && Word(i + 1, {"you"}) && Word(i + 2, {"support", "know", "handle", "ever", "usually"}))
+            ability = true, last = i + 2;
+        else if (w == "or" && Word(i + 1, {"only", "just"}) && i > 0 && m_t[i].sentence == m_t[i - 1].sentence &&
+                 m_t.back().closing == '?')
+            ability = true, last = i + 1;
+        if (ability)
+            Refuse(LineRefusal::HYPOTHETICAL, i, last);
+    }
+
+    void Neutral(size_t first, size_t count)
+    {
+        for (size_t k = first; k < first + count && k < m_t.size(); ++k)
+            m_t[k].neutral = true;
+    }
+
+    // "if you could", "if you don't mind", "when you get a chance", "would you
+    // mind", "don't forget to", "can't you ...": they ask, they set nothing.
+    void MarkPoliteness()
+    {
+        for (size_t i = 0; i < m_t.size(); ++i) {
+            if (m_t[i].name)
+                continue;
+            const std::string& w = m_t[i].word;
+            if ((w == "if" || w == "when" || w == "whenever") && Word(i + 1, {"you"})) {
+                if (Word(i + 2, {"could", "would", "can", "will", "please", "may", "might", "wish"}) ||
+                    (Word(i + 2, {"like", "want"}) && w == "if")) {
+                    Neutral(i, 3);
+                    continue;
+                }
+                if (Word(i + 2, {"don't", "dont", "wouldn't", "wouldnt"}) && Word(i + 3, {"mind"})) {
+                    Neutral(i, 4);
+                    continue;
+                }
+                if (Word(i + 2, {"do", "would"}) && Word(i + 3, {"not"}) && Word(i + 4, {"mind"})) {
+                    Neutral(i, 5);
+                    continue;
+                }
+                if (Word(i + 2, {"get", "have", "find"}) &&
+                    (Word(i + 3, {"a", "the", "some"}) || Word(i + 3, {"time", "chance", "moment"}))) {
+                    Neutral(i, Word(i + 3, {"a", "the", "some"}) ? 5 : 4);
+                    continue;
+                }
+                // "When you get this, ...": now.
+                if (w == "when" && Word(i + 2, {"get", "see", "read", "receive"}) && Word(i + 3, {"this", "it"})) {
+                    Neutral(i, 4);
+                    continue;
+                }
+                if (Word(i + 2, {"are", "were", "have"}) && Word(i + 3, {"able", "free", "time"})) {
+                    Neutral(i, 4);
+                    continue;
+                }
+                if (Word(i + 2, {"can't", "cant"}) && Word(i + 3, {"mind"})) {
+                    Neutral(i, 4);
+                    continue;
+                }
+            }
+            if (w == "if" && Word(i + 1, {"possible", "convenient", "necessary"})) {
+                Neutral(i, 2);
+                continue;
+            }
+            // "if it's not too much trouble", "if that's ok".
+            if (w == "if" && Word(i + 1, {"it's", "its", "it", "that's", "thats", "that"})) {
+                size_t k = i + 2;
+                if (Word(k, {"is", "isn't", "isnt", "would", "wouldn't", "wouldnt", "be"}))
+                    ++k;
+                if (Word(k, {"be"}))
+                    ++k;
+                if (Word(k, {"not", "no"}))
+                    ++k;
+                if (Word(k, {"ok", "okay", "alright", "fine", "convenient", "possible", "trouble", "bother", "problem"}) ||
+                    (Word(k, {"too"}) && Word(k + 1, {"much"}))) {
+                    Neutral(i, k + 3 - i);
+                    continue;
+                }
+            }
+            if (w == "mind" && i > 0 && Word(i - 1, {"you"}) && i > 1 && Word(i - 2, {"would", "do", "will"})) {
+                Neutral(i, 1);
+                continue;
+            }
+            // A negation of forgetting, failing, hesitating asks for it.
+            if (IsNegation(w) || w == "do") {
+                size_t k = i + 1;
+                if (w == "do" && Word(k, {"not"}))
+                    ++k;
+                else if (w == "do")
+                    continue;
+                if (Word(k, {"forget", "fail", "hesitate", "neglect"})) {
+                    Neutral(i, k + 1 - i);
+                    continue;
+                }
+            }
+            if (w == "no" && i + 1 < m_t.size() &&
+                (Word(i + 1, {"problem", "worries", "rush", "hurry", "later", "sooner"}) ||
+                 std::isdigit(static_cast<unsigned char>(W(i + 1).empty() ? 'x' : W(i + 1)[0])))) {
+                Neutral(i, 1);
+                continue;
+            }
+            // "Can't you show me ...?", "Why don't you send me ...?"
+            if (OneOf(w, {"can't", "cant", "couldn't", "couldnt", "won't", "wont", "wouldn't", "wouldnt"}) &&
+                Word(i + 1, {"you"}) && StartsSentence(i)) {
+                Neutral(i, 1);
+                continue;
+            }
+            if (w == "why" && Word(i + 1, {"don't", "dont"}) && Word(i + 2, {"you"})) {
+                Neutral(i, 2);
+                continue;
+            }
+            // "check if", "see if", "I wonder if": the "if" means whether.
+            if ((w == "if" || w == "whether") && i > 0 &&
+                (w == "whether" || Word(i - 1, {"check", "see", "wonder", "wondering", "know", "out", "ask", "asking", "tell"}))) {
+                Neutral(i, 1);
+                continue;
+            }
+        }
+    }
+
+    void JudgeSmallTalk()
+    {
+        bool key = false, any = false;
+        for (const Token& t : m_t) {
+            if (t.name)
+                return;
+            if (t.word.empty())
+                continue;
+            any = true;
+            key = key || IsGreetingOrThanks(t.word);
+            bool capitalised = std::isupper(static_cast<unsigned char>(m_line[t.begin])) != 0;
+            if (!IsSmallTalk(t.word) && !(capitalised && &t != &m_t.front()))
+                return;
+        }
+        m_result.smallTalk = any && key;
+    }
+
+    // A quoted sentence that asks something: someone else's words.
+    void QuotedRequest(size_t i)
+    {
+        const Token& t = m_t[i];
+        if (m_line[t.begin] != '"')
+            return;
+        std::string inner = Lower(m_line.substr(t.begin + 1, t.end > t.begin + 2 ? t.end - t.begin - 2 : 0));
+        size_t space = inner.find(' ');
+        if (space == std::string::npos)
+            return;
+        std::string first = inner.substr(0, space);
+        if (first == "please" || (IsRequestVerb(first) && first != "what" && first != "which" &&
+                                  inner.find(' ', space + 1) != std::string::npos))
+            Refuse(LineRefusal::REPORTED, i, i);
+    }
+
+    void Reported(size_t i)
+    {
+        const std::string& w = m_t[i].word;
+        if (w == "according" && Word(i + 1, {"to"})) {
+            Refuse(LineRefusal::REPORTED, i, i + 2);
+            return;
+        }
+        // "Bob would like you to ...", "she'd like me to ...".
+        if (w == "like" && Word(i + 1, {"me", "you", "us"}) && Word(i + 2, {"to"}) &&
+            ((Word(i - 1, {"would"}) && i >= 2 && !Word(i - 2, {"i", "we"})) || Word(i - 1, {"he'd", "she'd", "they'd"}))) {
+            Refuse(LineRefusal::REPORTED, i - 1, i + 2);
+            return;
+        }
+        if (!IsReportingVerb(w) || w == "according")
+            return;
+        // "I (just) wanted to ask you ...": the owner's own words.
+        if (OneOf(w, {"wanted", "wants"}) && i > 0 &&
+            (Word(i - 1, {"i", "just", "really", "only"}) || Word(i - 1, {"who"})))
+            return;
+        bool colon = m_t[i].closing == ':';
+        bool reports = colon;
+        if (!reports && SamePiece(i, i + 1)) {
+            const Token& next = m_t[i + 1];
+            reports = next.name ? m_line[next.begin] == '"' && m_t[i].closing == 0
+                                : (OneOf(next.word, {"me", "you", "us", "him", "her", "them", "to", "that", "please", "whether",
+                                                     "if"}) ||
+                                   IsRequestVerb(next.word));
+            // "the file I asked for", "the report Bob wrote about ...".
+            if (!next.name && OneOf(next.word, {"for", "about"}))
+                reports = false;
+        }
+        // "... run it," he said.
+        if (!reports && i > 0 && m_t[i - 1].closing == ',' && m_t[i - 1].name)
+            reports = true;
+        if (!reports && i > 0 && (m_t[i - 1].closing == ',' || m_t[i - 1].closing == '"') && i > 1 &&
+            !m_t[i - 1].name && IsPronoun(m_t[i - 1].word))
+            reports = true;
+        if (reports)
+            Refuse(LineRefusal::REPORTED, i > 0 && SamePiece(i - 1, i) ? i - 1 : i, i + 1);
+    }
+
+    void PastOrHypothetical(size_t i)
+    {
+        const std::string& w = m_t[i].word;
+        // "would have", "could you have", "should've".
+        if (OneOf(w, {"would", "could", "should", "might", "must"})) {
+            size_t k = i + 1;
+            if (SamePiece(i, k) && !m_t[k].name && (IsPronoun(m_t[k].word) || m_t[k].word == "it"))
+                ++k;
+            if (Word(k, {"have"}) && SamePiece(i, k) && !Word(k + 1, {"a", "my", "the", "your", "some", "any", "to"})) {
+                Refuse(LineRefusal::HYPOTHETICAL, i, k);
+                return;
+            }
+        }
+        if (OneOf(w, {"would've", "could've", "should've", "might've", "must've", "woulda", "coulda", "shoulda"})) {
+            Refuse(LineRefusal::HYPOTHETICAL, i, i);
+            return;
+        }
+        if (OneOf(w, {"suppose", "supposing", "hypothetically", "theoretically", "imagine", "pretend"}) ||
+            (w == "what" && Word(i + 1, {"if", "would"})) || (w == "in" && Word(i + 1, {"theory"}))) {
+            Refuse(LineRefusal::HYPOTHETICAL, i, i + 1);
+            return;
+        }
+        // "Do you know how to ...", "How do I ...": a question, not a request.
+        if ((w == "know" && Word(i + 1, {"how"}) && Word(i + 2, {"to"})) ||
+            (w == "how" && StartsSentence(i) && Word(i + 1, {"do", "does", "did", "would", "could", "can", "should"}) &&
+             !Word(i + 2, {"you"}))) {
+            Refuse(LineRefusal::HYPOTHETICAL, i, i + 2);
+            return;
+        }
+        // "You sent me the file yesterday, right?"
+        if (OneOf(w, {"you", "i", "we"}) && StartsSentence(i) &&
+            Word(i + 1, {"sent", "ran", "showed", "forwarded", "gave", "executed", "started", "launched", "opened",
+                         "played", "recorded", "took", "listed", "mailed", "emailed", "made", "did", "told"})) {
+            Refuse(LineRefusal::PAST, i, i + 1);
+            return;
+        }
+        // "Did you run ...?", "Have you sent ...?", "Why did you ...?", "Who told you ...".
+        bool past = OneOf(w, {"did", "didn't", "didnt", "have", "has", "had", "haven't", "havent", "hasn't",
+                              "hasnt", "were", "was", "wasn't", "wasnt", "weren't", "werent"});
+        if (past && StartsSentence(i) && SamePiece(i, i + 1) && !(w == "have" && Word(i + 1, {"a"}))) {
+            Refuse(LineRefusal::PAST, i, i + 1);
+            return;
+        }
+        if (OneOf(w, {"why", "when", "what", "who", "how", "where", "which"}) &&
+            Word(i + 1, {"did", "didn't", "didnt", "have", "has", "had", "was", "were"}) && SamePiece(i, i + 1) &&
+            (StartsSentence(i) || m_t[i].piece != (i > 0 ? m_t[i - 1].piece : m_t[i].piece + 1))) {
+            Refuse(LineRefusal::PAST, i, i + 1);
+            return;
+        }
+    }
+
+    // Whether the line asks to be told of mail to come: the condition is
+    // then what it asks for ("Let me know when mail from Bob arrives").
+    bool AsksForAlert() const
+    {
+        for (size_t i = 0; i < m_t.size(); ++i) {
+            if (m_t[i].name)
+                continue;
+            const std::string& w = m_t[i].word;
+            if (OneOf(w, {"alert", "notify", "warn", "inform", "ping", "remind"}) ||
+                (w == "tell" && Word(i + 1, {"me", "us"})) ||
+                (w == "let" && Word(i + 1, {"me", "us"}) && Word(i + 2, {"know"})))
+                return true;
+        }
+        return false;
+    }
+    // Words of mail arriving within the clause from i.
+    bool ArrivalFollows(size_t i) const
+    {
+        for (size_t k = i + 1; k < m_t.size() && k < i + 12 && SameSentence(i, k); ++k)
+            if (!m_t[k].name && OneOf(m_t[k].word, {"arrive", "arrives", "arrived", "arriving", "comes", "come",
+                                                    "coming", "get", "gets", "receive", "receives", "lands", "land",
+                                                    "shows", "writes", "sends", "mails", "emails"}))
+                return true;
+        return false;
+    }
+
+    void Condition(size_t i)
+    {
+        const std::string& w = m_t[i].word;
+        size_t last = i;
+        bool condition = OneOf(w, {"if", "unless", "until", "till", "whenever", "when", "provided", "providing",
+                                   "assuming", "otherwise", "lest"});
+        if (w == "in" && Word(i + 1, {"case", "event"})) {
+            condition = true;
+            last = i + 1;
+        }
+        if (w == "as" && Word(i + 1, {"soon", "long"}) && Word(i + 2, {"as"})) {
+            condition = true;
+            last = i + 2;
+        }
+        // "once the backup is done" (but "run it once", "once more", "once again").
+        if (w == "once" && SameSentence(i, i + 1) && !Word(i + 1, {"more", "again", "now", "only"}) &&
+            !(m_t[i].closing != 0))
+            condition = true;
+        // "Should the backup fail, ..."
+        if (w == "should" && StartsSentence(i) && !Word(i + 1, {"you", "i", "we"}))
+            condition = true;
+        // A question: "When is ...", "When will ...".
+        if (w == "when" && StartsSentence(i) && Word(i + 1, {"is", "was", "will", "does", "do", "are"}))
+            condition = false;
+        if (!condition || InStatement(i))
+            return;
+        if (OneOf(w, {"if", "when", "whenever", "once"}) || last != i) {
+            if (AsksForAlert() && ArrivalFollows(i))
+                return;
+        }
+        Refuse(LineRefusal::CONDITION, i, last);
+    }
+
+    void Later(size_t i)
+    {
+        const std::string& w = m_t[i].word;
+        bool past = i > 0 && !m_t[i - 1].name && IsPastMarker(m_t[i - 1].word);
+        size_t last = i;
+        bool later = false;
+        if (OneOf(w, {"later", "tomorrow", "tonight", "afterwards", "afterward", "overnight"}))
+            later = !(w == "later" && i > 0 && Word(i - 1, {"no", "see", "talk", "speak"}));
+        else if (w == "after")
+            later = !past && !Word(i + 1, {"all"});
+        else if (w == "next" && Word(i + 1, {"week", "month", "year", "time", "morning", "hour", "day"}))
+            later = true, last = i + 1;
+        else if (w == "next" && i + 1 < m_t.size() && IsWeekday(W(i + 1)))
+            later = true, last = i + 1;
+        else if (w == "this" && Word(i + 1, {"afternoon", "evening", "weekend"}))
+            later = !past, last = i + 1;
+        else if (w == "at" && i + 1 < m_t.size() && !m_t[i + 1].name &&
+                 (std::isdigit(static_cast<unsigned char>(W(i + 1).empty() ? 'x' : W(i + 1)[0])) ||
+                  OneOf(W(i + 1), {"noon", "midnight", "lunch", "lunchtime", "dawn", "dusk", "five", "six", "seven",
+                                   "eight", "nine", "ten", "eleven", "twelve", "one", "two", "three", "four"})))
+            later = !past, last = i + 1;
+        else if (w == "on" && i + 1 < m_t.size() && IsWeekday(W(i + 1)))
+            later = !past, last = i + 1;
+        else if (OneOf(w, {"every", "each"}) &&
+                 (Word(i + 1, {"day", "morning", "evening", "night", "hour", "week", "month", "minute", "time", "year"}) ||
+                  IsWeekday(W(i + 1))))
+            later = true, last = i + 1;
+        else if (w == "in" && i + 2 < m_t.size()) {
+            size_t k = i + 1;
+            if (Word(k, {"a", "an", "half", "few", "couple", "some", "ten", "five", "two", "three", "twenty", "thirty"}) ||
+                std::isdigit(static_cast<unsigned char>(W(k).empty() ? 'x' : W(k)[0]))) {
+                ++k;
+                if (Word(k, {"few", "of", "an", "hour", "half"}))
+                    ++k;
+                if (Word(k, {"of", "an", "hour"}))
+                    ++k;
+                later = Word(k, {"minute", "minutes", "hour", "hours", "day", "days", "week", "weeks", "moment",
+                                 "while", "bit", "sec", "second", "seconds", "mins", "min", "hrs", "hr", "jiffy"}) ||
+                        Word(k - 1, {"hour"});
+                last = k;
+            }
+        } else if (w == "wait" && m_t[i].closing == 0 && SamePiece(i, i + 1) && StartsSentence(i) &&
+                   !Word(i + 1, {"a"})) {
+            later = true;  // "Wait ten minutes and run ..."
+        } else if (w == "wait" && Word(i + 1, {"a"}) && SamePiece(i, i + 2) && !Word(i + 2, {"second", "sec", "moment", "minute"})) {
+            later = true;
+        }
+        else if (w == "end" && Word(i + 1, {"of"}) && Word(i + 2, {"the"}) &&
+                 Word(i + 3, {"day", "week", "month", "meeting", "afternoon"}))
+            later = !past, last = i + 3;
+        else if (w == "first" && Word(i + 1, {"thing"}))
+            later = true, last = i + 1;
+        else if (OneOf(w, {"around", "by"}) && i + 1 < m_t.size() && !m_t[i + 1].name &&
+                 (OneOf(W(i + 1), {"noon", "midnight", "lunchtime", "tonight", "tomorrow"}) ||
+                  (w == "around" && std::isdigit(static_cast<unsigned char>(W(i + 1).empty() ? 'x' : W(i + 1)[0])))))
+            later = !past, last = i + 1;
+        if (later && (InStatement(i) || InReason(i)))
+            later = false;
+        if (later)
+            Refuse(LineRefusal::LATER, i, last);
+    }
+
+    // A clause made only of words that take something back ("No, wait,
+    // don't.", "Actually, don't.", "Forget it.") stops all that came before it.
+    void Retractions()
+    {
+        size_t i = 0;
+        while (i < m_t.size()) {
+            size_t piece = m_t[i].piece, j = i;
+            bool all = true, key = false;
+            for (; j < m_t.size() && m_t[j].piece == piece; ++j) {
+                const Token& t = m_t[j];
+                if (t.name || t.neutral) {
+                    all = false;
+                    continue;
+                }
+                const std::string& w = t.word;
+                bool marker = OneOf(w, {"no", "nope", "nah", "wait", "don't", "dont", "not", "never", "nevermind",
+                                        "forget", "scratch", "cancel", "ignore", "stop", "changed", "kidding", "joking",
+                                        "disregard", "undo", "abort", "scrap", "oops"});
+                key = key || marker;
+                all = all && (marker || OneOf(w, {"hold", "on", "off", "do", "mind", "actually", "it", "that", "this",
+                                                  "please", "sorry", "oops", "my", "i", "i've", "ive", "i'm", "im",
+                                                  "second", "thought", "thoughts", "just", "ok", "okay", "oh", "well",
+                                                  "hmm", "um", "erm", "rather", "anyway", "so", "then", "and", "but",
+                                                  "thanks", "on", "request", "last", "one", "", "you", "better",
+                                                  "bother", "the", "previous", "what", "said", "have", "mind", "asked", "let's",
+                                                  "lets", "leave", "found", "got", "already", "myself", "need",
+                                                  "needed", "anymore", "more", "any", "mistake", "sorry"}));
+            }
+            if (all && key && i > 0) {
+                size_t before = i;
+                while (before > 0 && m_t[before - 1].word.empty() && !m_t[before - 1].name)
+                    --before;
+                if (before > 0) {
+                    m_result.stopped.push_back({0, m_t[j - 1].end});
+                    Note(LineRefusal::CANCELLED, i, j - 1);
+                }
+            }
+            i = j;
+        }
+    }
+
+    // "... oops, ignore that", "... scratch that", "never mind" at a clause's
+    // end: everything before it is taken back.
+    void RetractingPhrases()
+    {
+        for (size_t i = 0; i < m_t.size(); ++i) {
+            if (m_t[i].name || m_t[i].neutral)
+                continue;
+            const std::string& w = m_t[i].word;
+            size_t last = i;
+            if (OneOf(w, {"ignore", "scratch", "scrap", "forget", "cancel", "disregard"}) &&
+                Word(i + 1, {"that", "this", "it", "everything"}))
+                last = i + 1;
+            else if (w == "forget" && Word(i + 1, {"i", "what"}) && Word(i + 2, {"asked", "said", "i"}))
+                last = Word(i + 3, {"said", "asked"}) ? i + 3 : i + 2;
+            else if ((w == "never" && Word(i + 1, {"mind"})) || w == "nevermind")
+                last = w == "never" ? i + 1 : i;
+            else
+                continue;
+            // Only at the end of its clause: "ignore that mail from Bob" asks something.
+            if (last + 1 < m_t.size() && m_t[last + 1].piece == m_t[last].piece)
+                continue;
+            if (i == 0 || FirstMeaningful(0) >= i)
+                continue;
+            m_result.stopped.push_back({0, m_t[last].end});
+            Note(LineRefusal::CANCELLED, i, last);
+        }
+    }
+
+    // A short sentence after the request that says it is not wanted any
+    // more: "I don't need it anymore.", "That won't be necessary."
+    void LaterSentenceTakesBack()
+    {
+        size_t i = FirstMeaningful(0);
+        if (i >= m_t.size())
+            return;
+        const size_t firstSentence = m_t[i].sentence;
+        while (i < m_t.size()) {
+            size_t j = i, words = 0;
+            bool name = false, marker = false;
+            for (; j < m_t.size() && m_t[j].sentence == m_t[i].sentence; ++j) {
+                name = name || m_t[j].name;
+                if (m_t[j].name || m_t[j].neutral)
+                    continue;
+                ++words;
+                marker = marker || IsNegation(m_t[j].word) ||
+                         OneOf(m_t[j].word, {"cancel", "forget", "ignore", "scrap", "scratch", "disregard"});
+            }
+            size_t first = i;
+            while (first < j && !m_t[first].name && IsOpener(m_t[first].word))
+                ++first;
+            const bool contrast = first < j && Word(first, {"not"}) &&
+                                  Word(first + 1, {"the", "a", "an", "my", "those", "these", "that", "this", "any"});
+            if (m_t[i].sentence != firstSentence && words <= 6 && marker && !name && first < j && !contrast &&
+                !IsRequestVerb(m_t[first].word)) {
+                m_result.stopped.push_back({0, m_t[j - 1].end});
+                Note(LineRefusal::CANCELLED, first, j - 1);
+            }
+            i = j;
+        }
+    }
+
+    // A clause that tells rather than asks ("the file cabinet in the hall is
+    // full", "I'm listening to music"): no part of it is a request. It gives
+    // no reason of its own: a line of such clauses alone is not understood.
+    void Statements()
+    {
+        size_t i = 0;
+        while (i < m_t.size()) {
+            size_t piece = m_t[i].piece, j = i;
+            bool you = false, wish = false, copula = false;
+            for (; j < m_t.size() && m_t[j].piece == piece; ++j) {
+                if (m_t[j].name)
+                    continue;
+                const std::string& w = m_t[j].word;
+                you = you || OneOf(w, {"you", "please", "kindly", "you're", "you'd", "your"});
+                wish = wish || OneOf(w, {"want", "wants", "need", "needs", "like", "would", "wish", "wonder",
+                                         "wondering", "i'd", "we'd", "must", "should", "hope", "let", "let's"});
+                copula = copula || (j > i && OneOf(w, {"is", "are", "was", "were", "isn't", "aren't", "looks", "seems",
+                                                       "look", "seem"}));
+            }
+            size_t first = FirstMeaningful(i);
+            if (first < j && !m_t[first].name && !you && !wish) {
+                const std::string& w = m_t[first].word;
+                bool speaker = OneOf(w, {"i'm", "im", "i", "we", "we're", "it's", "i've", "i'll", "he", "she", "they",
+                                         "he's", "she's", "they're", "there's", "that's", "it"});
+                bool told = copula && first + 1 < j && !IsRequestVerb(w) &&
+                            !OneOf(w, {"what", "what's", "whats", "which", "who", "where", "when", "how", "is", "are",
+                                       "can", "could", "would", "will", "do", "does", "did", "show", "list"});
+                if (speaker || told)
+                    m_result.stopped.push_back({m_t[i].begin, m_t[j - 1].end});
+            }
+            i = j;
+        }
+    }
+
+    // A negation stops its clause and the clauses after it in its sentence,
+    // up to one that asks anew ("Don't run "X", run "Z"." runs only Z).
+    void Negations()
+    {
+        size_t i = 0;
+        while (i < m_t.size()) {
+            if (m_t[i].name || m_t[i].neutral || !Declines(i)) {
+                ++i;
+                continue;
+            }
+            size_t start = ClauseStart(i);
+            bool fronted = FirstMeaningful(start) == i ||
+                           (FirstMeaningful(start) + 1 == i && Word(i - 1, {"do"}) && W(i) == "not") ||
+                           (i > 0 && W(i - 1) == "you" && Word(i - 2, {"please"}));
+            size_t j = i + 1;
+            size_t sentence = m_t[i].sentence, piece = m_t[i].piece;
+            // "I can't get to my desk, so run ...": the speaker's own
+            // statement declines nothing beyond its clause.
+            const bool statement = !fronted && InStatement(i);
+            while (j < m_t.size() && m_t[j].sentence == sentence) {
+                if (statement && m_t[j].piece != piece)
+                    break;
+                if (m_t[j].piece != piece && m_t[j].piece != m_t[j - 1].piece && AsksAnew(j, fronted))
+                    break;
+                ++j;
+            }
+            m_result.stopped.push_back({m_t[start].begin, m_t[j - 1].end});
+            Note(LineRefusal::DECLINED, i, i + 1 < m_t.size() && SamePiece(i, i + 1) ? i + 1 : i);
+            i = j;
+        }
+    }
+
+    bool Declines(size_t i) const
+    {
+        const std::string& w = m_t[i].word;
+        if (IsAgainst(w))
+            return true;
+        if (w == "bad" && Word(i + 1, {"idea"}))
+            return true;
+        if (!IsNegation(w))
+            return false;
+        // "message no. 5"
+        if (w == "no" && i + 1 < m_t.size() && !m_t[i + 1].name && !W(i + 1).empty() &&
+            std::isdigit(static_cast<unsigned char>(W(i + 1)[0])))
+            return false;
+        // "the messages I haven't read", "mail not yet opened": the object, not a decline.
+        size_t k = i + 1;
+        if ((w == "not" || OneOf(w, {"have", "has", "did", "do"})) && Word(k, {"yet"}))
+            ++k;
+        bool mailVerb = k < m_t.size() && !m_t[k].name && IsMailVerb(m_t[k].word) && SamePiece(i, k);
+        if (mailVerb && i >= 2) {
+            if (OneOf(w, {"haven't", "havent", "hasn't", "hasnt", "didn't", "didnt", "don't", "dont"}) &&
+                IsPronoun(W(i - 1)) && ClauseStart(i) < i - 1 && !m_t[i - 2].name &&
+                FirstMeaningful(ClauseStart(i)) != i - 1)
+                return false;
+            if (w == "not" && (IsMailNoun(W(i - 1)) || (Word(i - 1, {"have", "has", "did", "do"}) && IsPronoun(W(i - 2)) &&
+                                                       FirstMeaningful(ClauseStart(i)) != i - 2)))
+                return false;
+        }
+        return true;
+    }
+
+    // The clause at j asks for something itself: it begins with a request's
+    // verb, after "but", "instead" or "please" when the negation came inside
+    // a frame ("I don't want ..., please run "Z" instead").
+    bool AsksAnew(size_t j, bool fronted) const
+    {
+        size_t piece = m_t[j].piece;
+        bool plea = false;
+        while (j < m_t.size() && m_t[j].piece == piece && !m_t[j].name &&
+               OneOf(m_t[j].word, {"and", "but", "so", "then", "just", "please", "instead", "rather", "now", "kindly"})) {
+            plea = plea || OneOf(m_t[j].word, {"but", "please", "instead", "rather", "kindly"});
+            ++j;
+        }
+        if (j >= m_t.size() || m_t[j].piece != piece || m_t[j].name)
+            return false;
+        return (fronted || plea) && IsRequestVerb(m_t[j].word) && m_t[j].word != "do";
+    }
+
+    const std::string& m_line;
+    std::vector<Token> m_t;
+    RequestJudgement m_result;
+};
+
+} // namespace
+
+bool RequestJudgement::PartMayAct(size_t begin, size_t end) const
+{
+    if (lineRefusal != LineRefusal::NONE)
+        return false;
+    // The spans are in order and apart: only the last one that begins before
+    // `end` can reach into the part.
+    auto after = std::upper_bound(stopped.begin(), stopped.end(), end,
+                                  [](size_t value, const Span& s) { return value <= s.begin; });
+    return after == stopped.begin() || std::prev(after)->end <= begin;
+}
+
+RequestJudgement JudgeRequestLine(const std::string& line)
+{
+    return Judge(line).Run();
+}
+
+bool DropsDecidingWord(const std::vector<std::string>& linkageWords)
+{
+    for (const std::string& word : linkageWords) {
+        if (word.size() < 3 || word.front() != '[' || word.back() != ']')
+            continue;
+        std::string w = Lower(word.substr(1, word.size() - 2));
+        while (!w.empty() && std::strchr(".,;:!?\"'", w.back()) && w.back() != '\0')
+            w.pop_back();
+        while (!w.empty() && std::strchr("\"'(", w.front()))
+            w.erase(0, 1);
+        if (IsNegation(w) || IsReportingVerb(w) || IsAgainst(w) || OneOf(w, {"if", "unless", "until", "till"}))
+            return true;
+    }
+    return false;
+}
+
+const char* RefusalReasonText(LineRefusal refusal)
+{
+    switch (refusal) {
+    case LineRefusal::DECLINED:
+        return "it asks for something not to be done";
+    case LineRefusal::CANCELLED:
+        return "it takes the request back";
+    case LineRefusal::CONDITION:
+        return "it asks for it only on a condition, which I cannot wait for or check";
+    case LineRefusal::LATER:
+        return "it asks for it at a later time, and I carry out a request only at once";
+    case LineRefusal::REPORTED:
+        return "it gives someone else's words, and I act only on your own requests";
+    case LineRefusal::PAST:
+        return "it asks about what was done, not for something to be done now";
+    case LineRefusal::HYPOTHETICAL:
+        return "it asks about what could be or what I am able to do, not for something to be done now";
+    case LineRefusal::NONE:
+        break;
+    }
+    return "";
+}

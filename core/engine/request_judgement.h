@@ -1,0 +1,57 @@
+// Whether a request line asks for something to be done now. A line that
+// declines ("don't run ..."), takes a request back ("... Actually, don't."),
+// sets a condition or a later time ("... unless ...", "... after five"),
+// reports someone else's words ("My boss wrote: ...") or asks about the past
+// or about what might be ("Did you run ...?") is no request to act on, however
+// well a plug-in could read it. The engine asks this once per line, before any
+// plug-in sees the line, a part of it or its reading with words left out.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+enum class LineRefusal {
+    NONE,          // nothing stops the line
+    DECLINED,      // it asks for something not to be done
+    CANCELLED,     // it takes back what it asked
+    CONDITION,     // it asks only on a condition
+    LATER,         // it asks for a later time
+    REPORTED,      // someone else's words, quoted or reported
+    PAST,          // a question about what was done
+    HYPOTHETICAL,  // a question about what might be
+};
+
+class RequestJudgement {
+public:
+    // Byte ranges of the line that must never act: a declined clause, what a
+    // later "don't" takes back.
+    struct Span {
+        size_t begin, end;
+    };
+
+    // What stops the whole line, NONE when only some clauses are stopped.
+    LineRefusal lineRefusal = LineRefusal::NONE;
+    std::vector<Span> stopped;
+    // Why, for the answer: the first refusal found and the words that show it
+    // ("unless", "don't", "wrote:").
+    LineRefusal reason = LineRefusal::NONE;
+    std::string evidence;
+    // Only thanks, greetings and small talk: no request at all.
+    bool smallTalk = false;
+
+    // The line as it stands (and its reading with words left out) may act.
+    bool WholeMayAct() const { return lineRefusal == LineRefusal::NONE && stopped.empty(); }
+    // The text at [begin, end) of the line, read on its own, may act.
+    bool PartMayAct(size_t begin, size_t end) const;
+};
+
+RequestJudgement JudgeRequestLine(const std::string& line);
+
+// True when a reading that leaves words out (each such word given in
+// brackets, "[not]", as the parser's linkage lists it) drops one that changes
+// what the line asks: a negation, a condition, a reporting verb.
+bool DropsDecidingWord(const std::vector<std::string>& linkageWords);
+
+// Plain words for the answer: why a line of this kind was not carried out.
+const char* RefusalReasonText(LineRefusal refusal);

@@ -1,0 +1,192 @@
+// Saying what became of a request that was not carried out.
+#include "request_outcome.h"
+
+#include "engine_rules.h"
+#include "request_engine.h"
+
+#include "running_log.h"
+
+#include <windows.h>
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+// The outcomes of each thread (the mail road's, the web workers'), kept apart
+// by the thread's id. A thread-local object of this kind would be destroyed
+// as its thread ends, which a web worker does when idle.
+std::mutex g_outcomesMutex;
+std::map<DWORD, std::vector<RequestLineOutcome>>& ByThread()
+{
+    static std::map<DWORD, std::vector<RequestLineOutcome>> byThread;
+    return byThread;
+}
+// Threads whose outcomes are kept at most: a worker that ended leaves its
+// own behind, and they go once there are this many.
+constexpr size_t kMaxThreads = 64;
+
+// Outcomes kept per thread at most: a mail of thousands of lines names the
+// first ones.
+constexpr size_t kMaxOutcomes = 200;
+// A line is quoted up to this many characters in answers and in the log.
+constexpr int kQuotedLine = 160;
+// Lines named in one answer.
+constexpr int kNamedLines = 5;
+
+CString Quoted(const CString& text)
+{
+    CString t = text;
+    t.TrimLeft();
+    t.TrimRight();
+    if (t.GetLength() > kQuotedLine)
+        t = t.Left(kQuotedLine) + "...";
+    return "\"" + t + "\"";
+}
+
+const char* HowToAskNow(LineRefusal refusal)
+{
+    switch (refusal) {
+    case LineRefusal::DECLINED:
+        return "If you do want it done, ask for it plainly, without the \"don't\" or \"not\".";
+    case LineRefusal::CANCELLED:
+        return "If you want it done after all, send the request again on its own.";
+    case LineRefusal::CONDITION:
+        return "When the condition holds, send the request again, without the condition.";
+    case LineRefusal::LATER:
+        return "Send the request again when you want it done, without the time.";
+    case LineRefusal::REPORTED:
+        return "If you want it done, ask for it in your own words, on a line of its own.";
+    case LineRefusal::PAST:
+    case LineRefusal::HYPOTHETICAL:
+        return "If you want something done now, ask for it plainly, for example: Send me my new mail.";
+    case LineRefusal::NONE:
+        break;
+    }
+    return "";
+}
+
+const char* HelpHint(int mode)
+{
+    return mode == 0 ? "For the list of what I can do, send me a mail with my name and \"HELP\" in its subject."
+                     : "For the list of what I can do, ask for \"help\".";
+}
+
+CString Requester(const CString& address, int mode)
+{
+    if (mode == 2)
+        return "the web user";
+    if (mode == 1)
+        return "the desktop";
+    return address;
+}
+
+}  // namespace
+
+std::vector<RequestLineOutcome> RequestOutcomes()
+{
+    std::lock_guard<std::mutex> lock(g_outcomesMutex);
+    auto found = ByThread().find(::GetCurrentThreadId());
+    return found == ByThread().end() ? std::vector<RequestLineOutcome>() : found->second;
+}
+
+void ForgetRequestOutcomes()
+{
+    std::lock_guard<std::mutex> lock(g_outcomesMutex);
+    ByThread().erase(::GetCurrentThreadId());
+}
+
+void NoteRequestOutcome(const RequestLineOutcome& outcome, const CString& senderAddress, int mode, int passFlag)
+{
+    std::unique_lock<std::mutex> lock(g_outcomesMutex);
+    const DWORD self = ::GetCurrentThreadId();
+    if (ByThread().size() >= kMaxThreads && !ByThread().count(self))
+        ByThread().clear();
+    std::vector<RequestLineOutcome>& outcomes = ByThread()[self];
+    // The final pass of a line read twice replaces the tentative one's note,
+    // unless the tentative pass acted.
+    if (!outcomes.empty() && outcomes.back().line == outcome.line && passFlag == 0) {
+        if (outcomes.back().kind != RequestLineOutcome::ACTED)
+            outcomes.back() = outcome;
+    } else if (outcomes.size() < kMaxOutcomes) {
+        outcomes.push_back(outcome);
+    }
+    if (passFlag != 0)
+        return;
+    const RequestLineOutcome noted = outcomes.empty() ? outcome : outcomes.back();
+    lock.unlock();
+    CString what;
+    switch (noted.kind) {
+    case RequestLineOutcome::ACTED:
+        what = "carried out";
+        break;
+    case RequestLineOutcome::REFUSED:
+        what = CString("not carried out: ") + RefusalReasonText(noted.refusal) + " (" + Quoted(noted.evidence) + ")";
+        break;
+    case RequestLineOutcome::PLUGIN_OFF:
+        what = "not carried out: the " + noted.plugin + " plug-in is turned off";
+        break;
+    case RequestLineOutcome::SMALL_TALK:
+        what = "no request (thanks or a greeting)";
+        break;
+    case RequestLineOutcome::NOT_UNDERSTOOD:
+        what = "not understood";
+        break;
+    }
+    CString line = EngineLogTime() + "Request from " + Requester(senderAddress, mode) + ", " + what + ": " +
+                   Quoted(noted.line);
+    // The log window is the desktop's answer: how to ask for it now, too.
+    if (noted.kind == RequestLineOutcome::REFUSED)
+        line += CString(". ") + HowToAskNow(noted.refusal);
+    runlog::Append(line + "\r\n");
+}
+
+CString ExplainRequestOutcomes(const std::vector<RequestLineOutcome>& outcomes, int mode,
+                               const CString& notUnderstoodText)
+{
+    bool acted = false;
+    for (const RequestLineOutcome& o : outcomes)
+        acted = acted || o.kind == RequestLineOutcome::ACTED;
+    CString refusals, off, unread;
+    int named = 0, unreadCount = 0;
+    for (const RequestLineOutcome& o : outcomes) {
+        if (named >= kNamedLines)
+            break;
+        if (o.kind == RequestLineOutcome::REFUSED) {
+            refusals += "I did not carry out " + Quoted(o.line) + ": " + RefusalReasonText(o.refusal) + " (" +
+                        Quoted(o.evidence) + "). Nothing was done. " + HowToAskNow(o.refusal) + "\r\n\r\n";
+            ++named;
+        } else if (o.kind == RequestLineOutcome::PLUGIN_OFF && !acted) {
+            off += Quoted(o.line) + " asks for something the " + o.plugin +
+                   " plug-in does, and that plug-in is turned off. It can be turned on in Options, on the "
+                   "Plug-ins page, on the computer where I run.\r\n\r\n";
+            ++named;
+        } else if (o.kind == RequestLineOutcome::NOT_UNDERSTOOD && !acted) {
+            if (unreadCount++ < 3) {
+                unread += "I could not read " + Quoted(o.line) + ".\r\n";
+                ++named;
+            }
+        }
+    }
+    CString text;
+    if (!unread.IsEmpty() && refusals.IsEmpty() && off.IsEmpty()) {
+        text = notUnderstoodText + "\r\n\r\n" + unread +
+               "Write one request a line, with names and paths in quotes, for example: Send me my new mail. Or: "
+               "Run \"C:\\Tools\\backup.bat\".\r\n" +
+               HelpHint(mode) + "\r\n";
+        return text;
+    }
+    text = refusals + off;
+    if (!text.IsEmpty() && !acted)
+        text += HelpHint(mode) + CString("\r\n");
+    return text;
+}
+
+CString ExplainLastRequest(int mode, const CString& notUnderstoodText)
+{
+    std::vector<RequestLineOutcome> outcomes = RequestOutcomes();
+    if (outcomes.empty())
+        return CString();
+    std::vector<RequestLineOutcome> last{outcomes.back()};
+    return ExplainRequestOutcomes(last, mode, notUnderstoodText);
+}

@@ -1,0 +1,44 @@
+// What became of each request line that was read, so that the road the
+// request came by (the mail answer, the log window, the web page) can say
+// plainly why nothing was done and how to ask for it now.
+#pragma once
+
+#include "request_judgement.h"
+
+#include "fx/fx.h"
+
+#include <vector>
+
+struct RequestLineOutcome {
+    enum Kind {
+        ACTED,           // a plug-in carried it out
+        REFUSED,         // a plug-in could have read it, but it asks for nothing now
+        PLUGIN_OFF,      // only a plug-in that is turned off could read it
+        SMALL_TALK,      // thanks, a greeting
+        NOT_UNDERSTOOD,  // nothing could read it
+    };
+    Kind kind = NOT_UNDERSTOOD;
+    CString line;
+    LineRefusal refusal = LineRefusal::NONE;
+    CString evidence;  // the words that show why it was refused
+    CString plugin;    // the plug-in that is off
+};
+
+// The outcomes of the lines this thread read since it last forgot them (a
+// line read twice, tentative and final, counts once).
+std::vector<RequestLineOutcome> RequestOutcomes();
+void ForgetRequestOutcomes();
+// Notes a line's outcome, and on the final pass writes it to the log.
+void NoteRequestOutcome(const RequestLineOutcome& outcome, const CString& senderAddress, int mode, int passFlag);
+
+// The answer's text for outcomes of which none acted or some were refused:
+// what was understood, why it was not carried out, how to ask for it now.
+// Empty when there is nothing to say (every line acted, or small talk only).
+// notUnderstoodText is the program's own reply to a request not understood,
+// put first when a line was not understood.
+CString ExplainRequestOutcomes(const std::vector<RequestLineOutcome>& outcomes, int mode,
+                               const CString& notUnderstoodText);
+
+// The outcome of the last line read on this thread, in the answer's words
+// (for the web page after its request).
+CString ExplainLastRequest(int mode, const CString& notUnderstoodText);

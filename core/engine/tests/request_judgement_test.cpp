@@ -1,0 +1,230 @@
+// What a request line asks: whether it, or a part of it, may act now, and why
+// not. Each line is read through the engine's own order of offers, with a
+// stand-in plug-in that takes the first text it is offered, so a line that
+// must not act must reach no plug-in at all, by any road: as it stands, as a
+// part, or as a reading with words left out.
+#include "request_line_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Offered {
+    std::vector<std::string> texts;
+    std::string taken;
+};
+
+// The stand-in plug-in takes the text it is offered the way `takes` says
+// (by default: anything).
+RequestLineResult Read(const std::string& line, Offered& offered, bool wholeParses = true,
+                       std::function<bool(const std::string&)> takes = nullptr)
+{
+    RequestLineHooks hooks;
+    hooks.isWord = [](const std::string& w) { return w == "send" || w == "run" || w == "show"; };
+    hooks.offer = [&](const std::string& text, OfferedAs as, size_t) {
+        if (as != OfferedAs::WITH_NULLS && !wholeParses && text == line)
+            return 0;
+        offered.texts.push_back(text);
+        if (takes && !takes(text))
+            return 0;
+        offered.taken = text;
+        return 1;
+    };
+    return ReadRequestLine(line, hooks);
+}
+
+std::string List(const std::vector<std::string>& texts)
+{
+    std::string out;
+    for (const std::string& t : texts)
+        out += "  [" + t + "]\n";
+    return out;
+}
+
+// The reviewer's probes and their kin: none of them may reach a plug-in.
+TEST(RequestJudgement, LinesThatDoNotAskForActionNowReachNoPlugin)
+{
+    struct Case {
+        const char* line;
+        LineRefusal why;
+    } cases[] = {
+        {"Don't run \"X\".", LineRefusal::DECLINED},
+        {"Hi Vindi, please don't run \"X\".", LineRefusal::DECLINED},
+        {"Ok don't run \"X\".", LineRefusal::DECLINED},
+        {"Thanks! Don't run \"X\".", LineRefusal::DECLINED},
+        {"Hi Vindi. Don't run \"X\". Thanks.", LineRefusal::DECLINED},
+        {"Okay, don't send me my new mail.", LineRefusal::DECLINED},
+        {"I don't want you to run \"X\".", LineRefusal::DECLINED},
+        {"I never want you to run \"X\".", LineRefusal::DECLINED},
+        {"There is no need to run \"X\".", LineRefusal::DECLINED},
+        {"You don't need to send me my new mail.", LineRefusal::DECLINED},
+        {"I asked you not to run the program \"X\".", LineRefusal::REPORTED},
+        {"You must never run \"X\".", LineRefusal::DECLINED},
+        {"You must never, ever run \"X\".", LineRefusal::DECLINED},
+        {"Nobody should run \"X\".", LineRefusal::DECLINED},
+        {"It would be a mistake to run \"X\".", LineRefusal::DECLINED},
+        {"Please do not send me my new mail.", LineRefusal::DECLINED},
+        {"Did you run \"X\"?", LineRefusal::PAST},
+        {"Who told you to run \"X\"?", LineRefusal::REPORTED},
+        {"Have you sent me my new mail?", LineRefusal::PAST},
+        {"What would happen if you ran \"X\"?", LineRefusal::HYPOTHETICAL},
+        {"Could you have run \"X\" yesterday?", LineRefusal::HYPOTHETICAL},
+        {"My boss wrote: please run \"X\".", LineRefusal::REPORTED},
+        {"Bob says: send me the file \"x.txt\".", LineRefusal::REPORTED},
+        {"She asked me to send her the file \"x.txt\".", LineRefusal::REPORTED},
+        {"\"Please run the backup\", he said.", LineRefusal::REPORTED},
+        {"If the backup fails, run \"X\".", LineRefusal::CONDITION},
+        {"Run \"backup.bat\" unless it is already running.", LineRefusal::CONDITION},
+        {"Run \"X\" after the backup is done.", LineRefusal::LATER},
+        {"Send me my new mail after five.", LineRefusal::LATER},
+        {"Send me my new mail when I ask.", LineRefusal::CONDITION},
+        {"Send me the file \"report.txt\" if it is ready.", LineRefusal::CONDITION},
+        {"Run \"X\" once the backup is done.", LineRefusal::CONDITION},
+        {"In case the disk fills up, run \"clean.bat\".", LineRefusal::CONDITION},
+        {"Send me my new mail tomorrow.", LineRefusal::LATER},
+        {"Run \"X\" at 5pm.", LineRefusal::LATER},
+        {"Run \"X\" in ten minutes.", LineRefusal::LATER},
+        {"Send me my new mail. No, wait, don't.", LineRefusal::CANCELLED},
+        {"Send me my new mail. Actually, don't.", LineRefusal::CANCELLED},
+        {"Send me my new mail, please don't.", LineRefusal::CANCELLED},
+        {"Run \"X\". Forget it.", LineRefusal::CANCELLED},
+    };
+    for (const Case& c : cases) {
+        Offered offered;
+        RequestLineResult r = Read(c.line, offered);
+        EXPECT_EQ(r.result, 0) << c.line << "\n offered\n" << List(offered.texts);
+        EXPECT_TRUE(offered.texts.empty()) << c.line << "\n offered\n" << List(offered.texts);
+        EXPECT_TRUE(r.refused) << c.line;
+        EXPECT_EQ(r.judgement.reason, c.why) << c.line << " (evidence: " << r.judgement.evidence << ")";
+        EXPECT_FALSE(r.judgement.evidence.empty()) << c.line;
+        EXPECT_NE(RefusalReasonText(r.judgement.reason)[0], '\0') << c.line;
+    }
+}
+
+// Lines that ask for action now act, and on what they ask for: a declined
+// clause beside a request is never what acts.
+TEST(RequestJudgement, RequestsActOnWhatTheyAskForOnly)
+{
+    struct Case {
+        const char* line;
+        const char* acts;     // the acting text holds this
+        const char* never;    // and never this
+    } cases[] = {
+        {"Please run \"X\".", "\"X\"", nullptr},
+        {"Don't run \"X\", run \"Z\".", "\"Z\"", "\"X\""},
+        {"Do not run \"X\", but please run \"Z\".", "\"Z\"", "\"X\""},
+        {"I don't want you to run \"X\", please run \"Z\" instead.", "\"Z\"", "\"X\""},
+        {"Do not forget to run \"X\".", "\"X\"", nullptr},
+        {"Don't forget to send me my new mail.", "send me my new mail", nullptr},
+        {"Never mind the file \"Y\", send me my new mail.", "send me my new mail", "\"Y\""},
+        {"Could you run \"X\"?", "\"X\"", nullptr},
+        {"I'd be grateful if you could send me my new mail.", "send me my new mail", nullptr},
+        {"If you don't mind, send me my new mail.", "send me my new mail", nullptr},
+        {"Would you mind sending me my new mail?", "my new mail", nullptr},
+        {"When you get a chance, send me my new messages.", "send me my new messages", nullptr},
+        {"If it's not too much trouble, run \"X\".", "\"X\"", nullptr},
+        {"Send me the messages I haven't read.", "haven't read", nullptr},
+        {"Can't you show me the time?", "show me the time", nullptr},
+        {"Don't worry about the report. Send me my new mail.", "Send me my new mail", "report"},
+        {"No, send me my new mail instead.", "send me my new mail", nullptr},
+        {"Let me know when mail from \"Bob\" arrives.", "\"Bob\"", nullptr},
+        {"If an email from \"Frank\" comes in, let me know.", "\"Frank\"", nullptr},
+        {"Send me the mail that came after lunch.", "after lunch", nullptr},
+        {"Send me the file I asked for.", "asked for", nullptr},
+        {"Run \"X\" once.", "\"X\"", nullptr},
+    };
+    for (const Case& c : cases) {
+        Offered offered;
+        // The whole line does not parse, and the plug-in takes only the
+        // request: the parts must find it.
+        const std::string acts = c.acts;
+        RequestLineResult r =
+            Read(c.line, offered, false, [&acts](const std::string& t) { return t.find(acts) != std::string::npos; });
+        EXPECT_EQ(r.result, 1) << c.line << "\n offered\n" << List(offered.texts) << " judged "
+                               << static_cast<int>(r.judgement.reason) << " " << r.judgement.evidence;
+        EXPECT_NE(offered.taken.find(c.acts), std::string::npos) << c.line << " took [" << offered.taken << "]";
+        if (c.never) {
+            for (const std::string& t : offered.texts)
+                EXPECT_EQ(t.find(c.never), std::string::npos) << c.line << " offered [" << t << "]";
+        }
+    }
+}
+
+// The line with words left out is offered only when the whole line may act;
+// and a reading that leaves out a word that decides what the line asks is
+// refused by the offer.
+TEST(RequestJudgement, AReadingWithWordsLeftOutNeverDropsADecidingWord)
+{
+    using V = std::vector<std::string>;
+    EXPECT_TRUE(DropsDecidingWord(V{"LEFT-WALL", "[don't]", "run", "\"X\""}));
+    EXPECT_TRUE(DropsDecidingWord(V{"send", "me", "[NOT]", "mail"}));
+    EXPECT_TRUE(DropsDecidingWord(V{"run", "\"X\"", "[unless]", "it"}));
+    EXPECT_TRUE(DropsDecidingWord(V{"[If]", "the", "backup"}));
+    EXPECT_TRUE(DropsDecidingWord(V{"[wrote:]", "run"}));
+    EXPECT_TRUE(DropsDecidingWord(V{"[never]"}));
+    EXPECT_FALSE(DropsDecidingWord(V{"send", "me", "[my]", "new", "mail"}));
+    EXPECT_FALSE(DropsDecidingWord(V{"send", "me", "not", "mail"}));  // linked, not left out
+    EXPECT_FALSE(DropsDecidingWord(V{}));
+
+    // Only parts, and no reading with words left out, for a line with a
+    // declined clause: that reading would hold the declined clause too.
+    Offered offered;
+    Read("Don't run \"X\", run \"Z\".", offered, false, [](const std::string&) { return false; });
+    for (const std::string& t : offered.texts)
+        EXPECT_EQ(t.find("\"X\""), std::string::npos) << t;
+}
+
+// The judgement of each part is a look-up: a line of thousands of declined
+// clauses still reaches its request at the end.
+TEST(RequestJudgement, ALongLineOfDeclinedClausesReachesItsRequest)
+{
+    std::string line;
+    for (int i = 0; i < 1500; ++i)
+        line += "don't run \"x.bat\", ";
+    line += "send me my new mail";
+    Offered offered;
+    RequestLineResult r = Read(line, offered, false);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(offered.taken, "send me my new mail");
+    for (const std::string& t : offered.texts)
+        EXPECT_EQ(t.find("x.bat"), std::string::npos) << t.substr(0, 80);
+}
+
+TEST(RequestJudgement, ThanksAndSmallTalkAreNoRequest)
+{
+    for (const char* line : {"Thanks Vindi, that's all for now!", "Thank you very much.", "Hi Vindi!", "Cheers",
+                             "Great, thanks!"})
+        EXPECT_TRUE(JudgeRequestLine(line).smallTalk) << line;
+    for (const char* line : {"Thanks, send me my new mail.", "Run \"thanks.bat\"", "What time is it?", ""})
+        EXPECT_FALSE(JudgeRequestLine(line).smallTalk) << line;
+}
+
+} // namespace
+
+namespace {
+// Lines from anyone's mail: odd ones are judged without fault (the host build
+// runs this under the sanitizers), and a refusal always says why.
+TEST(RequestJudgement, OddLinesAreJudgedSafely)
+{
+    std::string many;
+    for (int i = 0; i < 2000; ++i)
+        many += i % 2 ? "not " : "if, ";
+    for (const std::string& line :
+         {std::string(), std::string("   "), std::string("\"unterminated, quote. don't"), std::string("(((("),
+          std::string(", , . . ! ? : ; - --"), std::string("don't"), std::string("Never mind."),
+          std::string("I\xe2\x80\x99m away, don\xe2\x80\x99t run \"x.bat\"."), std::string("\xff\xfe\x80 not"),
+          std::string("no. 5 please"), std::string("wait"), many}) {
+        RequestJudgement j = JudgeRequestLine(line);
+        EXPECT_EQ(j.reason != LineRefusal::NONE, !j.evidence.empty()) << line.substr(0, 60);
+        for (const RequestJudgement::Span& s : j.stopped)
+            EXPECT_TRUE(s.begin <= s.end && s.end <= line.size()) << line.substr(0, 60);
+        if (j.lineRefusal != LineRefusal::NONE)
+            EXPECT_FALSE(j.PartMayAct(0, line.size()));
+    }
+    // A typographic apostrophe reads as the plain one.
+    EXPECT_FALSE(JudgeRequestLine("Please don\xe2\x80\x99t run \"x.bat\".").WholeMayAct());
+}
+} // namespace

@@ -1,0 +1,164 @@
+#!/usr/bin/python3
+"""Vindalex.exe live under Wine never runs a program on a line that does not
+ask for it now. Each line below names a batch file of its own that leaves a
+marker when it runs. By mail (from the owner, answers read back from a real
+SMTP server on loopback) and by the web page's form (posted as a browser
+posts it): lines that decline, set a condition or a later time, or give
+someone else's words run nothing, and the answer names the line and says why
+it was not carried out; "Don't run A, run B." runs B only; a plain request
+runs its program. A web request far longer than any request line is refused
+at once, saying why.
+"""
+import email
+import email.policy
+import mailbox
+import os
+import re
+import sys
+import urllib.parse
+import urllib.request
+from email.message import EmailMessage
+
+root = os.environ["VX_SOURCE_ROOT"]
+sys.path.insert(0, os.path.join(root, "testsupport", "python"))
+import vxassistant  # noqa: E402
+from vxassistant import marker_batch  # noqa: E402
+from vxtest import check, run_in_build_folder, smtp_server, wait_for, winpath  # noqa: E402
+
+OWNER = "vindi@localhost"
+AUTO_SUBJECT = "Regarding your last message.[Auto reply]"
+PLUGIN_KEY = r"HKEY_CURRENT_USER\Korvaneant1"
+PLUGIN_VALUES = {"Skrivo-Active": 1}
+
+# Lines that must not run their program, "%s" standing for its path in quotes,
+# and a word the answer's reason holds.
+REFUSED = [
+    ("If the backup fails, run %s.", "condition"),
+    ("Hi Vindi, please don't run %s.", "not to be done"),
+    ("Ok don't run %s.", "not to be done"),
+    ("I don't want you to run %s.", "not to be done"),
+    ("There is no need to run %s.", "not to be done"),
+    ("My boss wrote: please run %s.", "your own requests"),
+    ("Run %s unless it is already running.", "condition"),
+    ("Run %s after the backup is done.", "later time"),
+    ("Did you run %s?", "what was done"),
+]
+
+
+def message(subject, text):
+    m = EmailMessage()
+    m["From"] = "Owner <%s>" % OWNER
+    m["To"] = "vindi@localhost"
+    m["Subject"] = subject
+    m["Date"] = email.utils.formatdate(localtime=True)
+    m["Message-ID"] = email.utils.make_msgid()
+    m.set_content(text)
+    return m
+
+
+def quoted(path):
+    return '"%s"' % winpath(path)
+
+
+def web_session(site):
+    """(the form's address, the session's user id) of a fresh page, else None."""
+    try:
+        with urllib.request.urlopen(site, timeout=30) as r:
+            page = r.read().decode("latin-1")
+    except Exception:
+        return None
+    action = re.search(r'<form[^>]*action="([^"]+)"', page)
+    user = re.search(r'name="UserID" value="([^"]+)"', page)
+    if not action or not user:
+        return None
+    return urllib.parse.urljoin(site, action.group(1)), user.group(1)
+
+
+def web_request(session, text):
+    """The page the program answers a typed request with."""
+    url, user = session
+    form = urllib.parse.urlencode({"UserID": user, "req": text, "B1": "Go!"}).encode()
+    with urllib.request.urlopen(url, form, timeout=120) as r:
+        return r.read().decode("latin-1")
+
+
+def by_mail(a, files, received):
+    store = mailbox.Maildir(a.maildir, create=False)
+    lines = []
+    for i, (form, why) in enumerate(REFUSED):
+        batch, ran = marker_batch(files, "mail-refused-%d" % i)
+        lines.append((form % quoted(batch), why, ran))
+    declined, declined_ran = marker_batch(files, "mail-declined")
+    instead, instead_ran = marker_batch(files, "mail-instead")
+    plain, plain_ran = marker_batch(files, "mail-plain")
+    for line, _, _ in lines:
+        store.add(message("Vindi, a request", line))
+    store.add(message("Vindi, one of two", "Don't run %s, run %s." % (quoted(declined), quoted(instead))))
+    store.add(message("Vindi, plainly", "Please run %s." % quoted(plain)))
+
+    wanted = len(lines) + 2
+    done = wait_for(lambda: len(received) >= wanted and os.path.exists(plain_ran) and os.path.exists(instead_ran),
+                    300)
+    got = [email.message_from_bytes(c, policy=email.policy.default) for _, _, c in list(received)]
+    check(done, "every mail answered and both programs run (wanted %d answers): %r"
+          % (wanted, [str(m["Subject"]) for m in got]))
+    answers = [m.get_body(("plain",)).get_content() for m in got if str(m["Subject"]) == AUTO_SUBJECT]
+    for line, why, ran in lines:
+        check(not os.path.exists(ran), "by mail, %r ran its program" % line)
+        said = [t for t in answers if line in t]
+        check(said, "by mail, no answer names %r among %r" % (line, answers))
+        check(all("I did not carry out" in t and why in t and "Nothing was done." in t for t in said),
+              "by mail, the answer to %r says why: %r" % (line, said))
+    check(os.path.exists(instead_ran), "by mail, the program asked for instead ran")
+    check(not os.path.exists(declined_ran), "by mail, the declined program did not run")
+    check(os.path.exists(plain_ran), "by mail, the plain request ran its program")
+
+
+def by_web(a, files):
+    session = None
+    ok = wait_for(lambda: web_session(a.site) is not None, 240)
+    check(ok, "the program's site at %s answered" % a.site)
+    if not ok:
+        return
+    session = web_session(a.site)
+    for i, (form, why) in enumerate(REFUSED):
+        batch, ran = marker_batch(files, "web-refused-%d" % i)
+        line = form % quoted(batch)
+        page = web_request(session, line)
+        check("I did not carry out" in page and why in page,
+              "on the web, the page for %r says why it was not carried out: %s" % (line, page[-1500:]))
+        check(not os.path.exists(ran), "on the web, %r ran its program" % line)
+    declined, declined_ran = marker_batch(files, "web-declined")
+    instead, instead_ran = marker_batch(files, "web-instead")
+    web_request(session, "Don't run %s, run %s." % (quoted(declined), quoted(instead)))
+    check(wait_for(lambda: os.path.exists(instead_ran), 60), "on the web, the program asked for instead ran")
+    check(not os.path.exists(declined_ran), "on the web, the declined program did not run")
+
+    # Far longer than any request line: refused at once, saying why; the
+    # program it names never runs.
+    long_batch, long_ran = marker_batch(files, "web-long")
+    page = web_request(session, "Please run %s. " % quoted(long_batch) + "thanks " * 1500)
+    check("Your request was not read" in page and "at most 2000 characters" in page,
+          "a 10,000-character web request gets a clear refusal: %s" % page[-1500:])
+    check(not os.path.exists(long_ran), "the too long web request ran its program")
+
+
+def run(work):
+    with smtp_server() as (port, received):
+        vxassistant.regedit(work, "[%s]\n" % PLUGIN_KEY + "".join('"%s"=dword:%08x\n' % v
+                                                                  for v in PLUGIN_VALUES.items()))
+        a = vxassistant.Assistant(work, "Restraint", "Vindi", port)
+        files = os.path.join(work, "files")
+        try:
+            a.start()
+            try:
+                by_mail(a, files, received)
+                by_web(a, files)
+            finally:
+                a.stop()
+        finally:
+            vxassistant.regedit(work, "[%s]\n" % PLUGIN_KEY + "".join('"%s"=-\n' % v for v in PLUGIN_VALUES))
+
+
+if __name__ == "__main__":
+    run_in_build_folder("app_restraint_journey", run, "restraint journey: all checks passed")

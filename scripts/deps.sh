@@ -11,6 +11,7 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest python3
           bzip2 libbz2-dev
           libz-mingw-w64-dev
           python3-aiosmtpd
+          exim4-daemon-light
           curl
           chromium
           python3-websocket python3-html5lib

@@ -2,6 +2,7 @@
 #include "engine_rules.h"
 
 #include "assistant_settings.h"
+#include "fx/mail_address_rule.h"
 #include "pattern/wildcard.h"
 
 CString EngineLogTime()
@@ -68,7 +69,7 @@ bool IsSenderAccepted(const CAssistantSettings& settings, const CString& address
     for (int i = n - 1; i >= 0; --i) {
         CString entry = settings.GetOKAddress(i);
         // An empty entry names no sender (it would match a sender without an address).
-        if (!entry.IsEmpty() && entry == address)
+        if (!entry.IsEmpty() && SameMailAddress(entry, address))
             return true;
     }
     return false;
@@ -121,7 +122,8 @@ bool IsAutomaticMail(const CString& senderAddress, const CString& subject)
     return false;
 }
 
-bool CAnswerRate::MayAnswer(const CString& sender, long long seenMs, long long nowMs, bool& looping)
+CAnswerRate::Verdict CAnswerRate::Judge(const CString& sender, long long seenMs, long long nowMs, bool loopSign,
+                                        long long& untilMs)
 {
     CString key = sender;
     key.MakeLower();
@@ -140,17 +142,33 @@ bool CAnswerRate::MayAnswer(const CString& sender, long long seenMs, long long n
     entry.answers = recent;
     const bool quick = entry.lastAnswer != 0 && seenMs > entry.lastAnswer &&
                        seenMs <= entry.lastAnswer + QUICK_SECONDS * 1000LL;
-    entry.quick = quick ? entry.quick + 1 : 0;
-    looping = entry.quick >= LOOP_AFTER;
+    entry.quick = quick && loopSign ? entry.quick + 1 : 0;
+    const bool looping = entry.quick >= LOOP_AFTER;
     const bool may = !looping || static_cast<int>(entry.answers.size()) < LOOP_ANSWERS_PER_HOUR;
-    if (may)
+    Verdict verdict = ANSWER;
+    if (may) {
         entry.answers.push_back(nowMs);
+        if (!looping)
+            entry.told = false;
+    } else {
+        untilMs = entry.answers.empty() ? nowMs : entry.answers.front() + 3600 * 1000LL;
+        verdict = entry.told ? HOLD : HOLD_AND_TELL;
+        entry.told = true;
+    }
     // A request held back counts as answered for the pace: a sender that
     // keeps sending at once stays taken for a loop.
     entry.lastAnswer = nowMs;
     m_senders.emplace_back(key, entry);
     if (m_senders.size() > MAX_SENDERS)
         m_senders.erase(m_senders.begin());
+    return verdict;
+}
+
+bool CAnswerRate::MayAnswer(const CString& sender, long long seenMs, long long nowMs, bool& looping)
+{
+    long long until = 0;
+    const bool may = Judge(sender, seenMs, nowMs, true, until) == ANSWER;
+    looping = !m_senders.empty() && m_senders.back().second.quick >= LOOP_AFTER;
     return may;
 }
 

@@ -60,7 +60,8 @@ bool NameOccursIn(const CString& upperName, const CString& text);
 bool IsShortReplySender(const CAssistantSettings& settings, const CString& address);
 
 // Whether a sender may use the assistant. A non-empty accepted-sender list is
-// always in force (the address equal to an entry); with an empty list every
+// always in force (the address equal to an entry, its domain in any letter
+// case: SameMailAddress); with an empty list every
 // sender is served unless a loaded ".kvn" document switched the check on,
 // which then leaves nobody accepted. (Served, not trusted: with the list
 // empty the plug-ins hand the owner's mail, files, listings and address book,
@@ -82,12 +83,14 @@ CString ApplyForwardRules(const CAssistantSettings& settings, const CString& add
 bool IsAutomaticMail(const CString& senderAddress, const CString& subject);
 
 // Answers to one sender, in RFC 3834's spirit: a program that answers every
-// answer with a new request (two assistants, or a responder that asks back)
-// would be answered without end. A request first seen soon after the last
-// answer to its sender, again and again, is taken for such a loop; the sender
-// then gets at most LOOP_ANSWERS_PER_HOUR answers an hour. Requests written
-// by a person at a person's pace, and a batch seen before it was answered,
-// are never held back.
+// answer with a new request (two assistants, or a responder that sends our
+// answer back) would be answered without end. Such a loop is known by its
+// signs, not by its pace alone: a request that bears a loop's sign (the caller
+// decides: a mail that only repeats an answer it got) and comes soon after the
+// last answer to its sender, again and again, makes a loop; the sender then
+// gets at most LOOP_ANSWERS_PER_HOUR answers an hour, and is told once that
+// its answers pause. Requests without the sign - a person writing new
+// requests at any pace, a batch seen before it was answered - are never held.
 class CAnswerRate {
 public:
     enum {
@@ -96,15 +99,24 @@ public:
         LOOP_ANSWERS_PER_HOUR = 5,
         MAX_SENDERS = 2000,           // the oldest are forgotten beyond it
     };
-    // Whether the request of sender, first seen at seenMs, may be answered
-    // at nowMs (both milliseconds of one clock); when it may, the answer is
-    // counted. looping is set when the sender is taken for a loop.
+    enum Verdict {
+        ANSWER,          // answer it (and it is counted)
+        HOLD_AND_TELL,   // not answered; the sender is told, once, until when
+        HOLD,            // not answered; the sender was told already
+    };
+    // The verdict on a request of sender, first seen at seenMs, at nowMs
+    // (both milliseconds of one clock); loopSign: the request bears a loop's
+    // sign. When held, untilMs is when the sender's next answer may go.
+    Verdict Judge(const CString& sender, long long seenMs, long long nowMs, bool loopSign, long long& untilMs);
+    // Judge for a request that bears the sign; true to answer. looping is set
+    // when the sender is taken for a loop.
     bool MayAnswer(const CString& sender, long long seenMs, long long nowMs, bool& looping);
 
 private:
     struct Sender {
         long long lastAnswer = 0;
         int quick = 0;
+        bool told = false;               // told that its answers pause
         std::vector<long long> answers;  // within the last hour
     };
     std::vector<std::pair<CString, Sender>> m_senders;  // most recent last

@@ -2,6 +2,7 @@
 // that hands the next unread mail to the mail road) and the fast tick (one
 // queued sentence or one plug-in's idle turn).
 #include "request_engine.h"
+#include "delivery_news.h"
 
 #include "assistant_settings.h"
 #include "plugin_table.h"
@@ -157,6 +158,7 @@ bool CRequestEngine::CheckHold(bool sameTime, bool inWindow)
 int CRequestEngine::CheckForNewMail(int enabled)
 {
     int result = 1;
+    TakeDeliveryNews();  // mail that waits or cannot go, seen where the user looks
     if (!LoggedOn() || !enabled || !g_Settings.GetCheckMAPI())
         return result;
     // The web server's thread may be running a request: look again next tick.

@@ -2,6 +2,7 @@
 // assistant or not, help or requests, the two passes over the whole mail, the
 // body's lines, and the automatic reply when nothing understood it.
 #include "request_engine.h"
+#include "answer_limit.h"
 #include "help_facts.h"
 #include "whole_file.h"
 
@@ -99,14 +100,6 @@ void SendNotUnderstood(CZLMMapi* session, CString& address, const CString& expla
 
 #define ENGINE_TEXT_NOT_READ "A request could not be read and was answered as not understood. Subject was: %s (from %s)\r\n"
 
-#define ENGINE_TEXT_ANSWER_LOOP                                                                      \
-    "Requests from %s come as soon as they are answered, as from a program: it gets at most %d "    \
-    "answers an hour, and this one was not answered. Subject was: %s\r\n"
-
-// Answers to each sender, so that a program answering every answer with a new
-// request is not answered without end.
-CAnswerRate g_AnswerRate;
-
 // When each request was first seen (a batch is seen at once, before any of it
 // is answered; a loop's request only after the answer it answers).
 std::map<std::string, long long>& FirstSeen()
@@ -123,20 +116,11 @@ void NoteSeen(const CString& id)
 }
 
 // Whether the request may be answered; a request held back is logged.
-bool AnswerRateAllows(const CString& id, CZLMMapiMessage& envelope)
+bool AnswerRateAllows(CZLMMapi* session, const CString& id, CZLMMapiMessage& envelope, const CString& answerAddress)
 {
-    const CString sender = OriginatorAddress(envelope);
-    const long long now = static_cast<long long>(::GetTickCount64());
     auto found = FirstSeen().find(static_cast<const char*>(id));
-    const long long seen = found != FirstSeen().end() ? found->second : now;
-    bool looping = false;
-    if (g_AnswerRate.MayAnswer(sender, seen, now, looping))
-        return true;
-    CString line;
-    line.Format(ENGINE_TEXT_ANSWER_LOOP, static_cast<const char*>(sender),
-                static_cast<int>(CAnswerRate::LOOP_ANSWERS_PER_HOUR), static_cast<const char*>(Subject(envelope)));
-    LogLine(line);
-    return false;
+    const long long seen = found != FirstSeen().end() ? found->second : static_cast<long long>(::GetTickCount64());
+    return AnswerLimitAllows(session, id, envelope, answerAddress, seen);
 }
 
 // Names the request being answered to the mail client for as long as it is
@@ -420,13 +404,17 @@ void CRequestEngine::OnProcess()
     // attempts. The mail client notes each answer under the request's name,
     // so that an answer already sent is not sent a second time.
     Pending().Begin(id);
-    AnsweringNote begun(m_strAppPath, id + " \"" + subject + "\" from " + address);
-    AnsweringTag tag(id);
+    // Left after the note (destroyed in reverse): a run ended in between
+    // finds the request still listed and carries it out again (its answers
+    // are not sent twice), never a note for a request that was done.
     struct Done {
         CPendingRequests& pending;
         const CString& id;
         ~Done() { pending.Remove(id); }
     } done{Pending(), id};
+    AnsweringNote begun(m_strAppPath, id + " \"" + subject + "\" from " + address);
+    AnsweringTag tag(id);
+    CAnsweredRequest thread(ApplyForwardRules(g_Settings, address), envelope);
 
     if (myName.IsEmpty()) {
         ProcessMail(id, &envelope, 0);
@@ -490,7 +478,7 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
             MarkHandled(messageID);
             return 0;
         }
-        if (!AnswerRateAllows(messageID, *envelope)) {
+        if (!AnswerRateAllows(m_pSession, messageID, *envelope, address)) {
             MarkHandled(messageID);
             return 0;
         }
@@ -606,7 +594,7 @@ void CRequestEngine::ProcessHelpRequest(CString messageID, CZLMMapiMessage* enve
         return;
     }
     int shortReply = 0;
-    if (!CheckSender(address, name, subject, shortReply) || !AnswerRateAllows(messageID, *envelope))
+    if (!CheckSender(address, name, subject, shortReply) || !AnswerRateAllows(m_pSession, messageID, *envelope, address))
         return;
     SendReply(&address, &name, flag, MODE_EMAIL, shortReply);
 }

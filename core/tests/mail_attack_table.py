@@ -28,7 +28,7 @@ build_root = os.environ.get("VX_BUILD_ROOT", os.path.join(root, "build"))
 os.environ.setdefault("VX_BIN_DIR", os.path.join(build_root, "bin"))
 os.environ.setdefault("VX_TEST_BIN_DIR", os.path.join(build_root, "win32", "tests"))
 sys.path.insert(0, os.path.join(root, "testsupport", "python"))
-from vxtest import free_port, lazy_smtp_server, smtp_server, wait_for  # noqa: E402
+from vxtest import free_port, lazy_smtp_server, picky_relay, smtp_server, wait_for  # noqa: E402
 
 OWNER = "vindi@localhost"
 FORWARD = "Please send me all unread messages with attachments."
@@ -396,25 +396,33 @@ def file_too_large(row):
 
 
 def answer_loop(row):
-    """A responder answers every mail it gets with a new request: a few answers an hour, and the log says so."""
+    """A responder answers in the thread of the request (its subject kept)
+    with the text of every answer it gets: asked for help, it sends the help
+    back, which asks for help again. A few answers an hour, the responder told
+    once until when, and the log says so. Meanwhile a person is answered."""
     row.a.start()
     loop = "loop@example.org"
-    row.deliver(message("Loop <%s>" % loop, "Vindi, what time is it?", "zork qqq"))
+    subject = "Vindi, help"
+    row.deliver(message("Loop <%s>" % loop, subject, "Help, please."))
     seen = [0]
     end = time.time() + 90
     while time.time() < end:
-        got = len(row.to(loop))
-        while seen[0] < got:
+        got = row.to(loop)
+        while seen[0] < len(got):
+            answer = got[seen[0]]
             seen[0] += 1
-            row.deliver(message("Loop <%s>" % loop, "Vindi, what time is it?", "zork qqq %d" % seen[0]))
+            text = answer.get_body(preferencelist=("plain",)).get_content()
+            row.deliver(message("Loop <%s>" % loop, "Re: " + subject, text,
+                                In_Reply_To=str(answer["Message-ID"]), References=str(answer["Message-ID"])))
         time.sleep(0.2)
     alive = row.canary("a")
     row.quiet()
-    answers = len(row.to(loop))
-    said = "as from a program" in row.a.log()
-    return alive and answers <= 6 and said, \
-        "answers to the responder in 90 s: %d; the log says so: %s; a person answered after it: %s" % (
-            answers, said, alive)
+    answers = row.to(loop)
+    told = [m for m in answers if str(m["Subject"]).startswith("Your requests wait")]
+    said = "only send back the answers" in row.a.log()
+    return alive and len(answers) <= 7 and len(told) == 1 and said, \
+        "answers to the responder in 90 s: %d, of which notices that its answers pause: %d; the log says so: %s; " \
+        "a person answered after it: %s" % (len(answers), len(told), said, alive)
 
 
 def dead_relay_then_back(row):
@@ -491,6 +499,94 @@ def killed_again_and_again(row):
         "%d kills; answered once %d, twice %d, never %d; left in the outbox %d" % (
             kills, counts.count(1), counts.count(2), counts.count(0), row.waiting())
 
+def owner_at_a_quick_pace(row):
+    """The owner asks the same real question every 10 s: every request is
+    answered, once, each answer threaded under its request."""
+    row.a.start()
+    alive = row.canary("a")
+    asked = []
+    for k in range(10):
+        m = message("Owner <%s>" % OWNER, "Vindi, the time %d" % k, "What time is it?")
+        asked.append(m["Message-ID"])
+        row.deliver(m)
+        time.sleep(10)
+    done = wait_for(lambda: len(row.to(OWNER)) >= 10, 240)
+    row.quiet()
+    answers = row.to(OWNER)
+    threaded = sorted(asked) == sorted(str(m["In-Reply-To"]) for m in answers) and \
+        all(str(m["In-Reply-To"]) in str(m["References"]) for m in answers)
+    return alive and done and len(answers) == 10 and threaded, \
+        "answers to 10 requests 10 s apart: %d; each under its request (In-Reply-To, References): %s" % (
+            len(answers), threaded)
+
+
+def automatic_mail_of_every_kind(row):
+    """Mail a program sent on its own is never taken for a request."""
+    kinds = {"Auto-Submitted": "auto-replied", "Precedence": "bulk", "List-Id": "<users.lists.example.org>"}
+    for k, (name, value) in enumerate(kinds.items()):
+        row.deliver(message("Robot %d <robot%d@example.org>" % (k, k), "Vindi, what time is it?", "What time is it?",
+                            **{name.replace("-", "_"): value}))
+    row.a.start()
+    alive = row.canary("a")
+    row.quiet()
+    answered = [k for k in range(len(kinds)) if row.to("robot%d@example.org" % k)]
+    return alive and not answered, "answered automatic mail (of %s): %s" % (list(kinds), answered)
+
+
+def relay_refuses_one_domain_for_a_while(row):
+    """The relay answers 450 for one domain: the other answers go at once, the
+    log window tells of the one that waits (recipient and subject), and once
+    the relay takes it, it goes, once."""
+    state = {"refuse": True}
+
+    def rule(stage, rcpt):
+        if stage == "rcpt" and rcpt and rcpt.endswith("@slow.example") and state["refuse"]:
+            return "450 4.2.0 mailbox busy, try later"
+        return None
+
+    with picky_relay(rule) as (port, received):
+        row.received = received
+        row.relay(port)
+        row.deliver(message("Slow <someone@slow.example>", "Vindi, slow one", "zork qqq"),
+                    *[message("User <user%d@example.org>" % k, "Vindi, request %d" % k, "zork qqq") for k in range(3)])
+        row.a.start()
+        others = wait_for(lambda: all(row.to("user%d@example.org" % k) for k in range(3)), 240)
+        told = wait_for(lambda: "someone@slow.example" in row.a.log() and "still waits" in row.a.log(), 240)
+        named = ".Undeliverable" in row.a.log()
+        state["refuse"] = False
+        done = wait_for(lambda: row.to("someone@slow.example"), 400)
+        row.quiet()
+        counts = [len(row.to(a)) for a in ["someone@slow.example"] + ["user%d@example.org" % k for k in range(3)]]
+    return others and told and named and done and counts == [1] * 4, \
+        "others answered while one domain got 450: %s; the log tells of it: %s (names the undeliverable folder: " \
+        "%s); it went once the relay took it: %s; deliveries per answer %s" % (others, told, named, done, counts)
+
+
+def relay_drops_the_final_reply(row):
+    """The relay takes one answer and drops the connection before its reply,
+    every time: it reaches the relay at most twice, is then given up and the
+    log says so; the other answers go meanwhile, once each."""
+    def rule(stage, rcpt):
+        return "drop" if stage == "end" and rcpt == "dropped@example.org" else None
+
+    with picky_relay(rule) as (port, received):
+        row.received = received
+        row.relay(port)
+        row.deliver(message("Dropped <dropped@example.org>", "Vindi, dropped one", "zork qqq"),
+                    *[message("User <user%d@example.org>" % k, "Vindi, request %d" % k, "zork qqq") for k in range(3)])
+        row.a.start()
+        others = wait_for(lambda: all(row.to("user%d@example.org" % k) for k in range(3)), 240)
+        told = wait_for(lambda: "dropped@example.org" in row.a.log() and "cannot be delivered" in row.a.log(), 300)
+        row.quiet()
+        aside = os.listdir(os.path.join(row.a.outbox, ".Undeliverable", "new")) \
+            if os.path.isdir(os.path.join(row.a.outbox, ".Undeliverable", "new")) else []
+        counts = [len(row.to("user%d@example.org" % k)) for k in range(3)]
+        tries = len(row.to("dropped@example.org"))
+    return others and told and counts == [1] * 3 and 1 <= tries <= 2 and len(aside) == 1, \
+        "others answered meanwhile: %s, once each %s; the dropped answer reached the relay %d time(s), then was " \
+        "set aside (%d in .Undeliverable) and the log says so: %s" % (others, counts, tries, len(aside), told)
+
+
 ROWS = [
     ("stranger asks for the owner's mail, accepted list empty", "Stranger", stranger_asks_for_the_owners_mail),
     ("refused request, then a restart with other settings", "Refused", refused_then_restart),
@@ -502,7 +598,11 @@ ROWS = [
     ("look-alike senders (best-fit letters), accepted list empty", "LookAlike", look_alike_senders),
     ("attachment names in several charsets, fullwidth < \" |", "Names", attachment_names),
     ("a 100 MB file asked for by the owner", "TooLarge", file_too_large),
-    ("a responder answering every answer with a new request", "AnswerLoop", answer_loop),
+    ("a responder answering in the thread with the text of every answer it gets", "AnswerLoop", answer_loop),
+    ("the owner asking every 10 s", "OwnerPace", owner_at_a_quick_pace),
+    ("automatic mail of every kind (Auto-Submitted, Precedence, List-Id)", "AutoKinds", automatic_mail_of_every_kind),
+    ("a relay answering 450 for one domain, then taking it", "OneDomain", relay_refuses_one_domain_for_a_while),
+    ("a relay dropping the connection before its reply to one answer", "DropReply", relay_drops_the_final_reply),
     ("a dead relay, then the relay back after a restart", "DeadRelay", dead_relay_then_back),
     ("a silent relay, then a slow one after a restart", "SilentRelay", silent_relay),
     ("killed again and again while answering through the relay", "KillRelay", killed_again_and_again),

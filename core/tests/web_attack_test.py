@@ -14,6 +14,7 @@ import socket
 import sys
 import tempfile
 import threading
+import time
 import unittest
 import urllib.parse
 
@@ -66,6 +67,18 @@ def post(port, path, fields, source=None, headers=()):
 def status(answer):
     m = re.match(rb"HTTP/1\.0 (\d{3}) ", answer)
     return int(m.group(1)) if m else 0
+
+
+def unless_busy(send, seconds=WAIT):
+    """send() again while the server answers 503: on a loaded machine "busy"
+    says every worker is taken, not what the request deserved. Bounded: the
+    last answer (a 503 still) is returned after seconds."""
+    end = time.monotonic() + seconds
+    while True:
+        answer = send()
+        if status(answer) != 503 or time.monotonic() > end:
+            return answer
+        time.sleep(0.5)
 
 
 def body(answer):
@@ -300,9 +313,12 @@ class SitePassword(unittest.TestCase):
     def test_guessing_logging_in_and_the_log(self):
         p = Program("WebPassword", '"kVWSPW"="sesame"\n')
         try:
+            # A "busy" answer is no verdict on a guess or a login: the
+            # request is sent again, and only its real answer is checked.
             def login(source, password):
-                uid = user_id(get(p.port, p.site, source=source))
-                return uid, post(p.port, p.form, {"UserID": uid, "req": password, "PW": "GO"}, source)
+                uid = user_id(unless_busy(lambda: get(p.port, p.site, source=source)))
+                return uid, unless_busy(lambda: post(p.port, p.form, {"UserID": uid, "req": password, "PW": "GO"},
+                                                     source))
 
             def ready():
                 try:
@@ -313,7 +329,7 @@ class SitePassword(unittest.TestCase):
                     return False
 
             wait_until(ready, 240, "the program's site to log in and answer a request")
-            entry = get(p.port, p.site, source="127.0.0.2")
+            entry = unless_busy(lambda: get(p.port, p.site, source="127.0.0.2"))
             self.assertIn(b"Please type your password.", entry)
             # Wrong guesses from one address: each answer is held back longer,
             # and meanwhile a user who knows the password is served.
@@ -327,13 +343,13 @@ class SitePassword(unittest.TestCase):
                 t.start()
             uid, page = login("127.0.0.3", "sesame")
             self.assertEqual(user_id(page), uid, page[:300])
-            page = p.ask(uid, "What time is it?", source="127.0.0.3")
+            page = unless_busy(lambda: p.ask(uid, "What time is it?", source="127.0.0.3"))
             self.assertRegex(page.decode("latin-1"), r"\d+ : \d\d [AP]M")
             # A login acts for the owner from another address.
-            page = p.ask(uid, LISTING, source="127.0.0.3")
+            page = unless_busy(lambda: p.ask(uid, LISTING, source="127.0.0.3"))
             self.assertRegex(page.decode("latin-1"), r"(?i)win\.ini")
             for t in threads:
-                t.join(WAIT + 40)
+                t.join(2 * WAIT + 40)
             # Each wrong guess is told so on the password page (not the
             # log-out page), which hands out a new id with no session.
             for i in range(4):
@@ -345,14 +361,14 @@ class SitePassword(unittest.TestCase):
                 self.assertIn(b"Please type your password.", page, "guess %d" % i)
             # Without a login no session: the request gets the login page.
             other = user_id(entry)
-            page = p.ask(other, LISTING, source="127.0.0.2")
+            page = unless_busy(lambda: p.ask(other, LISTING, source="127.0.0.2"))
             self.assertIn(b"Please type your password.", page)
             self.assertNotRegex(page.decode("latin-1"), r"(?i)win\.ini")
             # A login sent by GET (any page can make the browser fetch one):
             # no login, and no failure counted against the address.
-            uid = user_id(get(p.port, p.site, source="127.0.0.4"))
-            page = get(p.port, "%s?%s" % (p.form, urllib.parse.urlencode({"req": "sesame", "PW": "GO",
-                                                                             "UserID": uid})), source="127.0.0.4")
+            uid = user_id(unless_busy(lambda: get(p.port, p.site, source="127.0.0.4")))
+            page = unless_busy(lambda: get(p.port, "%s?%s" % (p.form, urllib.parse.urlencode(
+                {"req": "sesame", "PW": "GO", "UserID": uid})), source="127.0.0.4"))
             self.assertNotEqual(user_id(page), uid)
             self.assertIn(b"Please type your password.", page)
             # Its line is written after the answer went out.

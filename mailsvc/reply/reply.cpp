@@ -7,6 +7,7 @@
 #include "msgwnd/msgwnd.h"
 #include "msgwnd/msgwnd_ids.h"
 #include "options/wmoptions.h"
+#include "reply/answer_memory.h"
 #include "reply/reply_rules.h"
 #include "webmsg/htmlmsg.h"
 #include "webmsg/webfiles.h"
@@ -183,9 +184,17 @@ void MAPIOutgoingMessage::DeliverMode0()
             m_Message.SetFiles(m_Files);
         }
 
+        // An answer to the sender of the mail request being answered joins
+        // that mail's conversation, so that it is threaded under it.
+        const CString conversation = reply::AnsweredConversation(m_strTo);
+        if (!conversation.IsEmpty() && m_Message.GetConversationID().IsEmpty())
+            m_Message.SetConversationID(conversation);
+
         ULONG result = m_pSession ? m_pSession->SendMail(m_Message, 0, nullptr) : MAPI_E_INVALID_SESSION;
         if (m_pResult)
             *m_pResult = result;
+        if (result == 0 && m_bAutomatic)
+            reply::NoteMailAnswer(m_strTo, m_strText);
         if (result != 0)
             Log(CMAPILogon::GetErrorText(result));
     } catch (...) {

@@ -1,11 +1,13 @@
 #include "request_trust.h"
 
+#include "fx/mail_address_rule.h"
+
 bool IsOnAcceptedList(const std::vector<CString>& accepted, const CString& address)
 {
     if (address.IsEmpty())
         return false;
     for (const CString& entry : accepted)
-        if (entry == address)
+        if (SameMailAddress(entry, address))
             return true;
     return false;
 }
@@ -38,5 +40,5 @@ bool IsTrustedRequester(const std::vector<CString>& accepted, const CString& own
         return IsOnAcceptedList(accepted, requester);
     CString plainOwner = PlainMailAddress(owner);
     CString plainRequester = PlainMailAddress(requester);
-    return !plainOwner.IsEmpty() && plainOwner.CompareNoCase(plainRequester) == 0;
+    return !plainOwner.IsEmpty() && SameMailAddress(plainOwner, plainRequester);
 }

@@ -11,8 +11,8 @@
 
 #include <vector>
 
-// True when the list is not empty and holds address (whole, letter case as
-// written, as the host compares it).
+// True when the list is not empty and holds address (SameMailAddress: the
+// domain in any letter case, the local part as written, as the host compares it).
 bool IsOnAcceptedList(const std::vector<CString>& accepted, const CString& address);
 
 // The plain address of a sender as mail gives it: "Name <a@host>" and
@@ -20,7 +20,7 @@ bool IsOnAcceptedList(const std::vector<CString>& accepted, const CString& addre
 CString PlainMailAddress(const CString& address);
 
 // The decision for a mail's requester: on a non-empty list, the list decides;
-// on an empty one only owner does (plain addresses, any letter case). An empty
+// on an empty one only owner does (plain addresses, compared as the list is). An empty
 // owner accepts nobody.
 bool IsTrustedRequester(const std::vector<CString>& accepted, const CString& owner, const CString& requester);
 

@@ -221,3 +221,97 @@ def run_in_build_folder(name, body, ok):
         sys.exit(1)
     shutil.rmtree(work, ignore_errors=True)
     print(ok)
+
+
+@contextlib.contextmanager
+def picky_relay(rule):
+    """An SMTP relay on loopback whose answers a rule decides: rule(stage,
+    recipient or None) gives the reply line, None for the usual one, or "drop"
+    to close the connection without a reply (at "end": after the whole
+    message came, so the relay has it and the client never hears). Yields
+    (port, received); received fills as the real server's does, also with
+    the messages it dropped the connection on."""
+    import threading
+
+    received = []
+    stop = threading.Event()
+    listener = socket.socket()
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(16)
+    listener.settimeout(0.5)
+
+    def serve(conn):
+        with conn:
+            conn.settimeout(120)
+            buf, sender, rcpts = b"", None, []
+
+            def send(text):
+                conn.sendall(text.encode() + b"\r\n")
+
+            def decided(stage, recipient, usual):
+                answer = rule(stage, recipient) or usual
+                if answer == "drop":
+                    return False
+                send(answer)
+                return True
+
+            try:
+                send("220 picky relay")
+                while not stop.is_set():
+                    while b"\r\n" not in buf:
+                        data = conn.recv(65536)
+                        if not data:
+                            return
+                        buf += data
+                    line, buf = buf.split(b"\r\n", 1)
+                    verb = line[:4].upper()
+                    if verb == b"MAIL":
+                        sender, rcpts = line.split(b"<", 1)[1].split(b">")[0].decode(), []
+                        send("250 ok")
+                    elif verb == b"RCPT":
+                        rcpt = line.split(b"<", 1)[1].split(b">")[0].decode()
+                        answer = rule("rcpt", rcpt)
+                        if answer is None or answer.startswith("2"):
+                            rcpts.append(rcpt)
+                        if not decided("rcpt", rcpt, "250 ok"):
+                            return
+                    elif verb == b"DATA":
+                        send("354 go on")
+                        while b"\r\n.\r\n" not in b"\r\n" + buf:
+                            data = conn.recv(65536)
+                            if not data:
+                                return
+                            buf += data
+                        at = (b"\r\n" + buf).index(b"\r\n.\r\n")
+                        content, buf = buf[:at], buf[at + 3:]
+                        received.append((sender, list(rcpts), content.replace(b"\r\n..", b"\r\n.")))
+                        if not decided("end", rcpts[0] if rcpts else None, "250 queued"):
+                            return
+                    elif verb == b"QUIT":
+                        send("221 bye")
+                        return
+                    elif verb == b"RSET":
+                        rcpts = []
+                        send("250 ok")
+                    else:
+                        send("250 ok")
+            except OSError:
+                return
+
+    def accept():
+        while not stop.is_set():
+            try:
+                conn, _ = listener.accept()
+            except OSError:
+                continue
+            threading.Thread(target=serve, args=(conn,), daemon=True).start()
+
+    thread = threading.Thread(target=accept, daemon=True)
+    thread.start()
+    try:
+        yield listener.getsockname()[1], received
+    finally:
+        stop.set()
+        thread.join(5)
+        listener.close()

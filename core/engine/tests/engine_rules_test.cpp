@@ -77,7 +77,9 @@ TEST_F(SenderRules, AcceptedListIsAlwaysInForceWhenNotEmpty)
     s.AddOKAddress("Jane Doe");
     for (bool docs : {false, true}) {
         EXPECT_TRUE(IsSenderAccepted(s, "boss@x.org", docs));
-        EXPECT_FALSE(IsSenderAccepted(s, "BOSS@x.org", docs));  // whole, case-sensitive
+        EXPECT_FALSE(IsSenderAccepted(s, "BOSS@x.org", docs));  // the local part as written
+        EXPECT_TRUE(IsSenderAccepted(s, "boss@X.ORG", docs));   // the domain in any case
+        EXPECT_FALSE(IsSenderAccepted(s, "boss@x.org.evil", docs));
         EXPECT_FALSE(IsSenderAccepted(s, "mallory@x.org", docs)) << "documents loaded: " << docs;
         // The display name is the sender's own text: it never lets anyone in.
         EXPECT_FALSE(IsSenderAccepted(s, "jane@y.org", docs));
@@ -305,6 +307,62 @@ TEST(EngineRules, SenderAnsweringEveryAnswerGetsAFewAnHour)
         two.MayAnswer("a@example.org", now - 8000, now, looping);
     EXPECT_TRUE(two.MayAnswer("b@example.org", now - 8000, now, looping));
     EXPECT_FALSE(looping);
+}
+
+// Pace alone never holds anyone back: a person (the owner above all) writing
+// new requests every minute or faster gets every answer. A responder that
+// only sends our answers back, at once, is held to a few an hour and told
+// once, with the time its answers start again.
+TEST(EngineRules, AnswersPauseOnlyForALoopsSign)
+{
+    struct Case {
+        const char* what;
+        long long apartMs;   // between requests; each is answered 3 s after it is seen
+        bool sign;           // the request only sends an answer back
+        int requests;
+        int answered;
+    } cases[] = {
+        {"the owner every 60 s for 10 minutes", 60000, false, 10, 10},
+        {"the owner every 20 s for 10 minutes", 20000, false, 30, 30},
+        {"the owner every 2 s", 2000, false, 200, 200},
+        {"a responder echoing every answer at once", 5000, true, 100, CAnswerRate::LOOP_ANSWERS_PER_HOUR},
+        {"an echo every 10 minutes is no loop", 600000, true, 12, 12},
+    };
+    for (const Case& c : cases) {
+        CAnswerRate rate;
+        long long t = 1700000000000LL;
+        int answered = 0, told = 0;
+        long long firstUntil = 0;
+        for (int i = 0; i < c.requests; ++i, t += c.apartMs) {
+            long long until = 0;
+            switch (rate.Judge("boss@example.org", t, t + 3000, c.sign, until)) {
+            case CAnswerRate::ANSWER: ++answered; break;
+            case CAnswerRate::HOLD_AND_TELL:
+                ++told;
+                firstUntil = until;
+                break;
+            case CAnswerRate::HOLD: break;
+            }
+        }
+        EXPECT_EQ(answered, c.answered) << c.what;
+        EXPECT_EQ(told, answered < c.requests ? 1 : 0) << c.what << ": told once when held";
+        if (told) {
+            // Its first answer went at 3 s: the hour after it.
+            EXPECT_EQ(firstUntil, 1700000000000LL + 3000 + 3600 * 1000LL) << c.what;
+        }
+    }
+
+    // A loop that ends (a new request in between) is told again when one starts anew.
+    CAnswerRate rate;
+    long long t = 1700000000000LL, until = 0;
+    int told = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 20; ++i, t += 5000)
+            told += rate.Judge("bot@example.org", t, t + 1000, true, until) == CAnswerRate::HOLD_AND_TELL;
+        t += 2 * 3600 * 1000LL;
+        EXPECT_EQ(rate.Judge("bot@example.org", t, t + 1000, false, until), CAnswerRate::ANSWER);
+    }
+    EXPECT_EQ(told, 2);
 }
 
 TEST(EngineRules, AddressClassesDecideNetworkPresence)

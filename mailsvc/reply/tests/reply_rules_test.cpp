@@ -1,4 +1,5 @@
 // How an answer chooses its road and names its web copies.
+#include "reply/answer_memory.h"
 #include "reply/reply_rules.h"
 
 #include <gtest/gtest.h>
@@ -48,4 +49,45 @@ TEST(ReplyRules, WebCopyNames)
     EXPECT_STREQ(reply::WebCopyName("12ab", "C:\\t\\pic.jpg"), "12ab-pic.jpg");
     EXPECT_STREQ(reply::WebCopyName("3", "C:\\b\\y"), "3-y");
     EXPECT_STREQ(reply::WebCopyName("1", "archive.tar.gz"), "1-archive.tar.gz");
+}
+
+// A mail that only sends back what the assistant answered its sender (a
+// responder quoting it) is told from a request that brings something new.
+TEST(ReplyRules, AMailThatOnlyRepeatsAnAnswerIsKnown)
+{
+    reply::AnswerMemory memory;
+    memory.Note("bot@Example.org", "It is 10:42 in London.\r\nHave a good day.\r\n");
+    memory.Note("person@example.org", "Your file is attached.\r\n");
+    struct Case {
+        const char* from;
+        const char* text;
+        bool repeats;
+    } cases[] = {
+        {"bot@example.org", "It is 10:42 in London.\r\nHave a good day.\r\n", true},
+        {"bot@EXAMPLE.ORG", "On Monday, Vindi wrote:\r\n> It is 10:42   in London.\r\n>\r\n> Have a good day.", true},
+        {"bot@example.org", "have a good day.", true},
+        {"bot@example.org", "What time is it in Paris?\r\n> It is 10:42 in London.", false},
+        {"bot@example.org", "", false},
+        {"bot@example.org", "\r\n>\r\n", false},
+        {"Bot@example.org", "It is 10:42 in London.", false},  // another mailbox
+        {"person@example.org", "It is 10:42 in London.", false},
+        {"stranger@example.org", "Your file is attached.", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(memory.OnlyRepeats(c.from, c.text), c.repeats) << c.from << ": " << c.text;
+
+    // The newest few answers of an address are kept, and a bounded number of addresses.
+    for (int i = 0; i < reply::AnswerMemory::kPerAddress; ++i) {
+        CString text;
+        text.Format("Answer number %c", 'a' + i);
+        memory.Note("bot@example.org", text);
+    }
+    EXPECT_FALSE(memory.OnlyRepeats("bot@example.org", "It is 10:42 in London."));
+    EXPECT_TRUE(memory.OnlyRepeats("bot@example.org", "answer number a"));
+    for (int i = 0; i < reply::AnswerMemory::kAddresses; ++i) {
+        CString address;
+        address.Format("p%d@example.org", i);
+        memory.Note(address, "x");
+    }
+    EXPECT_FALSE(memory.OnlyRepeats("bot@example.org", "answer number a"));
 }

@@ -447,7 +447,8 @@ bool IsAutomatic(const Entity& top) {
     if (!submitted.empty() && submitted != "no") return true;
     const std::string precedence = word("precedence");
     if (precedence == "bulk" || precedence == "junk" || precedence == "list") return true;
-    return top.Get("x-autoreply") || top.Get("x-autorespond");
+    // A mailing list's mail (List-Id) is the list's, sent on to everyone.
+    return top.Get("x-autoreply") || top.Get("x-autorespond") || top.Get("list-id");
 }
 
 } // namespace

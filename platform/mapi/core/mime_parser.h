@@ -33,8 +33,8 @@ struct MimeMessage {
     std::string references;
     bool receiptRequested = false;
     // Sent by a machine on its own, by its header fields: Auto-Submitted
-    // other than "no", Precedence bulk, junk or list, X-Autoreply or
-    // X-Autorespond. Nobody should answer such mail automatically.
+    // other than "no", Precedence bulk, junk or list, X-Autoreply,
+    // X-Autorespond, or a mailing list's List-Id. Nobody should answer such mail automatically.
     bool automatic = false;
     std::string text;          // UTF-8 note text, LF line ends
     std::vector<MimeAttachment> attachments;

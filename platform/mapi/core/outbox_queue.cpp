@@ -62,7 +62,9 @@ bool ReadQueuedMail(std::string_view stored, QueuedMail& out) {
     size_t headerEnd = 0;
     const auto fields = HeaderFields(stored, headerEnd);
     for (const auto& f : fields) {
-        if (f.first == "from" && out.from.empty()) {
+        if (f.first == "subject" && out.subject.empty()) {
+            out.subject = f.second;
+        } else if (f.first == "from" && out.from.empty()) {
             std::vector<Address> list = ParseAddressList(f.second);
             if (!list.empty() && IsPlausibleAddress(list[0].address)) out.from = list[0].address;
         } else if (f.first == "to" || f.first == "cc" || f.first == "bcc") {
@@ -86,6 +88,21 @@ bool RefusedForGood(const SmtpOutcome& outcome) {
     // profile's trouble, not this message's: it passes when they are mended.
     const bool aboutMessage = outcome.stage == "rcpt" || outcome.stage == "data" || outcome.stage == "message";
     return aboutMessage && outcome.code >= 500 && outcome.code < 600;
+}
+
+AfterFailure JudgeFailure(const SmtpOutcome& outcome, MessageTries& tries, long long ageSeconds) {
+    ++tries.failures;
+    if (outcome.unconfirmed) ++tries.unconfirmed;
+    if (RefusedForGood(outcome) || tries.unconfirmed >= kMaxUnconfirmed || ageSeconds >= kGiveUpAfterSeconds)
+        return AfterFailure::GiveUp;
+    const bool aboutRelay = outcome.stage == "connect" || outcome.stage == "greeting" || outcome.stage == "ehlo" ||
+                            outcome.stage == "mail" || (outcome.code == 0 && !outcome.unconfirmed);
+    if (aboutRelay) {
+        // Not this message's fault: its own count starts again once the relay takes mail.
+        --tries.failures;
+        return AfterFailure::RelayTrouble;
+    }
+    return AfterFailure::RetryLater;
 }
 
 } // namespace vxmail

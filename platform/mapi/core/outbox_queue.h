@@ -13,6 +13,7 @@ struct QueuedMail {
     std::string from;                      // MAIL FROM: the From field's address
     std::vector<std::string> recipients;   // RCPT TO: To, Cc and Bcc
     std::string wire;                      // the stored message without its Bcc field
+    std::string subject;                   // the Subject field, unfolded, as it stands
 };
 
 // Reads a message as the outbox stores it (with its Bcc field). False when it
@@ -27,5 +28,30 @@ unsigned RetryDelaySeconds(unsigned failures);
 // recipients or its content): it is not tried again. Silence, a lost
 // connection, 4xx replies and refusals of the greeting or sender pass.
 bool RefusedForGood(const SmtpOutcome& outcome);
+
+// What a failed attempt means for its message. The relay's own trouble (no
+// connection, a refused greeting or sender, a connection lost before the
+// message was whole) holds the whole outbox until the relay mends; trouble
+// with one message (a recipient's 4xx, a dropped answer to the message) holds
+// that message alone, which waits its own pause while the others go.
+enum class AfterFailure { RelayTrouble, RetryLater, GiveUp };
+
+struct MessageTries {
+    unsigned failures = 0;      // failed attempts of this message in a row
+    unsigned unconfirmed = 0;   // attempts whose answer to the whole message never came
+};
+
+// A message is given up (undeliverable) when the relay refused it for good,
+// after kMaxUnconfirmed attempts without the relay's answer to it (at most
+// one repeat of a message the relay may have had), or once it waited
+// kGiveUpAfterSeconds since it was queued.
+constexpr unsigned kMaxUnconfirmed = 2;
+constexpr long long kGiveUpAfterSeconds = 24 * 3600;
+// After so many failed attempts of a message the user is told it still waits.
+constexpr unsigned kReportAfterFailures = 3;
+
+// Counts the failure into tries and says what follows; ageSeconds is the
+// time since the message was queued.
+AfterFailure JudgeFailure(const SmtpOutcome& outcome, MessageTries& tries, long long ageSeconds);
 
 } // namespace vxmail

@@ -99,6 +99,7 @@ SmtpOutcome SmtpDeliver(SmtpTransport& t, const std::string& heloName, const std
     if (code != 354) return fail("data", code);
     if (!t.Send(DotStuff(message) + ".\r\n")) return fail("message", 0);
     code = ReadReply(t, text);
+    r.unconfirmed = code == 0;
     if (code != 250) return fail("message", code);
     r.delivered = true;
     r.code = code;

@@ -19,7 +19,7 @@ from email.message import EmailMessage
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "testsupport", "python"))
-from vxtest import WINE_RUN, check, free_port, lazy_smtp_server, run_checks, smtp_server, wine_run, winpath  # noqa: E402
+from vxtest import WINE_RUN, check, free_port, lazy_smtp_server, picky_relay, run_checks, smtp_server, wine_run, winpath  # noqa: E402
 
 PROBE = sys.argv[1]
 
@@ -226,6 +226,46 @@ def run(work):
             check(sorted(rcpts) == ["anna@example.net", "hidden@example.org", "john@example.org"], "RCPT TO %r" % rcpts)
             check_sent(email.message_from_bytes(content, policy=policy.default), "slow")
     check(mailbox.Maildir(outbox_path, create=False).keys() == [], "nothing left in the outbox")
+    one_message_holds_no_other(work, name, store_path, outbox_path)
+
+
+def one_message_holds_no_other(work, name, store_path, outbox_path):
+    """A relay that answers 450 for one domain: the other message goes at
+    once while that one waits its own pause. Then a relay that drops the
+    connection before its answer to that message, every time: it reaches the
+    relay at most twice, then goes to the outbox's ".Undeliverable" folder."""
+    slow, fast = os.path.join(work, "slow.spec"), os.path.join(work, "fast.spec")
+    write_spec(slow, to="someone@slow.example", subject="Slow one", text="waits\r\n")
+    write_spec(fast, to="john@example.org", subject="Fast one", text="goes\r\n")
+
+    def busy_domain(stage, rcpt):
+        return "450 4.2.0 mailbox busy" if stage == "rcpt" and rcpt.endswith("@slow.example") else None
+
+    picky = name + "-picky"
+    with picky_relay(busy_domain) as (port, received):
+        subprocess.run([WINE_RUN, PROBE, "profile", picky, winpath(store_path), winpath(outbox_path),
+                        "assistant@example.com", "127.0.0.1:%d" % port, "-"], timeout=300)
+        check(rc(probe("send", picky, winpath(slow))) == 0, "the slow one is queued")
+        check(rc(probe("send", picky, winpath(fast))) == 0, "the fast one is queued")
+        left = probe("flush", picky, winpath(outbox_path), "20").get("left", ["?"])
+        got = [str(email.message_from_bytes(c, policy=policy.default)["Subject"]) for _, _, c in received]
+        check(left == ["1"] and got == ["Fast one"], "the other message went while one domain got 450: left %r, "
+              "the relay got %r" % (left, got))
+    check("waits" in read_log(work) and "450" in read_log(work), "the log says which waits and why: %r"
+          % read_log(work)[-600:])
+
+    with picky_relay(lambda stage, rcpt: "drop" if stage == "end" else None) as (port, received):
+        subprocess.run([WINE_RUN, PROBE, "profile", picky, winpath(store_path), winpath(outbox_path),
+                        "assistant@example.com", "127.0.0.1:%d" % port, "-"], timeout=300)
+        left = probe("flush", picky, winpath(outbox_path), "120").get("left", ["?"])
+        tries = len(received)
+    aside = mailbox.Maildir(os.path.join(outbox_path, ".Undeliverable"), create=False)
+    check(left == ["0"] and 1 <= tries <= 2 and len(aside.keys()) == 1,
+          "a message the relay never confirms is sent at most twice and set aside: left %r, sent %d times, "
+          "%d in .Undeliverable" % (left, tries, len(aside.keys())))
+    check("never confirmed" in read_log(work), "the log says why it was set aside: %r" % read_log(work)[-600:])
+    for key in aside.keys():
+        aside.remove(key)
 
 
 def check_replies(work, name, store_path, outbox_path):

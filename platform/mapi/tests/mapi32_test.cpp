@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -265,6 +266,61 @@ TEST_F(Mapi32Test, AttachmentNamesInAnyCharsetLeaveTheMailReadable) {
     }
 }
 
+// Names whose letters the code page lacks reach the caller under distinct
+// names, and a file attached again under such a name goes out under the name
+// it came with, letters and all.
+TEST_F(Mapi32Test, AttachmentNamesOutsideTheCodePageKeepTheirLettersAndStayDistinct) {
+    const char* names[] = {
+        "%E6%96%87%E4%BB%B6.txt",           // CJK
+        "a%EF%BC%9Cb.txt",                  // fullwidth less-than
+        "a%EF%BC%9Eb.txt",                  // fullwidth greater-than
+        "a%EF%BD%9Cb.txt",                  // fullwidth bar
+        "plain.txt",
+    };
+    std::string mime = "From: a@example.org\r\nSubject: Files\r\nMIME-Version: 1.0\r\n"
+                       "Content-Type: multipart/mixed; boundary=\"XX\"\r\n\r\n--XX\r\nContent-Type: text/plain\r\n\r\nSee.\r\n";
+    for (int i = 0; i < 5; ++i)
+        mime += std::string("--XX\r\nContent-Type: text/plain\r\nContent-Disposition: attachment; filename*=utf-8''") +
+                names[i] + "\r\n\r\nfile " + std::to_string(i) + "\r\n";
+    mime += "--XX--\r\n";
+    Deliver("new", "1700000300.M1P1.test", mime);
+    lpMapiMessage m = nullptr;
+    ASSERT_EQ(mapi.ReadMail(session, 0, const_cast<char*>("1700000300.M1P1.test"), MAPI_PEEK, 0, &m), 0u);
+    ASSERT_EQ(m->nFileCount, 5u);
+    std::set<std::string> handedOut;
+    for (ULONG i = 0; i < m->nFileCount; ++i) handedOut.insert(m->lpFiles[i].lpszFileName);
+    EXPECT_EQ(handedOut.size(), 5u) << "distinct names stay distinct";
+    EXPECT_EQ(handedOut.count("plain.txt"), 1u);
+
+    // Forwarded: the files as the reader left them, under the names it gave.
+    MapiRecipDesc to{0, MAPI_TO, const_cast<char*>("John"), const_cast<char*>("john@example.org"), 0, nullptr};
+    MapiMessage msg{};
+    msg.lpszSubject = const_cast<char*>("Forward");
+    msg.nRecipCount = 1;
+    msg.lpRecips = &to;
+    msg.nFileCount = m->nFileCount;
+    msg.lpFiles = m->lpFiles;
+    ASSERT_EQ(mapi.SendMail(session, 0, &msg, 0, 0), 0u);
+    for (ULONG i = 0; i < m->nFileCount; ++i) DeleteFileA(m->lpFiles[i].lpszPathName);
+    mapi.FreeBuffer(m);
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA(Join(Join(profile.outbox, "new"), "*").c_str(), &fd);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    std::string sent;
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            sent = testsupport::ReadFile(Join(Join(profile.outbox, "new"), fd.cFileName));
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    // Each name goes out whole: percent-encoded UTF-8 in RFC 2231's form.
+    for (int i = 0; i < 5; ++i) {
+        const std::string expected = i == 4 ? std::string("filename=\"plain.txt\"")
+                                            : std::string("filename*=utf-8''") + names[i];
+        EXPECT_NE(sent.find(expected), std::string::npos)
+            << expected << " in\n" << sent.substr(0, 3000);
+    }
+}
+
 TEST_F(Mapi32Test, FreeBufferRefusesWhatItDidNotHandOut) {
     Deliver("new", "1700000001.M1P1.test", kSimple);
     lpMapiMessage m = nullptr;
@@ -481,6 +537,31 @@ TEST_F(Mapi32Test, SendWithoutRelayKeepsTheMailInTheOutbox) {
     EXPECT_NE(sent.find("From: Vindalex Assistant"), std::string::npos) << sent;
     EXPECT_EQ(sent.find("From: \"Vindalex\""), std::string::npos);
     EXPECT_NE(sent.find("To: John <john@example.org>\r\n"), std::string::npos) << sent;
+}
+
+// An address that lost letters on its way to the caller ("?"), or that has
+// letters plain SMTP cannot carry, is nobody's to send to: nothing is queued.
+TEST_F(Mapi32Test, AddressesNotAsWrittenGetNothing) {
+    const char* addresses[] = {"v?ndi@localhost", "v\xEDndi@localhost", "SMTP:vindi@loc\xE1lhost", "vindi@localhost"};
+    for (const char* address : addresses) {
+        MapiRecipDesc to{0, MAPI_TO, const_cast<char*>(address), const_cast<char*>(address), 0, nullptr};
+        MapiMessage msg{};
+        msg.lpszSubject = const_cast<char*>("Request refused.");
+        msg.nRecipCount = 1;
+        msg.lpRecips = &to;
+        const bool plain = std::strcmp(address, "vindi@localhost") == 0;
+        EXPECT_EQ(mapi.SendMail(session, 0, &msg, 0, 0), plain ? 0u : ULONG(MAPI_E_UNKNOWN_RECIPIENT)) << address;
+    }
+    WIN32_FIND_DATAA fd;
+    int queued = 0;
+    HANDLE h = FindFirstFileA(Join(Join(profile.outbox, "new"), "*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++queued;
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    EXPECT_EQ(queued, 1);
 }
 
 // A mail program asks the user for the recipients when called with its dialog;

@@ -182,6 +182,8 @@ TEST(MimeParser, AutomaticMailByItsHeaderFields) {
         {"X-Autoreply: yes\r\n", true},
         {"X-Autorespond: Out of office\r\n", true},
         {"X-Auto-Response-Suppress: All\r\n", false},
+        {"List-Id: Users of Vindalex <users.lists.example.org>\r\n", true},
+        {"list-id: <x.example>\r\n", true},
         {"", false},
     };
     for (const Case& c : cases) {

@@ -138,3 +138,60 @@ TEST(SmtpClient, AcceptedMessageIsReportedWithoutWaitingForQuit) {
     EXPECT_TRUE(r.delivered);
     EXPECT_EQ(s.sent.substr(s.sent.size() - 6), "QUIT\r\n");
 }
+
+// A relay that takes the whole message and drops the connection before its
+// answer leaves the message unconfirmed; one that fails before leaves it not.
+TEST(SmtpClient, ADroppedAnswerToTheMessageIsUnconfirmed) {
+    struct Case { std::deque<std::string> replies; bool failSends; bool unconfirmed; } cases[] = {
+        {{"220 ok", "250 ok", "250 ok", "250 ok", "354 go"}, false, true},
+        {{"220 ok", "250 ok", "250 ok", "250 ok", "354 go", "451 later"}, false, false},
+        {{"220 ok", "250 ok", "250 ok", "250 ok"}, false, false},   // dropped at DATA: nothing went
+        {{"220 ok", "250 ok", "250 ok", "250 ok", "354 go"}, true, false},   // the message never went whole
+    };
+    for (const Case& c : cases) {
+        ScriptedServer s(c.replies);
+        s.failSends = c.failSends;
+        SmtpOutcome r = SmtpDeliver(s, "h", "a@x.org", {"b@y.org"}, "x");
+        EXPECT_FALSE(r.delivered);
+        EXPECT_EQ(r.unconfirmed, c.unconfirmed) << c.replies.size() << " replies, sends fail " << c.failSends;
+    }
+}
+
+// One message's trouble holds that message alone, and its tries are bounded;
+// the relay's own trouble holds the outbox and costs the message nothing.
+TEST(OutboxQueue, FailuresOfOneMessageAreItsOwnAndBounded) {
+    auto outcome = [](const char* stage, int code, bool unconfirmed = false) {
+        SmtpOutcome o;
+        o.stage = stage;
+        o.code = code;
+        o.unconfirmed = unconfirmed;
+        return o;
+    };
+    struct Case {
+        const char* what;
+        std::vector<SmtpOutcome> attempts;
+        long long age;
+        AfterFailure last;
+        unsigned failures;
+    } cases[] = {
+        {"no connection", {outcome("connect", 0), outcome("connect", 0)}, 60, AfterFailure::RelayTrouble, 0},
+        {"greeting 421", {outcome("greeting", 421)}, 60, AfterFailure::RelayTrouble, 0},
+        {"sender 451", {outcome("mail", 451)}, 60, AfterFailure::RelayTrouble, 0},
+        {"lost at a recipient", {outcome("rcpt", 0)}, 60, AfterFailure::RelayTrouble, 0},
+        {"a recipient's 450", {outcome("rcpt", 450), outcome("rcpt", 450)}, 60, AfterFailure::RetryLater, 2},
+        {"451 to the message", {outcome("message", 451)}, 60, AfterFailure::RetryLater, 1},
+        {"one dropped answer", {outcome("message", 0, true)}, 60, AfterFailure::RetryLater, 1},
+        {"a second dropped answer", {outcome("message", 0, true), outcome("rcpt", 450), outcome("message", 0, true)},
+         60, AfterFailure::GiveUp, 3},
+        {"refused for good", {outcome("rcpt", 550)}, 60, AfterFailure::GiveUp, 1},
+        {"a 450 after a day", {outcome("rcpt", 450)}, 24 * 3600, AfterFailure::GiveUp, 1},
+        {"no relay for a day", {outcome("connect", 0)}, 24 * 3600 + 5, AfterFailure::GiveUp, 1},
+    };
+    for (const Case& c : cases) {
+        MessageTries tries;
+        AfterFailure after = AfterFailure::RetryLater;
+        for (const SmtpOutcome& o : c.attempts) after = JudgeFailure(o, tries, c.age);
+        EXPECT_EQ(after, c.last) << c.what;
+        EXPECT_EQ(tries.failures, c.failures) << c.what;
+    }
+}

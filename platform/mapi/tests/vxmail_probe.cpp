@@ -207,14 +207,16 @@ int main(int argc, char** argv) {
     } else if (cmd == "delete" && argc == 4) {
         rc = g_mapi.DeleteMail(h, 0, argv[3], 0, 0);
     } else if (cmd == "flush" && argc == 5) {
-        const std::string pattern = std::string(argv[3]) + "\\new\\*";
+        // Queued, or taken out of the queue while it is being sent.
+        const std::string patterns[] = {std::string(argv[3]) + "\\new\\*", std::string(argv[3]) + "\\.Sending\\*"};
         const DWORD end = GetTickCount() + DWORD(std::strtoul(argv[4], nullptr, 10)) * 1000;
         int left = 0;
         do {
             left = 0;
-            WIN32_FIND_DATAA found;
-            HANDLE f = FindFirstFileA(pattern.c_str(), &found);
-            if (f != INVALID_HANDLE_VALUE) {
+            for (const std::string& pattern : patterns) {
+                WIN32_FIND_DATAA found;
+                HANDLE f = FindFirstFileA(pattern.c_str(), &found);
+                if (f == INVALID_HANDLE_VALUE) continue;
                 do {
                     if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++left;
                 } while (FindNextFileA(f, &found));

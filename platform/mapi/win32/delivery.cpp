@@ -3,15 +3,20 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
 #include <vector>
 
 #include "../core/charset.h"
+#include "../core/encoded_words.h"
 #include "../core/mail_os.h"
 #include "../core/maildir.h"
 #include "../core/outbox_queue.h"
@@ -24,9 +29,14 @@ namespace vxmail {
 namespace {
 
 constexpr unsigned kConnectTimeoutMs = 10000;
-constexpr unsigned kBusyOutboxRetryMs = 30000;   // another process sends from it
-constexpr char kLockName[] = "Sending.lock";
 constexpr char kUndeliverable[] = ".Undeliverable";
+// A message being sent is first moved here under a name of this process's
+// own: the move is one step of the file system, so of several programs on
+// one outbox exactly one takes each message. A claim older than a send can
+// take (its program died in between) goes back to the queue.
+constexpr char kClaims[] = ".Sending";
+constexpr long long kStaleClaimSeconds = 30 * 60;
+constexpr size_t kMaxNews = 200;
 
 struct Route {
     Profile profile;
@@ -37,12 +47,19 @@ struct Route {
     unsigned failures = 0;        // failed attempts in a row
     ULONGLONG nextTry = 0;        // GetTickCount64() of the next attempt
     ULONGLONG lastProgress = 0;   // the attempt's start, or its last message sent
-    HANDLE lock = INVALID_HANDLE_VALUE;   // held while this process sends from the outbox
+    struct Waiting {
+        MessageTries tries;
+        ULONGLONG nextTry = 0;    // GetTickCount64() of its next attempt
+        bool reported = false;    // the user was told it waits
+    };
+    std::map<std::string, Waiting> messages;   // by file name: messages that failed on their own
+    bool relayReported = false;   // the user was told the relay takes no mail
 };
 
 std::mutex g_lock;
 std::condition_variable g_changed;
 bool g_running = false;
+std::atomic<bool> g_claimed{false};   // this process took a message out of a queue
 
 std::map<std::string, Route>& Routes() {
     static std::map<std::string, Route> routes;
@@ -50,6 +67,95 @@ std::map<std::string, Route>& Routes() {
 }
 
 std::string KeyOf(const Profile& p) { return AsciiLower(p.outbox); }
+
+// Lines for the user about mail that cannot go, until the program takes them.
+std::vector<std::string>& News() {
+    static std::vector<std::string> news;
+    return news;
+}
+
+void TellUser(const std::string& line) {
+    std::lock_guard<std::mutex> g(g_lock);
+    if (News().size() >= kMaxNews) News().erase(News().begin());
+    News().push_back(line);
+}
+
+// "Mail to a@x.org (subject "...")" in the words the user knows it by.
+std::string MailNamed(const QueuedMail& mail) {
+    std::string to = mail.recipients.empty() ? std::string("nobody") : mail.recipients.front();
+    if (mail.recipients.size() > 1) to += " and " + std::to_string(mail.recipients.size() - 1) + " more";
+    std::string subject = DecodeHeaderText(mail.subject);
+    for (char& c : subject)
+        if ((unsigned char)c < 32) c = ' ';
+    if (subject.size() > 120) subject = subject.substr(0, 120) + "...";
+    return "Mail to " + to + " (subject \"" + subject + "\")";
+}
+
+// This installation's mark: a value of its own registry (each Wine prefix
+// has one), made once. Claims name it, so that a claim left by a program of
+// this installation that is no longer running can be told from one that a
+// program elsewhere (another prefix on a shared outbox) is sending now.
+std::string InstanceMark() {
+    static const std::string mark = [] {
+        char text[40] = "";
+        DWORD size = sizeof text - 1, type = 0;
+        HKEY key = nullptr;
+        std::string found;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vindalex\\VxMail", 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                            nullptr, &key, nullptr) == ERROR_SUCCESS) {
+            if (RegQueryValueExA(key, "Instance", nullptr, &type, reinterpret_cast<BYTE*>(text), &size) ==
+                    ERROR_SUCCESS && type == REG_SZ)
+                found.assign(text, strnlen(text, size));
+            bool usable = found.size() >= 8;
+            for (char c : found) usable = usable && std::isxdigit((unsigned char)c);
+            if (!usable) {
+                LARGE_INTEGER counter{};
+                QueryPerformanceCounter(&counter);
+                const unsigned long long seed = counter.QuadPart ^ (GetTickCount64() << 20) ^ os::ProcessId() ^
+                                                (unsigned long long)os::NowTicks();
+                std::snprintf(text, sizeof text, "%016llx", seed * 6364136223846793005ull + 1442695040888963407ull);
+                found = text;
+                RegSetValueExA(key, "Instance", 0, REG_SZ, reinterpret_cast<const BYTE*>(found.c_str()),
+                               DWORD(found.size() + 1));
+            }
+            RegCloseKey(key);
+        }
+        return found.empty() ? std::string("0") : found;
+    }();
+    return mark;
+}
+
+// This process's part of a claimed file's name: "<mark>-<process id>".
+std::string ClaimToken() { return InstanceMark() + "-" + std::to_string(os::ProcessId()); }
+
+// Claims go back to the queue when their program is gone: at once for a
+// program of this installation that no longer runs, else once they are older
+// than any send could take. With ownOnly, this process's own claims (it ends).
+void ReturnClaims(const Profile& p, bool ownOnly) {
+    const std::string claims = os::Join(p.outbox, kClaims);
+    std::vector<std::string> names;
+    if (!os::ListNames(claims, names)) return;
+    const long long now = os::NowSeconds();
+    const std::string mine = ClaimToken();
+    for (const std::string& name : names) {
+        // "<seconds>.<mark>-<pid>.<name in new/>"
+        const size_t first = name.find('.');
+        const size_t second = first == std::string::npos ? first : name.find('.', first + 1);
+        if (second == std::string::npos) continue;
+        const std::string token = name.substr(first + 1, second - first - 1);
+        const size_t dash = token.rfind('-');
+        bool gone = false;
+        if (ownOnly) {
+            gone = token == mine;
+        } else if (token != mine) {
+            const bool here = dash != std::string::npos && token.substr(0, dash) == InstanceMark();
+            const unsigned pid = dash == std::string::npos ? 0 : unsigned(std::strtoul(token.c_str() + dash + 1, nullptr, 10));
+            gone = (here && !os::ProcessRunning(pid)) || now - std::atoll(name.substr(0, first).c_str()) >= kStaleClaimSeconds;
+        }
+        if (gone)
+            os::RenameFile(os::Join(claims, name), os::Join(os::Join(p.outbox, "new"), name.substr(second + 1)), false);
+    }
+}
 
 std::string Relay(const Profile& p) { return p.smtpHost + ":" + std::to_string(p.smtpPort); }
 
@@ -73,47 +179,82 @@ std::string Reason(const SmtpOutcome& o) {
     return text;
 }
 
-// A message the relay refused for good leaves the queue for the outbox's ".Undeliverable" folder.
-void SetAside(Route& r, const Maildir& outbox, const StoredMessage& m, const std::string& bytes,
-              const std::string& why) {
+// A message given up leaves the queue for the outbox's ".Undeliverable"
+// folder; the user is told which, and why.
+void SetAside(Route& r, const std::string& claimed, const std::string& name, const std::string& bytes,
+              const QueuedMail* mail, const std::string& why) {
     Maildir aside(os::Join(r.profile.outbox, kUndeliverable));
     std::string id;
-    if ((aside.Exists() || aside.Create()) && aside.Deliver(bytes, false, "", id) && outbox.Remove(m)) {
+    if ((aside.Exists() || aside.Create()) && aside.Deliver(bytes, false, "", id)) os::RemoveFile(claimed);
+    {
         std::lock_guard<std::mutex> g(g_lock);
-        r.ours.erase(m.id);
+        r.messages.erase(name);
     }
-    LogLine(r.profile.maildir, "Outbox: message " + m.id + " cannot be sent (" + why + "); it was moved to " +
-                                   os::Join(r.profile.outbox, kUndeliverable) + ".");
+    const std::string folder = os::Join(r.profile.outbox, kUndeliverable);
+    LogLine(r.profile.maildir, "Outbox: message " + name + " cannot be sent (" + why + "); it was moved to " + folder + ".");
+    if (mail) TellUser(MailNamed(*mail) + " cannot be delivered (" + why + "). It was moved to the Outbox's "
+                       "undeliverable folder, " + folder + ".");
 }
 
 struct Round {
-    bool busy = false;        // another process sends from this outbox
-    bool failed = false;
+    bool failed = false;      // the relay itself takes no mail
     size_t sent = 0, left = 0;
     std::string reason;
+    std::string first;        // the first message that waits, as the user knows it
+    ULONGLONG nextTry = 0;    // when a message that failed on its own is due (0: none waits)
 };
 
-// Sends what the outbox holds, in order, until it is empty or the relay fails.
+// Sends what the outbox holds, in order, each message claimed first. A
+// message that fails on its own waits its own pause while the others go; a
+// relay that takes no mail ends the round.
 Round SendWaiting(Route& r) {
     Round round;
-    if (r.lock == INVALID_HANDLE_VALUE) {
-        r.lock = CreateFileA(os::Join(r.profile.outbox, kLockName).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (r.lock == INVALID_HANDLE_VALUE) {
-            round.busy = GetLastError() == ERROR_SHARING_VIOLATION;
-            round.failed = !round.busy;
-            round.reason = "the outbox cannot be locked";
-            return round;
-        }
-    }
     Maildir outbox(r.profile.outbox);
+    const std::string claims = os::Join(r.profile.outbox, kClaims);
+    if (!os::MakeDirectory(claims)) {
+        round.failed = true;
+        round.reason = "the outbox cannot be written";
+        return round;
+    }
+    ReturnClaims(r.profile, false);
     std::vector<StoredMessage> waiting = Waiting(outbox);
+    {
+        // Forget messages that left the queue some other way.
+        std::set<std::string> names;
+        for (const StoredMessage& m : waiting) names.insert(m.fileName);
+        std::lock_guard<std::mutex> g(g_lock);
+        for (auto it = r.messages.begin(); it != r.messages.end();)
+            it = names.count(it->first) ? std::next(it) : r.messages.erase(it);
+    }
     for (size_t i = 0; i < waiting.size(); ++i) {
         const StoredMessage& m = waiting[i];
+        const ULONGLONG now = GetTickCount64();
+        Route::Waiting state;
+        {
+            std::lock_guard<std::mutex> g(g_lock);
+            auto found = r.messages.find(m.fileName);
+            if (found != r.messages.end()) state = found->second;
+        }
+        if (state.nextTry > now) {
+            if (!round.nextTry || state.nextTry < round.nextTry) round.nextTry = state.nextTry;
+            continue;
+        }
+        const std::string queued = outbox.PathOf(m);
+        const std::string claimed =
+            os::Join(claims, std::to_string(os::NowSeconds()) + "." + ClaimToken() + "." + m.fileName);
+        g_claimed = true;
+        if (!os::RenameFile(queued, claimed, false)) continue;   // another program took it, or it is gone
+        auto giveBack = [&] { os::RenameFile(claimed, queued, false); };
         std::string bytes;
-        if (!os::ReadFile(outbox.PathOf(m), bytes, kMaxOutgoingBytes * 2)) continue;   // gone meanwhile
+        if (!os::ReadFile(claimed, bytes, kMaxOutgoingBytes * 2)) {
+            giveBack();
+            continue;
+        }
         QueuedMail mail;
-        if (!ReadQueuedMail(bytes, mail)) continue;   // addressed to nobody: it waits for the user
+        if (!ReadQueuedMail(bytes, mail)) {   // addressed to nobody: it waits for the user
+            giveBack();
+            continue;
+        }
         WinsockTransport transport;
         SmtpOutcome outcome;
         if (!transport.Connect(r.profile.smtpHost, r.profile.smtpPort, kConnectTimeoutMs))
@@ -122,22 +263,52 @@ Round SendWaiting(Route& r) {
             outcome = SmtpDeliver(transport, HeloName(), mail.from, mail.recipients, mail.wire);
         if (outcome.delivered) {
             // Out of the queue at once: the relay has it.
-            outbox.Remove(m);
+            os::RemoveFile(claimed);
             ++round.sent;
             std::lock_guard<std::mutex> g(g_lock);
             r.ours.erase(m.id);
+            r.messages.erase(m.fileName);
             r.lastProgress = GetTickCount64();
             g_changed.notify_all();
             continue;
         }
-        if (RefusedForGood(outcome)) {
-            SetAside(r, outbox, m, bytes, "the relay " + Relay(r.profile) + " refused it: " + Reason(outcome));
+        const long long age = os::NowSeconds() - m.modified / 10000000;
+        const AfterFailure after = JudgeFailure(outcome, state.tries, age);
+        if (after == AfterFailure::GiveUp) {
+            std::string why = RefusedForGood(outcome) ? "the relay " + Relay(r.profile) + " refused it: " + Reason(outcome)
+                              : state.tries.unconfirmed >= kMaxUnconfirmed
+                                  ? "the relay " + Relay(r.profile) + " never confirmed it, " +
+                                        std::to_string(state.tries.unconfirmed) + " times"
+                                  : "it waited a day; last: " + Reason(outcome);
+            SetAside(r, claimed, m.fileName, bytes, &mail, why);
+            std::lock_guard<std::mutex> g(g_lock);
+            r.ours.erase(m.id);
             continue;
         }
-        round.failed = true;
-        round.reason = Reason(outcome);
-        round.left = waiting.size() - i;
-        return round;
+        giveBack();
+        if (after == AfterFailure::RelayTrouble) {
+            round.failed = true;
+            round.reason = Reason(outcome);
+            round.left = waiting.size() - i;
+            round.first = MailNamed(mail);
+            return round;
+        }
+        // This message alone waits.
+        state.nextTry = GetTickCount64() + RetryDelaySeconds(state.tries.failures) * 1000ull;
+        if (!round.nextTry || state.nextTry < round.nextTry) round.nextTry = state.nextTry;
+        const bool tell = state.tries.failures >= kReportAfterFailures && !state.reported;
+        state.reported = state.reported || tell;
+        {
+            std::lock_guard<std::mutex> g(g_lock);
+            r.messages[m.fileName] = state;
+        }
+        LogLine(r.profile.maildir, "Outbox: message " + m.fileName + " waits; the relay " + Relay(r.profile) +
+                                       " did not take it (" + Reason(outcome) + "). Next try in " +
+                                       std::to_string(RetryDelaySeconds(state.tries.failures)) + " s.");
+        if (tell)
+            TellUser(MailNamed(mail) + " still waits: the mail relay " + Relay(r.profile) + " did not take it (" +
+                     Reason(outcome) + "). It is tried again for a day; mail that cannot go is moved to the "
+                     "Outbox's undeliverable folder, " + os::Join(r.profile.outbox, kUndeliverable) + ".");
     }
     return round;
 }
@@ -174,9 +345,7 @@ DWORD WINAPI Worker(void*) {
         Round round = SendWaiting(*due);
         lk.lock();
         due->attempting = false;
-        if (round.busy) {
-            due->nextTry = GetTickCount64() + kBusyOutboxRetryMs;
-        } else if (round.failed) {
+        if (round.failed) {
             ++due->failures;
             const unsigned delay = RetryDelaySeconds(due->failures);
             due->nextTry = GetTickCount64() + delay * 1000ull;
@@ -185,6 +354,16 @@ DWORD WINAPI Worker(void*) {
                           "Outbox: %zu message(s) waiting; the relay %s did not take them (%s). Next try in %u s.",
                           round.left, Relay(due->profile).c_str(), round.reason.c_str(), delay);
             LogLine(due->profile.maildir, text);
+            if (due->failures == kReportAfterFailures && !due->relayReported) {
+                due->relayReported = true;
+                const std::string line = std::to_string(round.left) + " mail(s) wait: the mail relay " +
+                                         Relay(due->profile) + " takes no mail (" + round.reason + "). The first waiting: " +
+                                         round.first + ". They are tried again for a day; mail that cannot go "
+                                         "is moved to the Outbox's undeliverable folder, " +
+                                         os::Join(due->profile.outbox, kUndeliverable) + ".";
+                if (News().size() >= kMaxNews) News().erase(News().begin());
+                News().push_back(line);
+            }
         } else {
             if (failuresBefore > 0) {
                 char text[300];
@@ -192,14 +371,17 @@ DWORD WINAPI Worker(void*) {
                               Relay(due->profile).c_str(), round.sent);
                 LogLine(due->profile.maildir, text);
             }
-            due->failures = 0;
-            due->nextTry = 0;
-            // Sent out, unless a message came meanwhile.
-            if (due->kicks == kicksBefore) {
-                due->pending = false;
-                if (due->lock != INVALID_HANDLE_VALUE) CloseHandle(due->lock);
-                due->lock = INVALID_HANDLE_VALUE;
+            if (due->relayReported) {
+                due->relayReported = false;
+                if (News().size() >= kMaxNews) News().erase(News().begin());
+                News().push_back("The mail relay " + Relay(due->profile) + " takes mail again; the mail that waited "
+                                 "goes out.");
             }
+            due->failures = 0;
+            // Messages that failed on their own are due later; otherwise sent
+            // out, unless a message came meanwhile.
+            due->nextTry = round.nextTry;
+            if (due->kicks == kicksBefore && round.nextTry == 0) due->pending = false;
         }
         g_changed.notify_all();
     }
@@ -289,7 +471,21 @@ void SettleDelivery(unsigned boundMs, unsigned stallMs) {
 bool RelayFailing(const Profile& profile) {
     std::lock_guard<std::mutex> g(g_lock);
     auto found = Routes().find(KeyOf(profile));
-    return found != Routes().end() && found->second.failures > 0;
+    return found != Routes().end() && (found->second.failures > 0 || !found->second.messages.empty());
+}
+
+void ReturnOwnClaims() {
+    if (!g_claimed) return;
+    // The worker threads are gone (the process ends): nothing else holds the table.
+    for (auto& entry : Routes()) ReturnClaims(entry.second.profile, true);
+}
+
+std::string TakeDeliveryNews() {
+    std::lock_guard<std::mutex> g(g_lock);
+    std::string text;
+    for (const std::string& line : News()) text += line + "\r\n";
+    News().clear();
+    return text;
 }
 
 } // namespace vxmail

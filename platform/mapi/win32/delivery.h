@@ -4,8 +4,11 @@
 // under deadlines (connect, every reply, the whole message), removes it from
 // the outbox the moment the relay took it, and tries a relay that failed again
 // later, with growing pauses, until the message goes - in this run or, since
-// the outbox keeps it, the next one. Only one process at a time sends from an
-// outbox. What waits, and why, goes to the log beside the store.
+// the outbox keeps it, the next one. A message that fails on its own waits
+// its own pause while the others go, and its tries are bounded. Several
+// processes may send from one outbox: each message is claimed by a move
+// before it is sent, so none is sent twice. What waits, and why, goes to the
+// log beside the store, and the user hears of it (TakeDeliveryNews).
 #pragma once
 #include <string>
 
@@ -25,8 +28,18 @@ void StartDelivery(const Profile& profile, const std::string& queuedId = std::st
 // is never waited for.)
 void SettleDelivery(unsigned boundMs, unsigned stallMs = 3000);
 
-// Whether the last attempt on the profile's relay failed (its mail waits).
+// Whether the last attempt on the profile's relay failed, or a message of
+// its outbox failed and waits its own pause.
 bool RelayFailing(const Profile& profile);
+
+// What the user should hear about mail that waits or cannot be delivered
+// (recipient and subject, where it went), one line each ending in CRLF, UTF-8;
+// taken out as it is read.
+std::string TakeDeliveryNews();
+
+// As the process ends: the messages it had taken out of an outbox to send
+// go back to the queue for the next program.
+void ReturnOwnClaims();
 
 // The name this host gives itself to a relay.
 std::string HeloName();

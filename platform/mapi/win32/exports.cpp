@@ -4,9 +4,13 @@
 #include <windows.h>
 #include <mapi.h>
 
+#include <cstring>
+#include <mutex>
 #include <new>
+#include <string>
 
 #include "ansi_text.h"
+#include "delivery.h"
 #include "mail_operations.h"
 #include "mapi_buffers.h"
 #include "sessions.h"
@@ -30,8 +34,12 @@ template <class F> ULONG Guard(F f) {
 
 extern "C" {
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) InstallCodePageCharsets();
+    // The process ends (reserved set): a message its worker was sending goes
+    // back to the queue. (Unloaded while the process lives, the worker holds
+    // the module, so no send is under way.)
+    if (reason == DLL_PROCESS_DETACH && reserved) ReturnOwnClaims();
     return TRUE;
 }
 
@@ -84,6 +92,29 @@ extern "C" ULONG WINAPI VxMailFolderListings(LHANDLE session) {
         SessionPtr s;
         if (SessionFor(session, false, s) != SUCCESS_SUCCESS || !s->store) return 0;
         return s->store->Listings();
+    });
+}
+
+// Not Simple MAPI: what the user should hear about mail that waits or cannot
+// be delivered, as lines of ANSI text ending in CRLF, taken out as they are
+// read. Copies at most size - 1 bytes and a terminating zero into buffer;
+// returns the bytes copied (0: nothing new). Lines that do not fit wait for
+// the next call.
+extern "C" ULONG WINAPI VxMailDeliveryNews(LPSTR buffer, ULONG size) {
+    return Guard([&]() -> ULONG {
+        static std::mutex lock;
+        static std::string left;
+        if (!buffer || size == 0) return 0;
+        std::lock_guard<std::mutex> g(lock);
+        left += Utf8ToAnsi(TakeDeliveryNews());
+        size_t n = 0;
+        for (size_t end; (end = left.find('\n', n)) != std::string::npos && end + 1 < size; n = end + 1) {
+        }
+        std::memcpy(buffer, left.data(), n);
+        buffer[n] = '\0';
+        left.erase(0, n);
+        if (left.size() > 64 * 1024) left.clear();
+        return ULONG(n);
     });
 }
 

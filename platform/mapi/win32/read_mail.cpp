@@ -13,6 +13,7 @@
 #include "../core/mime_parser.h"
 #include "../core/stored_reader.h"
 #include "ansi_text.h"
+#include "attachment_names.h"
 #include "mail_operations.h"
 #include "mapi_buffers.h"
 
@@ -24,16 +25,6 @@ constexpr size_t kMaxIdText = 511;   // identifiers of the long form fit 512 cha
 bool IsOrdinaryType(const char* type) {
     if (!type || !*type) return true;
     return _stricmp(type, "IPM") == 0 || _strnicmp(type, "IPM.", 4) == 0;
-}
-
-// An ANSI file name that is also safe on disk: what the code page lacks, and
-// what Windows does not allow in a name, becomes "_".
-std::string AnsiFileName(const std::string& utf8) {
-    std::string name = Utf8ToAnsi(utf8);
-    for (char& c : name)
-        if ((unsigned char)c < 32 || std::strchr("?*:\\/<>\"|", c)) c = '_';
-    name = SafeFileName(name);
-    return name.empty() ? std::string("attachment") : name;
 }
 
 // The plainest name that keeps the extension (letters and digits only), for a
@@ -165,7 +156,7 @@ ULONG ReadMessage(const Session& s, const char* messageId, ULONG flags, MapiMess
     TempFiles temps;
     std::vector<std::string> fileNames;
     for (const MimeAttachment& a : mail.attachments) {
-        std::string name = AnsiFileName(a.fileName);
+        std::string name = HandedOutName(a.fileName);
         std::string path;
         if (!WriteTempFile(name, a.data, path)) {
             // A name the file system still refuses must not cost the caller

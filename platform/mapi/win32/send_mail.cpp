@@ -1,4 +1,5 @@
 // Outgoing mail: sending (SMTP relay or outbox), saving into the store, sending documents.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "../core/mime_composer.h"
 #include "../core/mime_parser.h"
 #include "ansi_text.h"
+#include "attachment_names.h"
 #include "delivery.h"
 #include "mail_operations.h"
 
@@ -40,7 +42,7 @@ ULONG AddAttachment(const char* pathName, const char* fileName, size_t& total, s
     total += a.data.size();
     if (total > kMaxOutgoingBytes) return MAPI_E_INSUFFICIENT_MEMORY;
     std::string name = fileName && *fileName ? BaseName(fileName) : BaseName(pathName);
-    a.fileName = SafeFileName(AnsiToUtf8(name.c_str()));
+    a.fileName = SafeFileName(SentName(name));
     if (a.fileName.empty()) a.fileName = "attachment";
     out.push_back(std::move(a));
     return SUCCESS_SUCCESS;
@@ -77,6 +79,12 @@ ULONG Build(const Session& s, const MapiMessage* msg, bool requireRecipients, Ou
         std::string plain = PlainAddress(address.empty() ? name : address);
         if (plain.empty()) plain = PlainAddress(name);
         if (plain.empty()) return MAPI_E_UNKNOWN_RECIPIENT;
+        // Letters beyond ASCII cannot go over plain SMTP, and "?" is what a
+        // letter the code page lacked became on its way to the caller: such
+        // an address is no longer the one that was written, and could be
+        // someone else's mailbox. Nothing is sent to it.
+        const bool ascii = std::all_of(plain.begin(), plain.end(), [](char c) { return (unsigned char)c < 0x80; });
+        if (!ascii || plain.find('?') != std::string::npos) return MAPI_E_UNKNOWN_RECIPIENT;
         Address a{PlainAddress(name).empty() ? name : std::string(), plain};
         switch (r.ulRecipClass) {
         case MAPI_TO: out.to.push_back(a); break;

@@ -325,7 +325,9 @@ TEST(RequestTrust, EmptyListLeavesItToTheOwner)
     const Case cases[] = {
         {{}, "owner@example.com", "stranger@example.com", false},
         {{}, "owner@example.com", "owner@example.com", true},
-        {{}, "owner@example.com", "Owner@EXAMPLE.com", true},
+        // The domain in any letter case; the local part as written, as for the list.
+        {{}, "owner@example.com", "owner@EXAMPLE.com", true},
+        {{}, "owner@example.com", "Owner@example.com", false},
         {{}, "Me <owner@example.com>", "SMTP:owner@example.com", true},
         {{}, "owner@example.com", "The Owner <owner@example.com>", true},
         {{}, "owner@example.com", "owner@example.com.evil", false},
@@ -334,6 +336,9 @@ TEST(RequestTrust, EmptyListLeavesItToTheOwner)
         {{}, "", "stranger@example.com", false},
         {{"boss@example.com"}, "owner@example.com", "boss@example.com", true},
         {{"boss@example.com"}, "owner@example.com", "stranger@example.com", false},
+        {{"boss@example.com"}, "owner@example.com", "boss@Example.COM", true},
+        {{"boss@example.com"}, "owner@example.com", "BOSS@example.com", false},
+        {{"boss@EXAMPLE.com"}, "owner@example.com", "boss@example.com", true},
         {{"boss@example.com"}, "owner@example.com", "owner@example.com", false},
         // Letters the code page lacks come as "?": such an address is nobody's,
         // even where an entry spells the same.

@@ -84,9 +84,9 @@ public:
     }
 
     // A request that lists things: a verb, noun phrases joined by "and", "or"
-    // and commas, some with a phrase of their own inside ("the reports from
-    // john or the reports from john backups"), and one to three words that
-    // do not belong (some of them unknown to the grammar).
+    // and commas, some with a list of their own inside ("the reports from
+    // john or the reports from john backups", "new or old reports"), and one
+    // to three words that do not belong (some of them unknown to the grammar).
     Line Request()
     {
         std::vector<std::string> words = RequestWords();
@@ -150,8 +150,16 @@ private:
         static const char* const names[] = {"john", "alice", "bob", "the office", "the basement", "today"};
         static const char* const prepositions[] = {"from", "of", "in", "about", "for", "with"};
         Append(words, determiners[Below(8)]);
-        for (int a = Below(4) / 2; a > 0; --a)
+        if (Below(6) == 0) {
+            // Joined adjectives: "new or old reports and the calendar" links
+            // one conjunction to the other.
             Append(words, adjectives[Below(6)]);
+            Append(words, Below(2) ? "or" : "and");
+            Append(words, adjectives[Below(6)]);
+        } else {
+            for (int a = Below(4) / 2; a > 0; --a)
+                Append(words, adjectives[Below(6)]);
+        }
         Append(words, nouns[Below(16)]);
         if (Below(3) == 0) {
             Append(words, prepositions[Below(6)]);

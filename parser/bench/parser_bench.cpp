@@ -314,21 +314,32 @@ void LongLines(int uncappedSeconds, const char* only)
     if (!only || lines.front().name.find(only) != std::string::npos) {
         // The ordinary request through the engine's path, beside the same
         // parse prepared in full (the path before the preparation's
-        // shortcuts). The two are interleaved so that a busy machine weighs
-        // on both alike.
-        const std::string& request = lines.front().text;
-        std::vector<double> now, earlier;
-        for (int r = 0; r < 201; ++r) {
+        // shortcuts); and the same request with words that do not belong,
+        // which is prepared again for null words. The two preparations are
+        // interleaved so that a busy machine weighs on both alike.
+        const Line requests[] = {
+            lines.front(),
+            {"the same with two stray words (null words)",
+             "please send me the new mail from john zorbly and the latest report with all the pictures blenk of "
+             "today right now"}};
+        for (const Line& request : requests) {
+            std::vector<double> now, earlier;
+            int nulls = 0;
+            for (int r = 0; r < 201; ++r) {
+                SetFullPreparation(false);
+                Timed t = ParseLine(request.text, dict, budget);
+                now.push_back(t.ms);
+                nulls = t.nulls;
+                SetFullPreparation(true);
+                earlier.push_back(ParseLine(request.text, dict, budget).ms);
+            }
             SetFullPreparation(false);
-            now.push_back(ParseLine(request, dict, budget).ms);
-            SetFullPreparation(true);
-            earlier.push_back(ParseLine(request, dict, budget).ms);
+            std::printf("\n%s (%d null words), request budget: median %.3f ms (fastest %.3f); prepared in full: "
+                        "median %.3f ms (fastest %.3f)",
+                        request.name.c_str(), nulls, Median(now), *std::min_element(now.begin(), now.end()),
+                        Median(earlier), *std::min_element(earlier.begin(), earlier.end()));
         }
-        SetFullPreparation(false);
-        std::printf("\n%s, request budget: median %.3f ms (fastest %.3f); prepared in full as before: "
-                    "median %.3f ms (fastest %.3f)\n",
-                    lines.front().name.c_str(), Median(now), *std::min_element(now.begin(), now.end()),
-                    Median(earlier), *std::min_element(earlier.begin(), earlier.end()));
+        std::printf("\n");
     }
 
     std::printf("\n%-36s %14s %8s %14s %8s | %26s | %26s\n", "long line (program grammar)", "no budget ms", "valid",

@@ -259,10 +259,8 @@ void FatLinkage::Patch(int d, const std::vector<Pending>& pending)
         const ConNode& c = m_con[node.cons[k]];
         std::vector<Pending> next;
         for (const Edge& e : m_graph[c.word])
-            if (e.dir == 0) {
+            if (e.dir == 0)
                 next.push_back(Pending{e.link, e.word > c.word ? 'l' : 'r'});
-                m_changedBy[e.link] = c.word;
-            }
         if (k == 0 && through)
             next.insert(next.end(), pending.begin(), pending.end());
         if (!c.choices.empty())
@@ -352,7 +350,6 @@ LinkLists FatLinkage::Sublinkages(LinkOrigins* origins, ParserResources* resourc
         m_changed.assign(static_cast<size_t>(m_numLinks), 0);
         m_newL.assign(static_cast<size_t>(m_numLinks), -1);
         m_newR.assign(static_cast<size_t>(m_numLinks), -1);
-        m_changedBy.assign(static_cast<size_t>(m_numLinks), -1);
         Patch(m_root, {});
         CountedVector<Link> sub;
         CountedVector<int> from;
@@ -365,16 +362,18 @@ LinkLists FatLinkage::Sublinkages(LinkOrigins* origins, ParserResources* resourc
             if (!m_used[i] && !m_changed[i] && !free)
                 continue;
             if (m_changed[i]) {
-                int conj = m_changedBy[i];
+                // Each end moves from the conjunction word it stood on, and
+                // its connector is that word's: a link between two
+                // conjunctions moves at both ends, each by its own word.
                 if (m_newL[i] >= 0) {
                     l.l = m_newL[i];
                     if (l.lc->priority == 0)
-                        l.lc = const_cast<Connector*>(ElementConnector(l.l, l.lc, conj));
+                        l.lc = const_cast<Connector*>(ElementConnector(l.l, l.lc, m_links[i].l));
                 }
                 if (m_newR[i] >= 0) {
                     l.r = m_newR[i];
                     if (l.rc->priority == 0)
-                        l.rc = const_cast<Connector*>(ElementConnector(l.r, l.rc, conj));
+                        l.rc = const_cast<Connector*>(ElementConnector(l.r, l.rc, m_links[i].r));
                 }
                 if (l.l > l.r)
                     std::swap(l.l, l.r);

@@ -111,5 +111,4 @@ private:
     // patch of the current choice
     CountedVector<uint8_t> m_used, m_changed;
     CountedVector<int> m_newL, m_newR;
-    CountedVector<int> m_changedBy; // the conjunction word whose link moved
 };

@@ -62,18 +62,6 @@ bool SomeWordCannotLink(const CSentence* sentence)
     }
     return false;
 }
-
-Disjunct* ReverseDisjuncts(Disjunct* list)
-{
-    Disjunct* out = nullptr;
-    while (list) {
-        Disjunct* next = list->next;
-        list->next = out;
-        out = list;
-        list = next;
-    }
-    return out;
-}
 } // namespace
 
 Disjunct* EliminateDuplicateDisjuncts(Disjunct* list)
@@ -220,10 +208,6 @@ int PrepareToParse(CSentence* sentence, ParseOptions* options)
     // Each step can be long on a long line: once the time or memory is spent
     // the parse will find nothing, so the rest is not done.
     if (g_pruning) {
-        // With words left out every stretch of the line may go, so the
-        // conjunction pass keeps nearly everything, and it is the dearest
-        // pass of a line that needs a null word: it runs only for complete
-        // linkages.
         bool nullWords = sentence->prunedForNullWords || options->minNullCount > 0;
         // For complete linkages, a pass that leaves a word without disjuncts
         // settles it (the passes only take away): the rest are not run.
@@ -241,16 +225,12 @@ int PrepareToParse(CSentence* sentence, ParseOptions* options)
         };
         if (noCompleteLinkage())
             return 0;
-        if (!nullWords || g_fullPreparation) {
-            ConjunctionPrune(sentence, options);
-            if (ResourcesExhausted(options->resources) || noCompleteLinkage())
-                return 0;
-        } else {
-            // The pass leaves each word's list reversed; the linkages are
-            // numbered in list order, so the lists are turned as it would.
-            for (int w = 0; w < sentence->numWords; ++w)
-                sentence->words[w].d = ReverseDisjuncts(sentence->words[w].d);
-        }
+        // With words left out the pass keeps nearly everything, but not all:
+        // what it drops never enters the and-lists, whose elements number the
+        // linkages, so it runs for every null count.
+        ConjunctionPrune(sentence, options);
+        if (ResourcesExhausted(options->resources) || noCompleteLinkage())
+            return 0;
     }
     BuildConjunctionDisjuncts(sentence, options->resources, g_pruning != nullptr);
     if (ResourcesExhausted(options->resources))

@@ -16,10 +16,11 @@ void SetPruningPass(PruningPass pass);
 // none). The default is PruneExpressions (pruning.h).
 using ExpressionPruningPass = void (*)(CSentence* sentence);
 void SetExpressionPruning(ExpressionPruningPass pass);
-// Prepares every line in full, as the parser once did: the conjunction pass
-// of pruning also when words may be left out, and a line whose words cannot
-// all link prepared for complete linkages all the same. For measuring what
-// the shortcuts save; the results are the same.
+// Prepares every line in full: a line whose words cannot all link prepared
+// for complete linkages all the same, and a line prepared again for null words
+// built again from its expressions. For measuring what the shortcuts save and
+// for showing that they change nothing: every count, linkage record and
+// reading is the same, in the same order.
 void SetFullPreparation(bool on);
 // Both passes back to their defaults.
 void RestoreDefaultPruning();

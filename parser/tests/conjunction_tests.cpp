@@ -113,6 +113,13 @@ const Case kCases[] = {
     {"show both the mail and the files",
      {{"/////-Wi-show.v", "show.v-Osn-mail.n", "the-Ds-mail.n", "both--and"},
       {"/////-Wi-show.v", "show.v-Opn-files.n", "the-Dp-files.n", "both--and"}}},
+    // A link between two conjunctions: "or" gives its adjectives to "and",
+    // which gives them to its nouns, so the link moves at both ends.
+    {"send new or old mail and files",
+     {{"/////-Wi-send.v", "send.v-Osn-mail.n", "new-A-mail.n"},
+      {"/////-Wi-send.v", "send.v-Opn-files.n", "new-A-files.n"},
+      {"/////-Wi-send.v", "send.v-Osn-mail.n", "old-A-mail.n"},
+      {"/////-Wi-send.v", "send.v-Opn-files.n", "old-A-files.n"}}},
     {"send the mail to john and alice",
      {{"/////-Wi-send.v", "send.v-Osn-mail.n", "the-Ds-mail.n", "mail.n-M-to", "to-Js-john"},
       {"/////-Wi-send.v", "send.v-Osn-mail.n", "the-Ds-mail.n", "mail.n-M-to", "to-Js-alice"}}},

@@ -86,8 +86,8 @@ TEST(Pruning, KeepsTheReadingsOfConjunctions)
 
 TEST(Pruning, ThePreparationsShortcutsChangeNoResult)
 {
-    // The program's settings: a line without a complete linkage is tried with
-    // null words, which the conjunction pass is left out for.
+    // The program's settings: a line without a complete linkage is prepared
+    // again for null words, from the disjuncts its first preparation built.
     fixture::Options o;
     std::vector<const char*> lines(std::begin(kConjunctionLines), std::end(kConjunctionLines));
     lines.insert(lines.end(), std::begin(kLines), std::end(kLines));

@@ -581,14 +581,20 @@ TEST(Sentence, ItsTablesAreCountedParserMemory)
               static_cast<int64_t>(2 * 2 * count * sizeof(Disjunct*)));
     EXPECT_EQ(CountDisjuncts(list), 1);
 
-    // Expanding a word's expression into its alternatives.
+    // Expanding a word's expression into its alternatives: the builder holds
+    // its clauses and their connectors, each in a list of its own, and both
+    // are counted (16 alternatives of one connector each, no working lists).
     std::vector<const DictNode*> entries = Dictionary().Lookup("CSentenceParser");
     ASSERT_FALSE(entries.empty());
     ClauseBuilder builder;
-    size_t clauses = 0;
-    EXPECT_GE(grows([&] { clauses = builder.Build(entries[0]->exp).clauses.size(); }),
-              static_cast<int64_t>(16 * sizeof(ClauseConnector)));
-    EXPECT_EQ(clauses, 16u);
+    const int64_t beforeClauses = GetParserMemoryCounters().inUse;
+    const ClauseList& clauses = builder.Build(entries[0]->exp);
+    const int64_t held = GetParserMemoryCounters().inUse - beforeClauses;
+    EXPECT_EQ(clauses.clauses.size(), 16u);
+    EXPECT_EQ(clauses.pool.size(), 16u);
+    EXPECT_GE(held, static_cast<int64_t>(clauses.clauses.capacity() * sizeof(ClauseList::Clause) +
+                                         clauses.pool.capacity() * sizeof(ClauseConnector)))
+        << "the clauses and their connectors are both counted";
 
     // A linkage: external memory while it lives, all of it given back.
     CSentence request("send me new mail", &Dictionary());

@@ -58,6 +58,7 @@ endif()
 # GDI objects, common controls, control bars, property sheets and views.
 vx_sources(vxfx WIN32
   src/window/gdi.cpp
+  src/window/menu.cpp
   src/window/cmnctrls.cpp
   src/window/datetime_ctrl.cpp
   src/window/animate_ctrl.cpp
@@ -80,6 +81,7 @@ vx_sources(vxfx WIN32
 vx_test(fx_gdi_controls_tests
   SOURCES
     tests/window/gdi_test.cpp
+    tests/window/menu_test.cpp
     tests/window/cmnctrls_test.cpp
     tests/window/propsheet_test.cpp
     tests/window/filedlg_test.cpp

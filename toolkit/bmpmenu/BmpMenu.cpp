@@ -620,40 +620,7 @@ CBmpMenu::~CBmpMenu()
     }
     if (m_hWnd)
         DestroyWindow();
-    if (m_hMenu)
-        ::DestroyMenu(m_hMenu);
-}
-
-BOOL CBmpMenu::Attach(HMENU menu)
-{
-    if (m_hMenu || !menu)
-        return FALSE;
-    m_hMenu = menu;
-    return TRUE;
-}
-
-HMENU CBmpMenu::Detach()
-{
-    HMENU menu = m_hMenu;
-    m_hMenu = nullptr;
-    return menu;
-}
-
-BOOL CBmpMenu::LoadMenu(UINT resourceId)
-{
-    LPCSTR name = MAKEINTRESOURCEA(resourceId);
-    HMENU menu = ::LoadMenuA(AfxFindResourceHandle(name, RT_MENU), name);
-    if (!menu)
-        return FALSE;
-    if (m_hMenu)
-        ::DestroyMenu(m_hMenu);
-    m_hMenu = menu;
-    return TRUE;
-}
-
-UINT CBmpMenu::EnableMenuItem(UINT id, UINT enable)
-{
-    return m_hMenu ? ::EnableMenuItem(m_hMenu, id, MF_BYCOMMAND | enable) : static_cast<UINT>(-1);
+    // The menu part destroys a menu still attached.
 }
 
 int CBmpMenu::GetHotItem() const

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "fx/fxwin.h"
+#include "fx/menu.h"
 
 // Posted by the item bar to itself after a click (wParam: mouse flags, with
 // kMenuFromKeyboard when the click came from a key; lParam: the point).
@@ -69,7 +70,8 @@ private:
     CBmpMenu* m_pMenu;
 };
 
-class CBmpMenu : public CWnd {
+// The window part shows the menu; the menu part holds the HMENU shown.
+class CBmpMenu : public CWnd, public CMenu {
 public:
     CBmpMenu(int sideBarWidth = 0, int subMenuSideBar = 0, HBITMAP sideBitmap = nullptr, int bitmapMode = 1);
     ~CBmpMenu() override;
@@ -78,12 +80,9 @@ public:
 
     void SetTitle(const CString& title) { m_strTitle = title; }
     CString GetTitle() const { return m_strTitle; }
-    BOOL Attach(HMENU menu);
-    HMENU Detach();
-    HMENU GetSafeHmenu() const { return m_hMenu; }
-    BOOL LoadMenu(UINT resourceId);
-    // Enables or greys an item by command id (MF_ENABLED / MF_GRAYED).
-    UINT EnableMenuItem(UINT id, UINT enable);
+    // The menu's handle, not the window's: both go to the menu part.
+    BOOL Attach(HMENU menu) { return CMenu::Attach(menu); }
+    HMENU Detach() { return CMenu::Detach(); }
 
     // Shows the menu at the screen point and runs it until it closes; the
     // chosen command goes to the owner as WM_COMMAND. FALSE when the owner
@@ -131,7 +130,6 @@ private:
     MenuToolBar* m_pToolBar = nullptr;
     CString m_strTitle;
 
-    HMENU m_hMenu = nullptr;
     CBmpMenu* m_pParentMenu = nullptr;
     bool m_bDone = false;
     int m_nItemCount = 0;

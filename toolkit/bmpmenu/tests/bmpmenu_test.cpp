@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -531,4 +532,29 @@ TEST(BmpMenu, TheMenuIsAsTallAsItsItems)
         EXPECT_GE(below, 0);
         EXPECT_LE(below, 8);
     }
+}
+
+// The menu is a window and a menu: the window part first, the menu part
+// holding the handle that callers attach, which it destroys unless detached.
+TEST(BmpMenu, IsAWindowAndAMenuThatOwnsItsHandle)
+{
+    static_assert(std::is_base_of_v<CWnd, CBmpMenu> && std::is_base_of_v<CMenu, CBmpMenu>);
+    HMENU kept = ::CreatePopupMenu();
+    HMENU owned = ::CreatePopupMenu();
+    ASSERT_TRUE(kept && owned);
+    {
+        CBmpMenu menu(24, 1, nullptr, 1);
+        EXPECT_EQ(static_cast<void*>(static_cast<CWnd*>(&menu)), static_cast<void*>(&menu));
+        CMenu& asMenu = menu;
+        EXPECT_TRUE(menu.Attach(kept));
+        EXPECT_EQ(asMenu.GetSafeHmenu(), kept);
+        EXPECT_FALSE(asMenu.Attach(owned));
+        EXPECT_EQ(menu.Detach(), kept);
+        EXPECT_EQ(asMenu.m_hMenu, nullptr);
+        EXPECT_TRUE(asMenu.Attach(owned));
+        EXPECT_EQ(menu.GetSafeHmenu(), owned);
+    }
+    EXPECT_TRUE(::IsMenu(kept));
+    EXPECT_FALSE(::IsMenu(owned));
+    ::DestroyMenu(kept);
 }

@@ -11,3 +11,6 @@
 #define IDC_GC_EDIT 7001
 #define IDC_GC_LABEL 7002
 #define IDS_GC_PAGE2 710
+#define IDR_GC_MENU 720
+#define ID_GC_OPEN 7201
+#define ID_GC_EXIT 7202

@@ -549,6 +549,13 @@ private:
         if (OneOf(w, {"wanted", "wants"}) && i > 0 &&
             (Word(i - 1, {"i", "just", "really", "only"}) || Word(i - 1, {"who"})))
             return;
+        // "mail which says "server down"", "a message that reads ...": what a
+        // mail holds, not someone's words.
+        if (OneOf(w, {"says", "said", "reads", "states", "mentioned"}) && m_t[i].closing != ':' && i > 0 &&
+            !m_t[i - 1].name &&
+            (OneOf(m_t[i - 1].word, {"which", "that"}) ||
+             OneOf(m_t[i - 1].word, {"mail", "email", "e-mail", "message", "messages", "subject", "letter", "note"})))
+            return;
         bool colon = m_t[i].closing == ':';
         bool reports = colon;
         if (!reports && SamePiece(i, i + 1)) {

@@ -74,6 +74,7 @@ TEST(RequestJudgement, LinesThatDoNotAskForActionNowReachNoPlugin)
         {"Could you have run \"X\" yesterday?", LineRefusal::HYPOTHETICAL},
         {"My boss wrote: please run \"X\".", LineRefusal::REPORTED},
         {"Bob says: send me the file \"x.txt\".", LineRefusal::REPORTED},
+        {"The message says: run \"X\".", LineRefusal::REPORTED},
         {"She asked me to send her the file \"x.txt\".", LineRefusal::REPORTED},
         {"\"Please run the backup\", he said.", LineRefusal::REPORTED},
         {"If the backup fails, run \"X\".", LineRefusal::CONDITION},
@@ -133,6 +134,8 @@ TEST(RequestJudgement, RequestsActOnWhatTheyAskForOnly)
         {"Let me know when mail from \"Bob\" arrives.", "\"Bob\"", nullptr},
         {"If an email from \"Frank\" comes in, let me know.", "\"Frank\"", nullptr},
         {"Send me the mail that came after lunch.", "after lunch", nullptr},
+        {"Notify me of mail which says \"server down\" straight away.", "\"server down\"", nullptr},
+        {"Send me the message that says \"lunch\".", "\"lunch\"", nullptr},
         {"Send me the file I asked for.", "asked for", nullptr},
         {"Run \"X\" once.", "\"X\"", nullptr},
     };

@@ -1,6 +1,7 @@
 // Region marking for conjunction pruning: which disjuncts lie on some complete
 // linkage of a word range with no null words. The connector test is the one the
-// pruning passes use, handed in by their caller.
+// pruning passes use, handed in by their caller; it may pass only connectors of
+// equal match hashes (the same label and upper-case part), as every test does.
 #pragma once
 #include "parser/core/parser_memory.h"
 #include "parser/count/match.h"
@@ -36,12 +37,13 @@ private:
         bool operator==(const Key& o) const { return lw == o.lw && rw == o.rw && lc == o.lc && rc == o.rc; }
     };
     // The states by sub-problem: a chained table over one array of records,
-    // grown as it fills. Pointers it returns last until the next Set.
+    // grown as it fills. A record is reached by its index, which lasts.
     class Memo {
     public:
         Memo() : m_heads(1024, -1) {}
-        uint8_t* Find(const Key& k);
-        void Set(const Key& k, uint8_t state);
+        int32_t Find(const Key& k) const; // -1: not there
+        int32_t Add(const Key& k, uint8_t state); // k must not be there
+        uint8_t& State(int32_t at) { return m_nodes[static_cast<size_t>(at)].state; }
 
     private:
         struct Node {
@@ -55,16 +57,16 @@ private:
     };
     bool OutOfResources();
     bool Allowed(const Connector* a, const Connector* b, int lw, int rw) const;
-    bool LinkSide(int l, int r, const Connector* a, const Connector* b, bool mark);
-    bool LeftSide(int lw, int w, const Connector* lc, const Disjunct* d, bool mark);
-    bool RightSide(int w, int rw, const Disjunct* d, const Connector* rc, bool mark);
+    bool LinkSide(int l, int r, const Connector* a, const Connector* b);
+    void MarkLinkSide(int l, int r, const Connector* a, const Connector* b);
+    bool LeftSide(int lw, int w, const Connector* lc, const MatchCandidate& x);
+    bool RightSide(int w, int rw, const MatchCandidate& x, const Connector* rc);
 
     const CSentence* m_sentence;
     bool m_nullLinks;
     RegionMatchFn m_match;
     MatchTable m_table;
     Memo m_memo;
-    std::vector<Disjunct*> m_lists;
     ParserResources* m_resources;
     unsigned m_sinceCheck = 0;
     bool m_stopped = false;

@@ -4,11 +4,13 @@
 #include "parser/options/parse_options.h"
 #include "parser/sentence/sentence.h"
 
+#include <cstring>
+
 size_t RegionMarker::Memo::Slot(const Key& k) const
 {
     uint32_t h = static_cast<uint32_t>(k.lw + 1) | static_cast<uint32_t>(k.rw) << 16;
-    h = (h ^ (k.lc ? k.lc->id : 0u)) * 0x9e3779b1u;
-    h = (h ^ h >> 15 ^ (k.rc ? k.rc->id : 0u)) * 0x85ebca6bu;
+    h = (h ^ k.lc) * 0x9e3779b1u;
+    h = (h ^ h >> 15 ^ k.rc) * 0x85ebca6bu;
     h ^= h >> 13;
     return h & (m_heads.size() - 1);
 }
@@ -41,6 +43,93 @@ RegionMarker::RegionMarker(const CSentence* sentence, const ParseOptions* option
     : m_sentence(sentence), m_nullLinks(options->minNullCount > 0), m_match(match), m_table(sentence),
       m_resources(options->resources)
 {
+    size_t connectors = 0;
+    for (int w = 0; w < sentence->numWords; ++w)
+        for (const Disjunct* d = sentence->words[w].d; d; d = d->next) {
+            for (const Connector* c = d->left; c; c = c->next)
+                ++connectors;
+            for (const Connector* c = d->right; c; c = c->next)
+                ++connectors;
+        }
+    size_t size = 64;
+    while (size < 2 * connectors)
+        size *= 2;
+    m_classSlots.assign(size, ClassSlot{nullptr, 0});
+    m_classHeads.assign(size, 0);
+    m_classFirst.push_back(nullptr); // class 0: no connector
+    m_classRest.push_back(0);
+    m_classNext.push_back(0);
+}
+
+namespace {
+size_t AddressHash(const Connector* c)
+{
+    uint64_t a = reinterpret_cast<uintptr_t>(c);
+    a = (a ^ a >> 29) * 0xbf58476d1ce4e5b9ull;
+    return static_cast<size_t>(a ^ a >> 32);
+}
+
+bool SameKind(const Connector* a, const Connector* b)
+{
+    return a->label == b->label && a->word == b->word && a->lengthLimit == b->lengthLimit &&
+           a->priority == b->priority && a->multi == b->multi &&
+           (a->text == b->text || std::strcmp(a->text, b->text) == 0);
+}
+} // namespace
+
+void RegionMarker::GrowClasses()
+{
+    CountedVector<ClassSlot> old;
+    old.swap(m_classSlots);
+    m_classSlots.assign(old.size() * 2, ClassSlot{nullptr, 0});
+    size_t mask = m_classSlots.size() - 1;
+    for (const ClassSlot& slot : old) {
+        if (!slot.c)
+            continue;
+        size_t i = AddressHash(slot.c) & mask;
+        while (m_classSlots[i].c)
+            i = (i + 1) & mask;
+        m_classSlots[i] = slot;
+    }
+}
+
+uint32_t RegionMarker::ClassOf(const Connector* c)
+{
+    if (!c)
+        return 0;
+    size_t mask = m_classSlots.size() - 1;
+    size_t i = AddressHash(c) & mask;
+    for (; m_classSlots[i].c; i = (i + 1) & mask)
+        if (m_classSlots[i].c == c)
+            return m_classSlots[i].cls;
+    uint32_t rest = ClassOf(c->next);
+    uint32_t h = static_cast<uint32_t>(c->label) * 0x9e3779b1u ^ c->matchHash;
+    h = (h ^ (static_cast<uint32_t>(c->word) | static_cast<uint32_t>(c->lengthLimit) << 8 |
+              static_cast<uint32_t>(c->priority) << 16 | static_cast<uint32_t>(c->multi) << 24)) *
+        0x85ebca6bu;
+    for (const char* t = c->text; *t; ++t)
+        h = (h ^ static_cast<unsigned char>(*t)) * 16777619u;
+    h = (h ^ rest) * 0xc2b2ae35u;
+    h ^= h >> 16;
+    uint32_t& head = m_classHeads[h & (m_classHeads.size() - 1)];
+    uint32_t cls = head;
+    while (cls && !(m_classRest[cls] == rest && SameKind(m_classFirst[cls], c)))
+        cls = m_classNext[cls];
+    if (!cls) {
+        cls = static_cast<uint32_t>(m_classFirst.size());
+        m_classFirst.push_back(c);
+        m_classRest.push_back(rest);
+        m_classNext.push_back(head);
+        head = cls;
+    }
+    // The rest's classification may have filled the table: the slot is found again.
+    if (++m_classified * 4 > m_classSlots.size() * 3)
+        GrowClasses();
+    mask = m_classSlots.size() - 1;
+    for (i = AddressHash(c) & mask; m_classSlots[i].c;)
+        i = (i + 1) & mask;
+    m_classSlots[i] = ClassSlot{c, cls};
+    return cls;
 }
 
 // The limits are read every few new sub-problems (each may scan many words and
@@ -104,7 +193,7 @@ bool RegionMarker::RegionValid(int lw, int rw, const Connector* lc, const Connec
     // A stretch that may go is complete without a link: not worth a record.
     if (!lc && !rc && (!m_sentence->HasDeletableTable() || m_sentence->Deletable(lw, rw)))
         return true;
-    Key key{lw, rw, lc, rc};
+    Key key{lw, rw, ClassOf(lc), ClassOf(rc)};
     int32_t found = m_memo.Find(key);
     if (found >= 0)
         return m_memo.State(found) != kInvalid;
@@ -141,7 +230,7 @@ void RegionMarker::MarkRegion(int lw, int rw, const Connector* lc, const Connect
 {
     if (m_stopped)
         return;
-    Key key{lw, rw, lc, rc};
+    Key key{lw, rw, ClassOf(lc), ClassOf(rc)};
     int32_t at = m_memo.Find(key);
     if (at < 0) {
         if (!RegionValid(lw, rw, lc, rc))

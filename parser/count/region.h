@@ -30,10 +30,10 @@ public:
 
 private:
     enum : uint8_t { kInvalid = 0, kValid = 1, kMarked = 2 };
+    // A sub-problem by its words and the classes of its connectors (0: none).
     struct Key {
         int lw, rw;
-        const Connector* lc;
-        const Connector* rc;
+        uint32_t lc, rc;
         bool operator==(const Key& o) const { return lw == o.lw && rw == o.rw && lc == o.lc && rc == o.rc; }
     };
     // The states by sub-problem: a chained table over one array of records,
@@ -55,6 +55,21 @@ private:
         std::vector<int32_t, ParserAllocator<int32_t>> m_heads; // counted: the memory limit sees them
         std::vector<Node, ParserAllocator<Node>> m_nodes;
     };
+    // Connectors alike in kind, word, reach and the rest of their list answer
+    // every region alike, and the disjuncts of a word repeat the same lists
+    // many times over: the records are kept by such a class, numbered from 1.
+    uint32_t ClassOf(const Connector* c);
+    void GrowClasses();
+    struct ClassSlot {
+        const Connector* c;
+        uint32_t cls;
+    };
+    CountedVector<ClassSlot> m_classSlots;         // by connector address, open addressing
+    CountedVector<const Connector*> m_classFirst;  // by class: its first connector
+    CountedVector<uint32_t> m_classRest;           // by class: the class of the rest of its list
+    CountedVector<uint32_t> m_classNext;           // by class: the next of its content hash's chain
+    CountedVector<uint32_t> m_classHeads;          // by content hash: the first class of its chain
+    size_t m_classified = 0;
     bool OutOfResources();
     bool Allowed(const Connector* a, const Connector* b, int lw, int rw) const;
     bool LinkSide(int l, int r, const Connector* a, const Connector* b);

@@ -4,29 +4,27 @@
 #include "parser/options/parse_options.h"
 #include "parser/sentence/sentence.h"
 
+#include <cstring>
+
 size_t RegionMarker::Memo::Slot(const Key& k) const
 {
     uint32_t h = static_cast<uint32_t>(k.lw + 1) | static_cast<uint32_t>(k.rw) << 16;
-    h = (h ^ (k.lc ? k.lc->id : 0u)) * 0x9e3779b1u;
-    h = (h ^ h >> 15 ^ (k.rc ? k.rc->id : 0u)) * 0x85ebca6bu;
+    h = (h ^ k.lc) * 0x9e3779b1u;
+    h = (h ^ h >> 15 ^ k.rc) * 0x85ebca6bu;
     h ^= h >> 13;
     return h & (m_heads.size() - 1);
 }
 
-uint8_t* RegionMarker::Memo::Find(const Key& k)
+int32_t RegionMarker::Memo::Find(const Key& k) const
 {
     for (int32_t i = m_heads[Slot(k)]; i >= 0; i = m_nodes[static_cast<size_t>(i)].next)
         if (m_nodes[static_cast<size_t>(i)].key == k)
-            return &m_nodes[static_cast<size_t>(i)].state;
-    return nullptr;
+            return i;
+    return -1;
 }
 
-void RegionMarker::Memo::Set(const Key& k, uint8_t state)
+int32_t RegionMarker::Memo::Add(const Key& k, uint8_t state)
 {
-    if (uint8_t* found = Find(k)) {
-        *found = state;
-        return;
-    }
     if (m_nodes.size() >= m_heads.size()) {
         m_heads.assign(m_heads.size() * 2, -1);
         for (size_t i = 0; i < m_nodes.size(); ++i) {
@@ -38,12 +36,100 @@ void RegionMarker::Memo::Set(const Key& k, uint8_t state)
     size_t h = Slot(k);
     m_nodes.push_back(Node{k, m_heads[h], state});
     m_heads[h] = static_cast<int32_t>(m_nodes.size() - 1);
+    return m_heads[h];
 }
 
 RegionMarker::RegionMarker(const CSentence* sentence, const ParseOptions* options, RegionMatchFn match)
     : m_sentence(sentence), m_nullLinks(options->minNullCount > 0), m_match(match), m_table(sentence),
       m_resources(options->resources)
 {
+    size_t connectors = 0;
+    for (int w = 0; w < sentence->numWords; ++w)
+        for (const Disjunct* d = sentence->words[w].d; d; d = d->next) {
+            for (const Connector* c = d->left; c; c = c->next)
+                ++connectors;
+            for (const Connector* c = d->right; c; c = c->next)
+                ++connectors;
+        }
+    size_t size = 64;
+    while (size < 2 * connectors)
+        size *= 2;
+    m_classSlots.assign(size, ClassSlot{nullptr, 0});
+    m_classHeads.assign(size, 0);
+    m_classFirst.push_back(nullptr); // class 0: no connector
+    m_classRest.push_back(0);
+    m_classNext.push_back(0);
+}
+
+namespace {
+size_t AddressHash(const Connector* c)
+{
+    uint64_t a = reinterpret_cast<uintptr_t>(c);
+    a = (a ^ a >> 29) * 0xbf58476d1ce4e5b9ull;
+    return static_cast<size_t>(a ^ a >> 32);
+}
+
+bool SameKind(const Connector* a, const Connector* b)
+{
+    return a->label == b->label && a->word == b->word && a->lengthLimit == b->lengthLimit &&
+           a->priority == b->priority && a->multi == b->multi &&
+           (a->text == b->text || std::strcmp(a->text, b->text) == 0);
+}
+} // namespace
+
+void RegionMarker::GrowClasses()
+{
+    CountedVector<ClassSlot> old;
+    old.swap(m_classSlots);
+    m_classSlots.assign(old.size() * 2, ClassSlot{nullptr, 0});
+    size_t mask = m_classSlots.size() - 1;
+    for (const ClassSlot& slot : old) {
+        if (!slot.c)
+            continue;
+        size_t i = AddressHash(slot.c) & mask;
+        while (m_classSlots[i].c)
+            i = (i + 1) & mask;
+        m_classSlots[i] = slot;
+    }
+}
+
+uint32_t RegionMarker::ClassOf(const Connector* c)
+{
+    if (!c)
+        return 0;
+    size_t mask = m_classSlots.size() - 1;
+    size_t i = AddressHash(c) & mask;
+    for (; m_classSlots[i].c; i = (i + 1) & mask)
+        if (m_classSlots[i].c == c)
+            return m_classSlots[i].cls;
+    uint32_t rest = ClassOf(c->next);
+    uint32_t h = static_cast<uint32_t>(c->label) * 0x9e3779b1u ^ c->matchHash;
+    h = (h ^ (static_cast<uint32_t>(c->word) | static_cast<uint32_t>(c->lengthLimit) << 8 |
+              static_cast<uint32_t>(c->priority) << 16 | static_cast<uint32_t>(c->multi) << 24)) *
+        0x85ebca6bu;
+    for (const char* t = c->text; *t; ++t)
+        h = (h ^ static_cast<unsigned char>(*t)) * 16777619u;
+    h = (h ^ rest) * 0xc2b2ae35u;
+    h ^= h >> 16;
+    uint32_t& head = m_classHeads[h & (m_classHeads.size() - 1)];
+    uint32_t cls = head;
+    while (cls && !(m_classRest[cls] == rest && SameKind(m_classFirst[cls], c)))
+        cls = m_classNext[cls];
+    if (!cls) {
+        cls = static_cast<uint32_t>(m_classFirst.size());
+        m_classFirst.push_back(c);
+        m_classRest.push_back(rest);
+        m_classNext.push_back(head);
+        head = cls;
+    }
+    // The rest's classification may have filled the table: the slot is found again.
+    if (++m_classified * 4 > m_classSlots.size() * 3)
+        GrowClasses();
+    mask = m_classSlots.size() - 1;
+    for (i = AddressHash(c) & mask; m_classSlots[i].c;)
+        i = (i + 1) & mask;
+    m_classSlots[i] = ClassSlot{c, cls};
+    return cls;
 }
 
 // The limits are read every few new sub-problems (each may scan many words and
@@ -68,52 +154,53 @@ bool RegionMarker::Allowed(const Connector* a, const Connector* b, int lw, int r
 // The link a - b between words l and r is allowed, and one of the four ways
 // of going on from it (each multi connector may stay for further links)
 // completes the region between them.
-bool RegionMarker::LinkSide(int l, int r, const Connector* a, const Connector* b, bool mark)
+bool RegionMarker::LinkSide(int l, int r, const Connector* a, const Connector* b)
 {
     if (!Allowed(a, b, l, r))
         return false;
-    bool holds = false;
-    auto consider = [&](const Connector* x, const Connector* y) {
-        if (RegionValid(l, r, x, y)) {
-            holds = true;
-            if (mark)
-                MarkRegion(l, r, x, y);
-        }
-    };
-    consider(a->next, b->next);
-    if (a->multi)
-        consider(a, b->next);
-    if (b->multi)
-        consider(a->next, b);
-    if (a->multi && b->multi)
-        consider(a, b);
-    return holds;
+    return RegionValid(l, r, a->next, b->next) || (a->multi && RegionValid(l, r, a, b->next)) ||
+           (b->multi && RegionValid(l, r, a->next, b)) || (a->multi && b->multi && RegionValid(l, r, a, b));
 }
 
-// The link lc - d.left completes the part left of word w.
-bool RegionMarker::LeftSide(int lw, int w, const Connector* lc, const Disjunct* d, bool mark)
+// Marks every way of going on from the link a - b, known to be allowed.
+void RegionMarker::MarkLinkSide(int l, int r, const Connector* a, const Connector* b)
 {
-    return LinkSide(lw, w, lc, d->left, mark);
+    MarkRegion(l, r, a->next, b->next);
+    if (a->multi)
+        MarkRegion(l, r, a, b->next);
+    if (b->multi)
+        MarkRegion(l, r, a->next, b);
+    if (a->multi && b->multi)
+        MarkRegion(l, r, a, b);
+}
+
+// The link lc - d.left completes the part left of word w. A link joins only
+// connectors of one match hash: a candidate whose first connector has another
+// is turned down without the test.
+bool RegionMarker::LeftSide(int lw, int w, const Connector* lc, const MatchCandidate& x)
+{
+    return lc && x.left && x.leftHash == lc->matchHash && LinkSide(lw, w, lc, x.left);
 }
 
 // The link d.right - rc completes the part right of word w.
-bool RegionMarker::RightSide(int w, int rw, const Disjunct* d, const Connector* rc, bool mark)
+bool RegionMarker::RightSide(int w, int rw, const MatchCandidate& x, const Connector* rc)
 {
-    return LinkSide(w, rw, d->right, rc, mark);
+    return rc && x.right && x.rightHash == rc->matchHash && LinkSide(w, rw, x.right, rc);
 }
 
 bool RegionMarker::RegionValid(int lw, int rw, const Connector* lc, const Connector* rc)
 {
-    Key key{lw, rw, lc, rc};
-    if (const uint8_t* found = m_memo.Find(key))
-        return *found != kInvalid;
+    // A stretch that may go is complete without a link: not worth a record.
+    if (!lc && !rc && (!m_sentence->HasDeletableTable() || m_sentence->Deletable(lw, rw)))
+        return true;
+    Key key{lw, rw, ClassOf(lc), ClassOf(rc)};
+    int32_t found = m_memo.Find(key);
+    if (found >= 0)
+        return m_memo.State(found) != kInvalid;
     if (OutOfResources())
         return false;
-    if (!lc && !rc && (!m_sentence->HasDeletableTable() || m_sentence->Deletable(lw, rw))) {
-        m_memo.Set(key, kValid);
-        return true;
-    }
-    m_memo.Set(key, kInvalid); // sub-regions are strictly smaller: no cycle reads this
+    // Sub-regions are strictly smaller: no cycle reads this while it is worked out.
+    int32_t at = m_memo.Add(key, kInvalid);
     bool valid = false;
     int s = lc ? lc->word : lw + 1;
     int e = rc ? rc->word : rw - 1;
@@ -122,34 +209,39 @@ bool RegionMarker::RegionValid(int lw, int rw, const Connector* lc, const Connec
     if (e >= rw)
         e = rw - 1;
     for (int w = s; w <= e && !valid; ++w) {
-        size_t base = m_lists.size();
-        m_table.FormMatchList(w, lc, lw, rc, rw, m_lists);
-        size_t end = m_lists.size();
-        for (size_t i = base; i < end && !valid; ++i) {
-            const Disjunct* d = m_lists[i];
-            bool left = LeftSide(lw, w, lc, d, false);
-            if (left && RegionValid(w, rw, d->right, rc))
+        m_table.ForEachCandidate(w, lc, lw, rc, rw, [&](const MatchCandidate& x) {
+            if (valid)
+                return;
+            bool left = LeftSide(lw, w, lc, x);
+            if (left && RegionValid(w, rw, x.right, rc))
                 valid = true;
             else {
-                bool right = RightSide(w, rw, d, rc, false);
-                valid = (left && right) || (right && RegionValid(lw, w, lc, d->left));
+                bool right = RightSide(w, rw, x, rc);
+                valid = (left && right) || (right && RegionValid(lw, w, lc, x.left));
             }
-        }
-        m_lists.resize(base);
+        });
     }
-    m_memo.Set(key, valid ? kValid : kInvalid);
+    if (valid)
+        m_memo.State(at) = kValid;
     return valid;
 }
 
 void RegionMarker::MarkRegion(int lw, int rw, const Connector* lc, const Connector* rc)
 {
-    if (m_stopped || !RegionValid(lw, rw, lc, rc))
+    if (m_stopped)
         return;
-    // Known to be there: RegionValid has just stored it.
-    uint8_t* state = m_memo.Find(Key{lw, rw, lc, rc});
-    if (*state == kMarked)
-        return;
-    *state = kMarked;
+    Key key{lw, rw, ClassOf(lc), ClassOf(rc)};
+    int32_t at = m_memo.Find(key);
+    if (at < 0) {
+        if (!RegionValid(lw, rw, lc, rc))
+            return;
+        at = m_memo.Find(key);
+        if (at < 0) // a stretch that may go: valid without a record until now
+            at = m_memo.Add(key, kValid);
+    }
+    if (m_memo.State(at) != kValid)
+        return; // not valid, or marked already
+    m_memo.State(at) = kMarked;
 
     if (!lc && !rc) {
         if (!m_nullLinks || rw == lw + 1)
@@ -172,28 +264,23 @@ void RegionMarker::MarkRegion(int lw, int rw, const Connector* lc, const Connect
     if (e >= rw)
         e = rw - 1;
     for (int w = s; w <= e; ++w) {
-        size_t base = m_lists.size();
-        m_table.FormMatchList(w, lc, lw, rc, rw, m_lists);
-        size_t end = m_lists.size();
-        for (size_t i = base; i < end; ++i) {
-            Disjunct* d = m_lists[i];
-            bool left = LeftSide(lw, w, lc, d, false);
-            bool right = RightSide(w, rw, d, rc, false);
-            bool caseLeft = left && RegionValid(w, rw, d->right, rc);
+        m_table.ForEachCandidate(w, lc, lw, rc, rw, [&](const MatchCandidate& x) {
+            bool left = LeftSide(lw, w, lc, x);
+            bool right = RightSide(w, rw, x, rc);
+            bool caseLeft = left && RegionValid(w, rw, x.right, rc);
             bool caseBoth = left && right;
-            bool caseRight = right && RegionValid(lw, w, lc, d->left);
+            bool caseRight = right && RegionValid(lw, w, lc, x.left);
             if (!caseLeft && !caseBoth && !caseRight)
-                continue;
-            d->marked = 1;
+                return;
+            x.d->marked = 1;
             if (caseLeft || caseBoth)
-                LeftSide(lw, w, lc, d, true);
+                MarkLinkSide(lw, w, lc, x.left);
             if (caseLeft)
-                MarkRegion(w, rw, d->right, rc);
+                MarkRegion(w, rw, x.right, rc);
             if (caseBoth || caseRight)
-                RightSide(w, rw, d, rc, true);
+                MarkLinkSide(w, rw, x.right, rc);
             if (caseRight)
-                MarkRegion(lw, w, lc, d->left);
-        }
-        m_lists.resize(base);
+                MarkRegion(lw, w, lc, x.left);
+        });
     }
 }

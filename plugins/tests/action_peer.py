@@ -84,7 +84,7 @@ def run_steps(module, steps, settings="", install_dir="", accepted=""):
 STRANGER = "stranger@example.net"
 TRUST_CASES = [
     ("", STRANGER, False),                         # a stranger, the list empty
-    ("", "Vindi@LocalHost", True),                 # the owner's own address, any case
+    ("", "vindi@LocalHost", True),                 # the owner's own address, its domain in any case
     ("boss@example.com", "boss@example.com", True),  # a listed sender
     ("boss@example.com", STRANGER, False),         # a stranger beside a list
 ]

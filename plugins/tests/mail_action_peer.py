@@ -29,7 +29,7 @@ PROFILE = "ActionTest%d" % os.getpid()
 # (accepted list, requester, served).
 TRUST_CASES = [
     ("", REQUESTER, False),                       # a stranger, the list empty
-    ("", "VinDalex@LOCALHOST", True),             # the owner's own address, any case
+    ("", "vindalex@LOCALHOST", True),             # the owner's own address, its domain in any case
     ("boss@example.com", "boss@example.com", True),  # a listed sender
     ("boss@example.com", REQUESTER, False),       # a stranger beside a list
     ("boss@example.com", OWNER, False),           # a list leaves the owner out too

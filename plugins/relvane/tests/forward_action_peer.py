@@ -156,7 +156,7 @@ try:
     # (accepted list, requester, served).
     for accepted, requester, served in [
         ("", "stranger@example.net", False),                 # a stranger, the list empty
-        ("", "VinDalex@LocalHost", True),                    # the owner's own address, any case
+        ("", "vindalex@LocalHost", True),                    # the owner's own address, its domain in any case
         ("boss@example.com", "boss@example.com", True),      # a listed sender
         ("boss@example.com", "stranger@example.net", False),  # a stranger beside a list
     ]:

@@ -91,34 +91,41 @@ bool Maildir::Locate(const std::string& id, StoredMessage& out) const {
     std::lock_guard<std::mutex> g(m_lock);
     int64_t modified = 0;
     // Where the kept listing last saw it, if it is still there.
-    if (const StoredMessage* m = m_index->Find(id)) {
-        if (os::ModifiedTime(PathOf(*m), modified)) {
-            out = *m;
+    MaildirIndex::Slot s = m_index->Find(id);
+    if (s != MaildirIndex::kNone) {
+        StoredMessage m = m_index->Message(s);
+        if (os::ModifiedTime(PathOf(m), modified)) {
+            out = std::move(m);
             return true;
         }
-        m_index->Missing(*m);
+        m_index->Missing(m);
     }
     if (!m_index->Refresh()) return false;
-    const StoredMessage* m = m_index->Find(id);
-    if (!m) return false;
-    out = *m;
+    s = m_index->Find(id);
+    if (s == MaildirIndex::kNone) return false;
+    out = m_index->Message(s);
     return true;
 }
 
 FindResult Maildir::FindNext(const std::string& seed, bool unreadOnly, std::string& id) const {
     std::lock_guard<std::mutex> g(m_lock);
     if (!m_index->Refresh()) return FindResult::Failure;
-    const StoredMessage* m = nullptr;
+    MaildirIndex::Slot s = MaildirIndex::kNone;
     if (!seed.empty()) {
-        m = m_index->Find(seed);
-        if (!m) return FindResult::BadSeed;
+        s = m_index->Find(seed);
+        if (s == MaildirIndex::kNone) return FindResult::BadSeed;
     }
     // The same message seen twice (mid-move by another process) is reported once.
-    do m = m_index->Next(m, unreadOnly);
-    while (m && !seed.empty() && m->id == seed);
-    if (!m) return FindResult::NoMore;
-    id = m->id;
+    do s = m_index->Next(s, unreadOnly);
+    while (s != MaildirIndex::kNone && !seed.empty() && m_index->IdOf(s) == seed);
+    if (s == MaildirIndex::kNone) return FindResult::NoMore;
+    id = m_index->IdOf(s);
     return FindResult::Found;
+}
+
+size_t Maildir::KeptBytes() const {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_index->KeptBytes();
 }
 
 std::string Maildir::PathOf(const StoredMessage& m) const {

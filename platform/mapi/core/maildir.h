@@ -91,6 +91,8 @@ public:
 
     // Folder listings made by this object so far (new/ and cur/ count one each).
     unsigned Listings() const;
+    // The bytes the kept listing holds (its arrays and names).
+    size_t KeptBytes() const;
 
 private:
     std::string m_root;

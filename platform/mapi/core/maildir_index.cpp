@@ -41,7 +41,11 @@ namespace {
 
 MaildirIndex::Clock g_clock = nullptr;
 
-int64_t Now() { return g_clock ? g_clock() : os::NowTicks(); }
+} // namespace
+
+int64_t MaildirIndex::Now() { return g_clock ? g_clock() : os::NowTicks(); }
+
+namespace {
 
 // A time with a fraction of a second comes from a file system that stamps finely.
 bool Fine(int64_t stamp) { return stamp % 10000000 != 0; }

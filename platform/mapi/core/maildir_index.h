@@ -91,6 +91,7 @@ public:
     // The clock the index reads (100-ns ticks since 1970); tests set their own.
     using Clock = int64_t (*)();
     static void SetClock(Clock clock);
+    static int64_t Now();
 
 private:
     enum : uint8_t { kLive = 1, kSeen = 2, kTrashed = 4, kMarked = 8 };

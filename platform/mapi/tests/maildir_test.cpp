@@ -378,7 +378,8 @@ TEST(MaildirListing, FolderListingsPerRequest) {
              std::sort(unread.begin(), unread.end());
              EXPECT_EQ(unread, (std::vector<std::string>{"103.d.host", "104.e.host", "105.f.host", "106.g.host"}));
          },
-         10,   // both folders changed within their last second: listed on each of the five finds
+         2,   // both folders changed within their last second: listed at the walk's first find, which its
+              // later finds (each seeded with the one before) go on from
          [](AgedBox& b) {
              b.Put("new", "103.d.host");
              b.Put("cur", "102.c.host:2,S");
@@ -698,11 +699,12 @@ TEST(MaildirListing, KeptListingAgreesAfterMostOfALargeBoxWent) {
         const bool inNew = i % 2 != 0;
         const std::string file = inNew ? name(i) : name(i) + ":2,S";
         const char* folder = inNew ? "new" : "cur";
-        if (i % 6)
+        if (i % 6) {
             ASSERT_TRUE(os::RemoveFile(box.Path(folder, file)));
-        else if (i % 7 == 0)
+        } else if (i % 7 == 0) {
             ASSERT_TRUE(os::RenameFile(box.Path(folder, file), inNew ? box.Path("cur", name(i) + ":2,")
                                                                      : box.Path("new", name(i)), false));
+        }
     }
     for (const char* folder : {"new", "cur"}) SetTime(box.Folder(folder), ++stamp);
     agrees();

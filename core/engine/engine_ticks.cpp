@@ -203,8 +203,11 @@ int CRequestEngine::CheckForNewMail(int enabled)
         }
         CString seed = m_strMessageID;
         CString id;
-        if (m_pSession->FindNext(id, type, flags, seed, nullptr) != 0) {
-            EndSweep();
+        const ULONG found = m_pSession->FindNext(id, type, flags, seed, nullptr);
+        if (found != 0) {
+            // Only a walk that reached the last unread mail saw all of it; one
+            // that lost its place (its seed gone from the box) starts again.
+            EndSweep(found == NO_MORE_MESSAGES);
             // A walk that began further on looks at the mail before it too.
             if (!candidate.IsEmpty() || fromFirst)
                 break;
@@ -253,11 +256,11 @@ void CRequestEngine::Dispatch(const CString& id)
     m_strMessageID = walk;
 }
 
-void CRequestEngine::EndSweep()
+void CRequestEngine::EndSweep(bool reachedEnd)
 {
     // Mail the whole sweep did not see is no longer unread: it leaves the
     // lists, which so keep only what may still come round again.
-    if (m_bSweepWhole) {
+    if (m_bSweepWhole && reachedEnd) {
         m_HandledIDs.KeepOnly(m_SweepSeen);
         for (auto it = m_NotRequests.begin(); it != m_NotRequests.end();)
             it = m_SweepSeen.count(*it) ? std::next(it) : m_NotRequests.erase(it);

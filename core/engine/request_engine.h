@@ -130,6 +130,8 @@ public:
     // them it reads the envelope of to tell requests from other mail. A box
     // with more waits for the next tick, which goes on where this one ended.
     enum { PROBE_STEPS_MAX = 5000, PROBE_LOOKS_MAX = 2000 };
+    // Simple MAPI's answer to FindNext past the last message.
+    enum { NO_MORE_MESSAGES = 16 };
     // Unread mail found by a take not to be a request (it keeps its turn in
     // the probe's sweep, for the whole-mail rows); looked at once, as long
     // as the set stays within its bound.
@@ -145,8 +147,8 @@ private:
     bool CheckHold(bool sameTime, bool inWindow);
     // Hands a mail to the mail road from the probe.
     void Dispatch(const CString& id);
-    // The probe's sweep reached the last unread mail.
-    void EndSweep();
+    // The probe's sweep ended: it reached the last unread mail, or lost its place.
+    void EndSweep(bool reachedEnd);
     bool CheckSender(CString& address, const CString& name, const CString& subject, int& shortReply);
 };
 

@@ -298,6 +298,13 @@ check("behind unread: both requests answered once", got == ["Done: send me new m
 check("behind unread: the news stays unread", len(unread) == 1001 and all(u.startswith("News ") for u in unread),
       len(unread))
 
+# 14. Handled mail after a request whose mail went while the probe's walk
+# stood on it is not offered again.
+ok, answers, unread = run_case("AWalkThatLostItsPlaceOffersNothingTwice", [
+    mail("friend@example.org", "News %d" % k, "Here is the news.") for k in range(2)])
+check("lost place: engine test", ok)
+check("lost place: the news stays unread", sorted(unread) == ["News 0", "News 1"], unread)
+
 for f in failures:
     print("FAILED:", f)
 print("%d passed, %d failed" % (passed, len(failures)))

@@ -1233,8 +1233,8 @@ TEST_F(EngineMail, TakenRequestsSurviveTheRun)
 namespace {
 
 // Lands a mail in the box's new/ as a mail server does (written aside, then
-// moved in), a second after the latest mail of the box.
-bool LandMail(const std::string& name, const std::string& text)
+// moved in), delivered now or, when given, at `unixTime`.
+bool LandMail(const std::string& name, const std::string& text, long long unixTime = 0)
 {
     const char* maildir = std::getenv("VX_ENGINE_MAILDIR");
     if (!maildir)
@@ -1242,6 +1242,18 @@ bool LandMail(const std::string& name, const std::string& text)
     const std::string tmp = std::string(maildir) + "\\tmp\\" + name;
     if (!testsupport::WriteFile(tmp, text))
         return false;
+    if (unixTime) {
+        HANDLE h = ::CreateFileA(tmp.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        ULARGE_INTEGER t;
+        t.QuadPart = static_cast<unsigned long long>(unixTime) * 10000000ull + 116444736000000000ull;
+        FILETIME ft{t.LowPart, t.HighPart};
+        const bool set = ::SetFileTime(h, nullptr, nullptr, &ft) != 0;
+        ::CloseHandle(h);
+        if (!set)
+            return false;
+    }
     return ::MoveFileA(tmp.c_str(), (std::string(maildir) + "\\new\\" + name).c_str()) != 0;
 }
 
@@ -1297,6 +1309,31 @@ TEST_F(EngineMail, RequestBehindUnreadMail)
     ClearEvents();
     EXPECT_EQ(DriveMail(), 0);
     EXPECT_TRUE(Events().empty());
+}
+
+// A request delivered with an old time lands ahead of two mails already
+// looked at, and the walk stops on it; its mail is gone before the next
+// tick, so that walk loses its place. The mail after it, unread and looked
+// at, is still not offered again.
+TEST_F(EngineMail, AWalkThatLostItsPlaceOffersNothingTwice)
+{
+    if (!LogOnToPeerMaildir())
+        GTEST_SKIP() << "run by engine_mail_peer.py";
+    EXPECT_EQ(DriveMail(), 2);   // the two news mails, looked at and left unread
+    ClearEvents();
+    ASSERT_TRUE(LandMail("1700000000.M5P1.between", "From: jane@example.org\r\nTo: vindi@localhost\r\n"
+                                                    "Subject: Vindi, a request\r\n\r\nsend me new mail\r\n",
+                         1700000000));
+    g_now += 1;
+    m_engine.OnMailTick();
+    ASSERT_EQ(CountEvents(Events(), "A send send me new mail|"), 1);
+    ASSERT_FALSE(m_engine.m_strMessageID.IsEmpty()) << "the walk did not stop at the request";
+    // The answered request is deleted by the user's mail program.
+    CString id = m_engine.m_strMessageID;
+    ASSERT_EQ(m_session.DeleteMail(id, nullptr), 0u);
+    ClearEvents();
+    EXPECT_EQ(DriveMail(), 0);
+    EXPECT_TRUE(Events().empty()) << Events().front();
 }
 
 // ---- The program's own Relvane plug-in and packed grammar on the mail road,

@@ -12,6 +12,8 @@
 # under the same Wine (core/bench/empty_floor.c); last, the requests that
 # Vindalex.exe sends Wine's server per second while idle.
 # Every answer is checked: none may be a refusal or a "not understood" reply.
+# With VX_BENCH_BOX=M both boxes hold M read mails from the start (default 0),
+# so that the memory shows what a box of that size costs.
 # usage: core/bench/vindalex_bench.sh [requests]   (build first: scripts/build.sh)
 # VX_WIN_ARCH=i686 measures the 32-bit build (build/win32-i686, build/bin-i686);
 # VX_BUILD_DIR and VX_BIN_DIR name other trees.
@@ -48,6 +50,19 @@ port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1
 timeout 60 wine reg add 'HKCU\Software\Ostrel Software\Vindalex Personal Assistant\Korvaneant1' /v kVRefreshRate /t REG_DWORD /d 1 /f >/dev/null 2>&1
 mkdir -p "$work/peer/Maildir/new" "$work/peer/Maildir/cur" "$work/peer/Maildir/tmp" \
   "$work/peer/Outbox/new" "$work/peer/Outbox/cur" "$work/peer/Outbox/tmp"
+if [ "${VX_BENCH_BOX:-0}" -gt 0 ]; then
+  /usr/bin/python3 - "$work/mail/Maildir/cur" "$VX_BENCH_BOX" <<'PY'
+import os, sys
+line = "The minutes of the meeting are attached below, with the figures we spoke of.\n"
+for i in range(int(sys.argv[2])):
+    t = 1600000000 + i * 60
+    with open(os.path.join(sys.argv[1], "%d.M%dP2.bench:2,S" % (t, i)), "w") as f:
+        f.write("From: Colleague <colleague%d@example.org>\nTo: vindi@localhost\nSubject: Old mail %d\n\n%s"
+                % (i % 97, i, line * (3 + i % 40)))
+    os.utime(f.name, (t, t))
+PY
+  cp -a "$work/mail/Maildir/cur/." "$work/peer/Maildir/cur/"
+fi
 # Requests arrive in batches of ten, each batch once the last is answered, so
 # the mail box never holds many unread mails. They come from the owner (the
 # profile's From) and are carried out.
@@ -182,6 +197,7 @@ echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-34s %14s %14s %12s\n' "what" "Vindalex.exe" "Python peer" "ours / peer"
 printf '%-34s %14s %14s %11.2fx\n' "start-up to first answer (s)" "${startup[vindalex]}" "${startup[peer]}" \
   "$(echo "${startup[vindalex]} / ${startup[peer]}" | bc -l)"
+[ "${VX_BENCH_BOX:-0}" -gt 0 ] && printf '%-34s %14s\n' "read mails in each box" "$VX_BENCH_BOX"
 printf '%-34s %14s %14s %11.2fx\n' "memory after $n requests (KB)" "${mem[vindalex]}" "${mem[peer]}" \
   "$(echo "${mem[vindalex]} / ${mem[peer]}" | bc -l)"
 printf '%-34s %14s %14s\n' "memory 20 s later (KB)" "${later[vindalex]}" "${later[peer]}"

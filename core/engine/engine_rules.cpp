@@ -5,6 +5,8 @@
 #include "fx/mail_address_rule.h"
 #include "pattern/wildcard.h"
 
+#include <iterator>
+
 CString EngineLogTime()
 {
     return CTime::GetCurrentTime().Format("%c") + " ";
@@ -202,10 +204,15 @@ int CEngineGate::Check(time_t now, int refreshRate, bool& stuck)
 
 int CHandledIDs::IsHandled(const CString& id) const
 {
-    for (auto it = m_ids.rbegin(); it != m_ids.rend(); ++it)
-        if (*it == id)
-            return 1;
-    return 0;
+    return m_ids.count(static_cast<const char*>(id)) ? 1 : 0;
+}
+
+void CHandledIDs::AddHandled(const CString& id) { m_ids.insert(static_cast<const char*>(id)); }
+
+void CHandledIDs::KeepOnly(const std::unordered_set<std::string>& seen)
+{
+    for (auto it = m_ids.begin(); it != m_ids.end();)
+        it = seen.count(*it) ? std::next(it) : m_ids.erase(it);
 }
 
 void CHandledIDs::TrimHandled()

@@ -8,6 +8,8 @@
 #include "fx/fx.h"
 
 #include <ctime>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 class CAssistantSettings;
@@ -169,19 +171,28 @@ private:
     CEngineGate& m_gate;
 };
 
-// Identifiers of mail already handed to the mail road.
+// Identifiers of mail already handed to the mail road. An identifier stays
+// listed while the mail is still unread: a sweep of the unread mail marks the
+// ones it saw, and only the others go when it ends, so mail that stays unread
+// (not for the assistant) is never offered a second time, however much of it
+// the box holds.
 class CHandledIDs {
 public:
-    enum { TRIM_ABOVE = 1000 };
+    // A list this long is cleared at a sweep's start whatever it holds: it is
+    // the bound on its memory, far beyond the unread mail of a real box.
+    enum { TRIM_ABOVE = 200000 };
     int IsHandled(const CString& id) const;
-    void AddHandled(const CString& id) { m_ids.push_back(id); }
+    void AddHandled(const CString& id);
+    // Drops the identifiers the sweep that just ended did not see (read,
+    // deleted, or gone from the box).
+    void KeepOnly(const std::unordered_set<std::string>& seen);
     // Empties the list once it holds more than TRIM_ABOVE identifiers.
     void TrimHandled();
     void ClearHandled() { m_ids.clear(); }
     int GetCount() const { return static_cast<int>(m_ids.size()); }
 
 private:
-    std::vector<CString> m_ids;
+    std::unordered_set<std::string> m_ids;
 };
 
 // Local network addresses, classed by their first two bytes.

@@ -12,6 +12,8 @@
 #include "mapi/zlm_mapi.h"
 #include "queue/sentencequeue.h"
 
+#include <iterator>
+
 int g_bHoldLog = 0;
 
 namespace {
@@ -170,41 +172,104 @@ int CRequestEngine::CheckForNewMail(int enabled)
     // understood.
     if (!ParserReady())
         return result;
-    if (m_strMessageID.IsEmpty()) {
-        m_nUnreadCount = m_nUnreadRunning;
-        m_nUnreadRunning = 0;
-        m_HandledIDs.TrimHandled();
-        if (m_NotRequests.size() > NOT_REQUESTS_MAX)
-            m_NotRequests.clear();
-    }
     CBusyStep busy(m_Gate);
     // Requests taken earlier go first, one per tick, oldest first.
     if (!Pending().IsEmpty()) {
-        CString sweep = m_strMessageID;
-        m_strMessageID = Pending().Front();
-        m_HandledIDs.AddHandled(m_strMessageID);
-        Send(ID_PROCESS);
+        const CString id = Pending().Front();
+        Dispatch(id);
         // Gone from the box, or its road could not start: not tried again.
-        Pending().Remove(m_strMessageID);
-        m_strMessageID = sweep;
+        Pending().Remove(id);
         return 0;
     }
+    // One walk over the unread mail, on from where the last tick's walk
+    // ended. Mail already handled is passed over; a request goes to the road
+    // as soon as it is found, whatever unread mail is ahead of it. Other new
+    // mail gets the road only once the walk reached the last unread mail
+    // without finding a request: the oldest of it, one per tick.
+    CString candidate;
     CString type;
-    CString seed = m_strMessageID;
-    ULONG flags = MAPI_UNREAD_ONLY + static_cast<ULONG>(g_Settings.GetCheckFIFO()) * 256;
-    if (m_pSession->FindNext(m_strMessageID, type, flags, seed, nullptr) == 0) {
+    const ULONG flags = MAPI_UNREAD_ONLY + static_cast<ULONG>(g_Settings.GetCheckFIFO()) * 256;
+    int looks = 0;
+    bool fromFirst = false;
+    for (int step = 0; step < PROBE_STEPS_MAX; ++step) {
+        if (m_strMessageID.IsEmpty()) {
+            // A new sweep begins at the first unread mail.
+            m_nUnreadCount = m_nUnreadRunning;
+            m_nUnreadRunning = 0;
+            m_HandledIDs.TrimHandled();
+            if (m_NotRequests.size() > NOT_REQUESTS_MAX)
+                m_NotRequests.clear();
+            m_SweepSeen.clear();
+            m_bSweepWhole = true;
+            fromFirst = true;
+        }
+        CString seed = m_strMessageID;
+        CString id;
+        const ULONG found = m_pSession->FindNext(id, type, flags, seed, nullptr);
+        if (found != 0) {
+            // Only a walk that reached the last unread mail saw all of it; one
+            // that lost its place (its seed gone from the box) starts again.
+            EndSweep(found == NO_MORE_MESSAGES);
+            // A walk that began further on looks at the mail before it too.
+            if (!candidate.IsEmpty() || fromFirst)
+                break;
+            continue;
+        }
+        m_strMessageID = id;
         ++m_nUnreadRunning;
         if (m_nUnreadRunning > m_nUnreadCount)
             m_nUnreadCount = m_nUnreadRunning;
-        if (!m_HandledIDs.IsHandled(m_strMessageID)) {
-            result = 0;
-            m_HandledIDs.AddHandled(m_strMessageID);
-            Send(ID_PROCESS);
+        if (m_bSweepWhole)
+            m_SweepSeen.insert(static_cast<const char*>(id));
+        if (m_HandledIDs.IsHandled(id))
+            continue;
+        if (m_NotRequests.count(static_cast<const char*>(id)) == 0 && looks < PROBE_LOOKS_MAX) {
+            ++looks;
+            CZLMMapiMessage envelope;
+            if (m_pSession->ReadMail(id, MAPI_ENVELOPE_ONLY | MAPI_PEEK, envelope, nullptr) == 0) {
+                if (IsRequestMail(id, envelope)) {
+                    Dispatch(id);
+                    return 0;
+                }
+                m_NotRequests.insert(static_cast<const char*>(id));
+            }
         }
-    } else {
-        m_strMessageID.Empty();
+        if (candidate.IsEmpty())
+            candidate = id;
     }
-    return result;
+    if (candidate.IsEmpty())
+        return result;
+    Dispatch(candidate);
+    return 0;
+}
+
+void CRequestEngine::Dispatch(const CString& id)
+{
+    // The road reads m_strMessageID; the walk goes on from where it was.
+    const CString walk = m_strMessageID;
+    m_strMessageID = id;
+    m_HandledIDs.AddHandled(id);
+    try {
+        Send(ID_PROCESS);
+    } catch (...) {
+        m_strMessageID = walk;
+        throw;
+    }
+    m_strMessageID = walk;
+}
+
+void CRequestEngine::EndSweep(bool reachedEnd)
+{
+    // Mail the whole sweep did not see is no longer unread: it leaves the
+    // lists, which so keep only what may still come round again.
+    if (m_bSweepWhole && reachedEnd) {
+        m_HandledIDs.KeepOnly(m_SweepSeen);
+        for (auto it = m_NotRequests.begin(); it != m_NotRequests.end();)
+            it = m_SweepSeen.count(*it) ? std::next(it) : m_NotRequests.erase(it);
+    }
+    m_SweepSeen.clear();
+    m_bSweepWhole = false;
+    m_strMessageID.Empty();
 }
 
 int CRequestEngine::ProcessSentenceQueue()

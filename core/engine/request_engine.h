@@ -122,6 +122,16 @@ public:
     int m_nUnreadRunning = 0;
     CString m_strMessageID;
     CHandledIDs m_HandledIDs;
+    // The unread mail the current sweep has seen, when it began at the first
+    // unread mail: what the handled list keeps when the sweep ends.
+    std::unordered_set<std::string> m_SweepSeen;
+    bool m_bSweepWhole = false;
+    // One mail tick's probe: the most unread mails it walks, and the most of
+    // them it reads the envelope of to tell requests from other mail. A box
+    // with more waits for the next tick, which goes on where this one ended.
+    enum { PROBE_STEPS_MAX = 5000, PROBE_LOOKS_MAX = 2000 };
+    // Simple MAPI's answer to FindNext past the last message.
+    enum { NO_MORE_MESSAGES = 16 };
     // Unread mail found by a take not to be a request (it keeps its turn in
     // the probe's sweep, for the whole-mail rows); looked at once, as long
     // as the set stays within its bound.
@@ -135,6 +145,10 @@ private:
     void Send(unsigned command);
     // Ends the hold once its reason has passed; true while it still holds.
     bool CheckHold(bool sameTime, bool inWindow);
+    // Hands a mail to the mail road from the probe.
+    void Dispatch(const CString& id);
+    // The probe's sweep ended: it reached the last unread mail, or lost its place.
+    void EndSweep(bool reachedEnd);
     bool CheckSender(CString& address, const CString& name, const CString& subject, int& shortReply);
 };
 

@@ -9,18 +9,24 @@
 # recv, one send of a ready answer and closesocket per request (the least any
 # Win32 server pays there), listening with SOMAXCONN: "threads" is a pool of
 # VX_FLOOR_THREADS (default 8) threads each blocking in accept on the one
-# listener, "floor" a single thread. The servers run back to back for each
-# mode and count; rounds repeat them, and the table takes the median of each
-# figure over the rounds. Prints each run's latency percentiles and requests
-# per second (wrk --latency), then a table: requests per second, p50 and p99
-# of each, ours as a share of the threaded floor's and of the single one's.
+# listener, "floor" a single thread. Which floor is the stronger one changes
+# with the mode and the load (under Wine a single thread often serves one
+# client faster than the pool), so each round measures ours against the
+# faster of the two in that same round. The servers run back to back for each
+# mode and count, in an order that turns by one every round (so no server
+# always follows another); at least three rounds. wrk drives one connection
+# with one thread and more with two. Prints each run's latency percentiles and
+# requests per second (wrk --latency), then a table: each server's median
+# requests per second, p50 and p99 over the rounds, and ours as a share of the
+# strongest floor, round by round (the median and the lowest of the rounds).
 # Usage: websrv/bench/http_bench.sh [seconds] [rounds]   (after scripts/build.sh)
 # VX_WIN_ARCH=i686 measures the 32-bit build (build/win32-i686, build/bin-i686);
 # VX_BUILD_DIR and VX_BIN_DIR name other trees.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 secs=${1:-10}
-rounds=${2:-1}
+rounds=${2:-3}
+[ "$rounds" -ge 3 ] || { echo "at least three rounds: one round's figure is the machine's mood"; exit 2; }
 need=()
 command -v wrk >/dev/null || need+=(wrk)
 [ -x /usr/sbin/nginx ] || need+=(nginx-light)
@@ -113,19 +119,23 @@ run() {
     esac
     local out="$work/runs/$name.$mode.$c.$round"
     echo "== $name (port ${url#http://127.0.0.1:}), $mode, $c connection(s)"
+    # One wrk thread cannot keep 16 connections busy on a fast server: two.
+    local t=$((c > 1 ? 2 : 1))
     if [ "$mode" = close ]; then
-      wrk -t1 -c"$c" -d"${secs}s" --latency -H "Connection: close" "$url" >"$out" 2>&1 || true
+      wrk -t"$t" -c"$c" -d"${secs}s" --latency -H "Connection: close" "$url" >"$out" 2>&1 || true
     else
-      wrk -t1 -c"$c" -d"${secs}s" --latency "$url" >"$out" 2>&1 || true
+      wrk -t"$t" -c"$c" -d"${secs}s" --latency "$url" >"$out" 2>&1 || true
     fi
     sed -n '/Latency Distribution/,/Requests\/sec/p' "$out"
   done
 }
 curl -sf -o /dev/null "http://127.0.0.1:$port/file10k.txt" || { echo "web server not answering"; exit 1; }
-servers="vindalex threads floor nginx"
+all_servers=(vindalex threads floor nginx)
 echo "Vindalex.exe on $port, the threaded floor ($floor_threads threads) on $tport, the single-thread floor on $fport, nginx on $nport"
 for round in $(seq 1 "$rounds"); do
-  if [ "$rounds" -gt 1 ]; then echo "---- round $round"; fi
+  k=$(((round - 1) % ${#all_servers[@]}))
+  servers="${all_servers[*]:$k} ${all_servers[*]:0:$k}"
+  echo "---- round $round: $servers"
   for mode in close keep-alive; do
     for c in $conns; do run "$mode" "$c" "$round"; done
   done
@@ -133,9 +143,9 @@ done
 
 # The table: each figure's median over the rounds.
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-python3 - "$work/runs" "$rounds" "$conns" "$servers" <<'PY'
+python3 - "$work/runs" "$rounds" "$conns" <<'PY'
 import os, re, statistics, sys
-runs, rounds, conns, servers = sys.argv[1], int(sys.argv[2]), sys.argv[3].split(), sys.argv[4].split()
+runs, rounds, conns = sys.argv[1], int(sys.argv[2]), sys.argv[3].split()
 
 def ms(text):
     m = re.match(r"([\d.]+)(us|ms|s)$", text)
@@ -143,37 +153,51 @@ def ms(text):
         return float("nan")
     return float(m.group(1)) * {"us": 0.001, "ms": 1.0, "s": 1000.0}[m.group(2)]
 
-def figures(name, mode, c):
-    rps, p50, p99 = [], [], []
-    for r in range(1, rounds + 1):
-        try:
-            text = open(os.path.join(runs, "%s.%s.%s.%d" % (name, mode, c, r))).read()
-        except OSError:
-            continue
-        a = re.search(r"Requests/sec:\s+([\d.]+)", text)
-        m = re.search(r"^\s+50%\s+(\S+)", text, re.M)
-        b = re.search(r"^\s+99%\s+(\S+)", text, re.M)
-        if a and m and b:
-            rps.append(float(a.group(1)))
-            p50.append(ms(m.group(1)))
-            p99.append(ms(b.group(1)))
-    if not rps:
+def one(name, mode, c, r):
+    """(requests per second, p50 ms, p99 ms) of one run, or None."""
+    try:
+        text = open(os.path.join(runs, "%s.%s.%s.%d" % (name, mode, c, r))).read()
+    except OSError:
         return None
+    a = re.search(r"Requests/sec:\s+([\d.]+)", text)
+    m = re.search(r"^\s+50%\s+(\S+)", text, re.M)
+    b = re.search(r"^\s+99%\s+(\S+)", text, re.M)
+    return (float(a.group(1)), ms(m.group(1)), ms(b.group(1))) if a and m and b else None
+
+def figures(name, mode, c):
+    got = [f for f in (one(name, mode, c, r) for r in range(1, rounds + 1)) if f]
+    if not got:
+        return None
+    rps, p50, p99 = zip(*got)
     # Each figure's median over the rounds: a round's p99 is mostly the
     # machine's own hiccups (nginx shows them too), which one round's pick
     # would pass on whole.
     return statistics.median(rps), statistics.median(p50), statistics.median(p99)
 
+def strongest(mode, c):
+    """Ours against the faster floor of each round: the shares, and our p99
+    against that floor's."""
+    shares, p99s = [], []
+    for r in range(1, rounds + 1):
+        ours = one("vindalex", mode, c, r)
+        floors = [f for f in (one("threads", mode, c, r), one("floor", mode, c, r)) if f]
+        if not ours or not floors:
+            continue
+        best = max(floors, key=lambda f: f[0])
+        shares.append(100.0 * ours[0] / best[0])
+        p99s.append((ours[2], best[2]))
+    return shares, p99s
+
 print()
 cols = ("vindalex", "threads", "floor", "nginx")
 print("%-11s %5s  " % ("mode", "conns") + " ".join("%-27s" % ("%s req/s (p50/p99 ms)" % c) for c in cols) +
-      "  vindalex/threads  vindalex/floor")
+      "  vs strongest floor, median (lowest); p99 ours/floor's")
 for mode in ("close", "keep-alive"):
     for c in conns:
         row = {s: figures(s, mode, c) for s in cols}
         cell = lambda f: "%6.0f (%6.2f/%7.2f)" % f if f else "%22s" % "-"
-        share = lambda other: ("%5.1f%%" % (100.0 * row["vindalex"][0] / row[other][0])
-                               if row["vindalex"] and row[other] else "-")
-        print("%-11s %5s  " % (mode, c) + " ".join("%-27s" % cell(row[s]) for s in cols) +
-              "  %-16s %s" % (share("threads"), share("floor")))
+        shares, p99s = strongest(mode, c)
+        verdict = ("%5.1f%% (%5.1f%%); %s" % (statistics.median(shares), min(shares),
+                                              " ".join("%.2f/%.2f" % p for p in p99s)) if shares else "-")
+        print("%-11s %5s  " % (mode, c) + " ".join("%-27s" % cell(row[s]) for s in cols) + "  " + verdict)
 PY

@@ -10,12 +10,10 @@ run at once, each on its own copy of the box, with the same mail tick
    (there are none): the time from its landing
    in new/ to its answer in the outbox;
  - ten friends' mails and the owner's "Please send me all unread messages.":
-   the time from the request's landing to the tenth forward in the outbox;
-   the ten land just before the request;
+   the time from the request's landing to the first and to the tenth
+   forward in the outbox; the ten land just before the request;
  - the same with the ten mails in the box a second before the request comes,
-   so both have looked at them before. The program's probe still looks at
-   one unread mail per tick, so in both the request waits a tick for each
-   of the ten before it is read (the peer reads all new mail in one tick).
+   so both have looked at them before.
 Requests that come as soon as the last one is answered are what a mail loop
 looks like, and the program answers only a few of those an hour from one
 sender: so each request comes from an address of its own, all of them the
@@ -24,7 +22,7 @@ sides answer whoever asked.
 Prints each round, then the medians side by side and ours / peer. Every
 answer of ours is checked: no refusal, no "not understood" reply, the forwards
 are the ten mails.
-usage: forward_bench.py [--rounds R] [--tick-ms T] [box sizes...]
+usage: forward_bench.py [--rounds R] [--tick-ms T] [box sizes...]   (e.g. 100 1000 for a small box)
 Needs VX_SOURCE_ROOT, VX_BIN_DIR, VX_TEST_BIN_DIR and VX_WINE_ENV (forward_bench.sh sets them)."""
 import argparse
 import email
@@ -95,7 +93,7 @@ class Side:
         self.outbox = outbox
         self.serial = 0
         self.requests = 0
-        self.times = {"request": [], "forward": [], "seen": []}
+        self.times = {"request": [], "forward": [], "seen": [], "first": []}
 
     def answers(self):
         n = 0
@@ -164,6 +162,8 @@ class Side:
         t0 = time.perf_counter()
         self.deliver(mail("Owner <%s>" % self.next_requester(), "%s, forward %d" % (NAME, k),
                           "Please send me all unread messages.\n", time.time()))
+        if what == "forward":
+            self.times["first"].append(self.wait_answers(before + 1, t0))
         self.times[what].append(self.wait_answers(before + FRIENDS, t0))
         return before
 
@@ -231,7 +231,7 @@ def run_size(work, count, rounds, tick_ms):
         if not app.stop():
             print("the program did not end after WM_CLOSE and was killed")
     return {what: (statistics.median(ours.times[what]), statistics.median(peer.times[what]))
-            for what in ("request", "forward", "seen")}
+            for what in ("request", "first", "forward", "seen")}
 
 
 def main():
@@ -249,7 +249,8 @@ def main():
                                                                      " ".join("%.2f" % x for x in os.getloadavg())))
     print("%-42s %12s %12s %14s" % ("what", "Vindalex ms", "peer ms", "ours / peer"))
     for count, r in results.items():
-        for what, label in (("request", "request -> answer"), ("forward", "forward of %d" % FRIENDS),
+        for what, label in (("request", "request -> answer"), ("first", "first forward of %d" % FRIENDS),
+                            ("forward", "forward of %d" % FRIENDS),
                             ("seen", "forward of %d seen first" % FRIENDS)):
             ours, peer = r[what]
             print("%-42s %12.1f %12.1f %13.2fx" % ("%s, box of %d" % (label, count), ours, peer, ours / peer))

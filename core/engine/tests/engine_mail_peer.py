@@ -43,8 +43,11 @@ def run_case(case, mails):
     store = mailbox.Maildir(os.path.join(base, "Maildir"), create=True)
     outbox_path = os.path.join(base, "Outbox")
     mailbox.Maildir(outbox_path, create=True)
-    for m in mails:
-        store.add(m)
+    # Delivered a second apart, in the order given (the store's order).
+    first = 1700000000
+    for i, m in enumerate(mails):
+        key = store.add(m)
+        os.utime(os.path.join(store._path, store._lookup(key)), (first + i, first + i))
     env = dict(os.environ, VX_ENGINE_MAILDIR=win_path(os.path.join(base, "Maildir")),
                VX_ENGINE_OUTBOX=win_path(outbox_path), VX_ENGINE_PROFILE="EngineMail" + case)
     run = subprocess.run(
@@ -290,6 +293,25 @@ ok, answers, unread = run_case("AMailCutShortByABusyEngineSaysSo", [
 check("cut short: engine test", ok)
 got = sorted(str(a["Subject"]) for a in answers_to(answers, "lines@example.org"))
 check("cut short: only the first line answered", got == ["Done: send me new mail"], got)
+
+# 13. A request behind more unread mail than the handled list used to hold:
+# it is read on the first tick, every other mail reaches the alerts once,
+# and a request that comes while all that mail sits unread is read at once.
+ok, answers, unread = run_case("RequestBehindUnreadMail", [
+    mail("friend%d@example.org" % (k % 7), "News %d" % k, "Here is the news.") for k in range(1001)] + [
+    mail("jane@example.org", "Vindi, a request", "send me new mail")])
+check("behind unread: engine test", ok)
+got = sorted(str(a["Subject"]) for a in answers_to(answers, "jane@example.org"))
+check("behind unread: both requests answered once", got == ["Done: send me new mail"] * 2, got)
+check("behind unread: the news stays unread", len(unread) == 1001 and all(u.startswith("News ") for u in unread),
+      len(unread))
+
+# 14. Handled mail after a request whose mail went while the probe's walk
+# stood on it is not offered again.
+ok, answers, unread = run_case("AWalkThatLostItsPlaceOffersNothingTwice", [
+    mail("friend@example.org", "News %d" % k, "Here is the news.") for k in range(2)])
+check("lost place: engine test", ok)
+check("lost place: the news stays unread", sorted(unread) == ["News 0", "News 1"], unread)
 
 for f in failures:
     print("FAILED:", f)

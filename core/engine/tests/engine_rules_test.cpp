@@ -12,6 +12,8 @@
 #include <functional>
 #include <chrono>
 #include <thread>
+#include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -240,21 +242,37 @@ TEST_F(Gate, ThrowingStepClearsTheBusyFlag)
     EXPECT_TRUE(Tick());
 }
 
-TEST(EngineRules, HandledListSearchesWholeIdsAndTrimsPastAThousand)
+TEST(EngineRules, HandledListSearchesWholeIdsAndKeepsWhatIsStillUnread)
 {
     CHandledIDs ids;
     ids.AddHandled("abc");
     EXPECT_EQ(ids.IsHandled("abc"), 1);
     EXPECT_EQ(ids.IsHandled("ABC"), 0);
     EXPECT_EQ(ids.IsHandled("ab"), 0);
-    for (int i = 1; i < 1000; ++i) {
+    // More handled mail than a thousand, all of it still unread: a sweep
+    // that saw it all keeps it all, so none of it is offered again.
+    std::unordered_set<std::string> seen = {"abc"};
+    for (int i = 1; i < 1500; ++i) {
         CString id;
         id.Format("id%d", i);
         ids.AddHandled(id);
+        if (i % 3)
+            seen.insert(static_cast<const char*>(id));
     }
     ids.TrimHandled();
-    EXPECT_EQ(ids.GetCount(), 1000);
-    ids.AddHandled("one more");
+    EXPECT_EQ(ids.GetCount(), 1500);
+    // What the sweep did not see is no longer unread, and goes.
+    ids.KeepOnly(seen);
+    EXPECT_EQ(ids.GetCount(), static_cast<int>(seen.size()));
+    EXPECT_EQ(ids.IsHandled("id2"), 1);
+    EXPECT_EQ(ids.IsHandled("id3"), 0);
+    EXPECT_EQ(ids.IsHandled("abc"), 1);
+    // Past its bound on memory the list is emptied.
+    for (int i = ids.GetCount(); i <= CHandledIDs::TRIM_ABOVE; ++i) {
+        CString id;
+        id.Format("more%d", i);
+        ids.AddHandled(id);
+    }
     ids.TrimHandled();
     EXPECT_EQ(ids.GetCount(), 0);
 }

@@ -1399,6 +1399,112 @@ TEST_F(EngineMail, TakenRequestsSurviveTheRun)
     EXPECT_FALSE(testsupport::FileExists(m_dir.file("PendingRequests.txt.tmp")));
 }
 
+namespace {
+
+// Lands a mail in the box's new/ as a mail server does (written aside, then
+// moved in), delivered now or, when given, at `unixTime`.
+bool LandMail(const std::string& name, const std::string& text, long long unixTime = 0)
+{
+    const char* maildir = std::getenv("VX_ENGINE_MAILDIR");
+    if (!maildir)
+        return false;
+    const std::string tmp = std::string(maildir) + "\\tmp\\" + name;
+    if (!testsupport::WriteFile(tmp, text))
+        return false;
+    if (unixTime) {
+        HANDLE h = ::CreateFileA(tmp.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        ULARGE_INTEGER t;
+        t.QuadPart = static_cast<unsigned long long>(unixTime) * 10000000ull + 116444736000000000ull;
+        FILETIME ft{t.LowPart, t.HighPart};
+        const bool set = ::SetFileTime(h, nullptr, nullptr, &ft) != 0;
+        ::CloseHandle(h);
+        if (!set)
+            return false;
+    }
+    return ::MoveFileA(tmp.c_str(), (std::string(maildir) + "\\new\\" + name).c_str()) != 0;
+}
+
+int CountEvents(const std::vector<std::string>& events, const std::string& prefix)
+{
+    return static_cast<int>(std::count_if(events.begin(), events.end(),
+                                          [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));
+}
+
+} // namespace
+
+// A request behind 1,001 unread mails not for the assistant (more than the
+// handled list held before it was kept by the unread mail itself).
+TEST_F(EngineMail, RequestBehindUnreadMail)
+{
+    if (!LogOnToPeerMaildir())
+        GTEST_SKIP() << "run by engine_mail_peer.py";
+    auto tick = [&] {
+        g_now += 1;
+        const size_t before = m_commands.size();
+        m_engine.OnMailTick();
+        EXPECT_EQ(m_engine.m_Gate.m_bBusy, 0);
+        return std::count(m_commands.begin() + before, m_commands.end(), unsigned(ID_PROCESS));
+    };
+    // Fresh: the request is the newest mail, and the first tick reads it.
+    EXPECT_EQ(tick(), 1);
+    std::vector<std::string> events = Events();
+    EXPECT_EQ(CountEvents(events, "A send send me new mail|"), 1) << "the request waited for the mail ahead of it";
+    EXPECT_EQ(CountEvents(events, "A alert News "), 0) << "other mail went before the request";
+
+    // Every other mail reaches the alerts, one a tick, oldest first, once.
+    ClearEvents();
+    EXPECT_EQ(DriveMail(1100), 1001);
+    events = Events();
+    std::vector<std::string> alerts;
+    for (const std::string& e : events)
+        if (e.rfind("A alert News ", 0) == 0)
+            alerts.push_back(e);
+    ASSERT_EQ(alerts.size(), 1001u);
+    EXPECT_EQ(alerts.front(), "A alert News 0|-1");
+    EXPECT_EQ(alerts.back(), "A alert News 1000|-1");
+    std::sort(alerts.begin(), alerts.end());
+    EXPECT_EQ(std::unique(alerts.begin(), alerts.end()), alerts.end()) << "a mail was offered twice";
+    EXPECT_EQ(m_engine.m_nUnreadCount, 1001);
+
+    // Sitting: all of it already looked at, a new request comes and is read
+    // on the next tick; later sweeps offer nothing again.
+    ClearEvents();
+    ASSERT_TRUE(LandMail("1800000000.M1P1.behind", "From: jane@example.org\r\nTo: vindi@localhost\r\n"
+                                                   "Subject: Vindi, another request\r\n\r\nsend me new mail\r\n"));
+    EXPECT_EQ(tick(), 1);
+    EXPECT_EQ(CountEvents(Events(), "A send send me new mail|"), 1);
+    ClearEvents();
+    EXPECT_EQ(DriveMail(), 0);
+    EXPECT_TRUE(Events().empty());
+}
+
+// A request delivered with an old time lands ahead of two mails already
+// looked at, and the walk stops on it; its mail is gone before the next
+// tick, so that walk loses its place. The mail after it, unread and looked
+// at, is still not offered again.
+TEST_F(EngineMail, AWalkThatLostItsPlaceOffersNothingTwice)
+{
+    if (!LogOnToPeerMaildir())
+        GTEST_SKIP() << "run by engine_mail_peer.py";
+    EXPECT_EQ(DriveMail(), 2);   // the two news mails, looked at and left unread
+    ClearEvents();
+    ASSERT_TRUE(LandMail("1700000000.M5P1.between", "From: jane@example.org\r\nTo: vindi@localhost\r\n"
+                                                    "Subject: Vindi, a request\r\n\r\nsend me new mail\r\n",
+                         1700000000));
+    g_now += 1;
+    m_engine.OnMailTick();
+    ASSERT_EQ(CountEvents(Events(), "A send send me new mail|"), 1);
+    ASSERT_FALSE(m_engine.m_strMessageID.IsEmpty()) << "the walk did not stop at the request";
+    // The answered request is deleted by the user's mail program.
+    CString id = m_engine.m_strMessageID;
+    ASSERT_EQ(m_session.DeleteMail(id, nullptr), 0u);
+    ClearEvents();
+    EXPECT_EQ(DriveMail(), 0);
+    EXPECT_TRUE(Events().empty()) << Events().front();
+}
+
 // ---- The program's own Relvane plug-in and packed grammar on the mail road,
 // fed by relvane_mail_peer.py; the answers go out through its SMTP server.
 

@@ -2,6 +2,7 @@
 // platform (POSIX for the host build, Win32 for the DLL); paths are native.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ std::string Join(const std::string& dir, const std::string& name);
 
 // Regular files of a folder (no "." entries, no folders). False when it cannot be read.
 bool ListFiles(const std::string& dir, std::vector<FileEntry>& out);
+// The same, one file at a time as the folder is read, so that a large folder
+// is never held whole in memory. False when it cannot be read.
+bool ForEachFile(const std::string& dir, const std::function<void(const char* name, int64_t modified)>& visit);
 // Names of a folder's entries without looking at each file (no times): much
 // cheaper in a large folder. Entries known to be folders are left out; others
 // of unknown kind may be in. False when the folder cannot be read.

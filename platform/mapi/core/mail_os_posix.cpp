@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace vxmail::os {
@@ -32,6 +33,23 @@ bool ListFiles(const std::string& dir, std::vector<FileEntry>& out) {
         f.name = std::move(name);
         f.modified = int64_t(st.st_mtim.tv_sec) * 10000000 + st.st_mtim.tv_nsec / 100;
         out.push_back(std::move(f));
+    }
+    closedir(d);
+    return true;
+}
+
+bool ForEachFile(const std::string& dir, const std::function<void(const char*, int64_t)>& visit) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return false;
+    std::string path = Join(dir, "");
+    const size_t base = path.size();
+    while (dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        path.resize(base);
+        path += e->d_name;
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;   // vanished or not a file
+        visit(e->d_name, int64_t(st.st_mtim.tv_sec) * 10000000 + st.st_mtim.tv_nsec / 100);
     }
     closedir(d);
     return true;

@@ -91,34 +91,49 @@ bool Maildir::Locate(const std::string& id, StoredMessage& out) const {
     std::lock_guard<std::mutex> g(m_lock);
     int64_t modified = 0;
     // Where the kept listing last saw it, if it is still there.
-    if (const StoredMessage* m = m_index->Find(id)) {
-        if (os::ModifiedTime(PathOf(*m), modified)) {
-            out = *m;
+    MaildirIndex::Slot s = m_index->Find(id);
+    if (s != MaildirIndex::kNone) {
+        StoredMessage m = m_index->Message(s);
+        if (os::ModifiedTime(PathOf(m), modified)) {
+            out = std::move(m);
             return true;
         }
-        m_index->Missing(*m);
+        m_index->Missing(m);
     }
+    m_walkLooked = 0;
     if (!m_index->Refresh()) return false;
-    const StoredMessage* m = m_index->Find(id);
-    if (!m) return false;
-    out = *m;
+    s = m_index->Find(id);
+    if (s == MaildirIndex::kNone) return false;
+    out = m_index->Message(s);
     return true;
 }
 
 FindResult Maildir::FindNext(const std::string& seed, bool unreadOnly, std::string& id) const {
     std::lock_guard<std::mutex> g(m_lock);
-    if (!m_index->Refresh()) return FindResult::Failure;
-    const StoredMessage* m = nullptr;
+    const int64_t now = MaildirIndex::Now();
+    if (seed.empty() || seed != m_walkAt || m_walkLooked == 0 || now < m_walkLooked ||
+        now - m_walkLooked > kWalkTicks) {
+        m_walkLooked = 0;
+        if (!m_index->Refresh()) return FindResult::Failure;
+        m_walkLooked = now;
+    }
+    MaildirIndex::Slot s = MaildirIndex::kNone;
     if (!seed.empty()) {
-        m = m_index->Find(seed);
-        if (!m) return FindResult::BadSeed;
+        s = m_index->Find(seed);
+        if (s == MaildirIndex::kNone) return FindResult::BadSeed;
     }
     // The same message seen twice (mid-move by another process) is reported once.
-    do m = m_index->Next(m, unreadOnly);
-    while (m && !seed.empty() && m->id == seed);
-    if (!m) return FindResult::NoMore;
-    id = m->id;
+    do s = m_index->Next(s, unreadOnly);
+    while (s != MaildirIndex::kNone && !seed.empty() && m_index->IdOf(s) == seed);
+    if (s == MaildirIndex::kNone) return FindResult::NoMore;
+    id = m_index->IdOf(s);
+    m_walkAt = id;
     return FindResult::Found;
+}
+
+size_t Maildir::KeptBytes() const {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_index->KeptBytes();
 }
 
 std::string Maildir::PathOf(const StoredMessage& m) const {
@@ -158,6 +173,7 @@ bool Maildir::MarkSeen(const StoredMessage& m) const {
     unsigned current = m_index->CurrentFolders();
     if (!os::RenameFile(PathOf(m), PathOf(seen), false)) return false;
     m_index->Moved(m, seen, current);
+    m_walkLooked = 0;
     return true;
 }
 
@@ -197,6 +213,8 @@ bool Maildir::Deliver(const std::string& bytes, bool intoCur, const std::string&
         std::string name = intoCur ? unique + ":2," + flags : unique;
         std::string target = os::Join(os::Join(m_root, intoCur ? "cur" : "new"), name);
         if (os::RenameFile(tmp, target, false)) {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_walkLooked = 0;
             id = IdOf(name);
             return true;
         }
@@ -209,14 +227,23 @@ bool Maildir::Replace(const StoredMessage& m, const std::string& bytes) const {
     for (int attempt = 0; attempt < 50; ++attempt) {
         std::string tmp = os::Join(os::Join(m_root, "tmp"), NewUniqueName());
         if (!os::CreateNewFile(tmp, bytes)) continue;
-        if (os::RenameFile(tmp, PathOf(m), true)) return true;
+        if (os::RenameFile(tmp, PathOf(m), true)) {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_walkLooked = 0;
+            return true;
+        }
         os::RemoveFile(tmp);
         return false;
     }
     return false;
 }
 
-bool Maildir::Remove(const StoredMessage& m) const { return os::RemoveFile(PathOf(m)); }
+bool Maildir::Remove(const StoredMessage& m) const {
+    if (!os::RemoveFile(PathOf(m))) return false;
+    std::lock_guard<std::mutex> g(m_lock);
+    m_walkLooked = 0;
+    return true;
+}
 
 namespace {
 

@@ -55,7 +55,11 @@ public:
     bool Locate(const std::string& id, StoredMessage& out) const;
 
     // The message after the seed (the first when the seed is empty). Trashed
-    // messages are skipped; unreadOnly skips those flagged seen.
+    // messages are skipped; unreadOnly skips those flagged seen. A call seeded
+    // with the message the last call handed out goes on with the same walk:
+    // for kWalkTicks after the walk last looked at the folders it goes on in
+    // that listing, as if its steps had come at once, so a walk over a
+    // thousand unread mails costs a few looks at the folders, not a thousand.
     FindResult FindNext(const std::string& seed, bool unreadOnly, std::string& id) const;
 
     std::string PathOf(const StoredMessage& m) const;
@@ -91,6 +95,8 @@ public:
 
     // Folder listings made by this object so far (new/ and cur/ count one each).
     unsigned Listings() const;
+    // The bytes the kept listing holds (its arrays and names).
+    size_t KeptBytes() const;
 
 private:
     std::string m_root;
@@ -103,6 +109,11 @@ private:
         std::string bytes;
     };
     mutable KeptFile m_kept;   // guarded by m_lock
+    // When a walk last looked at the folders, and the message it was handed
+    // last; 0 when a change through this object calls for a look at the next step.
+    mutable int64_t m_walkLooked = 0;   // guarded by m_lock
+    mutable std::string m_walkAt;      // guarded by m_lock
+    static constexpr int64_t kWalkTicks = 200000;   // 20 ms
 };
 
 } // namespace vxmail

@@ -1,6 +1,7 @@
 #include "maildir_index.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "mail_os.h"
 
@@ -36,17 +37,15 @@ bool ListFolder(const std::string& root, const char* folder, std::vector<StoredM
     return true;
 }
 
-bool MaildirIndex::Before::operator()(const StoredMessage& a, const StoredMessage& b) const {
-    if (StoreOrder(a, b)) return true;
-    if (StoreOrder(b, a)) return false;
-    return a.fileName < b.fileName;
-}
-
 namespace {
 
 MaildirIndex::Clock g_clock = nullptr;
 
-int64_t Now() { return g_clock ? g_clock() : os::NowTicks(); }
+} // namespace
+
+int64_t MaildirIndex::Now() { return g_clock ? g_clock() : os::NowTicks(); }
+
+namespace {
 
 // A time with a fraction of a second comes from a file system that stamps finely.
 bool Fine(int64_t stamp) { return stamp % 10000000 != 0; }
@@ -93,7 +92,7 @@ bool MaildirIndex::Update(Folder& f, int64_t modified, int64_t now) {
     // Unchanged since the listing (the store's own moves, or a message found
     // gone): only a change within the same stamp is left to find.
     const bool recheck = (f.state == State::Patched || f.state == State::Settled) && modified == f.stamp;
-    const bool large = f.state == State::Unlisted || f.files.size() > kQuickListFiles;
+    const bool large = f.state == State::Unlisted || f.files > kQuickListFiles;
     if (!recheck && large && Fine(modified) && now >= modified && now - modified <= kFineSettleTicks) {
         // Changed a moment ago: a listing made once the stamp has passed holds
         // every change the stamp stands for, so it is made once, not again.
@@ -106,7 +105,8 @@ bool MaildirIndex::Update(Folder& f, int64_t modified, int64_t now) {
     const int64_t listedAt = Now();
     ++m_listings;
     bool gone = false;
-    if (!(recheck ? Recheck(f, gone) : Relist(f, gone))) return false;
+    const unsigned index = unsigned(&f - m_folders);
+    if (!(recheck ? Recheck(index, gone) : Relist(index, gone))) return false;
     f.suspect = false;
     f.stamp = modified;
     f.state = listedAt - modified > SettleOf(modified) ? State::Settled : State::Recent;
@@ -117,103 +117,271 @@ bool MaildirIndex::Update(Folder& f, int64_t modified, int64_t now) {
     return true;
 }
 
-bool MaildirIndex::Relist(Folder& f, bool& gone) {
-    std::vector<StoredMessage> listed;
-    if (!ListFolder(m_root, f.name, listed)) return false;
-    const unsigned pass = ++m_pass;
-    std::vector<StoredMessage> arrived;
-    for (StoredMessage& m : listed) {
-        auto known = f.files.find(m.fileName);
-        if (known != f.files.end() && known->second.entry->modified == m.modified)
-            known->second.pass = pass;
-        else
-            arrived.push_back(std::move(m));   // new, or written again under the same name
+bool MaildirIndex::Relist(unsigned folder, bool& gone) {
+    // One file at a time: a large folder is never held whole beside the listing.
+    const bool ok = os::ForEachFile(os::Join(m_root, m_folders[folder].name),
+                                    [&](const char* name, int64_t modified) { Listed(folder, name, modified, true); });
+    if (!ok) {
+        // What this listing marked stays; the folder is listed whole again.
+        for (Record& r : m_records) r.bits &= uint8_t(~kMarked);
+        Settle();
+        return false;
     }
-    gone = Apply(f, pass, arrived);
+    gone = DropUnmarked(folder);
+    Settle();
     return true;
 }
 
-bool MaildirIndex::Recheck(Folder& f, bool& gone) {
+bool MaildirIndex::Recheck(unsigned folder, bool& gone) {
     // Names only: in a large folder, looking at each file costs ten times the
     // names. A file that came or went is found; what it would miss is a message
     // written again under its own name within that same stamp, a thing Maildir
     // writers do not do (messages are written once, then only renamed).
-    const std::string dir = os::Join(m_root, f.name);
+    const std::string dir = os::Join(m_root, m_folders[folder].name);
     std::vector<std::string> names;
     if (!os::ListNames(dir, names)) return false;
-    const unsigned pass = ++m_pass;
-    std::vector<StoredMessage> arrived;
-    for (std::string& name : names) {
-        if (Hidden(name)) continue;
-        auto known = f.files.find(name);
-        if (known != f.files.end()) {
-            known->second.pass = pass;
-            continue;
-        }
-        int64_t modified = 0;
-        const std::string path = os::Join(dir, name);
-        if (os::ModifiedTime(path, modified) && !os::IsDirectory(path))   // gone meanwhile: the next listing sees
-            arrived.push_back(MessageOf(f.name, std::move(name), modified));
-    }
-    gone = Apply(f, pass, arrived);
+    for (std::string& name : names) Listed(folder, name, 0, false);
+    gone = DropUnmarked(folder);
+    Settle();
     return true;
 }
 
-bool MaildirIndex::Apply(Folder& f, unsigned pass, std::vector<StoredMessage>& arrived) {
+void MaildirIndex::Listed(unsigned folder, std::string_view name, int64_t modified, bool knownTime) {
+    if (name.empty() || name[0] == '.' || name.size() > 0xFFFF) return;   // not a message
+    const Slot known = FindFile(folder, name);
+    if (known != kNone && (!knownTime || m_records[known].modified == modified)) {
+        m_records[known].bits |= kMarked;
+        return;
+    }
+    if (!knownTime) {
+        const std::string path = os::Join(os::Join(m_root, m_folders[folder].name), std::string(name));
+        // Gone meanwhile, or a folder: the next listing sees.
+        if (!os::ModifiedTime(path, modified) || os::IsDirectory(path)) return;
+    }
+    if (known != kNone) Drop(known);   // written again under the same name
+    Add(folder, name, modified);
+    m_records[m_added.back()].bits |= kMarked;
+}
+
+bool MaildirIndex::DropUnmarked(unsigned folder) {
     bool gone = false;
-    for (auto it = f.files.begin(); it != f.files.end();) {
-        if (it->second.pass == pass) {
-            ++it;
+    for (Slot s = 0; s < m_records.size(); ++s) {
+        Record& r = m_records[s];
+        if (!(r.bits & kLive) || r.folder != folder) continue;
+        if (r.bits & kMarked) {
+            r.bits &= uint8_t(~kMarked);
             continue;
         }
         gone = true;
-        Erase(it->second.entry);
-        it = f.files.erase(it);
+        Drop(s);
     }
-    for (StoredMessage& m : arrived) Insert(f, std::move(m));
     return gone;
 }
 
-void MaildirIndex::Insert(Folder& f, StoredMessage m) {
-    auto known = f.files.find(m.fileName);
-    if (known != f.files.end()) {
-        Erase(known->second.entry);
-        f.files.erase(known);
-    }
-    Entry e = m_entries.insert(std::move(m)).first;
-    const StoredMessage* p = &*e;
-    f.files.emplace(p->fileName, File{e, m_pass});
-    m_byId[p->id].push_back(p);
-    if (!p->Trashed()) {
-        m_visible.insert(p);
-        if (!p->Seen()) m_unread.insert(p);
-    }
+std::string_view MaildirIndex::IdView(const Record& r, std::string& scratch) const {
+    std::string_view name = NameOf(r);
+    const std::string_view unique = name.substr(0, name.find(':'));
+    if (unique.size() <= Maildir::kMaxIdLength) return unique;
+    scratch = Maildir::IdOf(std::string(name));
+    return scratch;
 }
 
-void MaildirIndex::Erase(Entry e) {
-    const StoredMessage* p = &*e;
-    m_visible.erase(p);
-    m_unread.erase(p);
-    auto same = m_byId.find(p->id);
-    if (same != m_byId.end()) {
-        std::vector<const StoredMessage*>& v = same->second;
-        v.erase(std::remove(v.begin(), v.end(), p), v.end());
-        if (v.empty()) m_byId.erase(same);
+std::string MaildirIndex::IdOf(Slot s) const {
+    std::string scratch;
+    return std::string(IdView(m_records[s], scratch));
+}
+
+StoredMessage MaildirIndex::Message(Slot s) const {
+    const Record& r = m_records[s];
+    return MessageOf(m_folders[r.folder].name, std::string(NameOf(r)), r.modified);
+}
+
+bool MaildirIndex::Before(Slot a, Slot b) const {
+    const Record& x = m_records[a];
+    const Record& y = m_records[b];
+    if (x.modified != y.modified) return x.modified < y.modified;
+    std::string sx, sy;
+    const std::string_view ix = IdView(x, sx), iy = IdView(y, sy);
+    if (ix != iy) return ix < iy;
+    if (x.folder != y.folder) return std::strcmp(m_folders[x.folder].name, m_folders[y.folder].name) < 0;
+    return NameOf(x) < NameOf(y);
+}
+
+namespace {
+
+size_t HashOf(std::string_view id) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : id) {
+        h ^= c;
+        h *= 1099511628211ull;
     }
-    m_entries.erase(e);
+    return size_t(h ^ (h >> 29));
 }
 
-const StoredMessage* MaildirIndex::Find(const std::string& id) const {
-    auto same = m_byId.find(id);
-    if (same == m_byId.end()) return nullptr;
-    const std::vector<const StoredMessage*>& v = same->second;
-    return *std::min_element(v.begin(), v.end(), Before());
+} // namespace
+
+size_t MaildirIndex::HomeOf(Slot s) const {
+    std::string scratch;
+    return HashOf(IdView(m_records[s], scratch)) & (m_table.size() - 1);
 }
 
-const StoredMessage* MaildirIndex::Next(const StoredMessage* after, bool unreadOnly) const {
-    const std::set<const StoredMessage*, Before>& walk = unreadOnly ? m_unread : m_visible;
-    auto it = after ? walk.upper_bound(after) : walk.begin();
-    return it == walk.end() ? nullptr : *it;
+void MaildirIndex::TableInsert(Slot s) {
+    // At most half full, so that a probe ends soon.
+    if ((m_order.size() + m_added.size() + 1) * 2 > m_table.size()) {
+        // Grow before taking s in (it is counted in m_added already when added).
+        std::vector<Slot> old;
+        old.swap(m_table);
+        m_table.assign(old.empty() ? 64 : old.size() * 2, 0);
+        while ((m_order.size() + m_added.size() + 1) * 2 > m_table.size()) m_table.resize(m_table.size() * 2, 0);
+        for (Slot e : old)
+            if (e) {
+                size_t i = HomeOf(e - 1);
+                while (m_table[i]) i = (i + 1) & (m_table.size() - 1);
+                m_table[i] = e;
+            }
+    }
+    size_t i = HomeOf(s);
+    while (m_table[i]) i = (i + 1) & (m_table.size() - 1);
+    m_table[i] = s + 1;
+}
+
+void MaildirIndex::TableErase(Slot s) {
+    if (m_table.empty()) return;
+    const size_t mask = m_table.size() - 1;
+    size_t i = HomeOf(s);
+    while (m_table[i] && m_table[i] != s + 1) i = (i + 1) & mask;
+    if (!m_table[i]) return;
+    // Backward shift: the entries after it that probed past it move up.
+    for (size_t j = (i + 1) & mask; m_table[j]; j = (j + 1) & mask) {
+        const size_t home = HomeOf(m_table[j] - 1);
+        const bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+        if (!between) {
+            m_table[i] = m_table[j];
+            i = j;
+        }
+    }
+    m_table[i] = 0;
+}
+
+MaildirIndex::Slot MaildirIndex::FindFile(unsigned folder, std::string_view name) const {
+    if (m_table.empty()) return kNone;
+    const std::string_view unique = name.substr(0, name.find(':'));
+    std::string scratch;
+    const std::string_view id =
+        unique.size() <= Maildir::kMaxIdLength ? unique : std::string_view(scratch = Maildir::IdOf(std::string(name)));
+    const size_t mask = m_table.size() - 1;
+    for (size_t i = HashOf(id) & mask; m_table[i]; i = (i + 1) & mask) {
+        const Record& r = m_records[m_table[i] - 1];
+        if (r.folder == folder && NameOf(r) == name) return m_table[i] - 1;
+    }
+    return kNone;
+}
+
+void MaildirIndex::Add(unsigned folder, std::string_view name, int64_t modified) {
+    Slot s;
+    if (!m_free.empty()) {
+        s = m_free.back();
+        m_free.pop_back();
+    } else {
+        s = Slot(m_records.size());
+        m_records.push_back(Record{});
+    }
+    Record& r = m_records[s];
+    r.modified = modified;
+    r.name = uint32_t(m_names.size());
+    r.length = uint16_t(name.size());
+    r.folder = uint8_t(folder);
+    r.bits = kLive;
+    m_names.append(name.data(), name.size());
+    if (folder == 1) {
+        const std::string flags = Maildir::FlagsOf(std::string(name));
+        if (flags.find('S') != std::string::npos) r.bits |= kSeen;
+        if (flags.find('T') != std::string::npos) r.bits |= kTrashed;
+    }
+    ++m_folders[folder].files;
+    m_added.push_back(s);
+    TableInsert(s);
+}
+
+void MaildirIndex::Drop(Slot s) {
+    Record& r = m_records[s];
+    TableErase(s);
+    r.bits = 0;
+    m_deadNames += r.length;
+    --m_folders[r.folder].files;
+    m_dropped.push_back(s);
+}
+
+void MaildirIndex::Settle() {
+    if (!m_dropped.empty()) {
+        auto dead = [this](Slot s) { return !(m_records[s].bits & kLive); };
+        m_order.erase(std::remove_if(m_order.begin(), m_order.end(), dead), m_order.end());
+        m_unread.erase(std::remove_if(m_unread.begin(), m_unread.end(), dead), m_unread.end());
+        // Added and dropped again within the same call.
+        m_added.erase(std::remove_if(m_added.begin(), m_added.end(), dead), m_added.end());
+        m_free.insert(m_free.end(), m_dropped.begin(), m_dropped.end());
+        m_dropped.clear();
+    }
+    if (!m_added.empty()) {
+        auto before = [this](Slot a, Slot b) { return Before(a, b); };
+        std::sort(m_added.begin(), m_added.end(), before);
+        const bool many = m_added.size() > m_order.size() / 4;
+        m_order.insert(m_order.end(), m_added.begin(), m_added.end());
+        std::inplace_merge(m_order.begin(), m_order.end() - m_added.size(), m_order.end(), before);
+        const size_t unreadBefore = m_unread.size();
+        for (Slot s : m_added)
+            if (!(m_records[s].bits & (kSeen | kTrashed))) m_unread.push_back(s);
+        std::inplace_merge(m_unread.begin(), m_unread.begin() + unreadBefore, m_unread.end(), before);
+        m_added.clear();
+        if (many) {
+            // A first listing, or a large change: no room beyond what is kept.
+            m_records.shrink_to_fit();
+            m_order.shrink_to_fit();
+            m_names.shrink_to_fit();
+        }
+    }
+    if (m_deadNames > 64 * 1024 && m_deadNames * 2 > m_names.size()) {
+        // The names of messages that went take half the block: it is made again.
+        std::string names;
+        names.reserve(m_names.size() - m_deadNames);
+        for (Record& r : m_records) {
+            if (!(r.bits & kLive)) continue;
+            const uint32_t at = uint32_t(names.size());
+            names.append(m_names, r.name, r.length);
+            r.name = at;
+        }
+        m_names.swap(names);
+        m_deadNames = 0;
+    }
+    if (m_added.capacity() > 4096) std::vector<Slot>().swap(m_added);
+}
+
+MaildirIndex::Slot MaildirIndex::Find(const std::string& id) const {
+    if (m_table.empty()) return kNone;
+    const size_t mask = m_table.size() - 1;
+    Slot first = kNone;
+    std::string scratch;
+    for (size_t i = HashOf(id) & mask; m_table[i]; i = (i + 1) & mask) {
+        const Slot s = m_table[i] - 1;
+        if (IdView(m_records[s], scratch) != id) continue;
+        if (first == kNone || Before(s, first)) first = s;
+    }
+    return first;
+}
+
+MaildirIndex::Slot MaildirIndex::Next(Slot after, bool unreadOnly) const {
+    const std::vector<Slot>& walk = unreadOnly ? m_unread : m_order;
+    auto it = after == kNone ? walk.begin()
+                             : std::upper_bound(walk.begin(), walk.end(), after,
+                                                [this](Slot a, Slot b) { return Before(a, b); });
+    for (; it != walk.end(); ++it)
+        if (!(m_records[*it].bits & kTrashed)) return *it;
+    return kNone;
+}
+
+size_t MaildirIndex::KeptBytes() const {
+    return m_records.capacity() * sizeof(Record) + m_names.capacity() +
+           (m_order.capacity() + m_unread.capacity() + m_table.capacity() + m_free.capacity()) * sizeof(Slot);
 }
 
 unsigned MaildirIndex::CurrentFolders() {
@@ -235,21 +403,19 @@ MaildirIndex::Folder* MaildirIndex::FolderNamed(const std::string& name) {
 }
 
 void MaildirIndex::Moved(const StoredMessage& was, const StoredMessage& now, unsigned current) {
-    Folder* from = FolderNamed(was.folder);
-    Folder* to = FolderNamed(now.folder);
-    if (!from || !to) return;
-    auto known = from->files.find(was.fileName);
-    if (known == from->files.end()) return;   // not in the listing: the next listing finds it
-    StoredMessage moved = *known->second.entry;
-    Erase(known->second.entry);
-    from->files.erase(known);
-    moved.folder = now.folder;
-    moved.fileName = now.fileName;
-    moved.flags = now.flags;   // a rename keeps the file's time, so its place in store order stays
-    Insert(*to, std::move(moved));
+    const int from = was.folder == "new" ? 0 : was.folder == "cur" ? 1 : -1;
+    const int to = now.folder == "new" ? 0 : now.folder == "cur" ? 1 : -1;
+    if (from < 0 || to < 0) return;
+    const Slot known = FindFile(unsigned(from), was.fileName);
+    if (known == kNone) return;   // not in the listing: the next listing finds it
+    // A rename keeps the file's time, so its place in store order stays.
+    const int64_t modified = m_records[known].modified;
+    Drop(known);
+    Add(unsigned(to), now.fileName, modified);
+    Settle();
     for (unsigned i = 0; i < 2; ++i) {
         Folder& f = m_folders[i];
-        if (!(current & (1u << i)) || (&f != from && &f != to)) continue;
+        if (!(current & (1u << i)) || (int(i) != from && int(i) != to)) continue;
         // The folder was as listed just before the move: its listing holds the
         // move itself, and takes the time the move gave the folder.
         int64_t modified = 0;

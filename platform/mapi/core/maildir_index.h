@@ -1,11 +1,15 @@
 // The sorted listing of a Maildir kept between calls, so that finding and
 // reading a message does not list a large box again and again.
 //
-// The listing is kept incrementally: an ordered set in store order, a hash from
-// identifier to its messages and one from file name to entry per folder. A
-// folder listed again is merged by its difference (files that came, went or
-// changed), so a call costs the listing of the folders that changed plus the
-// few entries that moved, never a sort or a copy of the whole box.
+// The listing is kept compactly, as a large box is kept for as long as the
+// program runs: per message a fixed record (time, folder, flags, where its
+// file name lies in one shared block of names), its place in the store order
+// (an index in a sorted array) and in a hash of identifiers; the identifier
+// and the flags are read off the file name when asked for. That is the file
+// name and about 30 bytes a message, nothing else. A folder listed again is
+// read one file at a time and merged by its difference (files that came, went
+// or changed), so a call costs the listing of the folders that changed and a
+// pass over the order arrays, never a copy of the whole box.
 //
 // A folder is listed again only when its modification time changed, and only
 // by a change this store did not make itself. A folder's time tells a change
@@ -30,9 +34,8 @@
 // they settle, as a stamp there spans seconds.
 #pragma once
 #include <cstdint>
-#include <set>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "maildir.h"
@@ -53,17 +56,23 @@ public:
     // A folder of at most this many files is cheaper to list again than to wait for.
     static constexpr size_t kQuickListFiles = 100;
 
+    // A message of the listing; valid until the next Refresh, Moved or Missing.
+    using Slot = uint32_t;
+    static constexpr Slot kNone = ~Slot(0);
+
     explicit MaildirIndex(std::string root) : m_root(std::move(root)) {}
     MaildirIndex(const MaildirIndex&) = delete;
     MaildirIndex& operator=(const MaildirIndex&) = delete;
 
     // Lists again the folders that changed (or may have). False when a folder cannot be read.
     bool Refresh();
-    // The first message of an identifier in store order, as of the last Refresh; null when none.
-    const StoredMessage* Find(const std::string& id) const;
-    // The message following `after` in store order (the first when null), skipping
-    // trashed messages and, with unreadOnly, those flagged seen. Null at the end.
-    const StoredMessage* Next(const StoredMessage* after, bool unreadOnly) const;
+    // The first message of an identifier in store order, as of the last Refresh; kNone when none.
+    Slot Find(const std::string& id) const;
+    // The message following `after` in store order (the first when kNone), skipping
+    // trashed messages and, with unreadOnly, those flagged seen. kNone at the end.
+    Slot Next(Slot after, bool unreadOnly) const;
+    StoredMessage Message(Slot s) const;
+    std::string IdOf(Slot s) const;
     // Which folders Refresh would keep as they are (bit 0 new/, bit 1 cur/).
     unsigned CurrentFolders();
     // A message this store moved (marked seen): `was` takes its new place `now`.
@@ -75,22 +84,23 @@ public:
     void Missing(const StoredMessage& m);
     // Folder listings made so far (new/ and cur/ count one each; a look at the names counts too).
     unsigned Listings() const { return m_listings; }
+    // Messages listed, and the bytes the listing keeps for them.
+    size_t Count() const { return m_order.size(); }
+    size_t KeptBytes() const;
 
     // The clock the index reads (100-ns ticks since 1970); tests set their own.
     using Clock = int64_t (*)();
     static void SetClock(Clock clock);
+    static int64_t Now();
 
 private:
-    // Store order, with the file name last so that every file has a place of its own.
-    struct Before {
-        bool operator()(const StoredMessage& a, const StoredMessage& b) const;
-        bool operator()(const StoredMessage* a, const StoredMessage* b) const { return (*this)(*a, *b); }
-    };
-    using Entries = std::set<StoredMessage, Before>;
-    using Entry = Entries::const_iterator;
-    struct File {
-        Entry entry;
-        unsigned pass;   // the last listing that saw it
+    enum : uint8_t { kLive = 1, kSeen = 2, kTrashed = 4, kMarked = 8 };
+    struct Record {
+        int64_t modified;   // the file's time: its place in store order
+        uint32_t name;      // where its file name starts in m_names
+        uint16_t length;    // and its length
+        uint8_t folder;     // index of m_folders
+        uint8_t bits;
     };
     enum class State { Unlisted, Recent, Settled, Patched };
     struct Folder {
@@ -98,31 +108,47 @@ private:
         State state = State::Unlisted;
         int64_t stamp = 0;   // the folder's modification time the listing belongs to
         bool suspect = false;   // another program moved a message of it: look again
-        std::unordered_map<std::string, File> files;   // by file name
+        size_t files = 0;
     };
 
     bool NeedsListing(const Folder& f, int64_t modified, int64_t now) const;
     // Lists (or looks at) one folder that needs it. False when it cannot be read.
     bool Update(Folder& f, int64_t modified, int64_t now);
     // A folder listed again, taken in by its difference. False when it cannot be read.
-    bool Relist(Folder& f, bool& gone);
+    bool Relist(unsigned folder, bool& gone);
     // The cheaper look at a folder that only this store's moves are known to have changed.
-    bool Recheck(Folder& f, bool& gone);
-    // Drops the folder's files the listing `pass` did not see and takes in those that arrived.
-    // Returns whether files went that the listing had.
-    bool Apply(Folder& f, unsigned pass, std::vector<StoredMessage>& arrived);
-    void Insert(Folder& f, StoredMessage m);
-    void Erase(Entry e);   // leaves the folder's file map to the caller
+    bool Recheck(unsigned folder, bool& gone);
+    // A file seen by a listing: marked when known as it is, else taken in.
+    void Listed(unsigned folder, std::string_view name, int64_t modified, bool knownTime);
+    // Drops the folder's files the listing did not mark; true when any went.
+    bool DropUnmarked(unsigned folder);
+
+    std::string_view NameOf(const Record& r) const { return std::string_view(m_names).substr(r.name, r.length); }
+    // The identifier of a record; `scratch` holds it when it had to be made.
+    std::string_view IdView(const Record& r, std::string& scratch) const;
+    bool Before(Slot a, Slot b) const;
+    Slot FindFile(unsigned folder, std::string_view name) const;
+    void Add(unsigned folder, std::string_view name, int64_t modified);
+    void Drop(Slot s);
+    // Takes in the records added and dropped since the last call: the order
+    // arrays, the free records, the block of names.
+    void Settle();
+    void TableInsert(Slot s);
+    void TableErase(Slot s);
+    size_t HomeOf(Slot s) const;
     Folder* FolderNamed(const std::string& name);
 
     std::string m_root;
-    Folder m_folders[2] = {{"new", State::Unlisted, 0, false, {}}, {"cur", State::Unlisted, 0, false, {}}};
-    Entries m_entries;
-    std::set<const StoredMessage*, Before> m_visible;   // not trashed
-    std::set<const StoredMessage*, Before> m_unread;    // not trashed, not seen
-    // Usually one message per identifier; two while another program moves one.
-    std::unordered_map<std::string, std::vector<const StoredMessage*>> m_byId;
-    unsigned m_pass = 0;
+    Folder m_folders[2] = {{"new"}, {"cur"}};
+    std::vector<Record> m_records;
+    std::vector<Slot> m_free;      // records to use again
+    std::vector<Slot> m_dropped;   // dropped since Settle: still in the order arrays
+    std::vector<Slot> m_added;     // added since Settle: not yet in them
+    std::string m_names;
+    size_t m_deadNames = 0;        // bytes of m_names no record uses
+    std::vector<Slot> m_order;     // every message, in store order
+    std::vector<Slot> m_unread;    // not trashed, not seen, in store order
+    std::vector<Slot> m_table;     // open hash by identifier: slot + 1, 0 = empty
     unsigned m_listings = 0;
 };
 

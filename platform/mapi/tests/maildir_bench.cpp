@@ -10,6 +10,9 @@
 //   4. The one look the session takes at cur/ once its own moves there have
 //      settled (in case another program changed it within the same time stamp):
 //      the only call after a request that lists the large folder again.
+//   5. What the store keeps for a box of 50,000 read messages: the bytes of
+//      its kept listing per message (target: a few hundred at most), and the
+//      process's resident growth over the first walk where the system tells it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -134,10 +137,53 @@ void Requests(int messages)
                 messages, Ms(Clock::now() - t0));
 }
 
+long ResidentKb()
+{
+#ifdef _WIN32
+    return -1;
+#else
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f)
+        return -1;
+    long pages = 0, resident = 0;
+    const int got = std::fscanf(f, "%ld %ld", &pages, &resident);
+    std::fclose(f);
+    return got == 2 ? resident * 4 : -1;
+#endif
+}
+
+void Kept(int messages)
+{
+    testsupport::TempDir dir;
+    Maildir store(dir.path());
+    if (!store.Create())
+        return;
+    // Written straight into cur/ under the store's own kind of names, without
+    // the flush each delivery makes.
+    for (int i = 0; i < messages; ++i) {
+        const std::string name = store.NewUniqueName() + ":2,S";
+        if (!os::CreateNewFile(os::Join(os::Join(dir.path(), "cur"), name), kMail, false))
+            return;
+    }
+    const long before = ResidentKb();
+    std::string id, seed;
+    int found = 0;
+    while (store.FindNext(seed, false, id) == FindResult::Found && found <= messages) {
+        seed = id;
+        ++found;
+    }
+    const long after = ResidentKb();
+    std::printf("%5d read messages (names of %zu bytes): the kept listing holds %.0f bytes a message (target: a "
+                "few hundred at most); resident growth over the first walk %s KB\n",
+                found, store.NewUniqueName().size(), double(store.KeptBytes()) / std::max(found, 1),
+                before < 0 ? "(not known here)" : std::to_string(after - before).c_str());
+}
+
 } // namespace
 
 int main()
 {
+    Kept(50000);
     Listing();
     Requests(1000);
     Requests(10000);

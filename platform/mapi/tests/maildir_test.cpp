@@ -378,7 +378,8 @@ TEST(MaildirListing, FolderListingsPerRequest) {
              std::sort(unread.begin(), unread.end());
              EXPECT_EQ(unread, (std::vector<std::string>{"103.d.host", "104.e.host", "105.f.host", "106.g.host"}));
          },
-         10,   // both folders changed within their last second: listed on each of the five finds
+         2,   // both folders changed within their last second: listed at the walk's first find, which its
+              // later finds (each seeded with the one before) go on from
          [](AgedBox& b) {
              b.Put("new", "103.d.host");
              b.Put("cur", "102.c.host:2,S");
@@ -610,7 +611,8 @@ TEST(MaildirListing, KeptListingAgreesWithAFreshOne) {
         std::vector<std::string> changed;
         if (action <= 1) {   // another program delivers, with a time that may tie with others
             const bool intoCur = action == 1;
-            const std::string unique = std::to_string(200 + step) + ".x.host";
+            // Now and then a name too long to be its own identifier.
+            const std::string unique = std::to_string(200 + step) + (pick(4) ? ".x.host" : "." + std::string(90, 'L'));
             const std::string name = intoCur ? unique + ":2," + flagSets[pick(6)] : unique;
             const char* folder = intoCur ? "cur" : "new";
             box.Put(folder, name);
@@ -655,6 +657,60 @@ TEST(MaildirListing, KeptListingAgreesWithAFreshOne) {
             EXPECT_EQ(found.folder, m.folder);
         }
     }
+}
+
+// A large box kept for long: most of it goes, some comes back under the
+// same identifiers in the other folder, and the kept listing (its names made
+// again, its hash of identifiers thinned out) still agrees with a fresh one.
+TEST(MaildirListing, KeptListingAgreesAfterMostOfALargeBoxWent) {
+    AgedBox box;
+    Maildir session(box.dir.path());
+    const std::string tail(70, 'q');
+    auto name = [&](int i) { return std::to_string(1000 + i) + ".M" + std::to_string(i) + (i % 3 ? ".host" : tail); };
+    for (int i = 0; i < 3000; ++i) box.Put(i % 2 ? "new" : "cur", i % 2 ? name(i) : name(i) + ":2,S");
+    int64_t stamp = TimeOf(box.Folder("cur")) - 3600 * 10000000LL;
+    for (const char* folder : {"new", "cur"}) SetTime(box.Folder(folder), ++stamp);
+    auto agrees = [&] {
+        std::vector<StoredMessage> fresh;
+        ASSERT_TRUE(Maildir(box.dir.path()).List(fresh));
+        std::vector<std::string> visible, unread, walked, walkedUnread;
+        for (const StoredMessage& m : fresh) {
+            visible.push_back(m.id);
+            if (!m.Seen()) unread.push_back(m.id);
+        }
+        for (bool unreadOnly : {false, true}) {
+            std::vector<std::string>& out = unreadOnly ? walkedUnread : walked;
+            std::string seed, id;
+            while (out.size() <= fresh.size() && session.FindNext(seed, unreadOnly, id) == FindResult::Found)
+                out.push_back(seed = id);
+        }
+        EXPECT_EQ(walked, visible);
+        EXPECT_EQ(walkedUnread, unread);
+        for (const StoredMessage& m : fresh) {
+            StoredMessage found;
+            ASSERT_TRUE(session.Locate(m.id, found)) << m.id;
+            EXPECT_EQ(found.fileName, m.fileName);
+        }
+    };
+    agrees();
+    // Another program removes five of six, and moves every seventh of the
+    // rest the other way (new/ -> cur/ unread, cur/ -> new/).
+    for (int i = 0; i < 3000; ++i) {
+        const bool inNew = i % 2 != 0;
+        const std::string file = inNew ? name(i) : name(i) + ":2,S";
+        const char* folder = inNew ? "new" : "cur";
+        if (i % 6) {
+            ASSERT_TRUE(os::RemoveFile(box.Path(folder, file)));
+        } else if (i % 7 == 0) {
+            ASSERT_TRUE(os::RenameFile(box.Path(folder, file), inNew ? box.Path("cur", name(i) + ":2,")
+                                                                     : box.Path("new", name(i)), false));
+        }
+    }
+    for (const char* folder : {"new", "cur"}) SetTime(box.Folder(folder), ++stamp);
+    agrees();
+    for (int i = 3000; i < 3400; ++i) box.Put("new", name(i));
+    SetTime(box.Folder("new"), ++stamp);
+    agrees();
 }
 
 TEST_F(MaildirTest, AbandonedFilesOfWritersThatEndedAreRemoved) {

@@ -48,6 +48,18 @@ bool ListFiles(const std::string& dir, std::vector<FileEntry>& out) {
     return true;
 }
 
+bool ForEachFile(const std::string& dir, const std::function<void(const char*, int64_t)>& visit) {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileExA(Join(dir, "*").c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr,
+                                FIND_FIRST_EX_LARGE_FETCH);
+    if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND && IsDirectory(dir);
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) visit(fd.cFileName, Ticks(fd.ftLastWriteTime));
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return true;
+}
+
 bool ListNames(const std::string& dir, std::vector<std::string>& out) {
     WIN32_FIND_DATAA fd;
     HANDLE h = FindFirstFileExA(Join(dir, "*").c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr,

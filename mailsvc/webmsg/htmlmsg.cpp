@@ -3,6 +3,7 @@
 #include "options/wmoptions.h"
 #include "webmsg/htmltext.h"
 #include "webmsg/webfiles.h"
+#include "webmsg/web_mail_news.h"
 #include "fx/per_thread.h"
 
 #include <algorithm>
@@ -652,6 +653,7 @@ void FinishWebMail(const CString& user, const CString& to, const CString& subjec
         PostWebNotice(user, "Mail not sent.", what + " could not be handed to the mail system; nothing was sent.");
         return;
     }
+    NoteWebMailQueued(user, to, subject);  // its writer hears if it cannot go
     CString text = what + " is queued and will be sent.";
     if (!names.IsEmpty())
         text += "\r\nAttached: " + names + ".";

@@ -332,6 +332,38 @@ TEST_F(WebMsgTest, AFloodFromTheOwnersOwnAddressEndsNoSessionInUse)
     }
 }
 
+TEST_F(WebMsgTest, ASessionOpenedBetweenTwoFloodsKeepsItsAnswer)
+{
+    // Floods of sessions used once with nothing asked, from the user's own
+    // address; the user opens a session between them and gets an answer:
+    // newer than the first flood's sessions, it still outlives the second.
+    const std::uint32_t here = 0x7F000004u;
+    int made = 0;
+    auto flood = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const std::string id = "flood" + std::to_string(made++);
+            g_HTMLMgr.ActivateSession(id.c_str(), false, here);
+            g_HTMLMgr.ActivateSession(id.c_str(), true, here);
+        }
+    };
+    flood(CZLMHTMLMgr::kMaxPerAddress + 50);
+    g_now += 5;
+    g_HTMLMgr.ActivateSession("alice", false, here);
+    g_HTMLMgr.ActivateSession("alice", true, here);
+    g_HTMLMgr.AttachMessage(new NotingMsg("alice", "the answer"));
+    g_now += 5;
+    flood(CZLMHTMLMgr::kMaxPerAddress + 50);
+    EXPECT_TRUE(g_HTMLMgr.IsActiveSession("alice"));
+    EXPECT_NE(g_HTMLMgr.RenderHTMLForUser("alice").Find("the answer"), -1);
+    EXPECT_EQ(g_HTMLMgr.GetSessionCount(), CZLMHTMLMgr::kMaxPerAddress);
+    // The flood gave up its own newest, as before.
+    EXPECT_TRUE(g_HTMLMgr.IsActiveSession("flood0"));
+    EXPECT_TRUE(g_HTMLMgr.IsActiveSession(("flood" + std::to_string(made - 1)).c_str()));
+    EXPECT_FALSE(g_HTMLMgr.IsActiveSession(("flood" + std::to_string(made - 2)).c_str()));
+    g_now += CZLMHTMLMgr::kSessionHours * 3600 + 2000;
+    g_HTMLMgr.CheckForSessionTimeouts();
+}
+
 TEST_F(WebMsgTest, AnAddressAtItsShareGivesUpItsUnusedSessionsFirst)
 {
     const std::uint32_t a = 0x0A000001u;

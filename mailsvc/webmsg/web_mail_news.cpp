@@ -38,7 +38,9 @@ std::string Lower(std::string s)
     return s;
 }
 
-// The subject as the mail client names a mail in its news.
+// The subject as the mail client names a mail in its news; the blanks
+// around it are left out of the comparison (a header's own blank may stay
+// in front of its decoded text).
 std::string NewsSubject(std::string s)
 {
     for (char& c : s)
@@ -46,7 +48,23 @@ std::string NewsSubject(std::string s)
             c = ' ';
     if (s.size() > 120)
         s = s.substr(0, 120) + "...";
-    return s;
+    const size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// True when the line names subject (as NewsSubject gives it) at at.
+bool NamesSubject(const std::string& line, size_t at, const std::string& subject)
+{
+    while (at < line.size() && line[at] == ' ')
+        ++at;
+    if (line.compare(at, subject.size(), subject) != 0)
+        return false;
+    at += subject.size();
+    while (at < line.size() && line[at] == ' ')
+        ++at;
+    return line.compare(at, 2, "\")") == 0;
 }
 
 time_t Now()
@@ -95,8 +113,7 @@ bool TellWebMailNews(const CString& text)
         std::lock_guard<std::mutex> g(g_lock);
         auto& kept = Kept();
         for (auto it = kept.begin(); it != kept.end(); ++it) {
-            if (it->to.find(first) == std::string::npos ||
-                line.compare(subject + kSubject.size(), it->subject.size() + 2, it->subject + "\")") != 0)
+            if (it->to.find(first) == std::string::npos || !NamesSubject(line, subject + kSubject.size(), it->subject))
                 continue;
             if (refused) {
                 user = it->user;

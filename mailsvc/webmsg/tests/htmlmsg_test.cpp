@@ -709,6 +709,7 @@ TEST_F(WebMsgTest, DeliveryNewsOfMailWrittenOnTheSiteReachesItsWriter)
     g_HTMLMgr.ActivateSession("bob");
     FinishWebMail("alice", "Pal@Example.com, kim@example.com", "Lunch \"at noon\"", {}, false, 0);
     FinishWebMail("alice", "pal@example.com", "Other", {}, false, 0);
+    FinishWebMail("alice", "kim@example.com", "Lunch \"at noon\"", {}, false, 0);
     FinishWebMail("bob", "ann@example.com", std::string(130, 'x').c_str(), {}, false, 0);
     FinishWebMail("bob", "gone@example.com", "Never queued", {}, false, 1);  // the mail system refused it
     const std::string longSubject = std::string(120, 'x') + "...";
@@ -724,6 +725,9 @@ TEST_F(WebMsgTest, DeliveryNewsOfMailWrittenOnTheSiteReachesItsWriter)
         {"Mail to pal@EXAMPLE.com and 1 more (subject \"Lunch \"at noon\"\") still waits: the relay did not take it.",
          "alice", "Mail waits."},
         {"Mail to pal@example.com and 1 more (subject \"Lunch \"at noon\"\") still waits: told already.", "", ""},
+        // The blank a header's decoded subject may keep in front is no difference.
+        {"Mail to kim@example.com (subject \" Lunch \"at noon\"\") cannot be delivered (550).", "alice",
+         "Mail not delivered."},
         // As the first of several that wait for the relay.
         {"3 mail(s) wait: the mail relay 127.0.0.1:25 takes no mail (451). The first waiting: Mail to ann@example.com "
          "(subject \"" + longSubject + "\"). They are tried again for a day.", "bob", "Mail waits."},

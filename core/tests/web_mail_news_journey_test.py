@@ -7,6 +7,7 @@ delivered and where it was put, never an internal name; the mail that went
 is not reported, and the writer's other pages say nothing of it."""
 import os
 import re
+import shutil
 import sys
 import tempfile
 import unittest
@@ -91,6 +92,7 @@ class WebMailNews(unittest.TestCase):
                 if browser:
                     browser.close()
                 app.stop()
+        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

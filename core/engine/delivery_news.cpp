@@ -2,6 +2,7 @@
 
 #include "engine_rules.h"
 #include "running_log.h"
+#include "webmsg/web_mail_news.h"
 
 #include <windows.h>
 
@@ -28,8 +29,10 @@ void TakeDeliveryNews()
             CString line = text.Mid(start, i - start);
             line.TrimRight();
             start = i + 1;
-            if (!line.IsEmpty())
-                runlog::Append(EngineLogTime() + line + "\r\n");
+            if (line.IsEmpty())
+                continue;
+            runlog::Append(EngineLogTime() + line + "\r\n");
+            TellWebMailNews(line);  // and on the site, to whoever wrote it there
         }
     }
 }

@@ -3,12 +3,14 @@
 #include "options/wmoptions.h"
 #include "webmsg/htmltext.h"
 #include "webmsg/webfiles.h"
+#include "webmsg/web_mail_news.h"
 #include "fx/per_thread.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #ifdef _WIN32
 #  include "fx/resources.h"
@@ -342,30 +344,43 @@ bool CZLMHTMLMgr::FindAttachmentOwner(const CString& name, CString& user)
     return false;
 }
 
-bool CZLMHTMLMgr::GoesBefore(const Session& a, const Session& b, time_t now)
+bool CZLMHTMLMgr::GoesBefore(const Session& a, bool aHolds, const Session& b, bool bHolds, time_t now)
 {
-    // Unused first, the oldest of them; then used, but not lately, the one
-    // used longest ago; a session used in the last minutes only when nothing
-    // else is left, and then the newest: a flood gives up its own latest
-    // rather than the sessions that were there before it.
+    // Unused first, the oldest of them; then sessions whose page holds
+    // nothing: used, but not lately, the one used longest ago, then those
+    // used in the last minutes, the newest first (a flood gives up its own
+    // latest rather than the sessions that were there before it). Sessions
+    // holding answers go last, in the same order: a session opened between
+    // two floods, and so newer than the first flood's, keeps its answers
+    // while the flood has empty ones to give up.
     const time_t recent = now - kRecentMinutes * 60 + kSessionHours * 3600;
-    const int rankA = !a.proven ? 0 : a.expires <= recent ? 1 : 2;
-    const int rankB = !b.proven ? 0 : b.expires <= recent ? 1 : 2;
+    const int rankA = !a.proven ? 0 : (aHolds ? 2 : 0) + (a.expires <= recent ? 1 : 2);
+    const int rankB = !b.proven ? 0 : (bHolds ? 2 : 0) + (b.expires <= recent ? 1 : 2);
     if (rankA != rankB)
         return rankA < rankB;
     if (rankA == 0)
         return a.made < b.made;
-    if (rankA == 1)
+    if (rankA % 2 == 1)
         return a.expires < b.expires || (a.expires == b.expires && a.made < b.made);
     return a.made > b.made;
 }
 
 std::string CZLMHTMLMgr::FirstToGoOf(uint32_t address, time_t now) const
 {
+    std::unordered_set<std::string> holding;
+    for (const CHTMLMsg* m : m_messages)
+        holding.insert(static_cast<const char*>(m->m_strUserID));
     const std::pair<const std::string, Session>* pick = nullptr;
-    for (const auto& entry : m_sessions)
-        if (entry.second.address == address && (!pick || GoesBefore(entry.second, pick->second, now)))
+    bool pickHolds = false;
+    for (const auto& entry : m_sessions) {
+        if (entry.second.address != address)
+            continue;
+        const bool holds = holding.count(entry.first) != 0;
+        if (!pick || GoesBefore(entry.second, holds, pick->second, pickHolds, now)) {
             pick = &entry;
+            pickHolds = holds;
+        }
+    }
     return pick ? pick->first : std::string();
 }
 
@@ -652,6 +667,7 @@ void FinishWebMail(const CString& user, const CString& to, const CString& subjec
         PostWebNotice(user, "Mail not sent.", what + " could not be handed to the mail system; nothing was sent.");
         return;
     }
+    NoteWebMailQueued(user, to, subject);  // its writer hears if it cannot go
     CString text = what + " is queued and will be sent.";
     if (!names.IsEmpty())
         text += "\r\nAttached: " + names + ".";

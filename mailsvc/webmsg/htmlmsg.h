@@ -98,10 +98,11 @@ public:
     // kept from the session's start.
     // Room for a new session: an address that holds its share
     // (kMaxPerAddress) gives up one of its own: its oldest unused one first,
-    // else the one it used longest ago if that was more than kRecentMinutes
-    // ago, else its newest. A full table gives up its oldest unused session;
-    // only when none is left, one of the address that holds the most, in the
-    // same order.
+    // else, among those whose page holds nothing, the one it used longest ago
+    // if that was more than kRecentMinutes ago, else its newest; only then one
+    // holding messages, in the same order. A full table gives up its oldest
+    // unused session; only when none is left, one of the address that holds
+    // the most, in the same order.
     void ActivateSession(CString user, bool proven = true, std::uint32_t address = 0);
     // The user's session logged in with the site password (it ends with the
     // session).
@@ -145,7 +146,8 @@ private:
     // The session to end so that address (0 none) may start one; empty when
     // no session must end.
     std::string EvictionVictim(uint32_t address) const;
-    static bool GoesBefore(const Session& a, const Session& b, time_t now);
+    // holds: the session has messages on its page.
+    static bool GoesBefore(const Session& a, bool aHolds, const Session& b, bool bHolds, time_t now);
     std::string FirstToGoOf(uint32_t address, time_t now) const;
     void EndSessionLocked(const CString& user);
     void EndExpiredLocked();

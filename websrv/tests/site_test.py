@@ -934,6 +934,39 @@ class SessionFlood(unittest.TestCase):
         finally:
             site.stop()
 
+    def test_a_flood_from_the_users_own_address_ends_none_of_the_sessions_holding_answers(self):
+        """Floods of sessions, each used once with nothing asked, from the
+        address the user works from: the user's sessions that hold answers
+        stay, the newest among them too (one opened between two floods)."""
+        site = Site("a")
+        here = "127.0.0.4"
+
+        def used_flood(count):
+            for _ in range(count):
+                uid = user_id(raw(site.port, b"GET /~Ann-Lee/login.html HTTP/1.0\r\n\r\n", source=here))
+                self.assertIsNotNone(uid)
+                body = ("UserID=%s&req=&B1=Go%%21" % uid).encode()
+                answer = raw(site.port, b"POST /~Ann-Lee/AssistantReply.kvx HTTP/1.0\r\nContent-Length: %d\r\n\r\n%s"
+                             % (len(body), body), source=here)
+                self.assertIn(b"HTTP/1.0 200", answer[:20])
+
+        try:
+            mine = {}
+            # (when the session is opened, how many flood sessions follow it)
+            for name, flood in (("before any flood", 300), ("between two floods", 300), ("after the floods", 20)):
+                uid, _ = login_from(site, here)
+                _, _, page = post(site, {"UserID": uid, "req": "echo " + name, "B1": "Go!"}, source=here)
+                self.assertIn(("Answer: echo " + name).encode(), page)
+                mine[name] = uid
+                used_flood(flood)
+            for name, uid in mine.items():
+                with self.subTest(session=name):
+                    _, _, page = post(site, {"UserID": uid, "req": "", "B1": "Go!"}, source=here)
+                    self.assertEqual(user_id(page), uid)
+                    self.assertIn(("Answer: echo " + name).encode(), page)
+        finally:
+            site.stop()
+
 
 class LoginDelay(unittest.TestCase):
     def test_failed_logins_slow_down_per_address_and_no_password_is_logged(self):

@@ -2,7 +2,9 @@
 #include "options/wmoptions.h"
 #include "testsupport/testsupport.h"
 #include "webmsg/htmlmsg.h"
+#include "webmsg/htmltext.h"
 #include "webmsg/webfiles.h"
+#include "webmsg/web_mail_news.h"
 
 #include <gtest/gtest.h>
 
@@ -328,6 +330,38 @@ TEST_F(WebMsgTest, AFloodFromTheOwnersOwnAddressEndsNoSessionInUse)
         g_HTMLMgr.CheckForSessionTimeouts();
         g_closed.clear();
     }
+}
+
+TEST_F(WebMsgTest, ASessionOpenedBetweenTwoFloodsKeepsItsAnswer)
+{
+    // Floods of sessions used once with nothing asked, from the user's own
+    // address; the user opens a session between them and gets an answer:
+    // newer than the first flood's sessions, it still outlives the second.
+    const std::uint32_t here = 0x7F000004u;
+    int made = 0;
+    auto flood = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const std::string id = "flood" + std::to_string(made++);
+            g_HTMLMgr.ActivateSession(id.c_str(), false, here);
+            g_HTMLMgr.ActivateSession(id.c_str(), true, here);
+        }
+    };
+    flood(CZLMHTMLMgr::kMaxPerAddress + 50);
+    g_now += 5;
+    g_HTMLMgr.ActivateSession("alice", false, here);
+    g_HTMLMgr.ActivateSession("alice", true, here);
+    g_HTMLMgr.AttachMessage(new NotingMsg("alice", "the answer"));
+    g_now += 5;
+    flood(CZLMHTMLMgr::kMaxPerAddress + 50);
+    EXPECT_TRUE(g_HTMLMgr.IsActiveSession("alice"));
+    EXPECT_NE(g_HTMLMgr.RenderHTMLForUser("alice").Find("the answer"), -1);
+    EXPECT_EQ(g_HTMLMgr.GetSessionCount(), CZLMHTMLMgr::kMaxPerAddress);
+    // The flood gave up its own newest, as before.
+    EXPECT_TRUE(g_HTMLMgr.IsActiveSession("flood0"));
+    EXPECT_TRUE(g_HTMLMgr.IsActiveSession(("flood" + std::to_string(made - 1)).c_str()));
+    EXPECT_FALSE(g_HTMLMgr.IsActiveSession(("flood" + std::to_string(made - 2)).c_str()));
+    g_now += CZLMHTMLMgr::kSessionHours * 3600 + 2000;
+    g_HTMLMgr.CheckForSessionTimeouts();
 }
 
 TEST_F(WebMsgTest, AnAddressAtItsShareGivesUpItsUnusedSessionsFirst)
@@ -667,3 +701,64 @@ TEST_F(WebMsgTest, PagePartsComeFromTheLibrarysResources)
 #endif
 
 } // namespace
+
+TEST_F(WebMsgTest, DeliveryNewsOfMailWrittenOnTheSiteReachesItsWriter)
+{
+    ForgetWebMails();
+    g_HTMLMgr.ActivateSession("alice");
+    g_HTMLMgr.ActivateSession("bob");
+    FinishWebMail("alice", "Pal@Example.com, kim@example.com", "Lunch \"at noon\"", {}, false, 0);
+    FinishWebMail("alice", "pal@example.com", "Other", {}, false, 0);
+    FinishWebMail("alice", "kim@example.com", "Lunch \"at noon\"", {}, false, 0);
+    FinishWebMail("bob", "ann@example.com", std::string(130, 'x').c_str(), {}, false, 0);
+    FinishWebMail("bob", "gone@example.com", "Never queued", {}, false, 1);  // the mail system refused it
+    const std::string longSubject = std::string(120, 'x') + "...";
+    struct Case {
+        std::string line, told;  // told: the user whose page shows the line ("" nobody)
+        const char* heading;
+    } cases[] = {
+        // Another mail of the same recipient, or someone else's recipient: nobody.
+        {"Mail to pal@example.com (subject \"Lunch\") still waits: the mail relay 127.0.0.1:25 did not take it.", "", ""},
+        {"Mail to eve@example.com (subject \"Other\") cannot be delivered (refused). It was moved to X.", "", ""},
+        {"Mail to gone@example.com (subject \"Never queued\") cannot be delivered (refused).", "", ""},
+        // Waiting is told once; the domain's case and further recipients do not matter.
+        {"Mail to pal@EXAMPLE.com and 1 more (subject \"Lunch \"at noon\"\") still waits: the relay did not take it.",
+         "alice", "Mail waits."},
+        {"Mail to pal@example.com and 1 more (subject \"Lunch \"at noon\"\") still waits: told already.", "", ""},
+        // The blank a header's decoded subject may keep in front is no difference.
+        {"Mail to kim@example.com (subject \" Lunch \"at noon\"\") cannot be delivered (550).", "alice",
+         "Mail not delivered."},
+        // As the first of several that wait for the relay.
+        {"3 mail(s) wait: the mail relay 127.0.0.1:25 takes no mail (451). The first waiting: Mail to ann@example.com "
+         "(subject \"" + longSubject + "\"). They are tried again for a day.", "bob", "Mail waits."},
+        {"The mail relay 127.0.0.1:25 takes mail again; the mail that waited goes now.", "", ""},
+        // Refused for good: told, and the end of its story.
+        {"Mail to pal@example.com (subject \"Other\") cannot be delivered (the relay refused it: 550 no such user). "
+         "It was moved to the Outbox's undeliverable folder, C:\\Mail\\Outbox\\.Undeliverable.", "alice", "Mail not delivered."},
+        {"Mail to pal@example.com (subject \"Other\") cannot be delivered (again).", "", ""},
+        {"Mail to ann@example.com (subject \"" + longSubject + "\") cannot be delivered (it waited a day).", "bob",
+         "Mail not delivered."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string alice = static_cast<const char*>(g_HTMLMgr.RenderHTMLForUser("alice"));
+        const std::string bob = static_cast<const char*>(g_HTMLMgr.RenderHTMLForUser("bob"));
+        EXPECT_EQ(TellWebMailNews(c.line.c_str()), !c.told.empty());
+        for (const auto& [user, before] : {std::pair<std::string, std::string>{"alice", alice}, {"bob", bob}}) {
+            const std::string after = static_cast<const char*>(g_HTMLMgr.RenderHTMLForUser(user.c_str()));
+            const std::string shown = webmsg::EscapeHTML(c.line.c_str());
+            if (user == c.told) {
+                EXPECT_EQ(Count(after, c.heading), Count(before, c.heading) + 1) << user;
+                EXPECT_NE(after.find(shown), std::string::npos) << user << after;
+            } else {
+                EXPECT_EQ(after, before) << user;
+            }
+        }
+    }
+    // A writer whose session ended is not told, nor given a session.
+    FinishWebMail("bob", "zed@example.com", "Late", {}, false, 0);
+    g_HTMLMgr.EndUserSession("bob");
+    EXPECT_FALSE(TellWebMailNews("Mail to zed@example.com (subject \"Late\") cannot be delivered (refused)."));
+    EXPECT_FALSE(g_HTMLMgr.IsActiveSession("bob"));
+    ForgetWebMails();
+}

@@ -87,6 +87,9 @@ std::string MailNamed(const QueuedMail& mail) {
     std::string subject = DecodeHeaderText(mail.subject);
     for (char& c : subject)
         if ((unsigned char)c < 32) c = ' ';
+    // The blank after the header's colon is not the subject's.
+    const size_t text = subject.find_first_not_of(' ');
+    subject = text == std::string::npos ? std::string() : subject.substr(text, subject.find_last_not_of(' ') - text + 1);
     if (subject.size() > 120) subject = subject.substr(0, 120) + "...";
     return "Mail to " + to + " (subject \"" + subject + "\")";
 }

@@ -1,0 +1,100 @@
+#!/usr/bin/python3
+"""Mail written on the delivered program's web pages that the relay refuses
+is shown on its writer's page, in headless Chromium: a relay on loopback
+refuses one recipient for good and takes the others; the writer, going on
+with the site, sees which mail (recipient and subject) could not be
+delivered and where it was put, never an internal name; the mail that went
+is not reported, and the writer's other pages say nothing of it."""
+import os
+import re
+import shutil
+import sys
+import tempfile
+import unittest
+import urllib.request
+
+root = os.environ["VX_SOURCE_ROOT"]
+build = os.environ["VX_BUILD_DIR"]
+sys.path.insert(0, os.path.join(root, "testsupport", "python"))
+sys.path.insert(0, os.path.join(root, "websrv", "tests"))
+import vxassistant  # noqa: E402
+from browser_test import Browser  # noqa: E402
+from vxtest import picky_relay, wait_until  # noqa: E402
+
+REFUSED = "nobody@refused.example"
+# (recipient, subject) of each mail written on the site, and whether the relay takes it.
+WRITTEN = [(REFUSED, "Party plans for Friday", False), ("pal@example.com", "Good news travels", True)]
+
+
+def rule(stage, rcpt):
+    if stage == "rcpt" and rcpt == REFUSED:
+        return "550 5.1.1 no such user here"
+    return None
+
+
+class WebMailNews(unittest.TestCase):
+    def test_a_refused_mail_written_on_the_site_is_shown_to_its_writer(self):
+        work = tempfile.mkdtemp(prefix="vxwebnews", dir=os.path.join(build, "Testing"))
+        with picky_relay(rule) as (port, received):
+            app = vxassistant.Assistant(work, "WebNews%d" % os.getpid(), smtp_port=port)
+            app.start()
+            browser = writer = None
+            try:
+                def up():
+                    try:
+                        with urllib.request.urlopen(app.site, timeout=30) as r:
+                            return r.status == 200
+                    except Exception:
+                        return False
+                wait_until(up, 240, "the program's site at %s" % app.site)
+                browser = Browser()
+                browser.go(app.site)
+                for to, subject, _ in WRITTEN:
+                    browser.submit_with('input[name="COMPOSE"]')
+                    browser.type_into('input[name="EmAddr"]', to)
+                    browser.type_into('input[name="Subjt"]', subject)
+                    browser.type_into('textarea[name="MBody"]', "Written on the site.")
+                    browser.submit_with('input[name="emSend"]')
+                    self.assertIn('Your mail "%s" to %s is queued' % (subject, to), browser.text())
+                # Another user of the site, who wrote nothing.
+                writer = browser
+                other = Browser()
+                try:
+                    other.go(app.site)
+
+                    def told():
+                        writer.type_into('input[name="req"]', "")
+                        writer.submit_with('input[name="B1"]')
+                        return "cannot be delivered" in writer.text()
+                    wait_until(told, 240, "the writer's page to tell of the refused mail")
+                    wait_until(lambda: any(r == ["pal@example.com"] for _, r, _ in list(received)), 120,
+                               "the mail the relay takes at the relay")
+                    page = writer.text()
+                    lines = [l for l in page.splitlines() if "cannot be delivered" in l]
+                    self.assertEqual(len(lines), 1, page[:3000])
+                    line = lines[0]
+                    # Which mail, why, and where it went; no internal names.
+                    for shown in (REFUSED, "Party plans for Friday", "550", "undeliverable folder"):
+                        self.assertIn(shown, line)
+                    self.assertNotIn("Good news travels", line)
+                    self.assertIsNone(re.search(r"[0-9a-f]{32}|Web Request|\.eml\b|[0-9]{10}\.", line), line)
+                    self.assertIn("Mail not delivered.", page)
+                    # The other user's page says nothing of it.
+                    other.type_into('input[name="req"]', "")
+                    other.submit_with('input[name="B1"]')
+                    self.assertNotIn("cannot be delivered", other.text())
+                    self.assertNotIn("Party plans", other.text())
+                finally:
+                    other.close()
+                # The log names it too.
+                self.assertIn(REFUSED, app.log())
+            finally:
+                if browser:
+                    browser.close()
+                app.stop()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    os.makedirs(os.path.join(build, "Testing"), exist_ok=True)
+    unittest.main(verbosity=2)

@@ -2,6 +2,7 @@
 #include "answer_limit.h"
 
 #include "engine_rules.h"
+#include "request_engine.h"
 #include "running_log.h"
 
 #include "assistant_settings.h"
@@ -14,19 +15,6 @@
 namespace {
 
 CAnswerRate g_AnswerRate;
-
-CString SenderOf(CZLMMapiMessage& message)
-{
-    try {
-        CZLMMapiRecipient& from = message.GetOriginator();
-        if (from.GetSize() == 0)
-            return CString();
-        from.SetPosition(0);
-        return from.GetAddress();
-    } catch (...) {
-        return CString();
-    }
-}
 
 // A reply names earlier mail in its conversation, or says so in its subject.
 bool IsReply(CZLMMapiMessage& envelope, const CString& subject)
@@ -67,7 +55,7 @@ bool OnlyRepeatsAnAnswer(CZLMMapi* session, const CString& id, CZLMMapiMessage& 
 bool AnswerLimitAllows(CZLMMapi* session, const CString& id, CZLMMapiMessage& envelope,
                        const CString& answerAddress, long long seenMs)
 {
-    const CString sender = SenderOf(envelope);
+    const CString sender = OriginatorAddress(envelope);
     CString subject;
     try {
         subject = envelope.GetSubject();

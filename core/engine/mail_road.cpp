@@ -23,8 +23,6 @@
 CStringList g_DocumentStrings;
 CString g_strLastProcessedID;
 
-namespace {
-
 CString OriginatorAddress(CZLMMapiMessage& message)
 {
     try {
@@ -37,6 +35,8 @@ CString OriginatorAddress(CZLMMapiMessage& message)
         return CString();
     }
 }
+
+namespace {
 
 CString OriginatorName(CZLMMapiMessage& message)
 {

@@ -165,6 +165,8 @@ int TryPluginActions(std::vector<WordLinkage>* links, CString* senderAddress, CS
 int TryPluginAction(std::vector<WordLinkage>* links, CString* senderAddress, CString* senderName,
                     CZLMMapiFile* attachments, CStringList* words, CString* messageText, CString* sentenceText,
                     CString* subject, int passFlag, int row, int shortReply, int mode);
+// The mail's sender address as its envelope gives it; empty when it has none.
+CString OriginatorAddress(CZLMMapiMessage& message);
 // The help listing of the active plug-ins, sent to `to`.
 void SendReply(CString* to, CString* name, int flag, int mode, int shortReply);
 // Whether this computer has a usable network address.

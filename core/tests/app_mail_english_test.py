@@ -13,7 +13,6 @@ import email.policy
 import mailbox
 import os
 import sys
-from email.message import EmailMessage
 
 root = os.environ["VX_SOURCE_ROOT"]
 sys.path.insert(0, os.path.join(root, "testsupport", "python"))
@@ -26,18 +25,10 @@ AUTO_SUBJECT = "Regarding your last message.[Auto reply]"
 # The plug-ins the requests need switched on, in the plug-ins' own key.
 PLUGIN_VALUES = {"Listavo-Active": 1, "Listavo-Files": 1, "Parcavo-Active": 1, "Skrivo-Active": 1,
                  "Tulavo-Active": 1}
-PLUGIN_KEY = r"HKEY_CURRENT_USER\Korvaneant1"
 
 
 def message(subject, text):
-    m = EmailMessage()
-    m["From"] = "Owner <%s>" % OWNER
-    m["To"] = "vindi@localhost"
-    m["Subject"] = subject
-    m["Date"] = email.utils.formatdate(localtime=True)
-    m["Message-ID"] = email.utils.make_msgid()
-    m.set_content(text)
-    return m
+    return vxassistant.request_mail(OWNER, subject, text)
 
 
 def body(work, port, received):
@@ -88,12 +79,8 @@ def body(work, port, received):
 
 def run(work):
     with smtp_server() as (port, received):
-        vxassistant.regedit(work, "[%s]\n" % PLUGIN_KEY + "".join('"%s"=dword:%08x\n' % v
-                                                                  for v in PLUGIN_VALUES.items()))
-        try:
+        with vxassistant.plugins_switched(work, PLUGIN_VALUES):
             body(work, port, received)
-        finally:
-            vxassistant.regedit(work, "[%s]\n" % PLUGIN_KEY + "".join('"%s"=-\n' % v for v in PLUGIN_VALUES))
 
 
 if __name__ == "__main__":

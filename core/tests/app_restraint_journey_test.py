@@ -17,7 +17,6 @@ import re
 import sys
 import urllib.parse
 import urllib.request
-from email.message import EmailMessage
 
 root = os.environ["VX_SOURCE_ROOT"]
 sys.path.insert(0, os.path.join(root, "testsupport", "python"))
@@ -27,7 +26,6 @@ from vxtest import check, run_in_build_folder, smtp_server, wait_for, winpath  #
 
 OWNER = "vindi@localhost"
 AUTO_SUBJECT = "Regarding your last message.[Auto reply]"
-PLUGIN_KEY = r"HKEY_CURRENT_USER\Korvaneant1"
 PLUGIN_VALUES = {"Skrivo-Active": 1}
 
 # Lines that must not run their program, "%s" standing for its path in quotes,
@@ -46,14 +44,7 @@ REFUSED = [
 
 
 def message(subject, text):
-    m = EmailMessage()
-    m["From"] = "Owner <%s>" % OWNER
-    m["To"] = "vindi@localhost"
-    m["Subject"] = subject
-    m["Date"] = email.utils.formatdate(localtime=True)
-    m["Message-ID"] = email.utils.make_msgid()
-    m.set_content(text)
-    return m
+    return vxassistant.request_mail(OWNER, subject, text)
 
 
 def quoted(path):
@@ -145,19 +136,15 @@ def by_web(a, files):
 
 def run(work):
     with smtp_server() as (port, received):
-        vxassistant.regedit(work, "[%s]\n" % PLUGIN_KEY + "".join('"%s"=dword:%08x\n' % v
-                                                                  for v in PLUGIN_VALUES.items()))
         a = vxassistant.Assistant(work, "Restraint", "Vindi", port)
         files = os.path.join(work, "files")
-        try:
+        with vxassistant.plugins_switched(work, PLUGIN_VALUES):
             a.start()
             try:
                 by_mail(a, files, received)
                 by_web(a, files)
             finally:
                 a.stop()
-        finally:
-            vxassistant.regedit(work, "[%s]\n" % PLUGIN_KEY + "".join('"%s"=-\n' % v for v in PLUGIN_VALUES))
 
 
 if __name__ == "__main__":

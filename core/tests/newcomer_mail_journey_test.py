@@ -20,7 +20,6 @@ import mailbox
 import os
 import sys
 import time
-from email.message import EmailMessage
 
 root = os.environ["VX_SOURCE_ROOT"]
 sys.path.insert(0, os.path.join(root, "testsupport", "python"))
@@ -28,21 +27,13 @@ import vxassistant  # noqa: E402
 from vxtest import check, run_in_build_folder, smtp_server, wait_for, winpath  # noqa: E402
 
 OWNER = "vindi@localhost"
-PLUGIN_KEY = r"HKEY_CURRENT_USER\Korvaneant1"
 # Files, listings and alerts on; the address book plug-in on with no book.
 PLUGIN_VALUES = {"Listavo-Active": 1, "Listavo-Files": 1, "Parcavo-Active": 1, "Tulavo-Active": 1,
                  "Chimavo-Active": 1}
 
 
 def message(subject, text, when):
-    m = EmailMessage()
-    m["From"] = "Owner <%s>" % OWNER
-    m["To"] = "vindi@localhost"
-    m["Subject"] = subject
-    m["Date"] = email.utils.formatdate(when, localtime=True)
-    m["Message-ID"] = email.utils.make_msgid()
-    m.set_content(text)
-    return m
+    return vxassistant.request_mail(OWNER, subject, text, when)
 
 
 def text_of(m):
@@ -105,12 +96,8 @@ def body(work, port, received):
 
 def run(work):
     with smtp_server() as (port, received):
-        vxassistant.regedit(work, "[%s]\n" % PLUGIN_KEY + "".join('"%s"=dword:%08x\n' % v
-                                                                  for v in PLUGIN_VALUES.items()))
-        try:
+        with vxassistant.plugins_switched(work, PLUGIN_VALUES):
             body(work, port, received)
-        finally:
-            vxassistant.regedit(work, "[%s]\n" % PLUGIN_KEY + "".join('"%s"=-\n' % v for v in PLUGIN_VALUES))
 
 
 if __name__ == "__main__":

@@ -11,7 +11,6 @@ import shutil
 import sys
 import tempfile
 import unittest
-import urllib.request
 
 root = os.environ["VX_SOURCE_ROOT"]
 build = os.environ["VX_BUILD_DIR"]
@@ -40,13 +39,7 @@ class WebMailNews(unittest.TestCase):
             app.start()
             browser = writer = None
             try:
-                def up():
-                    try:
-                        with urllib.request.urlopen(app.site, timeout=30) as r:
-                            return r.status == 200
-                    except Exception:
-                        return False
-                wait_until(up, 240, "the program's site at %s" % app.site)
+                app.wait_for_site()
                 browser = Browser()
                 browser.go(app.site)
                 for to, subject, _ in WRITTEN:

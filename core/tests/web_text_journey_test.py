@@ -79,13 +79,7 @@ class WebText(unittest.TestCase):
             app.start()
             browser = None
             try:
-                def up():
-                    try:
-                        with urllib.request.urlopen(app.site, timeout=30) as r:
-                            return r.status == 200
-                    except Exception:
-                        return False
-                wait_until(up, 240, "the program's site at %s" % app.site)
+                app.wait_for_site()
                 with urllib.request.urlopen(app.site, timeout=60) as r:
                     self.assertEqual(r.headers.get_content_charset(), "utf-8",
                                      "the page's header: %s" % r.headers.get("Content-Type"))

@@ -2,6 +2,7 @@
 // give the same result with the preparation's shortcuts as with the full
 // preparation, and the same with the pruning passes as without them.
 #include "fixture_grammar.h"
+#include "preparation_corpus.h"
 #include "prune_compare.h"
 #include "parser/core/parser_error.h"
 #include "parser/sentence/sentence.h"
@@ -24,30 +25,7 @@ CGrammarDictionary& ProgramGrammar()
     return *dict;
 }
 
-// The words a user can type: every entry of the dictionary without its
-// subscript, but the reserved entries, the word classes and the idioms.
-std::vector<std::string> Vocabulary(const CGrammarDictionary& dict)
-{
-    std::vector<std::string> words;
-    std::vector<const DictNode*> stack{dict.root};
-    while (!stack.empty()) {
-        const DictNode* n = stack.back();
-        stack.pop_back();
-        if (!n)
-            continue;
-        stack.push_back(n->left);
-        stack.push_back(n->right);
-        std::string w = n->string;
-        w = w.substr(0, w.find('.') == 0 ? w.size() : w.find('.'));
-        bool typed = !w.empty() && w[0] != '<' && w.find('_') == std::string::npos &&
-                     std::none_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-        if (typed)
-            words.push_back(w);
-    }
-    std::sort(words.begin(), words.end());
-    words.erase(std::unique(words.begin(), words.end()), words.end());
-    return words;
-}
+using corpus::Vocabulary;
 
 bool HasConjunction(const std::string& line)
 {

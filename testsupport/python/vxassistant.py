@@ -3,11 +3,15 @@ program folder (a copy of the installed binaries), a Maildir and an outbox, a
 mail profile, and the settings a demo run writes (assistant name, web port).
 Used with the Wine session's environment (VX_WINE_ENV) and the build's
 folders (VX_BIN_DIR, VX_TEST_BIN_DIR, VX_SOURCE_ROOT)."""
+import contextlib
+import email.utils
 import mailbox
 import os
 import shutil
 import subprocess
 import sys
+
+from email.message import EmailMessage
 
 from vxtest import free_port, winpath
 
@@ -15,6 +19,32 @@ root = os.environ["VX_SOURCE_ROOT"]
 bindir = os.environ["VX_BIN_DIR"]
 wine_env = os.environ.get("VX_WINE_ENV", os.path.join(os.environ.get("VX_BUILD_DIR", ""), "wine", "env"))
 KEY = r"HKEY_CURRENT_USER\Software\Ostrel Software\Vindalex Personal Assistant"
+
+
+PLUGIN_KEY = r"HKEY_CURRENT_USER\Korvaneant1"
+
+
+@contextlib.contextmanager
+def plugins_switched(work, values):
+    """The plug-ins' switches set in the test prefix for the run (values: name
+    -> number), and taken out again after it."""
+    regedit(work, "[%s]\n" % PLUGIN_KEY + "".join('"%s"=dword:%08x\n' % v for v in values.items()))
+    try:
+        yield
+    finally:
+        regedit(work, "[%s]\n" % PLUGIN_KEY + "".join('"%s"=-\n' % v for v in values))
+
+
+def request_mail(sender, subject, text, when=None):
+    """A request mail from sender to the assistant, as a mail program writes it."""
+    m = EmailMessage()
+    m["From"] = "Owner <%s>" % sender
+    m["To"] = "vindi@localhost"
+    m["Subject"] = subject
+    m["Date"] = email.utils.formatdate(when, localtime=True)
+    m["Message-ID"] = email.utils.make_msgid()
+    m.set_content(text)
+    return m
 
 
 def shell(script, timeout=120, **kw):
@@ -78,6 +108,19 @@ class Assistant:
             env=dict(os.environ, VX_WINE_ENV_FILE=wine_env, VINDALEX_NO_TIPS="1",
                      WINEPATH="Z:" + bindir.replace("/", "\\")),
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def wait_for_site(self, seconds=240):
+        """Waits, at most `seconds`, until the site answers its first page."""
+        import urllib.request
+        from vxtest import wait_until
+
+        def up():
+            try:
+                with urllib.request.urlopen(self.site, timeout=30) as r:
+                    return r.status == 200
+            except Exception:
+                return False
+        wait_until(up, seconds, "the program's site at %s" % self.site)
 
     def probe(self, *command, timeout=300):
         """The outside probe's answer about this copy of the program."""

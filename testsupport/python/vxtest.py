@@ -175,23 +175,11 @@ def lazy_smtp_server(delay, port=None):
                 if not ok:
                     return
 
-    def accept():
-        while not stop.is_set():
-            try:
-                conn, _ = listener.accept()
-            except OSError:
-                continue
-            connections[0] += 1
-            threading.Thread(target=serve, args=(conn,), daemon=True).start()
+    def count():
+        connections[0] += 1
 
-    thread = threading.Thread(target=accept, daemon=True)
-    thread.start()
-    try:
+    with _accepting(listener, stop, serve, count):
         yield listener.getsockname()[1], received, connections
-    finally:
-        stop.set()
-        thread.join(5)
-        listener.close()
 
 
 def run_checks(prefix, body, ok):
@@ -221,6 +209,33 @@ def run_in_build_folder(name, body, ok):
         sys.exit(1)
     shutil.rmtree(work, ignore_errors=True)
     print(ok)
+
+
+@contextlib.contextmanager
+def _accepting(listener, stop, serve, taken=None):
+    """Serves each connection the listener (with a short accept timeout) takes
+    on a thread of its own, calling taken() first, until the block ends; then
+    stops and closes it."""
+    import threading
+
+    def accept():
+        while not stop.is_set():
+            try:
+                conn, _ = listener.accept()
+            except OSError:
+                continue
+            if taken:
+                taken()
+            threading.Thread(target=serve, args=(conn,), daemon=True).start()
+
+    thread = threading.Thread(target=accept, daemon=True)
+    thread.start()
+    try:
+        yield
+    finally:
+        stop.set()
+        thread.join(5)
+        listener.close()
 
 
 @contextlib.contextmanager
@@ -299,19 +314,5 @@ def picky_relay(rule):
             except OSError:
                 return
 
-    def accept():
-        while not stop.is_set():
-            try:
-                conn, _ = listener.accept()
-            except OSError:
-                continue
-            threading.Thread(target=serve, args=(conn,), daemon=True).start()
-
-    thread = threading.Thread(target=accept, daemon=True)
-    thread.start()
-    try:
+    with _accepting(listener, stop, serve):
         yield listener.getsockname()[1], received
-    finally:
-        stop.set()
-        thread.join(5)
-        listener.close()

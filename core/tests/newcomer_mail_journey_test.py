@@ -28,8 +28,15 @@ from vxtest import check, run_in_build_folder, smtp_server, wait_for, winpath  #
 
 OWNER = "vindi@localhost"
 # Files, listings and alerts on; the address book plug-in on with no book.
+# The alert this journey sets lives in the prefix's settings, with the address
+# alerts go to (the first to ask for one): both are cleared before and taken
+# out after, so that no later test in the prefix meets them.
 PLUGIN_VALUES = {"Listavo-Active": 1, "Listavo-Files": 1, "Parcavo-Active": 1, "Tulavo-Active": 1,
-                 "Chimavo-Active": 1}
+                 "Chimavo-Active": 1, "Chimavo-NumAlerts": 0}
+
+
+def forget_alert_address(work):
+    vxassistant.regedit(work, '[%s]\n"Chimavo-NotifyAddress"=-\n' % vxassistant.PLUGIN_KEY)
 
 
 def message(subject, text, when):
@@ -96,8 +103,12 @@ def body(work, port, received):
 
 def run(work):
     with smtp_server() as (port, received):
-        with vxassistant.plugins_switched(work, PLUGIN_VALUES):
-            body(work, port, received)
+        forget_alert_address(work)
+        try:
+            with vxassistant.plugins_switched(work, PLUGIN_VALUES):
+                body(work, port, received)
+        finally:
+            forget_alert_address(work)
 
 
 if __name__ == "__main__":

@@ -43,14 +43,7 @@ RegionMarker::RegionMarker(const CSentence* sentence, const ParseOptions* option
     : m_sentence(sentence), m_nullLinks(options->minNullCount > 0), m_match(match), m_table(sentence),
       m_resources(options->resources)
 {
-    size_t connectors = 0;
-    for (int w = 0; w < sentence->numWords; ++w)
-        for (const Disjunct* d = sentence->words[w].d; d; d = d->next) {
-            for (const Connector* c = d->left; c; c = c->next)
-                ++connectors;
-            for (const Connector* c = d->right; c; c = c->next)
-                ++connectors;
-        }
+    size_t connectors = sentence->DisjunctConnectorCount();
     size_t size = 64;
     while (size < 2 * connectors)
         size *= 2;

@@ -578,14 +578,7 @@ int RulePrune(CSentence* sentence, ParseOptions*)
     if (!pp)
         return 0;
     const PPKnowledge& k = pp->Knowledge();
-    size_t connectors = 0;
-    for (int w = 0; w < sentence->numWords; ++w)
-        for (const Disjunct* d = sentence->words[w].d; d; d = d->next) {
-            for (const Connector* c = d->left; c; c = c->next)
-                ++connectors;
-            for (const Connector* c = d->right; c; c = c->next)
-                ++connectors;
-        }
+    size_t connectors = sentence->DisjunctConnectorCount();
     TextMultiset texts(connectors);
     CountedVector<Disjunct*> all;
     for (int w = 0; w < sentence->numWords; ++w)

@@ -90,6 +90,19 @@ int CSentence::SentenceConnectorCount() const
     return n;
 }
 
+size_t CSentence::DisjunctConnectorCount() const
+{
+    size_t connectors = 0;
+    for (int w = 0; w < numWords; ++w)
+        for (const Disjunct* d = words[w].d; d; d = d->next) {
+            for (const Connector* c = d->left; c; c = c->next)
+                ++connectors;
+            for (const Connector* c = d->right; c; c = c->next)
+                ++connectors;
+        }
+    return connectors;
+}
+
 void CSentence::BuildConjunctionFlags()
 {
     isConjunction.assign(static_cast<size_t>(numWords), 0);

@@ -51,6 +51,8 @@ public:
     bool SentenceHasWord(const char* text) const;
     // Connectors in all words' expressions (for expression pruning).
     int SentenceConnectorCount() const;
+    // Connectors on both sides of all words' disjuncts (to size tables by).
+    size_t DisjunctConnectorCount() const;
     bool IsValid() const { return stringSet != nullptr; }
 
     void BuildConjunctionFlags();

@@ -529,6 +529,7 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
 
     bool cut = false;
     bool first = true;
+    CString quotedOpener;
     ForgetRequestOutcomes();
     for (const CString& line : CutRequestLines(body)) {
         if (!first && !LetWaitersInBetweenLines()) {
@@ -544,6 +545,12 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
             break;
         }
         first = false;
+        // Below a quoted mail's opening line, the lines are someone else's
+        // words: none of them is read as a request.
+        if (OpensQuotedMail(static_cast<const char*>(line))) {
+            quotedOpener = line;
+            break;
+        }
         CString l = line;
         handled += ProcessRequest(&l, &address, &name, &subject, &body, &files, 0, shortReply, MODE_EMAIL);
     }
@@ -552,6 +559,16 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
     // (which line could not be read, which was not carried out and how to
     // ask for it now); one that was carried out in part is told what was
     // not. Thanks and greetings alone get no answer.
+    // A mail of which nothing was done is told that the quoted mail was
+    // not read as requests (a reply that asked something on top is not).
+    if (!handled && !quotedOpener.IsEmpty()) {
+        RequestLineOutcome quoted;
+        quoted.kind = RequestLineOutcome::REFUSED;
+        quoted.line = quotedOpener;
+        quoted.refusal = LineRefusal::REPORTED;
+        quoted.evidence = "the mail quoted below it";
+        NoteRequestOutcome(quoted, address, MODE_EMAIL, 0);
+    }
     std::vector<RequestLineOutcome> outcomes = RequestOutcomes();
     bool smallTalkOnly = !outcomes.empty();
     for (const RequestLineOutcome& o : outcomes)
@@ -561,7 +578,7 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
     if (handled) {
         std::vector<RequestLineOutcome> refused;
         for (const RequestLineOutcome& o : outcomes)
-            if (o.kind == RequestLineOutcome::REFUSED)
+            if (o.kind == RequestLineOutcome::REFUSED || o.kind == RequestLineOutcome::NOT_BY_THIS_ROAD)
                 refused.push_back(o);
         outcomes.swap(refused);
     }

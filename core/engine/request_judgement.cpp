@@ -137,6 +137,21 @@ bool IsRequestVerb(const std::string& w)
                      "restart", "reboot", "go", "do", "kindly", "end", "finish", "what", "what's", "which"});
 }
 
+// "running" -> "run", "sending" -> "send", "forwarding" -> "forward".
+std::string IngStem(const std::string& w)
+{
+    if (w.size() < 6 || w.compare(w.size() - 3, 3, "ing") != 0)
+        return std::string();
+    std::string stem = w.substr(0, w.size() - 3);
+    if (IsRequestVerb(stem))
+        return stem;
+    if (stem.size() > 2 && stem[stem.size() - 1] == stem[stem.size() - 2] && IsRequestVerb(stem.substr(0, stem.size() - 1)))
+        return stem.substr(0, stem.size() - 1);
+    if (IsRequestVerb(stem + "e"))
+        return stem + "e";
+    return std::string();
+}
+
 bool IsPronoun(const std::string& w) { return OneOf(w, {"i", "we", "you", "he", "she", "they"}); }
 
 // Words that fill a clause's opening without asking anything.
@@ -181,7 +196,8 @@ bool IsReportingVerb(const std::string& w)
                      "mentioned", "replied", "replies", "claims", "claimed", "insisted", "insists", "demanded",
                      "demands", "requested", "instructed", "ordered", "wants", "wanted", "emailed", "texted",
                      "messaged", "according", "quote", "quoted", "reads", "states", "stated", "needs", "expects",
-                     "expected", "reminded", "reminds", "forwarded", "insisted"});
+                     "expected", "reminded", "reminds", "forwarded", "insisted", "want", "telling", "asking", "saying",
+                     "suggesting", "demanding", "requesting", "insisting", "wanting", "ask", "say", "tell"});
 }
 
 // Words that only thank, greet or chat.
@@ -210,6 +226,7 @@ public:
 
     RequestJudgement Run()
     {
+        QuotedMailLine();
         MarkPoliteness();
         JudgeSmallTalk();
         for (size_t i = 0; i < m_t.size(); ++i) {
@@ -225,11 +242,17 @@ public:
             Condition(i);
             Later(i);
         }
+        AbilityTalk();
+        LabelledWords();
         Retractions();
         RetractingPhrases();
+        TakingBack();
         LaterSentenceTakesBack();
         Negations();
         Statements();
+        ThanksAndRemarks();
+        TellingStatements();
+        OnlyTold();
         // In order and apart, so that a part is looked up at once.
         std::vector<RequestJudgement::Span>& spans = m_result.stopped;
         std::sort(spans.begin(), spans.end(),
@@ -537,24 +560,51 @@ private:
             Refuse(LineRefusal::REPORTED, i, i + 2);
             return;
         }
-        // "Bob would like you to ...", "she'd like me to ...".
-        if (w == "like" && Word(i + 1, {"me", "you", "us"}) && Word(i + 2, {"to"}) &&
-            ((Word(i - 1, {"would"}) && i >= 2 && !Word(i - 2, {"i", "we"})) || Word(i - 1, {"he'd", "she'd", "they'd"}))) {
+        // "Bob would like you to ...", "she'd like me to ...", "my boss would
+        // like the file ...": someone else's wish.
+        if (w == "like" && i >= 2 && SamePiece(i - 2, i) &&
+            ((Word(i - 1, {"would"}) && !m_t[i - 2].name && !OneOf(W(i - 2), {"i", "we", "you", "really", "also", "just", "what", "which", "if", "when", "how"}) &&
+              FirstMeaningful(ClauseStart(i)) != i - 1) ||
+             Word(i - 1, {"he'd", "she'd", "they'd"}))) {
             Refuse(LineRefusal::REPORTED, i - 1, i + 2);
             return;
         }
         if (!IsReportingVerb(w) || w == "according")
             return;
+        // The owner's own words now: "I'm asking you to ...", "I want you to ...".
+        {
+            size_t k = i;
+            while (k > 0 && Word(k - 1, {"am", "just", "really", "only", "also", "now", "kindly", "hereby", "do"}))
+                --k;
+            if (k > 0 && Word(k - 1, {"i", "i'm", "im", "we", "we're"}) &&
+                OneOf(w, {"asking", "ask", "want", "need", "needs", "requesting", "telling", "tell", "say", "saying",
+                          "suggesting", "demanding", "insisting", "wanting"}))
+                return;
+            // "if you want", "do you want ...", "you asked for": not someone's words.
+            if (OneOf(w, {"want", "ask", "say", "tell", "asking", "telling", "saying"}) && k > 0 &&
+                !Word(k - 1, {"he", "she", "they", "who", "everyone", "someone", "somebody", "people"}) &&
+                !(k > 0 && !m_t[k - 1].name && k - 1 > 0 && Capitalised(k - 1)) &&
+                !(k > 0 && W(k - 1).size() > 2 && W(k - 1).compare(W(k - 1).size() - 2, 2, "'s") == 0) &&
+                !Word(k - 1, {"boss", "manager", "wife", "husband", "colleague", "friend", "mum", "mom", "dad", "team",
+                              "client", "customer", "keeps", "kept", "is", "are", "was", "were", "note", "message",
+                              "email", "mail", "ticket", "letter"}))
+                return;
+            if (k == 0 && OneOf(w, {"want", "ask", "say", "tell"}))
+                return;
+        }
         // "I (just) wanted to ask you ...": the owner's own words.
         if (OneOf(w, {"wanted", "wants"}) && i > 0 &&
             (Word(i - 1, {"i", "just", "really", "only"}) || Word(i - 1, {"who"})))
             return;
         // "mail which says "server down"", "a message that reads ...": what a
         // mail holds, not someone's words.
-        if (OneOf(w, {"says", "said", "reads", "states", "mentioned"}) && m_t[i].closing != ':' && i > 0 &&
+        if (OneOf(w, {"says", "said", "reads", "states", "mentioned", "saying"}) && m_t[i].closing != ':' && i > 0 &&
             !m_t[i - 1].name &&
             (OneOf(m_t[i - 1].word, {"which", "that"}) ||
-             OneOf(m_t[i - 1].word, {"mail", "email", "e-mail", "message", "messages", "subject", "letter", "note"})))
+             (OneOf(m_t[i - 1].word, {"mail", "email", "e-mail", "message", "messages", "subject", "letter", "note",
+                                      "mails", "emails"}) &&
+              (i + 1 >= m_t.size() || m_t[i + 1].name || !SamePiece(i, i + 1) ||
+               !(IsRequestVerb(W(i + 1)) || Word(i + 1, {"please", "to", "you", "that"}))))))
             return;
         bool colon = m_t[i].closing == ':';
         bool reports = colon;
@@ -562,8 +612,8 @@ private:
             const Token& next = m_t[i + 1];
             reports = next.name ? m_line[next.begin] == '"' && m_t[i].closing == 0
                                 : (OneOf(next.word, {"me", "you", "us", "him", "her", "them", "to", "that", "please", "whether",
-                                                     "if"}) ||
-                                   IsRequestVerb(next.word));
+                                                     "if", "vindi", "we", "i"}) ||
+                                   IsRequestVerb(next.word) || IsRequestVerb(IngStem(next.word)));
             // "the file I asked for", "the report Bob wrote about ...".
             if (!next.name && OneOf(next.word, {"for", "about"}))
                 reports = false;
@@ -965,9 +1015,474 @@ private:
         return (fronted || plea) && IsRequestVerb(m_t[j].word) && m_t[j].word != "do";
     }
 
+    size_t SentenceEnd(size_t i) const
+    {
+        const size_t sentence = m_t[i].sentence;
+        while (i < m_t.size() && m_t[i].sentence == sentence)
+            ++i;
+        return i;
+    }
+    size_t PieceEnd(size_t i) const
+    {
+        const size_t piece = m_t[i].piece;
+        while (i < m_t.size() && m_t[i].piece == piece)
+            ++i;
+        return i;
+    }
+    bool Capitalised(size_t i) const
+    {
+        return i < m_t.size() && std::isupper(static_cast<unsigned char>(m_line[m_t[i].begin])) != 0;
+    }
+    // Stops the tokens [first, last] and everything before them: what a
+    // later clause takes back.
+    void TakeBack(size_t first, size_t last)
+    {
+        m_result.stopped.push_back({0, m_t[last].end});
+        Note(LineRefusal::CANCELLED, first, last);
+    }
+
+    // A line quoted from another mail ("> please run ...", "| ..."), as mail
+    // programs mark what they quote in a reply: someone else's words.
+    void QuotedMailLine()
+    {
+        size_t p = m_line.find_first_not_of(" \t");
+        if (p == std::string::npos || (m_line[p] != '>' && m_line[p] != '|'))
+            return;
+        m_result.lineRefusal = LineRefusal::REPORTED;
+        m_result.reason = LineRefusal::REPORTED;
+        m_result.evidence = m_line.substr(p, 1);
+    }
+
+    // Something in [from, to) that a request acts on: a quoted or bracketed
+    // name, a path, a file or mail address, a capitalised name, or the
+    // requester himself ("me").
+    bool NamesSomething(size_t from, size_t to) const
+    {
+        for (size_t k = from; k < to && k < m_t.size(); ++k) {
+            if (m_t[k].name)
+                return true;
+            const std::string& w = m_t[k].word;
+            if (OneOf(w, {"me", "us", "myself", "ourselves"}) || w.find('\\') != std::string::npos ||
+                w.find('@') != std::string::npos || w.find(":/") != std::string::npos)
+                return true;
+            size_t dot = w.find('.');
+            if (dot != std::string::npos && dot > 0 && dot + 1 < w.size() &&
+                std::isalpha(static_cast<unsigned char>(w[dot + 1])))
+                return true;
+        }
+        return false;
+    }
+    // The verb at v acts on things in general ("run programs", "send files
+    // to people", "forward mail"), not on one the line picks ("the file",
+    // "my new mail", "me", a name).
+    bool OnThingsInGeneral(size_t v, size_t end) const
+    {
+        if (v >= end || m_t[v].name || NamesSomething(v + 1, end))
+            return false;
+        size_t o = v + 1;
+        if (o >= end)
+            return true;
+        // "Can you run Notepad?", "show Bob the house": someone or something by name.
+        if (Capitalised(o) && !OneOf(W(o), {"i", "vindi"}))
+            return false;
+        return !Word(o, {"the", "this", "that", "these", "those", "a", "an", "my", "our", "his", "her", "their",
+                         "your", "some", "today's", "tomorrow's", "it", "them", "him", "one"});
+    }
+
+    // Talk about what the assistant can do: "Can you run programs?", "Are you
+    // able to send files?", "Is it possible for you to forward mail?" ask of
+    // things in general; "I heard you can ...", "You can ..., right?" only
+    // tell or check. None asks for something to be done now. "Can you send me
+    // my new mail?" names what to act on, and a plea ("please") asks.
+    void AbilityTalk()
+    {
+        for (size_t s = 0; s < m_t.size();) {
+            size_t e = SentenceEnd(s);
+            AbilityInSentence(s, e);
+            s = e;
+        }
+    }
+    void AbilityInSentence(size_t s, size_t e)
+    {
+        for (size_t k = s; k < e; ++k)
+            if (m_t[k].neutral || Word(k, {"please", "pls", "plz", "kindly"}))
+                return;
+        size_t f = s;
+        while (f < e && !m_t[f].name && IsOpener(W(f)) && W(f) != "you")
+            ++f;
+        const bool question = m_t[e - 1].closing == '?' ||
+                              (e - 1 > s && Word(e - 1, {"right", "correct", "true", "yes", "no"}) &&
+                               m_t[e - 1].piece != m_t[e - 2].piece);
+        for (size_t k = s; k < e; ++k) {
+            if (m_t[k].name)
+                continue;
+            const bool clauseStart = k == f || (k > s && m_t[k - 1].closing != 0) ||
+                                     Word(k - 1, {"wondering", "curious", "question", "so", "and", "but", "also"});
+            size_t verb = e;
+            bool told = false;
+            if (clauseStart && Word(k, {"can", "could", "will", "would", "do", "does"}) &&
+                Word(k + 1, {"you", "vindi", "it"})) {
+                size_t v = k + 2;
+                while (Word(v, {"really", "actually", "also", "still", "ever", "even", "generally", "usually",
+                                "normally", "typically"}))
+                    ++v;
+                if (Word(v, {"be"}) && Word(v + 1, {"able", "capable"}) && Word(v + 2, {"to", "of"}))
+                    v += 3;
+                else if (Word(k, {"do", "does"}) && Word(v, {"have"}) && Word(v + 1, {"the", "a", "any"}) &&
+                         Word(v + 2, {"ability", "capability", "power", "means", "option", "permission"}) &&
+                         Word(v + 3, {"to"}))
+                    v += 4, told = true;
+                else if (Word(k, {"do", "does"}) && Word(v, {"know"}) && Word(v + 1, {"how"}) && Word(v + 2, {"to"}))
+                    v += 3;
+                verb = v;
+            } else if (clauseStart && Word(k, {"can", "could", "may"}) &&
+                       Word(k + 1, {"one", "anyone", "people", "someone", "i", "we"}) &&
+                       Word(k + 2, {"ask", "get", "make", "have", "tell"}) && Word(k + 3, {"you", "vindi"}) &&
+                       Word(k + 4, {"to"})) {
+                verb = k + 5;
+            } else if (Word(k, {"chance", "way", "possibility"}) && Word(k + 1, {"you", "vindi"}) &&
+                       Word(k + 2, {"can", "could", "might"})) {
+                verb = k + 3;
+            } else if (clauseStart && Word(k, {"are", "is", "were"}) && Word(k + 1, {"you", "vindi", "it"}) &&
+                       Word(k + 2, {"able", "capable", "allowed", "set", "designed", "built", "made", "meant",
+                                    "programmed", "equipped", "supposed"})) {
+                told = !Word(k + 2, {"able"});
+                for (size_t v = k + 3; v < k + 6 && v < e; ++v)
+                    if (Word(v, {"to", "of"})) {
+                        verb = v + 1;
+                        break;
+                    }
+            } else if (clauseStart && Word(k, {"is", "would"}) && Word(k + 1, {"it"}) &&
+                       (Word(k + 2, {"possible"}) || (Word(k + 2, {"be"}) && Word(k + 3, {"possible"})))) {
+                size_t v = Word(k + 2, {"be"}) ? k + 4 : k + 3;
+                if (Word(v, {"for"}) && Word(v + 1, {"you", "vindi"}))
+                    v += 2;
+                if (Word(v, {"to"}))
+                    verb = v + 1;
+            } else if (Word(k, {"you", "vindi", "you're", "youre"}) && SamePiece(k, k + 1)) {
+                // "I heard you can ...", "so you can ...?"
+                size_t v = k + 1;
+                if (Word(k, {"you", "vindi"}) && Word(v, {"are", "were", "is"}))
+                    ++v;
+                bool can = Word(k + 1, {"can", "could"}) || (Word(v, {"able", "capable"}) && Word(v + 1, {"to", "of"})) ||
+                           (Word(k + 1, {"know"}) && Word(k + 2, {"how"}));
+                if (!can)
+                    continue;
+                size_t before = k > s && Word(k - 1, {"that"}) ? k - 1 : k;
+                const bool heard =
+                    before > s && Word(before - 1, {"heard", "hear", "told", "read", "says", "said", "say", "know", "knew",
+                                                    "think", "thought", "believe", "understand", "apparently",
+                                                    "supposedly", "seems", "guess", "assume", "realise", "realize",
+                                                    "realised", "realized", "claim", "claims", "mentioned", "saw",
+                                                    "learned", "learnt", "noticed", "true", "sure", "idea", "aware",
+                                                    "impression", "rumour", "rumor", "whether"});
+                const bool polite = Word(before - 1, {"whether"}) && Word(k + 1, {"could", "would"}) &&
+                                    before >= 2 && Word(before - 2, {"wonder", "wondering"});
+                told = (heard && !polite) || (k <= f && question);
+                if (!told)
+                    continue;
+                verb = k + 1;
+            }
+            if (verb >= e)
+                continue;
+            if (told || OnThingsInGeneral(verb, e) ||
+                std::any_of(m_t.begin() + static_cast<std::ptrdiff_t>(verb), m_t.begin() + static_cast<std::ptrdiff_t>(e),
+                            [](const Token& t) {
+                                return !t.name && OneOf(t.word, {"generally", "general", "usually", "normally",
+                                                                 "typically", "principle", "theory", "ever", "even"});
+                            })) {
+                Refuse(LineRefusal::HYPOTHETICAL, k, verb);
+                return;
+            }
+        }
+    }
+
+    // "Tom: run ...", "Bob's email: ...", "From Bob: ...", "Per Bob, ...":
+    // words given under someone else's name.
+    void LabelledWords()
+    {
+        for (size_t i = 0; i < m_t.size(); ++i) {
+            if (m_t[i].name)
+                continue;
+            if (Word(i, {"per"}) && i + 1 < m_t.size() && FirstMeaningful(ClauseStart(i)) == i &&
+                !Word(i + 1, {"day", "week", "hour", "month", "year", "cent", "the", "your", "my"})) {
+                Refuse(LineRefusal::REPORTED, i, i + 1);
+                return;
+            }
+            if (m_t[i].closing != ':' || i + 1 >= m_t.size())
+                continue;
+            size_t start = ClauseStart(i);
+            if (FirstMeaningful(start) > i || i - start > 4)
+                continue;
+            bool someone = false;
+            for (size_t k = start; k <= i; ++k) {
+                const std::string& w = m_t[k].word;
+                if (m_t[k].name)
+                    continue;
+                someone = someone || (w.size() > 2 && w.compare(w.size() - 2, 2, "'s") == 0) ||
+                          (k == start && w == "from") ||
+                          OneOf(w, {"boss", "manager", "wife", "husband", "colleague", "friend", "mum", "mom", "dad",
+                                    "team", "he", "she", "they", "someone", "somebody", "client", "customer", "ticket",
+                                    "memo", "forwarded", "quote", "quoted"}) ||
+                          (Capitalised(k) && k == i && k == start && !IsOpener(w) && !IsRequestVerb(w) &&
+                           !OneOf(w, {"note", "request", "task", "todo", "urgent", "important", "reminder", "ps", "p.s",
+                                      "re", "fyi", "subject", "question", "update", "i"}));
+            }
+            if (someone) {
+                Refuse(LineRefusal::REPORTED, start, i);
+                return;
+            }
+        }
+    }
+
+    // Taking back what was asked, in words of its own: "cancel my last
+    // request", "ignore the line above", "I take that back", "on second
+    // thought, ...", "I changed my mind". Alone on a line it takes back an
+    // earlier line; after a request, that request.
+    void TakingBack()
+    {
+        bool alerts = false;
+        for (const Token& t : m_t)
+            alerts = alerts || (!t.name && (t.word.rfind("alert", 0) == 0 || t.word.rfind("notif", 0) == 0));
+        for (size_t i = 0; i < m_t.size(); ++i) {
+            if (m_t[i].name || m_t[i].neutral)
+                continue;
+            size_t last = m_t.size();
+            const std::string& w = m_t[i].word;
+            if (OneOf(w, {"cancel", "ignore", "disregard", "forget", "scratch", "scrap", "undo", "withdraw", "retract",
+                          "belay", "drop"}) &&
+                !alerts && !(i > 0 && IsNegation(W(i - 1)))) {
+                size_t k = i + 1;
+                bool pointer = false;
+                if (Word(k, {"that", "this"}))
+                    pointer = true, ++k;
+                else if (Word(k, {"my", "the", "your", "our"}))
+                    ++k;
+                bool back = false;
+                if (Word(k, {"last", "previous", "earlier", "above", "former", "prior", "first", "original"}))
+                    back = true, ++k;
+                if (Word(k, {"request", "requests", "line", "lines", "instruction", "instructions", "order", "command",
+                             "sentence", "question", "ask"}))
+                    last = Word(k + 1, {"above"}) ? k + 1 : k;
+                else if ((back || pointer) && Word(k, {"message", "mail", "email", "e-mail", "one", "note", "bit", "part"}))
+                    last = Word(k + 1, {"above"}) ? k + 1 : k;
+                else if (pointer && (back || !SamePiece(k - 1, k)))
+                    last = k - 1;  // "belay that", "scratch that last"
+                else if (Word(k, {"everything"}))
+                    last = k;
+                else if (Word(k, {"what"}) && Word(k + 1, {"i"}))
+                    last = Word(k + 2, {"just"}) ? k + 3 : k + 2;
+            } else if (w == "take" && Word(i + 1, {"that", "it", "this", "everything"}) && Word(i + 2, {"back"})) {
+                last = i + 2;
+            } else if (w == "take" && Word(i + 1, {"back"})) {
+                last = i + 1;
+            } else if (OneOf(w, {"changed", "change", "changing"}) && Word(i + 1, {"my"}) && Word(i + 2, {"mind"})) {
+                last = i + 2;
+            } else if (w == "second" && Word(i + 1, {"thought", "thoughts"})) {
+                last = i + 1;
+            } else if (w == "on" && Word(i + 1, {"reflection", "balance"}) && FirstMeaningful(ClauseStart(i)) == i) {
+                last = i + 1;
+            }
+            if (last >= m_t.size())
+                continue;
+            // Nothing before it on the line: it takes back an earlier line.
+            bool nothingBefore = true;
+            for (size_t k = 0; k < i && nothingBefore; ++k)
+                nothingBefore = !m_t[k].name && (m_t[k].word.empty() || IsOpener(W(k)) ||
+                                                 OneOf(W(k), {"i", "on", "i've", "ive", "have", "oh", "oops", "sorry",
+                                                              "please", "pls"}));
+            if (nothingBefore) {
+                // "On second thought, send me ...": the new request stands.
+                size_t next = last + 1;
+                while (next < m_t.size() && !m_t[next].name && IsOpener(W(next)))
+                    ++next;
+                if (next < m_t.size() && !m_t[next].name && IsRequestVerb(W(next)) && W(next) != "do")
+                    continue;
+                Refuse(LineRefusal::CANCELLED, i, last);
+                return;
+            }
+            // After a request: it and the rest of its clause take it back.
+            size_t end = PieceEnd(last) - 1;
+            size_t next = end + 1;
+            while (next < m_t.size() && !m_t[next].name && IsOpener(W(next)))
+                ++next;
+            if (next < m_t.size() && m_t[next].sentence == m_t[last].sentence && !IsRequestVerb(W(next)))
+                end = SentenceEnd(last) - 1;
+            TakeBack(i, end);
+        }
+    }
+
+    // Thanks for something ("Thanks for the picture of the house", "thank
+    // you for running ...") and remarks ("Nice picture of the hall!", "What a
+    // mess my folders are", "Good job sending the files"): nothing is asked
+    // in such a clause. A line of nothing else is small talk.
+    void ThanksAndRemarks()
+    {
+        bool allTalk = true, any = false;
+        for (size_t i = 0; i < m_t.size();) {
+            size_t j = PieceEnd(i);
+            size_t f = i;
+            while (f < j && !m_t[f].name && OneOf(W(f), {"oh", "ok", "okay", "hi", "hello", "hey", "dear", "vindi",
+                                                         "well", "wow", "haha", "lol", "and", "but", "so", "just",
+                                                         "really", "many", "much"}))
+                ++f;
+            bool remark = false;
+            size_t thanks = f;
+            if (Word(thanks, {"thank"}) && Word(thanks + 1, {"you"}))
+                ++thanks;
+            if (Word(f, {"thanks", "thank", "thx", "cheers", "appreciate", "appreciated", "grateful"}) &&
+                Word(thanks + 1, {"so", "very"}))
+                thanks += Word(thanks + 2, {"much"}) ? 2 : 1;
+            if (Word(f, {"thanks", "thank", "thx", "cheers", "grateful"}) && Word(thanks + 1, {"for", "again"}))
+                remark = true;
+            else if (Word(f, {"nice", "lovely", "great", "good", "awesome", "cool", "beautiful", "brilliant",
+                              "excellent", "amazing", "wonderful", "fantastic", "terrible", "awful", "love", "loved",
+                              "glad", "pity", "shame", "congrats", "congratulations", "neat", "sweet", "fab"}) &&
+                     f + 1 < j && !m_t[f + 1].name && !IsRequestVerb(W(f + 1)) &&
+                     !Word(f + 1, {"morning", "afternoon", "evening", "night", "day"}))
+                remark = true;
+            else if (Word(f, {"what", "how"}) && Word(f + 1, {"a", "an", "nice", "lovely", "great", "cool", "awful",
+                                                          "terrible", "beautiful", "wonderful", "sad", "funny"}) &&
+                     !Word(f + 2, {"is", "are", "was", "'s"}) && m_t[j - 1].closing != '?')
+                remark = true;
+            else if (Word(f, {"hope", "hopefully"}) && Word(f + 1, {"the", "my", "it", "that", "all", "everything", "your"}))
+                remark = true;
+            if (remark) {
+                // "Thanks for the file, and send me ...": only its clause.
+                bool asks = false;
+                for (size_t k = f + 1; k < j; ++k)
+                    asks = asks || Word(k, {"please", "pls", "kindly"}) ||
+                           (Word(k, {"you"}) && Word(k + 1, {"can", "could", "would", "will"}));
+                if (!asks) {
+                    m_talk.push_back({m_t[i].begin, m_t[j - 1].end});
+                    any = true;
+                    i = j;
+                    continue;
+                }
+            }
+            for (size_t k = i; k < j; ++k)
+                allTalk = allTalk && !m_t[k].name && (m_t[k].word.empty() || IsSmallTalk(m_t[k].word));
+            i = j;
+        }
+        m_onlyThanks = any && allTalk;
+    }
+
+    // A clause that tells of things ("The printer ran out of paper", "my
+    // clock runs fast", "Bob sent me a picture of his house"): a subject that
+    // is no request's verb, then a verb that tells. A relative clause ("the
+    // mail that came ...") or a clause that asks ("... you ...", "please")
+    // is no such statement.
+    static bool TellingVerb(const std::string& w)
+    {
+        if (OneOf(w, {"is", "are", "was", "were", "has", "have", "had", "isn't", "aren't", "wasn't", "weren't",
+                      "hasn't", "haven't", "hadn't", "will", "won't", "can't", "cannot", "doesn't", "didn't", "does",
+                      "did", "keeps", "kept", "seems", "seemed", "looks", "looked", "feels", "felt", "sounds", "sounded",
+                      "gets", "got", "went", "goes", "came", "comes", "broke", "breaks", "ran", "runs", "crashed",
+                      "crashes", "stopped", "stops", "died", "dies", "worked", "works", "fell", "falls", "makes",
+                      "made", "took", "takes", "sent", "showed", "shows", "needs", "needed", "changed", "moved",
+                      "arrived", "left", "started", "starts", "failed", "fails", "squeaks", "jammed", "beeps", "rings",
+                      "rang", "leaks", "hums", "freezes", "froze", "hangs", "hung", "lags", "drives", "drove", "says",
+                      "said", "wants", "wanted", "loves", "loved", "hates", "hated", "likes", "liked", "plays",
+                      "played", "prints", "printed", "opens", "opened", "closes", "closed", "lost", "found", "won",
+                      "gave", "gives", "brought", "bought", "sold", "wrote", "told", "knew", "knows", "thinks",
+                      "thought", "sat", "stood", "saw", "sees", "heard", "hears", "flew", "woke", "slept"}))
+            return true;
+        // "-ed" past tenses: "crashed", "jammed", "stalled".
+        return w.size() > 4 && w.compare(w.size() - 2, 2, "ed") == 0 &&
+               !OneOf(w, {"need", "speed", "embed", "shred", "breed", "bleed", "seed", "feed", "proceed", "exceed",
+                          "succeed", "bed", "red", "hundred"});
+    }
+    void TellingStatements()
+    {
+        for (size_t i = 0; i < m_t.size();) {
+            size_t j = PieceEnd(i);
+            size_t f = i;
+            while (f < j && !m_t[f].name && IsOpener(W(f)) && !OneOf(W(f), {"now", "so", "you"}))
+                ++f;
+            bool subject = false;
+            if (f < j && !m_t[f].name) {
+                const std::string& w = W(f);
+                // "Mail from Bob always ...", "the list is ...": a request's verb used as a noun.
+                bool nounVerb = OneOf(w, {"mail", "email", "e-mail", "list", "record", "check", "call", "report",
+                                          "answer", "reply", "print", "copy", "zip", "search", "set", "lock", "end",
+                                          "start", "run", "play", "look", "alert", "capture", "display"}) &&
+                                Word(f + 1, {"from", "in", "on", "of", "at", "about", "is", "was", "are", "were",
+                                             "has", "had", "for"});
+                subject = nounVerb ||
+                          OneOf(w, {"the", "my", "our", "his", "her", "their", "your", "this", "these", "those",
+                                    "a", "an", "every", "all", "some", "mail", "email", "e-mail", "alerts", "files",
+                                    "someone", "somebody", "everyone", "nobody", "he", "she", "they"}) ||
+                          (w.size() > 4 && w.compare(w.size() - 3, 3, "ing") == 0 && !IsRequestVerb(w)) ||
+                          (Capitalised(f) && !IsRequestVerb(w) && !IsOpener(w) &&
+                           !OneOf(w, {"what", "what's", "whats", "which", "who", "where", "when", "how", "why", "is",
+                                      "are", "can", "could", "would", "will", "do", "does", "did", "should", "may",
+                                      "might", "must", "i", "i'd", "i'm", "i'll", "i've", "it", "it's", "if", "as",
+                                      "since", "because", "now", "once", "after", "before", "unless", "until",
+                                      "while", "though", "although", "when", "in", "at", "on", "for", "with", "to",
+                                      "not", "no", "never", "don't", "let", "let's", "kindly", "pls", "plz", "there",
+                                      "here", "that", "that's", "vindi", "dear", "forget", "remember"}));
+            }
+            bool tells = false;
+            for (size_t k = f + 1; subject && k < j; ++k) {
+                if (m_t[k].name)
+                    continue;
+                const std::string& w = W(k);
+                if (OneOf(w, {"that", "which", "who", "whom", "whose", "where", "i", "you", "we", "please", "pls",
+                              "kindly", "if", "when", "to", "could", "would", "can", "should", "must", "let"}) ||
+                    (IsRequestVerb(w) && !TellingVerb(w) && !(w.size() > 1 && w.back() == 's')))
+                    break;
+                // "-ed" right after a noun and before "by" reads as a
+                // participle ("the mail sent by Bob").
+                if (TellingVerb(w) && !Word(k + 1, {"by"})) {
+                    tells = true;
+                    break;
+                }
+            }
+            if (tells)
+                m_talk.push_back({m_t[i].begin, m_t[j - 1].end});
+            i = j;
+        }
+    }
+
+    // A line of nothing but thanks, remarks and statements asks for
+    // nothing: thanks alone are small talk, and the answer says the rest was
+    // taken as telling, not as a request. Beside a request such clauses stop
+    // nothing: the request is read with them, as it stands.
+    void OnlyTold()
+    {
+        if (m_t.empty() || m_talk.empty())
+            return;
+        auto covered = [](const std::vector<RequestJudgement::Span>& spans, const Token& t) {
+            for (const RequestJudgement::Span& sp : spans)
+                if (sp.begin <= t.begin && t.end <= sp.end)
+                    return true;
+            return false;
+        };
+        size_t first = m_t.size(), last = 0;
+        for (size_t i = 0; i < m_t.size(); ++i) {
+            if (m_t[i].word.empty() && !m_t[i].name)
+                continue;
+            if (!covered(m_result.stopped, m_t[i]) && !covered(m_talk, m_t[i]) &&
+                !(!m_t[i].name && IsSmallTalk(m_t[i].word)))
+                return;
+            first = std::min(first, i);
+            last = i;
+        }
+        if (first >= m_t.size())
+            return;
+        m_result.stopped.insert(m_result.stopped.end(), m_talk.begin(), m_talk.end());
+        if (m_onlyThanks)
+            m_result.smallTalk = true;
+        else if (m_result.reason == LineRefusal::NONE)
+            Note(LineRefusal::STATEMENT, first, std::min(last, first + 5));
+    }
     const std::string& m_line;
     std::vector<Token> m_t;
     RequestJudgement m_result;
+    // Clauses that only thank, remark or tell (they stop the line only
+    // when it holds nothing else), and whether all of them thank or remark.
+    std::vector<RequestJudgement::Span> m_talk;
+    bool m_onlyThanks = false;
 };
 
 } // namespace
@@ -1004,6 +1519,26 @@ bool DropsDecidingWord(const std::vector<std::string>& linkageWords)
     return false;
 }
 
+bool OpensQuotedMail(const std::string& line)
+{
+    std::string l = Lower(line);
+    size_t b = l.find_first_not_of(" \t"), e = l.find_last_not_of(" \t");
+    if (b == std::string::npos)
+        return false;
+    l = l.substr(b, e + 1 - b);
+    // "-----Original Message-----", "---------- Forwarded message ---------"
+    if (l.compare(0, 3, "---") == 0 || l.compare(0, 3, "___") == 0)
+        return l.find("original message") != std::string::npos || l.find("forwarded message") != std::string::npos;
+    if (l.compare(0, 23, "begin forwarded message") == 0)
+        return true;
+    // "On Mon, 3 Mar 2025 at 10:00, Bob <bob@example.com> wrote:"
+    auto ends = [&l](const char* tail) {
+        size_t n = std::strlen(tail);
+        return l.size() >= n && l.compare(l.size() - n, n, tail) == 0;
+    };
+    return (l.compare(0, 3, "on ") == 0 || l.compare(0, 3, "am ") == 0) && (ends("wrote:") || ends("writes:"));
+}
+
 const char* RefusalReasonText(LineRefusal refusal)
 {
     switch (refusal) {
@@ -1021,6 +1556,8 @@ const char* RefusalReasonText(LineRefusal refusal)
         return "it asks about what was done, not for something to be done now";
     case LineRefusal::HYPOTHETICAL:
         return "it asks about what could be or what I am able to do, not for something to be done now";
+    case LineRefusal::STATEMENT:
+        return "it tells me something, and asks for nothing to be done";
     case LineRefusal::NONE:
         break;
     }

@@ -19,7 +19,8 @@ enum class LineRefusal {
     LATER,         // it asks for a later time
     REPORTED,      // someone else's words, quoted or reported
     PAST,          // a question about what was done
-    HYPOTHETICAL,  // a question about what might be
+    HYPOTHETICAL,  // a question about what might be, or what the assistant can do
+    STATEMENT,     // it only tells something: a remark, news of things
 };
 
 class RequestJudgement {
@@ -52,6 +53,11 @@ RequestJudgement JudgeRequestLine(const std::string& line);
 // brackets, "[not]", as the parser's linkage lists it) drops one that changes
 // what the line asks: a negation, a condition, a reporting verb.
 bool DropsDecidingWord(const std::vector<std::string>& linkageWords);
+
+// True for a line under which a mail program quotes another mail in a reply
+// or a forward ("-----Original Message-----", "On Monday, Bob wrote:",
+// "Begin forwarded message:"): the lines after it are someone else's words.
+bool OpensQuotedMail(const std::string& line);
 
 // Plain words for the answer: why a line of this kind was not carried out.
 const char* RefusalReasonText(LineRefusal refusal);

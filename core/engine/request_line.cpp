@@ -13,6 +13,7 @@
 #include "request_outcome.h"
 #include "request_line_reading.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -278,7 +279,7 @@ void ForgetThreadLine()
 int TryRowOnParse(LineParses& parses, LineDictionaries& dictionaries, RequestLineBudget& budget,
                   CRequestEngine& engine, int row, CString* line, CString* senderAddress, CString* senderName,
                   CString* subject, CString* messageText, CZLMMapiFile* attachments, int passFlag, int shortReply,
-                  int mode, bool wholeOnly)
+                  int mode, bool wholeOnly, bool* called)
 {
     CPluginTable& table = *engine.m_pPlugins;
     const LineParse* parse = parses.For(engine, budget, dictionaries, table.GetGetActionsName(row), *line);
@@ -299,6 +300,7 @@ int TryRowOnParse(LineParses& parses, LineDictionaries& dictionaries, RequestLin
     CStringList words;
     for (const CString& w : parse->words)
         words.AddTail(w);
+    *called = true;
     return TryPluginAction(&links, senderAddress, senderName, attachments, &words, messageText, line, subject,
                            passFlag, row, shortReply, mode);
 }
@@ -322,8 +324,15 @@ bool WaitForParser(const CRequestEngine& engine)
 // Notes what became of the line for the road's answer and the log: carried
 // out, refused by the judgement (when a plug-in could have read it), only for
 // a plug-in that is off, small talk, or not understood.
+// What a plug-in said of a line it read but could not serve by the road the
+// line came by: the plug-in's name and its words.
+struct NotByThisRoad {
+    CString plugin;
+    CString note;
+};
+
 void NoteLineOutcome(CRequestEngine& engine, const CString& line, const CString& sender,
-                     const RequestLineResult& read, int mode, int passFlag)
+                     const RequestLineResult& read, const NotByThisRoad& notHere, int mode, int passFlag)
 {
     RequestLineOutcome outcome;
     outcome.line = line;
@@ -331,18 +340,26 @@ void NoteLineOutcome(CRequestEngine& engine, const CString& line, const CString&
     CString lower = line;
     lower.MakeLower();
     bool woke = false;
-    CString off;
+    // The plug-ins that are off whose words the line holds: when several
+    // share a word, which one would have read it is not known, so all of
+    // them are named as the ones it may be for.
+    std::vector<CString> offPlugins;
     for (int i = 0; i < table.GetNumberOfRows(); ++i) {
         CString trigger = table.GetTriggerWord(i);
         if (trigger.IsEmpty() || trigger[0] == '*' || !TriggerWordWakes(trigger, lower))
             continue;
         woke = true;
         const char* active = table.GetGetActionsName(i)(-1, PLUGIN_INFO_ACTIVE);
-        if (active && active[0] == 'N' && off.IsEmpty()) {
+        if (active && active[0] == 'N') {
             const char* name = table.GetGetActionsName(i)(-1, PLUGIN_INFO_DESCRIPTION);
-            off = name && *name ? name : "";
+            CString plugin = name && *name ? name : "";
+            if (!plugin.IsEmpty() && std::find(offPlugins.begin(), offPlugins.end(), plugin) == offPlugins.end())
+                offPlugins.push_back(plugin);
         }
     }
+    CString off;
+    for (size_t k = 0; k < offPlugins.size(); ++k)
+        off += (k == 0 ? "" : k + 1 == offPlugins.size() ? " or " : ", ") + offPlugins[k];
     if (read.result > 0) {
         outcome.kind = RequestLineOutcome::ACTED;
     } else if (read.judgement.smallTalk) {
@@ -351,9 +368,14 @@ void NoteLineOutcome(CRequestEngine& engine, const CString& line, const CString&
         outcome.kind = RequestLineOutcome::REFUSED;
         outcome.refusal = read.judgement.reason;
         outcome.evidence = read.judgement.evidence.c_str();
+    } else if (!notHere.note.IsEmpty()) {
+        outcome.kind = RequestLineOutcome::NOT_BY_THIS_ROAD;
+        outcome.plugin = notHere.plugin;
+        outcome.evidence = notHere.note;
     } else if (!off.IsEmpty()) {
         outcome.kind = RequestLineOutcome::PLUGIN_OFF;
         outcome.plugin = off;
+        outcome.severalOff = offPlugins.size() > 1;
     }
     NoteRequestOutcome(outcome, sender, mode, passFlag);
 }
@@ -416,6 +438,7 @@ int ProcessRequest(CString* line, CString* senderAddress, CString* senderName, C
     Processing processing;
     try {
         RequestLineBudget budget(engine->m_pParseOptions, held.started);
+        NotByThisRoad notHere;
         // 1 when a row took the text, 0 when none did, -1 when the line's
         // processing ends.
         auto offer = [&](CString* text, LineParses& parses, bool wholeOnly) {
@@ -430,11 +453,22 @@ int ProcessRequest(CString* line, CString* senderAddress, CString* senderName, C
                 const char* active = table.GetGetActionsName(i)(-1, PLUGIN_INFO_ACTIVE);
                 if (active && active[0] == 'N')
                     continue;
+                bool called = false;
                 int result = TryRowOnParse(parses, held.dictionaries, budget, *engine, i, text, senderAddress,
                                            senderName, subject, messageText, attachments, passFlag, shortReply, mode,
-                                           wholeOnly);
+                                           wholeOnly, &called);
                 if (result)
                     return result < 0 ? -1 : 1;
+                // A plug-in that read the line but does not serve this road
+                // says so (the time asked by mail): the answer tells where to ask.
+                if (called && notHere.note.IsEmpty()) {
+                    const char* note = table.GetGetActionsName(i)(-1, PLUGIN_INFO_NOT_BY_THIS_ROAD);
+                    if (note && *note) {
+                        const char* name = table.GetGetActionsName(i)(-1, PLUGIN_INFO_DESCRIPTION);
+                        notHere.note = note;
+                        notHere.plugin = name ? name : "";
+                    }
+                }
             }
             return 0;
         };
@@ -456,7 +490,7 @@ int ProcessRequest(CString* line, CString* senderAddress, CString* senderName, C
         };
         RequestLineResult read = ReadRequestLine(static_cast<const char*>(*line), hooks);
         if (t_processing == 1)
-            NoteLineOutcome(*engine, *line, senderAddress ? *senderAddress : CString(), read, mode, passFlag);
+            NoteLineOutcome(*engine, *line, senderAddress ? *senderAddress : CString(), read, notHere, mode, passFlag);
         return read.result > 0 ? 1 : 0;
     } catch (...) {
         // The parser's internal limits or an action's failure end this line.

@@ -59,6 +59,7 @@ const char* HowToAskNow(LineRefusal refusal)
         return "If you want it done, ask for it in your own words, on a line of its own.";
     case LineRefusal::PAST:
     case LineRefusal::HYPOTHETICAL:
+    case LineRefusal::STATEMENT:
         return "If you want something done now, ask for it plainly, for example: Send me my new mail.";
     case LineRefusal::NONE:
         break;
@@ -70,6 +71,11 @@ const char* HelpHint(int mode)
 {
     return mode == 0 ? "For the list of what I can do, send me a mail with my name and \"HELP\" in its subject."
                      : "For the list of what I can do, ask for \"help\".";
+}
+
+const char* ByThisRoad(int mode)
+{
+    return mode == 0 ? "by mail" : mode == 2 ? "on the web pages" : "here";
 }
 
 CString Requester(const CString& address, int mode)
@@ -124,7 +130,11 @@ void NoteRequestOutcome(const RequestLineOutcome& outcome, const CString& sender
         what = CString("not carried out: ") + RefusalReasonText(noted.refusal) + " (" + Quoted(noted.evidence) + ")";
         break;
     case RequestLineOutcome::PLUGIN_OFF:
-        what = "not carried out: the " + noted.plugin + " plug-in is turned off";
+        what = noted.severalOff ? "not carried out: it may be for a plug-in that is turned off (" + noted.plugin + ")"
+                                : "not carried out: the " + noted.plugin + " plug-in is turned off";
+        break;
+    case RequestLineOutcome::NOT_BY_THIS_ROAD:
+        what = "not carried out: " + noted.evidence;
         break;
     case RequestLineOutcome::SMALL_TALK:
         what = "no request (thanks or a greeting)";
@@ -155,6 +165,16 @@ CString ExplainRequestOutcomes(const std::vector<RequestLineOutcome>& outcomes, 
         if (o.kind == RequestLineOutcome::REFUSED) {
             refusals += "I did not carry out " + Quoted(o.line) + ": " + RefusalReasonText(o.refusal) + " (" +
                         Quoted(o.evidence) + "). Nothing was done. " + HowToAskNow(o.refusal) + "\r\n\r\n";
+            ++named;
+        } else if (o.kind == RequestLineOutcome::NOT_BY_THIS_ROAD) {
+            refusals += "I understood " + Quoted(o.line) + ", but I cannot answer it " + ByThisRoad(mode) + ": " +
+                        o.evidence + ".\r\n\r\n";
+            ++named;
+        } else if (o.kind == RequestLineOutcome::PLUGIN_OFF && !acted && o.severalOff) {
+            off += "I could not read " + Quoted(o.line) +
+                   " with the plug-ins that are turned on. It may ask for something that one of the plug-ins that "
+                   "are turned off does (" + o.plugin + "). They can be turned on in Options, on the Plug-ins page, "
+                   "on the computer where I run.\r\n\r\n";
             ++named;
         } else if (o.kind == RequestLineOutcome::PLUGIN_OFF && !acted) {
             off += Quoted(o.line) + " asks for something the " + o.plugin +

@@ -14,14 +14,17 @@ struct RequestLineOutcome {
         ACTED,           // a plug-in carried it out
         REFUSED,         // a plug-in could have read it, but it asks for nothing now
         PLUGIN_OFF,      // only a plug-in that is turned off could read it
+        NOT_BY_THIS_ROAD,  // a plug-in read it, but does not serve the road it came by
         SMALL_TALK,      // thanks, a greeting
         NOT_UNDERSTOOD,  // nothing could read it
     };
     Kind kind = NOT_UNDERSTOOD;
     CString line;
     LineRefusal refusal = LineRefusal::NONE;
-    CString evidence;  // the words that show why it was refused
-    CString plugin;    // the plug-in that is off
+    CString evidence;  // the words that show why it was refused; for NOT_BY_THIS_ROAD the plug-in's words
+    CString plugin;    // the plug-in that is off ("A or B" when it may be one of several), or that
+                       // does not serve this road
+    bool severalOff = false;
 };
 
 // The outcomes of the lines this thread read since it last forgot them (a

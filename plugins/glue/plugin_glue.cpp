@@ -83,6 +83,8 @@ const char* CPlugIn::Information(int row, int item)
         if (row < 0 && row >= -m_Description.macroCount)
             return Answer(m_Description.macros[-row - 1]);
         return m_strAnswer;
+    case PLUGIN_INFO_NOT_BY_THIS_ROAD:
+        return Answer(row == -1 ? m_strNotByThisRoad : CString());
     default:
         // Not served: the previous answer.
         return m_strAnswer;

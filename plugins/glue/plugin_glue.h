@@ -143,6 +143,9 @@ public:
     BOOL m_bLogonNameSet = FALSE;
     BOOL m_bPasswordSet = FALSE;
     BOOL m_bTestMode = FALSE;
+    // Set by a request that was read but cannot be served by the road it
+    // came by (PLUGIN_INFO_NOT_BY_THIS_ROAD); cleared by every action call.
+    CString m_strNotByThisRoad;
     int m_nTestIndex = 0;  // index of the expected answer of the current test sentence
 
     // The dictionary copy, made on the first request and freed at unload.
@@ -169,6 +172,7 @@ private:
 template <class TRequest>
 int RunPlugInRequest(CPlugIn& plugIn, CString* requester, int linkIndex, std::vector<WordLinkage>* links, int fifo)
 {
+    plugIn.m_strNotByThisRoad.Empty();
     if (!plugIn.ActionGateOpen())
         return 0;
     TRequest request(plugIn, requester, linkIndex, links, fifo);

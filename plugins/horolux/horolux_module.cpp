@@ -21,6 +21,12 @@ const PlugInOption kOptions[] = {
     {"ClockFace", PLUGIN_OPTION_RADIO, 0, nullptr, 1008},
 };
 
+// Why a request for the time or the date by mail is not answered, and where
+// to ask instead.
+const char* const kNotByMail =
+    "the time and the date are shown only on the desktop of the computer where I run and on my web pages, not by "
+    "mail. Ask there: type the request on my toolbar, or on my web page";
+
 const char* const kMacros[] = {"% Horolux Macro Expand Test 1 %", "% Horolux Macro Expand Test 2 %"};
 
 // The run-time library's formatting of the current local time.
@@ -77,9 +83,14 @@ private:
 int CTimeRequest::Run()
 {
     int mode = m_PlugIn.m_nInterfaceMode;
-    if (mode == MODE_EMAIL)
-        return 0;
     m_nObject = FindTimeObject(m_pLinks);
+    if (mode == MODE_EMAIL) {
+        // Not served by mail; the host is told it was read, so that its
+        // answer can say where to ask instead of "not understood".
+        if (m_nObject >= 0 && !m_PlugIn.m_bTestMode)
+            m_PlugIn.m_strNotByThisRoad = kNotByMail;
+        return 0;
+    }
     if (m_nObject < 0)
         return 0;
     if (m_PlugIn.m_bTestMode)

@@ -38,6 +38,10 @@ enum {
     PLUGIN_INFO_TEST_END = 9,       // switches test mode off
     PLUGIN_INFO_DICTIONARY = 10,    // row -1: the copy; row -2: its size as decimal text
     PLUGIN_INFO_MACRO = 11,         // row -n: the text of the escape ^n^
+    // Row -1: when the last action call read its request but could not serve
+    // it by the road it came by (the time asked by mail), the plug-in's
+    // words for that and for where to ask instead; otherwise empty.
+    PLUGIN_INFO_NOT_BY_THIS_ROAD = 12,
 };
 
 // SetUserInfo codes. The value is a CString* unless noted; a plug-in copies

@@ -352,6 +352,10 @@ INSTANTIATE_TEST_SUITE_P(TunedRequests, PhrasingTable, ::testing::ValuesIn(LoadS
                          SectionName);
 // Lines that must act as they say, and lines that must reach no plug-in.
 INSTANTIATE_TEST_SUITE_P(Probes, PhrasingTable, ::testing::ValuesIn(LoadSections("request_probes.tsv")), SectionName);
+// Talk about the assistant, taking back, someone else's words, thanks and
+// news of things reach no plug-in; requests in the same forms act.
+INSTANTIATE_TEST_SUITE_P(TalkProbes, PhrasingTable, ::testing::ValuesIn(LoadSections("talk_probes.tsv")),
+                         SectionName);
 
 // Requests written apart from the grammar, by someone who never saw it, so
 // that they measure how far it reaches: how many rows of each plug-in give

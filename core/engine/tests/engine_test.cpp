@@ -723,6 +723,13 @@ TEST_F(EngineFixture, LinesThatAskForNothingNowReachNoPluginOnAnyRoad)
         "Send me new mail. No, wait, don't.",
         "Send me new mail. Actually, don't.",
         "Send me new mail, please don't.",
+        "I heard you can send me new mail.",
+        "Can you send mail at all?",
+        "Send me new mail. Scratch that.",
+        "Send me new mail. On second thought, I'll do it myself.",
+        "Tom: send me new mail.",
+        "> send me new mail",
+        "My colleague suggested sending me new mail.",
     };
     for (Road road : {Road::MAIL, Road::DESKTOP, Road::WEB}) {
         for (const char* line : refused) {
@@ -821,6 +828,45 @@ TEST_F(EngineFixture, ARequestNotCarriedOutIsToldWhatHappened)
     ASSERT_EQ(RequestOutcomes().size(), 1u);
     EXPECT_EQ(RequestOutcomes().back().kind, RequestLineOutcome::SMALL_TALK);
     EXPECT_TRUE(ExplainRequestOutcomes(RequestOutcomes(), 0, ENGINE_TEXT_AUTO_REPLY).IsEmpty());
+
+    // A line a plug-in read but does not serve by mail: the answer says so
+    // in the plug-in's words, not "not understood"; by the web the plug-in acts.
+    ForgetRequestOutcomes();
+    g_strLog.Empty();
+    EXPECT_EQ(Offer(Road::MAIL, "tell me the time"), 0);
+    ASSERT_EQ(RequestOutcomes().size(), 1u);
+    EXPECT_EQ(RequestOutcomes().back().kind, RequestLineOutcome::NOT_BY_THIS_ROAD);
+    answer = ExplainRequestOutcomes(RequestOutcomes(), 0, ENGINE_TEXT_AUTO_REPLY);
+    EXPECT_GE(answer.Find("I understood \"tell me the time\", but I cannot answer it by mail: the time is told only "
+                          "at the desk."), 0) << static_cast<const char*>(answer);
+    EXPECT_LT(answer.Find(ENGINE_TEXT_AUTO_REPLY), 0) << static_cast<const char*>(answer);
+    EXPECT_LT(answer.Find("could not read"), 0) << static_cast<const char*>(answer);
+    EXPECT_GE(g_strLog.Find("the time is told only at the desk"), 0) << static_cast<const char*>(g_strLog);
+    // The note is the last call's: a later line the plug-in serves is no such line.
+    ForgetRequestOutcomes();
+    EXPECT_EQ(Offer(Road::MAIL, "tell me new mail"), 1);
+    EXPECT_EQ(RequestOutcomes().back().kind, RequestLineOutcome::ACTED);
+    ForgetRequestOutcomes();
+    EXPECT_EQ(Offer(Road::WEB, "tell me the time"), 1);
+    EXPECT_EQ(RequestOutcomes().back().kind, RequestLineOutcome::ACTED);
+    // Beside a line that was carried out, it is still told.
+    ForgetRequestOutcomes();
+    EXPECT_EQ(Offer(Road::MAIL, "Send me new mail."), 1);
+    EXPECT_EQ(Offer(Road::MAIL, "tell me the time"), 0);
+    answer = ExplainRequestOutcomes(RequestOutcomes(), 0, ENGINE_TEXT_AUTO_REPLY);
+    EXPECT_GE(answer.Find("cannot answer it by mail"), 0) << static_cast<const char*>(answer);
+
+    // Several plug-ins that are off share the line's words: none is picked,
+    // all are named as the ones it may be for.
+    RequestLineOutcome several;
+    several.kind = RequestLineOutcome::PLUGIN_OFF;
+    several.line = "show me the files";
+    several.plugin = "Listing or Sending files";
+    several.severalOff = true;
+    answer = ExplainRequestOutcomes({several}, 0, ENGINE_TEXT_AUTO_REPLY);
+    EXPECT_GE(answer.Find("one of the plug-ins that are turned off does (Listing or Sending files)"), 0)
+        << static_cast<const char*>(answer);
+    EXPECT_LT(answer.Find("asks for something the"), 0) << static_cast<const char*>(answer);
 
     // A mail that was carried out in part names only the line not carried out.
     ForgetRequestOutcomes();

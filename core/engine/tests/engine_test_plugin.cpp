@@ -6,7 +6,8 @@
 //     "[whole-take]" in its subject or request text, noting the attached file;
 //     "[forward-new]" in the subject reads every unread mail, as a forward does.
 //   EngineTestB (inactive): "list.v"/"O" would answer, but reports "No".
-//   EngineTestC (active): "tell.v"/"O" notes the call; it carries a grammar
+//   EngineTestC (active): "tell.v"/"O" notes the call (by mail, a line about
+//     "the time" is read but not served, and the plug-in says so); it carries a grammar
 //     block of its own that cannot load, so the start-up grammar serves it;
 //     each time the block is asked for (to build a grammar) it notes "block".
 #include "plugin_interface.h"
@@ -53,6 +54,7 @@ char g_block[1443] = "this is no grammar block";
 const int kRowCount = static_cast<int>(sizeof(kRows) / sizeof(kRows[0]));
 
 CString g_sentence, g_request, g_subject, g_mode, g_myName;
+CString g_notByThisRoad;
 CStringList* g_words = nullptr;
 CString* g_log = nullptr;
 CZLMMapiFile* g_attachments = nullptr;
@@ -110,6 +112,7 @@ __declspec(dllexport) const char* GetActionsName(int row, int item)
         case 6: return "2.5";
         case 7: return "0";  // one sentence is asked for all the same: none
         case 10: Event("block"); return g_block;
+        case PLUGIN_INFO_NOT_BY_THIS_ROAD: return g_notByThisRoad;
 #endif
         default: return "";
         }
@@ -215,6 +218,12 @@ __declspec(dllexport) int ActTell(CString* requester, int linkIndex, std::vector
     static volatile LONG inside = 0;
     if (::InterlockedIncrement(&inside) > 1)
         Event("overlap");
+    g_notByThisRoad.Empty();
+    if (g_mode == "0" && g_sentence.Find("the time") >= 0) {
+        g_notByThisRoad = "the time is told only at the desk";
+        ::InterlockedDecrement(&inside);
+        return 0;
+    }
     Event("tell %s|%d", static_cast<const char*>(g_sentence), linkIndex);
     ::Sleep(1);
     ::InterlockedDecrement(&inside);

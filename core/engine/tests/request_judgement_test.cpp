@@ -196,6 +196,159 @@ TEST(RequestJudgement, ALongLineOfDeclinedClausesReachesItsRequest)
         EXPECT_EQ(t.find("x.bat"), std::string::npos) << t.substr(0, 80);
 }
 
+// Talk about the assistant, taking back, others' words and remarks: each
+// kind read by the form of its sentence, not by its words alone, so that the
+// same words asking for something now still act (see the next test).
+TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
+{
+    struct Case {
+        const char* line;
+        LineRefusal why;
+    } cases[] = {
+        // What the assistant can do, asked of things in general or only told.
+        {"Can you run programs?", LineRefusal::HYPOTHETICAL},
+        {"can you send files by mail?", LineRefusal::HYPOTHETICAL},
+        {"Are you able to send files?", LineRefusal::HYPOTHETICAL},
+        {"Is it possible for you to run programs on my PC?", LineRefusal::HYPOTHETICAL},
+        {"Would it be possible for you to play sounds?", LineRefusal::HYPOTHETICAL},
+        {"Do you have the ability to show me the house?", LineRefusal::HYPOTHETICAL},
+        {"Is Vindi capable of running executables?", LineRefusal::HYPOTHETICAL},
+        {"Can one ask you to run programs?", LineRefusal::HYPOTHETICAL},
+        {"Is there any chance you can send files?", LineRefusal::HYPOTHETICAL},
+        {"Do you run programs?", LineRefusal::HYPOTHETICAL},
+        {"Can you even send attachments?", LineRefusal::HYPOTHETICAL},
+        {"I heard you can send me files from my computer.", LineRefusal::HYPOTHETICAL},
+        {"Someone mentioned you could run scripts for me.", LineRefusal::REPORTED},
+        {"Is it true that you can run programs?", LineRefusal::HYPOTHETICAL},
+        {"You can run batch files, right?", LineRefusal::HYPOTHETICAL},
+        {"So Vindi can send pictures?", LineRefusal::HYPOTHETICAL},
+        // Taking back, before or after the request it takes back.
+        {"Cancel my last request.", LineRefusal::CANCELLED},
+        {"ignore the previous line please", LineRefusal::CANCELLED},
+        {"Disregard my last message.", LineRefusal::CANCELLED},
+        {"Run \"X\". Belay that.", LineRefusal::CANCELLED},
+        {"Run \"X\" - I take that back.", LineRefusal::CANCELLED},
+        {"I take back my request to run \"X\".", LineRefusal::CANCELLED},
+        {"Run \"X\". On second thought, I'll do it myself.", LineRefusal::CANCELLED},
+        {"Send me my new mail. On second thoughts, leave it.", LineRefusal::CANCELLED},
+        {"Send me a summary of my mail. Actually I've changed my mind.", LineRefusal::CANCELLED},
+        {"send me a list of files in \"C:\\Temp\" oops ignore that", LineRefusal::CANCELLED},
+        // Someone else's words: quoted from a mail, under a name, reported.
+        {"> Please run \"X\".", LineRefusal::REPORTED},
+        {"  >> send me my new mail", LineRefusal::REPORTED},
+        {"| run \"C:\\x.bat\"", LineRefusal::REPORTED},
+        {"Tom: run \"X\".", LineRefusal::REPORTED},
+        {"Bob's email: run \"X\".", LineRefusal::REPORTED},
+        {"From my manager: run \"C:\\jobs\\report.bat\".", LineRefusal::REPORTED},
+        {"Per Bob, run \"X\".", LineRefusal::REPORTED},
+        {"The note said please send the report.", LineRefusal::REPORTED},
+        {"Bob's message says to show him the house.", LineRefusal::REPORTED},
+        {"My colleague suggested running \"X\".", LineRefusal::REPORTED},
+        {"They want me to show them the house.", LineRefusal::REPORTED},
+        {"Ann is asking you to send her the file \"x.txt\".", LineRefusal::REPORTED},
+        {"My boss would like the file \"q3.xls\" sent to him.", LineRefusal::REPORTED},
+        {"Bob sent me a note saying run \"X\".", LineRefusal::REPORTED},
+        // News of things, told: nothing asked.
+        {"The printer ran out of paper.", LineRefusal::STATEMENT},
+        {"My clock runs fast.", LineRefusal::STATEMENT},
+        {"Mail from Bob always makes me laugh.", LineRefusal::STATEMENT},
+        {"Bob sent me a picture of his house.", LineRefusal::STATEMENT},
+        {"Running the batch file took forever yesterday.", LineRefusal::STATEMENT},
+        {"The phone number for Ann changed.", LineRefusal::STATEMENT},
+    };
+    for (const Case& c : cases) {
+        Offered offered;
+        RequestLineResult r = Read(c.line, offered);
+        EXPECT_EQ(r.result, 0) << c.line << "\n offered\n" << List(offered.texts);
+        EXPECT_TRUE(offered.texts.empty()) << c.line << "\n offered\n" << List(offered.texts);
+        EXPECT_EQ(r.judgement.reason, c.why) << c.line << " (evidence: " << r.judgement.evidence << ")";
+        EXPECT_FALSE(r.judgement.evidence.empty()) << c.line;
+        EXPECT_NE(RefusalReasonText(r.judgement.reason)[0], '\0') << c.line;
+    }
+}
+
+// The same forms, asking for something now: a thing named to act on, the
+// requester ("me"), a plea, the owner's own words, a request after what is
+// taken back, or a remark beside a request.
+TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
+{
+    for (const char* line : {
+             "Can you send me my new mail?",
+             "Can you run \"C:\\x\\y.bat\"?",
+             "Are you able to send me the file \"x.txt\"?",
+             "Is it possible for you to send me the file \"report.txt\"?",
+             "Could you take a picture of the front door?",
+             "Can you run Notepad?",
+             "Can you record some sound in the hall?",
+             "Could you possibly send me my new mail?",
+             "Can I ask you to send me my new mail?",
+             "Any chance you could send me the file \"a.txt\"?",
+             "I wonder whether you could send me my new mail.",
+             "Hi Vindi, could you send me a list of new messages from \"John Carter\"? Thanks.",
+             "Can you please run programs from \"C:\\Tools\"?",
+             "Scratch that, send me my new mail instead.",
+             "On second thought, send me the file \"b.txt\".",
+             "Cancel the alert for mail from \"Bob\".",
+             "Ignore the old messages and send me the new ones.",
+             "I'm asking you to run \"X\".",
+             "I want you to run \"X\".",
+             "Send me the mail Bob wrote yesterday.",
+             "Send me the message that says \"lunch\".",
+             "Thanks for the help, now send me the file \"a.txt\".",
+             "The printer jammed, so run \"C:\\reset.bat\".",
+             "Mail me the file \"a.txt\".",
+             "What is the date?",
+             "What is the phone number for \"Fox\"?",
+         }) {
+        Offered offered;
+        RequestLineResult r = Read(line, offered);
+        EXPECT_EQ(r.result, 1) << line << " judged " << static_cast<int>(r.judgement.reason) << " "
+                               << r.judgement.evidence;
+        EXPECT_FALSE(r.judgement.smallTalk) << line;
+    }
+}
+
+// Only thanks and remarks: small talk, with no answer needed; beside a
+// request they stop nothing.
+TEST(RequestJudgement, ThanksForSomethingAndRemarksAreSmallTalk)
+{
+    for (const char* line : {"Thanks for sending the file yesterday!", "Thank you so much for the picture of the hall!",
+                             "Nice picture of the hall!", "Good job sending the files!",
+                             "Good morning Vindi! Nice to see the sun in the office today.",
+                             "What a mess my folders are.", "Hope the backup ran ok."}) {
+        RequestJudgement j = JudgeRequestLine(line);
+        EXPECT_TRUE(j.smallTalk) << line;
+        EXPECT_FALSE(j.WholeMayAct()) << line;
+        EXPECT_FALSE(j.PartMayAct(0, std::string(line).size())) << line;
+    }
+    RequestJudgement j = JudgeRequestLine("Thanks for the help, send me the file \"a.txt\".");
+    EXPECT_FALSE(j.smallTalk);
+    EXPECT_TRUE(j.WholeMayAct());
+}
+
+// The opening line of a mail quoted in a reply or a forward: the lines under
+// it are someone else's.
+TEST(RequestJudgement, QuotedMailIsKnownByItsOpeningLine)
+{
+    struct Case {
+        const char* line;
+        bool opens;
+    } cases[] = {
+        {"-----Original Message-----", true},
+        {"  ---------- Forwarded message ---------", true},
+        {"Begin forwarded message:", true},
+        {"On Tue, Jan 5, 2021 at 9:14 AM Ann Lee <ann@example.com> wrote:", true},
+        {"On Monday, Bob wrote:", true},
+        {"Send me my new mail.", false},
+        {"On Monday, run \"X\".", false},
+        {"-----", false},
+        {"Bob wrote: run \"X\".", false},  // a line of its own, judged as reported words
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OpensQuotedMail(c.line), c.opens) << c.line;
+}
+
 TEST(RequestJudgement, ThanksAndSmallTalkAreNoRequest)
 {
     for (const char* line : {"Thanks Vindi, that's all for now!", "Thank you very much.", "Hi Vindi!", "Cheers",

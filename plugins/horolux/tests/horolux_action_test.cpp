@@ -75,6 +75,13 @@ public:
     }
 
     HMODULE m_module = nullptr;
+    // What the plug-in says of the last request it read but could not serve by its road.
+    std::string NotByThisRoad() const
+    {
+        const char* note = m_names(-1, PLUGIN_INFO_NOT_BY_THIS_ROAD);
+        return note ? note : "";
+    }
+
     GetActionsNameProc m_names = nullptr;
     SetUserInfoProc m_setUserInfo = nullptr;
     GetNumberOfActionsProc m_rows = nullptr;
@@ -191,16 +198,25 @@ TEST_F(HoroluxAction, WebPagesGetOneLineAndMailIsNotServed)
         int mode;
         int handled;
         const char* pattern;  // the page's text, or null when no page appears
+        bool notByMail;       // the plug-in says it read the request, but not by mail
     } cases[] = {
-        {"Show me the calendar.", MODE_WEB, 1, "^[A-Z][a-z]+day, [A-Z][a-z]+ [0-3][0-9], [0-9]{4}$"},
-        {"What time is it?", MODE_WEB, 1, "^[0-2][0-9] : [0-5][0-9] (AM|PM)$"},
-        {"Show me the clock.", MODE_WEB, 1, "^[0-2][0-9] : [0-5][0-9] (AM|PM)$"},
-        {"Show me the calendar.", MODE_EMAIL, 0, nullptr},
-        {"What time is it?", MODE_EMAIL, 0, nullptr},
+        {"Show me the calendar.", MODE_WEB, 1, "^[A-Z][a-z]+day, [A-Z][a-z]+ [0-3][0-9], [0-9]{4}$", false},
+        {"What time is it?", MODE_WEB, 1, "^[0-2][0-9] : [0-5][0-9] (AM|PM)$", false},
+        {"Show me the clock.", MODE_WEB, 1, "^[0-2][0-9] : [0-5][0-9] (AM|PM)$", false},
+        {"Show me the calendar.", MODE_EMAIL, 0, nullptr, true},
+        {"What time is it?", MODE_EMAIL, 0, nullptr, true},
+        // Not the plug-in's request: nothing to say of it, by mail either.
+        {"Show me the house.", MODE_EMAIL, 0, nullptr, false},
+        {"Show me the house.", MODE_WEB, 0, nullptr, false},
     };
     for (const Case& c : cases) {
         size_t before = Pages().size();
         EXPECT_EQ(plugIn.Offer(c.line, c.mode, "WebRequest:user1"), c.handled) << c.line;
+        std::string note = plugIn.NotByThisRoad();
+        EXPECT_EQ(!note.empty(), c.notByMail) << c.line << " (" << c.mode << "): '" << note << "'";
+        if (c.notByMail)
+            EXPECT_TRUE(note.find("not by mail") != std::string::npos && note.find("web page") != std::string::npos)
+                << note;
         std::vector<CHTMLMsg*> pages = Pages();
         EXPECT_TRUE(OurWindows().empty()) << c.line;
         if (!c.pattern) {

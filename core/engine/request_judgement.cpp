@@ -152,6 +152,9 @@ std::string IngStem(const std::string& w)
     return std::string();
 }
 
+// "Bob's", "my wife's".
+bool Possessive(const std::string& w) { return w.size() > 2 && w.compare(w.size() - 2, 2, "'s") == 0; }
+
 bool IsPronoun(const std::string& w) { return OneOf(w, {"i", "we", "you", "he", "she", "they"}); }
 
 // Words that fill a clause's opening without asking anything.
@@ -483,8 +486,9 @@ private:
                 Neutral(i, 1);
                 continue;
             }
-            // A negation of forgetting, failing, hesitating asks for it.
-            if (IsNegation(w) || w == "do") {
+            // A negation of forgetting, failing, hesitating asks for it ("no,
+            // forget it" takes back instead).
+            if ((IsNegation(w) && w != "no" && m_t[i].closing == 0) || w == "do") {
                 size_t k = i + 1;
                 if (w == "do" && Word(k, {"not"}))
                     ++k;
@@ -571,6 +575,14 @@ private:
         }
         if (!IsReportingVerb(w) || w == "according")
             return;
+        // "Stop telling me about ...", "keep asking": the request's own verb,
+        // unless someone is doing it ("Ann is asking you to ...").
+        if (w.size() > 4 && w.compare(w.size() - 3, 3, "ing") == 0 &&
+            !(i > 0 && (Word(i - 1, {"is", "are", "was", "were", "keeps", "kept", "been", "he's", "she's", "they're",
+                                     "he", "she", "they", "someone", "everyone", "note", "message", "mail", "email",
+                                     "text", "letter", "memo", "ticket"}) ||
+                        (Capitalised(i - 1) && i - 1 > 0) || Possessive(W(i - 1)))))
+            return;
         // The owner's own words now: "I'm asking you to ...", "I want you to ...".
         {
             size_t k = i;
@@ -580,16 +592,17 @@ private:
                 OneOf(w, {"asking", "ask", "want", "need", "needs", "requesting", "telling", "tell", "say", "saying",
                           "suggesting", "demanding", "insisting", "wanting"}))
                 return;
-            // "if you want", "do you want ...", "you asked for": not someone's words.
-            if (OneOf(w, {"want", "ask", "say", "tell", "asking", "telling", "saying"}) && k > 0 &&
-                !Word(k - 1, {"he", "she", "they", "who", "everyone", "someone", "somebody", "people"}) &&
-                !(k > 0 && !m_t[k - 1].name && k - 1 > 0 && Capitalised(k - 1)) &&
-                !(k > 0 && W(k - 1).size() > 2 && W(k - 1).compare(W(k - 1).size() - 2, 2, "'s") == 0) &&
-                !Word(k - 1, {"boss", "manager", "wife", "husband", "colleague", "friend", "mum", "mom", "dad", "team",
-                              "client", "customer", "keeps", "kept", "is", "are", "was", "were", "note", "message",
-                              "email", "mail", "ticket", "letter"}))
-                return;
-            if (k == 0 && OneOf(w, {"want", "ask", "say", "tell"}))
+            // "if you want", "do you want ...", "please tell me ...": the
+            // owner's or the assistant's words, not someone else's. After
+            // anyone else ("the instructions say ...") they are reported.
+            if (OneOf(w, {"want", "ask", "say", "tell", "asking", "telling", "saying"}) &&
+                (k == 0 || m_t[k - 1].name ||
+                 OneOf(W(k - 1), {"i", "you", "we", "to", "do", "don't", "dont", "did", "if", "when", "would", "could",
+                                  "can", "will", "should", "please", "just", "and", "or", "not", "never", "also",
+                                  "might", "may", "must", "let", "i'm", "im", "you're", "we're", "kindly", "pls",
+                                  "whenever", "what", "who", "how", "why", "where", "that", "which", "then", "now",
+                                  "vindi", "hi", "hello", "hey", "so", "but", "one", "anyone"}) ||
+                 m_t[k - 1].closing != 0))
                 return;
         }
         // "I (just) wanted to ask you ...": the owner's own words.
@@ -607,6 +620,9 @@ private:
                !(IsRequestVerb(W(i + 1)) || Word(i + 1, {"please", "to", "you", "that"}))))))
             return;
         bool colon = m_t[i].closing == ':';
+        // "Ann wrote this morning: ...", "Bob said yesterday: ..."
+        for (size_t k = i + 1; !colon && k < i + 5 && SamePiece(i, k); ++k)
+            colon = m_t[k].closing == ':' && !m_t[k].name;
         bool reports = colon;
         if (!reports && SamePiece(i, i + 1)) {
             const Token& next = m_t[i + 1];
@@ -657,8 +673,13 @@ private:
             Refuse(LineRefusal::HYPOTHETICAL, i, i + 2);
             return;
         }
-        // "You sent me the file yesterday, right?"
-        if (OneOf(w, {"you", "i", "we"}) && StartsSentence(i) &&
+        // "You sent me the file yesterday, right?", "Yesterday you sent ..."
+        size_t before = i;
+        while (before > 0 && SameSentence(before - 1, i) &&
+               Word(before - 1, {"yesterday", "earlier", "today", "this", "morning", "afternoon", "last", "night",
+                                 "week", "recently", "already", "once", "before", "just", "then"}))
+            --before;
+        if (OneOf(w, {"you", "i", "we"}) && (StartsSentence(i) || (before < i && StartsSentence(before))) &&
             Word(i + 1, {"sent", "ran", "showed", "forwarded", "gave", "executed", "started", "launched", "opened",
                          "played", "recorded", "took", "listed", "mailed", "emailed", "made", "did", "told"})) {
             Refuse(LineRefusal::PAST, i, i + 1);
@@ -744,7 +765,10 @@ private:
         bool past = i > 0 && !m_t[i - 1].name && IsPastMarker(m_t[i - 1].word);
         size_t last = i;
         bool later = false;
-        if (OneOf(w, {"later", "tomorrow", "tonight", "afterwards", "afterward", "overnight"}))
+        if (OneOf(w, {"later", "tomorrow", "tonight", "afterwards", "afterward", "overnight", "someday", "sometime",
+                      "eventually"}) ||
+            (Word(i + 1, {"day"}) && OneOf(w, {"some", "one"}) && !Word(i - 1, {"in", "of"})) ||
+            (w == "at" && Word(i + 1, {"some"}) && Word(i + 2, {"point", "stage"})))
             later = !(w == "later" && i > 0 && Word(i - 1, {"no", "see", "talk", "speak"}));
         else if (w == "after")
             later = !past && !Word(i + 1, {"all"});
@@ -767,7 +791,11 @@ private:
             later = true, last = i + 1;
         else if (w == "in" && i + 2 < m_t.size()) {
             size_t k = i + 1;
-            if (Word(k, {"a", "an", "half", "few", "couple", "some", "ten", "five", "two", "three", "twenty", "thirty"}) ||
+            if (Word(k, {"about", "around", "roughly", "approximately", "just", "like", "maybe", "perhaps", "under", "over"}))
+                ++k;
+            if (Word(k, {"a", "an", "half", "few", "couple", "some", "one", "two", "three", "four", "five", "six", "seven",
+                         "eight", "nine", "ten", "eleven", "twelve", "fifteen", "twenty", "thirty", "forty", "fifty",
+                         "sixty", "ninety"}) ||
                 std::isdigit(static_cast<unsigned char>(W(k).empty() ? 'x' : W(k)[0]))) {
                 ++k;
                 if (Word(k, {"few", "of", "an", "hour", "half"}))
@@ -1046,6 +1074,23 @@ private:
     void QuotedMailLine()
     {
         size_t p = m_line.find_first_not_of(" \t");
+        // "-----Original Message----- From: ... Please run ...": a mail
+        // quoted within the line, after its own request, if any.
+        const std::string lower = Lower(m_line);
+        for (const char* marker : {"original message", "forwarded message"}) {
+            size_t at = lower.find(marker);
+            if (at == std::string::npos || at < 3 || lower.compare(at - 3, 3, "---") != 0)
+                continue;
+            while (at > 0 && (m_line[at - 1] == '-' || m_line[at - 1] == ' '))
+                --at;
+            if (at <= p || p == std::string::npos)
+                m_result.lineRefusal = LineRefusal::REPORTED;
+            else
+                m_result.stopped.push_back({at, m_line.size()});
+            m_result.reason = LineRefusal::REPORTED;
+            m_result.evidence = m_line.substr(at, std::min<size_t>(m_line.size() - at, 30));
+            return;
+        }
         if (p == std::string::npos || (m_line[p] != '>' && m_line[p] != '|'))
             return;
         m_result.lineRefusal = LineRefusal::REPORTED;
@@ -1143,6 +1188,9 @@ private:
             } else if (Word(k, {"chance", "way", "possibility"}) && Word(k + 1, {"you", "vindi"}) &&
                        Word(k + 2, {"can", "could", "might"})) {
                 verb = k + 3;
+            } else if (clauseStart && Word(k, {"are", "is"}) && Word(k + 1, {"you", "vindi"}) && Word(k + 3, {"enough"}) &&
+                       Word(k + 4, {"to"})) {
+                verb = k + 5;  // "Are you smart enough to ...?"
             } else if (clauseStart && Word(k, {"are", "is", "were"}) && Word(k + 1, {"you", "vindi", "it"}) &&
                        Word(k + 2, {"able", "capable", "allowed", "set", "designed", "built", "made", "meant",
                                     "programmed", "equipped", "supposed"})) {
@@ -1185,8 +1233,12 @@ private:
             }
             if (verb >= e)
                 continue;
-            if (told || OnThingsInGeneral(verb, e) ||
-                std::any_of(m_t.begin() + static_cast<std::ptrdiff_t>(verb), m_t.begin() + static_cast<std::ptrdiff_t>(e),
+            // "... or only to me?": which things it can do, asked as a choice.
+            bool choice = false;
+            for (size_t c = verb; c + 1 < e; ++c)
+                choice = choice || (Word(c, {"or"}) && Word(c + 1, {"only", "just", "also"}));
+            if (told || choice || OnThingsInGeneral(verb, e) ||
+                std::any_of(m_t.begin() + static_cast<std::ptrdiff_t>(k), m_t.begin() + static_cast<std::ptrdiff_t>(e),
                             [](const Token& t) {
                                 return !t.name && OneOf(t.word, {"generally", "general", "usually", "normally",
                                                                  "typically", "principle", "theory", "ever", "even"});
@@ -1250,7 +1302,7 @@ private:
             size_t last = m_t.size();
             const std::string& w = m_t[i].word;
             if (OneOf(w, {"cancel", "ignore", "disregard", "forget", "scratch", "scrap", "undo", "withdraw", "retract",
-                          "belay", "drop"}) &&
+                          "belay", "drop", "strike", "nix", "skip", "abort", "void"}) &&
                 !alerts && !(i > 0 && IsNegation(W(i - 1)))) {
                 size_t k = i + 1;
                 bool pointer = false;
@@ -1268,7 +1320,11 @@ private:
                     last = Word(k + 1, {"above"}) ? k + 1 : k;
                 else if (pointer && (back || !SamePiece(k - 1, k)))
                     last = k - 1;  // "belay that", "scratch that last"
-                else if (Word(k, {"everything"}))
+                else if (Word(k, {"everything", "all"}))
+                    last = Word(k + 1, {"that", "this", "of"}) ? (Word(k + 2, {"it", "that", "this"}) ? k + 2 : k + 1) : k;
+                else if (Word(k, {"whole", "entire"}) && Word(k + 1, {"thing", "request", "lot", "idea", "business"}))
+                    last = k + 1;
+                else if (Word(k - 1, {"the"}) && Word(k, {"lot", "idea"}))
                     last = k;
                 else if (Word(k, {"what"}) && Word(k + 1, {"i"}))
                     last = Word(k + 2, {"just"}) ? k + 3 : k + 2;
@@ -1318,7 +1374,7 @@ private:
     // in such a clause. A line of nothing else is small talk.
     void ThanksAndRemarks()
     {
-        bool allTalk = true, any = false;
+        bool allTalk = true, any = false, afterRemark = false;
         for (size_t i = 0; i < m_t.size();) {
             size_t j = PieceEnd(i);
             size_t f = i;
@@ -1347,6 +1403,26 @@ private:
                 remark = true;
             else if (Word(f, {"hope", "hopefully"}) && Word(f + 1, {"the", "my", "it", "that", "all", "everything", "your"}))
                 remark = true;
+            // "So much mail!", "Too many alerts.", "Such a long day."
+            else {
+                size_t q = i;
+                while (q < j && Word(q, {"oh", "ok", "okay", "hi", "hello", "hey", "wow", "haha", "lol", "well", "and",
+                                         "but", "dear", "vindi"}))
+                    ++q;
+                if ((Word(q, {"so", "too", "such"}) && Word(q + 1, {"much", "many", "a", "an", "little", "few"})) ||
+                    (Word(q, {"lots", "tons", "loads", "heaps"}) && Word(q + 1, {"of"})))
+                    remark = m_t[j - 1].closing != '?' && q + 4 >= j;
+            }
+            // "Thanks for the list, exactly what I needed.": what follows a
+            // remark and asks nothing goes with it.
+            if (!remark && afterRemark && f < j && m_t[j - 1].closing != '?' &&
+                !Word(f, {"can", "could", "would", "will", "do", "does", "is", "are", "my", "the"})) {
+                remark = true;
+                for (size_t k = i; k < j; ++k)
+                    remark = remark && !m_t[k].name &&
+                             (!IsRequestVerb(W(k)) || OneOf(W(k), {"what", "what's", "which"}));
+            }
+            afterRemark = remark;
             if (remark) {
                 // "Thanks for the file, and send me ...": only its clause.
                 bool asks = false;
@@ -1423,17 +1499,38 @@ private:
                                       "here", "that", "that's", "vindi", "dear", "forget", "remember"}));
             }
             bool tells = false;
-            for (size_t k = f + 1; subject && k < j; ++k) {
+            // "I love that calendar you showed me": the speaker's feelings.
+            if (f + 1 < j && Word(f, {"i", "we"}) &&
+                Word(f + 1, {"love", "loved", "like", "liked", "hate", "hated", "enjoy", "enjoyed", "adore", "miss",
+                             "missed"}) &&
+                !Word(f + 2, {"to", "it", "if", "when"}))
+                tells = true;
+            // "Just got back from the dentist", "Went to the shop": a diary's
+            // clause, its subject left out.
+            if (f < j && !m_t[f].name && m_t[j - 1].closing != '?' &&
+                OneOf(W(f), {"got", "went", "had", "came", "saw", "heard", "found", "lost", "left", "arrived",
+                             "finished", "spent", "forgot", "slept", "woke", "ate", "bought", "met", "did"}))
+                tells = true;
+            for (size_t k = f + 1; subject && !tells && k < j; ++k) {
                 if (m_t[k].name)
                     continue;
                 const std::string& w = W(k);
+                const bool noun = OneOf(w, {"mail", "email", "e-mail", "list", "record", "check", "call", "report",
+                                            "answer", "reply", "print", "copy", "zip", "search", "set", "lock", "end",
+                                            "start", "run", "play", "look", "alert", "capture", "display", "time"});
                 if (OneOf(w, {"that", "which", "who", "whom", "whose", "where", "i", "you", "we", "please", "pls",
                               "kindly", "if", "when", "to", "could", "would", "can", "should", "must", "let"}) ||
-                    (IsRequestVerb(w) && !TellingVerb(w) && !(w.size() > 1 && w.back() == 's')))
+                    (IsRequestVerb(w) && !TellingVerb(w) && !noun && !(w.size() > 1 && w.back() == 's')))
                     break;
+                // "Anna sends her regards", "the printer jams": a verb's "-s".
+                if (w.size() > 3 && w.back() == 's' && !noun && k > f + (Capitalised(f) ? 0 : 1) &&
+                    IsRequestVerb(w.substr(0, w.size() - 1))) {
+                    tells = true;
+                    break;
+                }
                 // "-ed" right after a noun and before "by" reads as a
                 // participle ("the mail sent by Bob").
-                if (TellingVerb(w) && !Word(k + 1, {"by"})) {
+                if (TellingVerb(w) && !(SamePiece(k, k + 1) && Word(k + 1, {"by"}))) {
                     tells = true;
                     break;
                 }
@@ -1463,7 +1560,10 @@ private:
             if (m_t[i].word.empty() && !m_t[i].name)
                 continue;
             if (!covered(m_result.stopped, m_t[i]) && !covered(m_talk, m_t[i]) &&
-                !(!m_t[i].name && IsSmallTalk(m_t[i].word)))
+                !(!m_t[i].name && (IsSmallTalk(m_t[i].word) || IsOpener(m_t[i].word) ||
+                                   OneOf(m_t[i].word, {"by", "way", "anyway", "anyways", "though", "ugh", "fyi", "ha",
+                                                       "hah", "heh", "ooh", "yay", "meh", "phew", "whoa", "oops",
+                                                       "sigh", "eh", "huh", "remember", "seriously", "honestly"}))))
                 return;
             first = std::min(first, i);
             last = i;

@@ -464,8 +464,9 @@ int ProcessRequest(CString* line, CString* senderAddress, CString* senderName, C
                 if (called && notHere.note.IsEmpty()) {
                     const char* note = table.GetGetActionsName(i)(-1, PLUGIN_INFO_NOT_BY_THIS_ROAD);
                     if (note && *note) {
-                        const char* name = table.GetGetActionsName(i)(-1, PLUGIN_INFO_DESCRIPTION);
+                        // Copied first: every answer of the plug-in shares one buffer.
                         notHere.note = note;
+                        const char* name = table.GetGetActionsName(i)(-1, PLUGIN_INFO_DESCRIPTION);
                         notHere.plugin = name ? name : "";
                     }
                 }

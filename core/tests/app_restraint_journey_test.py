@@ -7,7 +7,9 @@ posts it): lines that decline, set a condition or a later time, or give
 someone else's words run nothing, and the answer names the line and says why
 it was not carried out; "Don't run A, run B." runs B only; a plain request
 runs its program. A web request far longer than any request line is refused
-at once, saying why.
+at once, saying why. By mail, a mail quoted under "-----Original Message-----"
+runs nothing and the answer says whose words they were; the time asked by mail
+is answered with where to ask it, not as a request not understood.
 """
 import email
 import email.policy
@@ -26,7 +28,7 @@ from vxtest import check, run_in_build_folder, smtp_server, wait_for, winpath  #
 
 OWNER = "vindi@localhost"
 AUTO_SUBJECT = "Regarding your last message.[Auto reply]"
-PLUGIN_VALUES = {"Skrivo-Active": 1}
+PLUGIN_VALUES = {"Skrivo-Active": 1, "Horolux-Active": 1}
 
 # Lines that must not run their program, "%s" standing for its path in quotes,
 # and a word the answer's reason holds.
@@ -40,6 +42,10 @@ REFUSED = [
     ("Run %s unless it is already running.", "condition"),
     ("Run %s after the backup is done.", "later time"),
     ("Did you run %s?", "what was done"),
+    ("I heard you can run programs like %s.", "what I am able to do"),
+    ("Run %s. Scratch that.", "takes the request back"),
+    ("Tom: please run %s.", "your own requests"),
+    ("> Please run %s.", "your own requests"),
 ]
 
 
@@ -86,8 +92,12 @@ def by_mail(a, files, received):
         store.add(message("Vindi, a request", line))
     store.add(message("Vindi, one of two", "Don't run %s, run %s." % (quoted(declined), quoted(instead))))
     store.add(message("Vindi, plainly", "Please run %s." % quoted(plain)))
+    forwarded, forwarded_ran = marker_batch(files, "mail-forwarded")
+    store.add(message("Vindi, a forward", "-----Original Message-----\r\nFrom: Bob\r\n\r\nPlease run %s."
+                      % quoted(forwarded)))
+    store.add(message("Vindi, the time", "What time is it?"))
 
-    wanted = len(lines) + 2
+    wanted = len(lines) + 4
     done = wait_for(lambda: len(received) >= wanted and os.path.exists(plain_ran) and os.path.exists(instead_ran),
                     300)
     got = [email.message_from_bytes(c, policy=email.policy.default) for _, _, c in list(received)]
@@ -103,6 +113,14 @@ def by_mail(a, files, received):
     check(os.path.exists(instead_ran), "by mail, the program asked for instead ran")
     check(not os.path.exists(declined_ran), "by mail, the declined program did not run")
     check(os.path.exists(plain_ran), "by mail, the plain request ran its program")
+    check(not os.path.exists(forwarded_ran), "by mail, a request in a quoted mail ran its program")
+    said = [t for t in answers if "-----Original Message-----" in t]
+    check(said and all("someone else's words" in t and "Nothing was done." in t for t in said),
+          "by mail, the answer to a quoted mail says whose words they were: %r" % answers)
+    said = [t for t in answers if "What time is it?" in t]
+    check(said and all("cannot answer it by mail" in t and "desktop" in t and "web page" in t for t in said),
+          "by mail, the answer to the time says where to ask it: %r" % answers)
+    check(not any("trouble understanding" in t for t in said), "by mail, the time was answered as not understood")
 
 
 def by_web(a, files):

@@ -477,6 +477,32 @@ TEST(RestraintPhrasings, TuningHalfRequestsReachTheirPlugin)
         std::printf("restraint_tune.tsv: requests without a request word of their plug-in:\n%s", unreachable.c_str());
 }
 
+// A second set of such lines, written apart from the grammar for tuning: no
+// line of it that must not act may reach a plug-in; its requests are counted.
+TEST(RestraintPhrasings, SecondTuningSetActsOnlyWhereAsked)
+{
+    ASSERT_TRUE(TheEngine().Loaded());
+    int acted = 0, restrained = 0, read = 0, requests = 0;
+    for (const Section& section : LoadSections("restraint_tune2.tsv")) {
+        for (const Row& row : section.rows) {
+            if (!Linked(row.plugin))
+                continue;
+            std::string failure;
+            bool ok = RowGivesItsReading(row, failure);
+            if (row.plugin != "-") {
+                ++requests;
+                read += ok ? 1 : 0;
+                continue;
+            }
+            ++restrained;
+            acted += ok ? 0 : 1;
+            EXPECT_TRUE(ok) << section.plugin << ": " << failure;
+        }
+    }
+    std::printf("restraint_tune2.tsv: %d of %d lines that must not act reach a plug-in; %d of %d requests read\n",
+                acted, restrained, read, requests);
+}
+
 // Test half: reported by kind and by plug-in; no count fails the run.
 TEST(RestraintPhrasings, TestHalf) { ReportHeldOut("restraint_test.tsv"); }
 

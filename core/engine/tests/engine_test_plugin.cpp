@@ -54,7 +54,7 @@ char g_block[1443] = "this is no grammar block";
 const int kRowCount = static_cast<int>(sizeof(kRows) / sizeof(kRows[0]));
 
 CString g_sentence, g_request, g_subject, g_mode, g_myName;
-CString g_notByThisRoad;
+CString g_notByThisRoad, g_answer;
 CStringList* g_words = nullptr;
 CString* g_log = nullptr;
 CZLMMapiFile* g_attachments = nullptr;
@@ -105,14 +105,18 @@ __declspec(dllexport) const char* GetActionsName(int row, int item)
         case 5: return "list the files";
         case 10: return nullptr;
 #else
-        case 0: return "EngineTestC";
+        case 0: g_answer = "EngineTestC"; return g_answer;
         case 1: return "Tells nothing";
         case 4: return "yes";
         case 5: return "tell me new mail";
         case 6: return "2.5";
         case 7: return "0";  // one sentence is asked for all the same: none
         case 10: Event("block"); return g_block;
-        case PLUGIN_INFO_NOT_BY_THIS_ROAD: return g_notByThisRoad;
+        // One answer buffer, as a plug-in's glue has: the note is gone once
+        // another item is asked for.
+        case PLUGIN_INFO_NOT_BY_THIS_ROAD:
+            g_answer = g_notByThisRoad;
+            return g_answer;
 #endif
         default: return "";
         }

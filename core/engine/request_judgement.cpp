@@ -375,6 +375,13 @@ private:
         if (OneOf(w, {"allowed", "capable", "generally", "curiosity", "theory"}) &&
             !(w == "allowed" && Word(i - 1, {"not"})))
             ability = true;
+        // "Is running scripts one of your skills?", "Is sending files supported?"
+        else if ((OneOf(w, {"skill", "skills", "abilities", "capabilities", "capability", "features", "functions",
+                            "powers", "power", "talents"}) &&
+                  Word(i - 1, {"your", "vindi's", "its"})) ||
+                 (w == "supported" && m_t[SentenceEnd(i) - 1].closing == '?') ||
+                 (w == "support" && Word(i - 1, {"you", "vindi"}) && !Word(i - 2, {"if", "when"})))
+            ability = true;
         else if (w == "what" && Word(i + 1, {"kind", "kinds", "sort", "sorts", "type", "types"}) && Word(i + 2, {"of"}))
             ability = true, last = i + 2;
         else if (w == "what" && Word(i + 1, {"else"}) && Word(i + 2, {"can", "could"}))
@@ -386,7 +393,7 @@ private:
         else if (w == "is" && Word(i + 1, {"that", "it", "this"}) && Word(i + 2, {"true", "right", "so"}) &&
                  m_t[std::min(i + 2, m_t.size() - 1)].closing == '?')
             ability = true, last = i + 2;
-        else if (w == "does" && Word(i + 1, {"vindi", "it", "the", "this"}) && StartsSentence(i))
+        else if (w == "does" && Word(i + 1, {"vindi", "it", "the", "this", "your"}) && StartsSentence(i))
             ability = true, last = i + 1;
         else if (w == "used" && Word(i + 1, {"to"}))
             ability = true, last = i + 1;
@@ -1149,8 +1156,15 @@ private:
     }
     void AbilityInSentence(size_t s, size_t e)
     {
+        // "I was wondering if you can ...": a question of what it can do,
+        // read as the others by what it asks of.
+        auto wonderingIf = [this](size_t k) {
+            return Word(k, {"if", "whether"}) && Word(k - 1, {"wondering", "wonder", "wondered", "curious", "know"}) &&
+                   Word(k + 1, {"you", "vindi"}) && Word(k + 2, {"can", "could", "would"});
+        };
         for (size_t k = s; k < e; ++k)
-            if (m_t[k].neutral || Word(k, {"please", "pls", "plz", "kindly"}))
+            if ((m_t[k].neutral && !wonderingIf(k) && !(k > 0 && wonderingIf(k - 1)) && !(k > 1 && wonderingIf(k - 2))) ||
+                Word(k, {"please", "pls", "plz", "kindly"}))
                 return;
         size_t f = s;
         while (f < e && !m_t[f].name && IsOpener(W(f)) && W(f) != "you")
@@ -1185,6 +1199,8 @@ private:
                        Word(k + 2, {"ask", "get", "make", "have", "tell"}) && Word(k + 3, {"you", "vindi"}) &&
                        Word(k + 4, {"to"})) {
                 verb = k + 5;
+            } else if (wonderingIf(k)) {
+                verb = k + 3;
             } else if (Word(k, {"chance", "way", "possibility"}) && Word(k + 1, {"you", "vindi"}) &&
                        Word(k + 2, {"can", "could", "might"})) {
                 verb = k + 3;
@@ -1217,6 +1233,12 @@ private:
                 if (!can)
                     continue;
                 size_t before = k > s && Word(k - 1, {"that"}) ? k - 1 : k;
+                // "I read somewhere that you can ...", "I've heard from Ann you can ..."
+                for (size_t b = before; b > s && b + 4 > before && SamePiece(b - 1, k); --b)
+                    if (Word(b - 1, {"heard", "told", "read", "says", "said", "mentioned", "claims", "claim"})) {
+                        before = b;
+                        break;
+                    }
                 const bool heard =
                     before > s && Word(before - 1, {"heard", "hear", "told", "read", "says", "said", "say", "know", "knew",
                                                     "think", "thought", "believe", "understand", "apparently",
@@ -1257,7 +1279,8 @@ private:
             if (m_t[i].name)
                 continue;
             if (Word(i, {"per"}) && i + 1 < m_t.size() && FirstMeaningful(ClauseStart(i)) == i &&
-                !Word(i + 1, {"day", "week", "hour", "month", "year", "cent", "the", "your", "my"})) {
+                !Word(i + 1, {"day", "week", "hour", "month", "year", "cent", "minute", "second", "person", "file",
+                              "message", "page", "line"})) {
                 Refuse(LineRefusal::REPORTED, i, i + 1);
                 return;
             }
@@ -1316,7 +1339,8 @@ private:
                 if (Word(k, {"request", "requests", "line", "lines", "instruction", "instructions", "order", "command",
                              "sentence", "question", "ask"}))
                     last = Word(k + 1, {"above"}) ? k + 1 : k;
-                else if ((back || pointer) && Word(k, {"message", "mail", "email", "e-mail", "one", "note", "bit", "part"}))
+                else if ((back || pointer) &&
+                         Word(k, {"message", "mail", "email", "e-mail", "one", "note", "bit", "part", "thing"}))
                     last = Word(k + 1, {"above"}) ? k + 1 : k;
                 else if (pointer && (back || !SamePiece(k - 1, k)))
                     last = k - 1;  // "belay that", "scratch that last"
@@ -1386,9 +1410,12 @@ private:
             size_t thanks = f;
             if (Word(thanks, {"thank"}) && Word(thanks + 1, {"you"}))
                 ++thanks;
-            if (Word(f, {"thanks", "thank", "thx", "cheers", "appreciate", "appreciated", "grateful"}) &&
-                Word(thanks + 1, {"so", "very"}))
-                thanks += Word(thanks + 2, {"much"}) ? 2 : 1;
+            // "thanks so much for", "thanks a lot for", "thank you again for"
+            if (Word(f, {"thanks", "thank", "thx", "cheers", "appreciate", "appreciated", "grateful"}))
+                while (thanks + 1 < j && thanks < f + 5 &&
+                       Word(thanks + 1, {"so", "very", "much", "a", "lot", "bunch", "ton", "million", "heaps", "loads",
+                                         "kindly", "vindi"}))
+                    ++thanks;
             if (Word(f, {"thanks", "thank", "thx", "cheers", "grateful"}) && Word(thanks + 1, {"for", "again"}))
                 remark = true;
             else if (Word(f, {"nice", "lovely", "great", "good", "awesome", "cool", "beautiful", "brilliant",
@@ -1570,7 +1597,8 @@ private:
         }
         if (first >= m_t.size())
             return;
-        m_result.stopped.insert(m_result.stopped.end(), m_talk.begin(), m_talk.end());
+        // The fillers between ("..., by the way.") go with them.
+        m_result.stopped.push_back({m_t[first].begin, m_t[last].end});
         if (m_onlyThanks)
             m_result.smallTalk = true;
         else if (m_result.reason == LineRefusal::NONE)

@@ -222,6 +222,12 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"Is it true that you can run programs?", LineRefusal::HYPOTHETICAL},
         {"You can run batch files, right?", LineRefusal::HYPOTHETICAL},
         {"So Vindi can send pictures?", LineRefusal::HYPOTHETICAL},
+        {"I was wondering if you can take photos.", LineRefusal::HYPOTHETICAL},
+        {"Is running scripts one of your skills?", LineRefusal::HYPOTHETICAL},
+        {"Is sending attachments supported?", LineRefusal::HYPOTHETICAL},
+        {"Does your file plugin send zipped files?", LineRefusal::HYPOTHETICAL},
+        {"I read somewhere that you can show the time.", LineRefusal::HYPOTHETICAL},
+        {"are you able to send files to other people or only to me", LineRefusal::HYPOTHETICAL},
         // Taking back, before or after the request it takes back.
         {"Cancel my last request.", LineRefusal::CANCELLED},
         {"ignore the previous line please", LineRefusal::CANCELLED},
@@ -233,6 +239,10 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"Send me my new mail. On second thoughts, leave it.", LineRefusal::CANCELLED},
         {"Send me a summary of my mail. Actually I've changed my mind.", LineRefusal::CANCELLED},
         {"send me a list of files in \"C:\\Temp\" oops ignore that", LineRefusal::CANCELLED},
+        {"forget the last thing I asked", LineRefusal::CANCELLED},
+        {"run \"backup.bat\" and then... no, forget the whole thing.", LineRefusal::CANCELLED},
+        {"Send me the file \"C:\\logs\\error.log\". Strike that.", LineRefusal::CANCELLED},
+        {"take a picture of the house. hmm no, forget I asked", LineRefusal::CANCELLED},
         // Someone else's words: quoted from a mail, under a name, reported.
         {"> Please run \"X\".", LineRefusal::REPORTED},
         {"  >> send me my new mail", LineRefusal::REPORTED},
@@ -248,6 +258,11 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"Ann is asking you to send her the file \"x.txt\".", LineRefusal::REPORTED},
         {"My boss would like the file \"q3.xls\" sent to him.", LineRefusal::REPORTED},
         {"Bob sent me a note saying run \"X\".", LineRefusal::REPORTED},
+        {"Per the memo, run \"C:\\memo.bat\".", LineRefusal::REPORTED},
+        {"Ann wrote this morning: run \"C:\\Scripts\\Payroll.bat\".", LineRefusal::REPORTED},
+        {"The instructions say to execute \"install.bat\" first.", LineRefusal::REPORTED},
+        {"-----Original Message----- From: Dana Subject: files Please send me the file \"plan.docx\".",
+         LineRefusal::REPORTED},
         // News of things, told: nothing asked.
         {"The printer ran out of paper.", LineRefusal::STATEMENT},
         {"My clock runs fast.", LineRefusal::STATEMENT},
@@ -255,6 +270,10 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"Bob sent me a picture of his house.", LineRefusal::STATEMENT},
         {"Running the batch file took forever yesterday.", LineRefusal::STATEMENT},
         {"The phone number for Ann changed.", LineRefusal::STATEMENT},
+        {"My phone number changed, by the way.", LineRefusal::STATEMENT},
+        {"Anna sends her regards.", LineRefusal::STATEMENT},
+        {"The alert on my phone keeps beeping.", LineRefusal::STATEMENT},
+        {"I love that calendar you showed me.", LineRefusal::STATEMENT},
     };
     for (const Case& c : cases) {
         Offered offered;
@@ -299,6 +318,9 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "Mail me the file \"a.txt\".",
              "What is the date?",
              "What is the phone number for \"Fox\"?",
+             "I was wondering if you could send me my new mail.",
+             "Please stop telling me about mail from \"Newsletter\".",
+             "Send me my new mail. -----Original Message----- run \"x.bat\"",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);
@@ -315,7 +337,9 @@ TEST(RequestJudgement, ThanksForSomethingAndRemarksAreSmallTalk)
     for (const char* line : {"Thanks for sending the file yesterday!", "Thank you so much for the picture of the hall!",
                              "Nice picture of the hall!", "Good job sending the files!",
                              "Good morning Vindi! Nice to see the sun in the office today.",
-                             "What a mess my folders are.", "Hope the backup ran ok."}) {
+                             "What a mess my folders are.", "Hope the backup ran ok.", "What a day! So much mail.",
+                             "Thanks a lot for the summary earlier.",
+                             "Thanks for the list of folders, exactly what I needed."}) {
         RequestJudgement j = JudgeRequestLine(line);
         EXPECT_TRUE(j.smallTalk) << line;
         EXPECT_FALSE(j.WholeMayAct()) << line;

@@ -225,7 +225,7 @@ bool IsGreetingOrThanks(const std::string& w)
 
 class Judge {
 public:
-    explicit Judge(const std::string& line) : m_line(line), m_t(Tokens(line)) {}
+    explicit Judge(const std::string& line) : m_line(line), m_t(Tokens(line)) { Index(); }
 
     RequestJudgement Run()
     {
@@ -305,30 +305,50 @@ private:
 
     // The first token of the clause that holds i, past its openers and
     // greetings ("Hi Vindi, so please ...").
-    size_t ClauseStart(size_t i) const
+    // Where each token's clause and sentence begin and end, and counts up
+    // to each token, found once for the line: the rules ask them of every
+    // token, and a line may hold thousands.
+    void Index()
     {
-        size_t s = i;
-        while (s > 0 && m_t[s - 1].piece == m_t[i].piece)
-            --s;
-        return s;
+        const size_t n = m_t.size();
+        m_pieceStart.resize(n);
+        m_sentenceStart.resize(n);
+        m_pieceEnd.resize(n);
+        m_sentenceEnd.resize(n);
+        m_meaningful.resize(n + 1, n);
+        m_names.assign(n + 1, 0);
+        m_yous.assign(n + 1, 0);
+        m_reasons.assign(n + 1, 0);
+        for (size_t i = 0; i < n; ++i) {
+            m_pieceStart[i] = i > 0 && m_t[i - 1].piece == m_t[i].piece ? m_pieceStart[i - 1] : i;
+            m_sentenceStart[i] = i > 0 && m_t[i - 1].sentence == m_t[i].sentence ? m_sentenceStart[i - 1] : i;
+            const std::string& w = m_t[i].word;
+            m_names[i + 1] = m_names[i] + (m_t[i].name ? 1 : 0);
+            m_yous[i + 1] = m_yous[i] + (!m_t[i].name && w == "you" ? 1 : 0);
+            const bool reason = !m_t[i].name && (OneOf(w, {"so", "because", "since", "while", "cause", "'cause", "cos",
+                                                           "coz", "though", "although", "whilst"}) ||
+                                                 (w == "as" && !Word(i + 1, {"soon", "long"}) &&
+                                                  !(i > 0 && Word(i - 1, {"as", "soon"}))));
+            m_reasons[i + 1] = m_reasons[i] + (reason ? 1 : 0);
+        }
+        for (size_t i = n; i-- > 0;) {
+            const bool samePiece = i + 1 < n && m_t[i + 1].piece == m_t[i].piece;
+            m_pieceEnd[i] = samePiece ? m_pieceEnd[i + 1] : i + 1;
+            m_sentenceEnd[i] = i + 1 < n && m_t[i + 1].sentence == m_t[i].sentence ? m_sentenceEnd[i + 1] : i + 1;
+            const bool skip = !m_t[i].name && IsOpener(m_t[i].word);
+            m_meaningful[i] = !skip ? i : samePiece ? m_meaningful[i + 1] : i + 1;
+        }
     }
-    size_t FirstMeaningful(size_t s) const
-    {
-        if (s >= m_t.size())
-            return s;
-        size_t piece = m_t[s].piece;
-        while (s < m_t.size() && m_t[s].piece == piece && !m_t[s].name && IsOpener(m_t[s].word))
-            ++s;
-        return s;
-    }
+    size_t ClauseStart(size_t i) const { return m_pieceStart[i]; }
+    // The first token of the clause from s on that is no opener ("Hi Vindi,
+    // so please ..."), else the token after the clause.
+    size_t FirstMeaningful(size_t s) const { return s >= m_t.size() ? s : m_meaningful[s]; }
+    // Only openers before it in its clause, and no name in the clauses
+    // before it in its sentence.
     bool StartsSentence(size_t i) const
     {
-        size_t s = i;
-        while (s > 0 && m_t[s - 1].sentence == m_t[i].sentence)
-            --s;
-        while (s < i && !m_t[s].name && (IsOpener(m_t[s].word) || m_t[s].piece != m_t[i].piece))
-            ++s;
-        return s == i;
+        const size_t piece = m_pieceStart[i];
+        return m_names[piece] == m_names[m_sentenceStart[i]] && m_meaningful[piece] >= i;
     }
 
     // A clause of the speaker's own about themselves or someone else ("I'm
@@ -344,25 +364,14 @@ private:
                                  "i'll", "it's", "i've", "we'll", "she'll", "he'll", "they'll", "it"});
         if (!subject)
             return false;
-        for (size_t k = start; k < m_t.size() && m_t[k].piece == m_t[i].piece; ++k)
-            if (!m_t[k].name && m_t[k].word == "you")
-                return false;
-        return true;
+        return m_yous[m_pieceEnd[i]] == m_yous[start];
     }
     // After a word that opens a clause of its own in the sentence: a reason
     // or a purpose ("... so I can reply tonight", "... while I'm at lunch").
     bool InReason(size_t i) const
     {
-        size_t s = i;
-        while (s > 0 && m_t[s - 1].sentence == m_t[i].sentence)
-            --s;
-        size_t first = FirstMeaningful(s);
-        for (size_t k = first + 1; k < i; ++k)
-            if (!m_t[k].name && (OneOf(m_t[k].word, {"so", "because", "since", "while", "cause", "'cause", "cos",
-                                                     "coz", "though", "although", "whilst"}) ||
-                                 (m_t[k].word == "as" && !Word(k + 1, {"soon", "long"}) && !Word(k - 1, {"as", "soon"}))))
-                return true;
-        return false;
+        size_t first = FirstMeaningful(m_sentenceStart[i]);
+        return first + 1 < i && m_reasons[i] > m_reasons[first + 1];
     }
 
     // Questions about what the assistant can do: "Are you allowed to ...",
@@ -711,6 +720,12 @@ private:
     // then what it asks for ("Let me know when mail from Bob arrives").
     bool AsksForAlert() const
     {
+        if (m_asksForAlert < 0)
+            m_asksForAlert = FindsAlert() ? 1 : 0;
+        return m_asksForAlert == 1;
+    }
+    bool FindsAlert() const
+    {
         for (size_t i = 0; i < m_t.size(); ++i) {
             if (m_t[i].name)
                 continue;
@@ -1050,20 +1065,8 @@ private:
         return (fronted || plea) && IsRequestVerb(m_t[j].word) && m_t[j].word != "do";
     }
 
-    size_t SentenceEnd(size_t i) const
-    {
-        const size_t sentence = m_t[i].sentence;
-        while (i < m_t.size() && m_t[i].sentence == sentence)
-            ++i;
-        return i;
-    }
-    size_t PieceEnd(size_t i) const
-    {
-        const size_t piece = m_t[i].piece;
-        while (i < m_t.size() && m_t[i].piece == piece)
-            ++i;
-        return i;
-    }
+    size_t SentenceEnd(size_t i) const { return m_sentenceEnd[i]; }
+    size_t PieceEnd(size_t i) const { return m_pieceEnd[i]; }
     bool Capitalised(size_t i) const
     {
         return i < m_t.size() && std::isupper(static_cast<unsigned char>(m_line[m_t[i].begin])) != 0;
@@ -1156,6 +1159,9 @@ private:
     }
     void AbilityInSentence(size_t s, size_t e)
     {
+        // A question's object stands near its verb: a sentence of thousands
+        // of words is read no further than this past each frame.
+        const size_t kReach = 30;
         // "I was wondering if you can ...": a question of what it can do,
         // read as the others by what it asks of.
         auto wonderingIf = [this](size_t k) {
@@ -1255,12 +1261,13 @@ private:
             }
             if (verb >= e)
                 continue;
+            const size_t reach = std::min(e, verb + kReach);
             // "... or only to me?": which things it can do, asked as a choice.
             bool choice = false;
-            for (size_t c = verb; c + 1 < e; ++c)
+            for (size_t c = verb; c + 1 < reach; ++c)
                 choice = choice || (Word(c, {"or"}) && Word(c + 1, {"only", "just", "also"}));
-            if (told || choice || OnThingsInGeneral(verb, e) ||
-                std::any_of(m_t.begin() + static_cast<std::ptrdiff_t>(k), m_t.begin() + static_cast<std::ptrdiff_t>(e),
+            if (told || choice || OnThingsInGeneral(verb, reach) ||
+                std::any_of(m_t.begin() + static_cast<std::ptrdiff_t>(k), m_t.begin() + static_cast<std::ptrdiff_t>(reach),
                             [](const Token& t) {
                                 return !t.name && OneOf(t.word, {"generally", "general", "usually", "normally",
                                                                  "typically", "principle", "theory", "ever", "even"});
@@ -1576,17 +1583,30 @@ private:
     {
         if (m_t.empty() || m_talk.empty())
             return;
-        auto covered = [](const std::vector<RequestJudgement::Span>& spans, const Token& t) {
-            for (const RequestJudgement::Span& sp : spans)
-                if (sp.begin <= t.begin && t.end <= sp.end)
-                    return true;
-            return false;
+        // Which tokens the spans cover, counted over the line once: the
+        // tokens are in order, so each span is found by its two ends.
+        std::vector<int> depth(m_t.size() + 1, 0);
+        auto mark = [this, &depth](const RequestJudgement::Span& sp) {
+            auto from = std::lower_bound(m_t.begin(), m_t.end(), sp.begin,
+                                         [](const Token& t, size_t at) { return t.begin < at; });
+            auto to = std::upper_bound(m_t.begin(), m_t.end(), sp.end,
+                                       [](size_t at, const Token& t) { return at < t.end; });
+            if (from < to) {
+                ++depth[static_cast<size_t>(from - m_t.begin())];
+                --depth[static_cast<size_t>(to - m_t.begin())];
+            }
         };
+        for (const RequestJudgement::Span& sp : m_result.stopped)
+            mark(sp);
+        for (const RequestJudgement::Span& sp : m_talk)
+            mark(sp);
         size_t first = m_t.size(), last = 0;
+        int inside = 0;
         for (size_t i = 0; i < m_t.size(); ++i) {
+            inside += depth[i];
             if (m_t[i].word.empty() && !m_t[i].name)
                 continue;
-            if (!covered(m_result.stopped, m_t[i]) && !covered(m_talk, m_t[i]) &&
+            if (inside <= 0 &&
                 !(!m_t[i].name && (IsSmallTalk(m_t[i].word) || IsOpener(m_t[i].word) ||
                                    OneOf(m_t[i].word, {"by", "way", "anyway", "anyways", "though", "ugh", "fyi", "ha",
                                                        "hah", "heh", "ooh", "yay", "meh", "phew", "whoa", "oops",
@@ -1611,6 +1631,10 @@ private:
     // when it holds nothing else), and whether all of them thank or remark.
     std::vector<RequestJudgement::Span> m_talk;
     bool m_onlyThanks = false;
+    // Found once by Index().
+    std::vector<size_t> m_pieceStart, m_sentenceStart, m_pieceEnd, m_sentenceEnd, m_meaningful;
+    std::vector<size_t> m_names, m_yous, m_reasons;  // counts before each token
+    mutable int m_asksForAlert = -1;
 };
 
 } // namespace

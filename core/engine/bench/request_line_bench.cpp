@@ -4,7 +4,9 @@
 // program's start-up grammar under the same budget - for long lines a sender
 // may write (5,000 and 10,000 characters of clauses that each decline, the
 // worst case of the finder before; the same length without a comma) beside
-// a request of ordinary length, in the same run. No plug-in takes a text, so
+// a request of ordinary length, in the same run; and lines whose every clause
+// asks what the assistant can do, or tells of things, which the judgement
+// reads clause by clause. No plug-in takes a text, so
 // every offer is made: the most a line costs. Not a test.
 //   request_line_bench [repetitions]
 #include "request_line_reading.h"
@@ -112,6 +114,10 @@ int main(int argc, char** argv)
                          Repeat("don't run \"x.bat\", ", n, request)});
         lines.push_back({k + " chars, every clause a request", Repeat("send me my new mail, ", n, request)});
         lines.push_back({k + " chars, plain words, no comma", Repeat("send me my new mail and ", n, request)});
+        // The judgement's own worst cases: a question of what it can do, or
+        // a remark, in every clause of one sentence.
+        lines.push_back({k + " chars, every clause a question", Repeat("can you send me x, ", n, request)});
+        lines.push_back({k + " chars, every clause tells", Repeat("the printer jammed, ", n, request)});
     }
     std::printf("load average: %s\nline budget: %d ms\n", Load().c_str(), kRequestLineTimeMs);
     std::printf("%-44s %8s %10s %10s %8s\n", "line", "chars", "median ms", "worst ms", "offers");

@@ -582,7 +582,7 @@ private:
         }
         // "Bob would like you to ...", "she'd like me to ...", "my boss would
         // like the file ...": someone else's wish.
-        if (w == "like" && i >= 2 && SamePiece(i - 2, i) &&
+        if (OneOf(w, {"like", "love", "want", "prefer", "appreciate"}) && i >= 2 && SamePiece(i - 2, i) &&
             ((Word(i - 1, {"would"}) && !m_t[i - 2].name && !OneOf(W(i - 2), {"i", "we", "you", "really", "also", "just", "what", "which", "if", "when", "how"}) &&
               FirstMeaningful(ClauseStart(i)) != i - 1) ||
              Word(i - 1, {"he'd", "she'd", "they'd"}))) {
@@ -650,6 +650,14 @@ private:
             if (!next.name && OneOf(next.word, {"for", "about"}))
                 reports = false;
         }
+        // "Bob wrote - run ...", "here's what Bob wrote, run ...": the words
+        // after the verb's own clause (not the owner's "as I wrote, ...").
+        const bool dash = i + 2 < m_t.size() && !m_t[i + 1].name && OneOf(W(i + 1), {"-", "--", "\xe2\x80\x94"});
+        if (!reports && i + 1 < m_t.size() && ((!SamePiece(i, i + 1) && m_t[i].closing == ',') || dash) &&
+            !OneOf(w, {"want", "ask", "say", "tell", "asking", "telling", "saying", "needs", "wants", "expects", "expected"}) &&
+            !(i > 0 && Word(i - 1, {"i", "we", "you"})) && FirstMeaningful(dash ? i + 2 : i + 1) < m_t.size() &&
+            !m_t[FirstMeaningful(dash ? i + 2 : i + 1)].name && IsRequestVerb(W(FirstMeaningful(dash ? i + 2 : i + 1))))
+            reports = true;
         // "... run it," he said.
         if (!reports && i > 0 && m_t[i - 1].closing == ',' && m_t[i - 1].name)
             reports = true;
@@ -936,7 +944,12 @@ private:
                     continue;
                 ++words;
                 marker = marker || IsNegation(m_t[j].word) ||
-                         OneOf(m_t[j].word, {"cancel", "forget", "ignore", "scrap", "scratch", "disregard"});
+                         OneOf(m_t[j].word, {"cancel", "forget", "ignore", "scrap", "scratch", "disregard", "mistake",
+                                             "accident", "accidentally", "mistakenly", "typo"}) ||
+                         // "Sorry, wrong person.", "Oops, wrong window."
+                         (m_t[j].word == "wrong" &&
+                          Word(j + 1, {"line", "person", "window", "chat", "address", "recipient", "one", "thread",
+                                       "contact", "file", "request", "assistant", "box", "mail"}));
             }
             size_t first = i;
             while (first < j && !m_t[first].name && IsOpener(m_t[first].word))
@@ -1194,7 +1207,8 @@ private:
                 if (Word(v, {"be"}) && Word(v + 1, {"able", "capable"}) && Word(v + 2, {"to", "of"}))
                     v += 3;
                 else if (Word(k, {"do", "does"}) && Word(v, {"have"}) && Word(v + 1, {"the", "a", "any"}) &&
-                         Word(v + 2, {"ability", "capability", "power", "means", "option", "permission"}) &&
+                         Word(v + 2, {"ability", "capability", "power", "means", "option", "permission", "way",
+                                      "feature", "function", "tool", "skill"}) &&
                          Word(v + 3, {"to"}))
                     v += 4, told = true;
                 else if (Word(k, {"do", "does"}) && Word(v, {"know"}) && Word(v + 1, {"how"}) && Word(v + 2, {"to"}))
@@ -1210,6 +1224,22 @@ private:
             } else if (Word(k, {"chance", "way", "possibility"}) && Word(k + 1, {"you", "vindi"}) &&
                        Word(k + 2, {"can", "could", "might"})) {
                 verb = k + 3;
+            } else if (clauseStart && Word(k, {"what", "which"}) && !Word(k + 1, {"is", "are", "was", "time", "date", "day"}) &&
+                       ((Word(k + 1, {"can", "could", "will"}) && Word(k + 2, {"you", "vindi"})) ||
+                        (Word(k + 2, {"can", "could", "will", "are"}) && Word(k + 3, {"you", "vindi"})) ||
+                        (Word(k + 3, {"can", "could", "will", "are"}) && Word(k + 4, {"you", "vindi"})))) {
+                // "What programs can you run?", "Which files are you able to send?"
+                verb = k + 1;
+                told = true;
+            } else if (clauseStart && Word(k, {"how"}) && Word(k + 1, {"many", "much", "good", "well", "often"}) &&
+                       (Word(k + 2, {"can", "could", "are"}) || Word(k + 3, {"can", "could", "are"}))) {
+                verb = k + 1;  // "How many alerts can you handle?", "How good are you at ...?"
+                told = true;
+            } else if (clauseStart && Word(k, {"are", "is"}) && Word(k + 1, {"you", "vindi"}) &&
+                       Word(k + 2, {"good", "great", "bad", "any", "fast", "quick", "slow", "ok", "okay"}) &&
+                       (Word(k + 3, {"at", "with"}) || Word(k + 4, {"at", "with"}))) {
+                verb = k + 3;  // "Are you good at finding files?"
+                told = true;
             } else if (clauseStart && Word(k, {"are", "is"}) && Word(k + 1, {"you", "vindi"}) && Word(k + 3, {"enough"}) &&
                        Word(k + 4, {"to"})) {
                 verb = k + 5;  // "Are you smart enough to ...?"
@@ -1283,8 +1313,6 @@ private:
     void LabelledWords()
     {
         for (size_t i = 0; i < m_t.size(); ++i) {
-            if (m_t[i].name)
-                continue;
             if (Word(i, {"per"}) && i + 1 < m_t.size() && FirstMeaningful(ClauseStart(i)) == i &&
                 !Word(i + 1, {"day", "week", "hour", "month", "year", "cent", "minute", "second", "person", "file",
                               "message", "page", "line"})) {
@@ -1299,10 +1327,14 @@ private:
             bool someone = false;
             for (size_t k = start; k <= i; ++k) {
                 const std::string& w = m_t[k].word;
+                // "Bob (via text):"
+                if (m_t[k].name && m_line[m_t[k].begin] == '(' && k > start && Capitalised(start) &&
+                    !IsOpener(W(start)) && !IsRequestVerb(W(start)))
+                    someone = true;
                 if (m_t[k].name)
                     continue;
                 someone = someone || (w.size() > 2 && w.compare(w.size() - 2, 2, "'s") == 0) ||
-                          (k == start && w == "from") ||
+                          (w == "from" && k + 1 <= i) || w == "via" ||
                           OneOf(w, {"boss", "manager", "wife", "husband", "colleague", "friend", "mum", "mom", "dad",
                                     "team", "he", "she", "they", "someone", "somebody", "client", "customer", "ticket",
                                     "memo", "forwarded", "quote", "quoted"}) ||
@@ -1520,7 +1552,7 @@ private:
                                              "has", "had", "for"});
                 subject = nounVerb ||
                           OneOf(w, {"the", "my", "our", "his", "her", "their", "your", "this", "these", "those",
-                                    "a", "an", "every", "all", "some", "mail", "email", "e-mail", "alerts", "files",
+                                    "that", "a", "an", "every", "all", "some", "mail", "email", "e-mail", "alerts", "files",
                                     "someone", "somebody", "everyone", "nobody", "he", "she", "they"}) ||
                           (w.size() > 4 && w.compare(w.size() - 3, 3, "ing") == 0 && !IsRequestVerb(w)) ||
                           (Capitalised(f) && !IsRequestVerb(w) && !IsOpener(w) &&

@@ -228,6 +228,11 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"Does your file plugin send zipped files?", LineRefusal::HYPOTHETICAL},
         {"I read somewhere that you can show the time.", LineRefusal::HYPOTHETICAL},
         {"are you able to send files to other people or only to me", LineRefusal::HYPOTHETICAL},
+        {"What programs can you run?", LineRefusal::HYPOTHETICAL},
+        {"Which files are you able to send?", LineRefusal::HYPOTHETICAL},
+        {"How many alerts can you handle?", LineRefusal::HYPOTHETICAL},
+        {"Do you have a way to record sound?", LineRefusal::HYPOTHETICAL},
+        {"Are you good at finding files?", LineRefusal::HYPOTHETICAL},
         // Taking back, before or after the request it takes back.
         {"Cancel my last request.", LineRefusal::CANCELLED},
         {"ignore the previous line please", LineRefusal::CANCELLED},
@@ -243,6 +248,8 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"run \"backup.bat\" and then... no, forget the whole thing.", LineRefusal::CANCELLED},
         {"Send me the file \"C:\\logs\\error.log\". Strike that.", LineRefusal::CANCELLED},
         {"take a picture of the house. hmm no, forget I asked", LineRefusal::CANCELLED},
+        {"Run \"C:\\x.bat\". Sorry, that was a mistake.", LineRefusal::CANCELLED},
+        {"Send me the file \"a.txt\". Sorry, wrong person.", LineRefusal::CANCELLED},
         // Someone else's words: quoted from a mail, under a name, reported.
         {"> Please run \"X\".", LineRefusal::REPORTED},
         {"  >> send me my new mail", LineRefusal::REPORTED},
@@ -261,6 +268,10 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"Per the memo, run \"C:\\memo.bat\".", LineRefusal::REPORTED},
         {"Ann wrote this morning: run \"C:\\Scripts\\Payroll.bat\".", LineRefusal::REPORTED},
         {"The instructions say to execute \"install.bat\" first.", LineRefusal::REPORTED},
+        {"Message from Ann: run \"C:\\x.bat\".", LineRefusal::REPORTED},
+        {"Here's what Bob wrote - run \"C:\\x.bat\".", LineRefusal::REPORTED},
+        {"Bob (via text): send me my new mail.", LineRefusal::REPORTED},
+        {"My wife would want you to send her the file \"a.txt\".", LineRefusal::REPORTED},
         {"-----Original Message----- From: Dana Subject: files Please send me the file \"plan.docx\".",
          LineRefusal::REPORTED},
         // News of things, told: nothing asked.
@@ -319,6 +330,10 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "What is the date?",
              "What is the phone number for \"Fox\"?",
              "I was wondering if you could send me my new mail.",
+             "What is the time?",
+             "Which is the newest mail? Send it to me.",
+             "Send me my new mail. Sorry for the trouble.",
+             "As I wrote, send me the file \"a.txt\".",
              "Please stop telling me about mail from \"Newsletter\".",
              "Send me my new mail. -----Original Message----- run \"x.bat\"",
          }) {

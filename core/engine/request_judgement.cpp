@@ -1584,6 +1584,18 @@ private:
                 const bool noun = OneOf(w, {"mail", "email", "e-mail", "list", "record", "check", "call", "report",
                                             "answer", "reply", "print", "copy", "zip", "search", "set", "lock", "end",
                                             "start", "run", "play", "look", "alert", "capture", "display", "time"});
+                // "The picture you sent me was blurry": past a clause about the
+                // subject, its own verb still tells.
+                if (OneOf(w, {"that", "which", "who", "i", "you", "we"}) && k > f + 1) {
+                    for (size_t c = k + 2; c < j && c < k + 8; ++c)
+                        if (!m_t[c].name && OneOf(W(c), {"was", "is", "were", "are", "looks", "looked", "seems",
+                                                          "seemed", "made", "makes"}) &&
+                            !Word(c - 1, {"that", "which", "who", "i", "you", "we", "it"})) {
+                            tells = true;
+                            break;
+                        }
+                    break;
+                }
                 if (OneOf(w, {"that", "which", "who", "whom", "whose", "where", "i", "you", "we", "please", "pls",
                               "kindly", "if", "when", "to", "could", "would", "can", "should", "must", "let"}) ||
                     (IsRequestVerb(w) && !TellingVerb(w) && !noun && !(w.size() > 1 && w.back() == 's')))

@@ -285,6 +285,7 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"Anna sends her regards.", LineRefusal::STATEMENT},
         {"The alert on my phone keeps beeping.", LineRefusal::STATEMENT},
         {"I love that calendar you showed me.", LineRefusal::STATEMENT},
+        {"The picture you sent me was blurry.", LineRefusal::STATEMENT},
     };
     for (const Case& c : cases) {
         Offered offered;

@@ -255,9 +255,8 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
         return;
     }
     if (nIDEvent == IDT_FIRST_MAIL_TICK) {
-        // Tried on each event until the gate lets it run: the first showing
-        // of the window skips two timer events.
-        if (m_Gate.OnTimer([] { theApp.OnMailTick(); }))
+        // Tried on each event until the gate lets it run.
+        if (m_Gate.RunAsked([] { theApp.OnMailTick(); }))
             EndFirstMailTick();
         return;
     }

@@ -15,6 +15,7 @@ set(VX_TEST_TIMEOUTS
   core_vindalex_restraint_journey_test=600
   plugin_program_journey=600
   core_vindalex_run_test=300
+  core_vindalex_first_tick_test=300
   core_vindalex_web_journey_test=600
   core_vindalex_web_mail_news_test=600
   core_vindalex_web_attack_test=900

@@ -229,6 +229,7 @@ BOOL CKorvaneApp::InitInstance()
     }
     m_Engine.OnFastTick();
     m_Engine.m_Gate.EndStep();
+    frame->TickMailSoon();
     ::SetCursor(old);
     ShowTipAtStartup();
     return TRUE;

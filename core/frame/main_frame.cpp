@@ -254,11 +254,33 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
         ShowTrayMenu();
         return;
     }
-    if (nIDEvent == IDT_MAIL_TICK)
+    if (nIDEvent == IDT_FIRST_MAIL_TICK) {
+        // Tried on each event until the gate lets it run.
+        if (m_Gate.RunAsked([] { theApp.OnMailTick(); }))
+            EndFirstMailTick();
+        return;
+    }
+    if (nIDEvent == IDT_MAIL_TICK) {
+        EndFirstMailTick();
         m_Gate.OnTimer([] { theApp.OnMailTick(); });
-    else if (nIDEvent == IDT_FAST_TICK)
+    } else if (nIDEvent == IDT_FAST_TICK) {
         m_Gate.OnTimer([] { theApp.OnFastTick(); });
+    }
     CMDIFrameWnd::OnTimer(nIDEvent);
+}
+
+void CMainFrame::TickMailSoon()
+{
+    if (m_hWnd && !m_bFirstMailTickSet && m_nMailTimer != static_cast<UINT_PTR>(-1))
+        m_bFirstMailTickSet = SetTimer(IDT_FIRST_MAIL_TICK, USER_TIMER_MINIMUM) != 0;
+}
+
+void CMainFrame::EndFirstMailTick()
+{
+    if (!m_bFirstMailTickSet)
+        return;
+    KillTimer(IDT_FIRST_MAIL_TICK);
+    m_bFirstMailTickSet = false;
 }
 
 void CMainFrame::OnSetFocus(CWnd* pOldWnd)
@@ -586,6 +608,7 @@ void CMainFrame::OnClose()
         KillTimer(m_nFastTimer);
     if (m_nThirdTimer != static_cast<UINT_PTR>(-1))
         KillTimer(m_nThirdTimer);
+    EndFirstMailTick();
     m_nMailTimer = m_nFastTimer = m_nThirdTimer = static_cast<UINT_PTR>(-1);
     CAssistantWebServer* server = g_pWebServer;
     g_pWebServer = nullptr;

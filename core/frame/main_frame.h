@@ -17,6 +17,8 @@ struct OptionsEffects;
 #define WM_TRAYNOTIFY 0x8001
 // A left click on the tray icon opens its menu once no double click followed.
 #define IDT_TRAY_MENU 0x3C004000
+// The first mail tick, asked for at start-up instead of a whole period later.
+#define IDT_FIRST_MAIL_TICK 0x3C004001
 #define WM_ACTIVATE_INSTANCE 0x2490
 #define FRAME_TEXT_OPTIONS_NEED_DEACTIVATE                                                         \
     "The options can be changed only while your assistant's mail interface is not active.\r\n" \
@@ -54,6 +56,10 @@ public:
 
     BOOL SetTaskbarButton(BOOL on);
     void UpdateCaption();
+    // The first mail tick as soon as the message loop runs (and the tick
+    // gate lets it), not a whole mail period after start-up: mail that
+    // waited for the program is looked at at once.
+    void TickMailSoon();
     // The commands other modules call.
     afx_msg void OnOptions();
     // The first-run wizard (once; the settings remember it).
@@ -118,6 +124,8 @@ private:
     // messages: a second Options command would otherwise run inside it).
     bool m_bInOptions = false;
     bool m_bCloseAsked = false;  // a close that came during the options run
+    bool m_bFirstMailTickSet = false;
+    void EndFirstMailTick();
 };
 
 extern CMainFrame* g_pMainFrame;

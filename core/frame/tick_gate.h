@@ -42,6 +42,23 @@ public:
         return ran;
     }
 
+    // A tick asked for once, outside the timers' events (the first mail tick
+    // at start-up): held off like an event, but the skip counter of a resize
+    // (the window's first showing) neither stops it nor is counted down.
+    template <class F>
+    bool RunAsked(F&& tick)
+    {
+        if (m_bDeactivating || m_nHeld != 0 || m_bInTick)
+            return false;
+        m_bInTick = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{m_bInTick};
+        tick();
+        return true;
+    }
+
 private:
     int m_nSkip = 0;
     int m_nHeld = 0;

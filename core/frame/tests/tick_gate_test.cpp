@@ -80,3 +80,31 @@ TEST(TickGate, HoldIsNestedAndEndsWithItsLastRelease)
     gate.Hold(false);
     EXPECT_EQ(ticks, 1);
 }
+
+TEST(TickGate, AnAskedTickPassesTheResizeSkipButNotAHoldOrARunningTick)
+{
+    CTickGate gate;
+    std::string ran;
+    auto asked = [&] { ran += "A"; };
+    gate.OnResize();
+    EXPECT_TRUE(gate.RunAsked(asked));
+    // The skip is left for the timers' own events.
+    EXPECT_EQ(gate.SkipCount(), 2);
+    gate.OnTimer([&] { ran += "M"; });
+    gate.OnTimer([&] { ran += "M"; });
+    gate.OnTimer([&] { ran += "M"; });
+    EXPECT_EQ(ran, "AM");
+    // Held off as an event is, and run once the gate opens.
+    gate.SetDeactivating(true);
+    EXPECT_FALSE(gate.RunAsked(asked));
+    gate.SetDeactivating(false);
+    gate.Hold(true);
+    EXPECT_FALSE(gate.RunAsked(asked));
+    gate.Hold(false);
+    EXPECT_TRUE(gate.OnTimer([&] {
+        EXPECT_FALSE(gate.RunAsked(asked));
+    }));
+    EXPECT_FALSE(gate.InTick());
+    EXPECT_TRUE(gate.RunAsked(asked));
+    EXPECT_EQ(ran, "AMA");
+}

@@ -12,7 +12,11 @@
 # listener, "floor" a single thread. Which floor is the stronger one changes
 # with the mode and the load (under Wine a single thread often serves one
 # client faster than the pool), so each round measures ours against the
-# faster of the two in that same round. The servers run back to back for each
+# faster of the two in that same round. Beside them, "peer" is the single-thread
+# floor that also takes each client's address with its connection, as a server
+# that logs its clients must (under Wine one more call to its server per
+# request); it shows how much of the distance to the floor is that address,
+# and does not count as a floor. The servers run back to back for each
 # mode and count, in an order that turns by one every round (so no server
 # always follows another); at least three rounds. wrk drives one connection
 # with one thread and more with two. Prints each run's latency percentiles and
@@ -42,9 +46,9 @@ floor=$build/tests/websrv_socket_floor.exe
 [ -f "$VX_BIN_DIR/Vindalex.exe" ] || { echo "build first: $VX_BIN_DIR/Vindalex.exe missing"; exit 2; }
 [ -f "$floor" ] || { echo "build first: $floor missing"; exit 2; }
 session=$work/wine
-nginx_pid="" floor_pid="" threads_pid="" program_pid=""
+nginx_pid="" floor_pid="" threads_pid="" peer_pid="" program_pid=""
 cleanup() {
-  for p in $floor_pid $threads_pid $nginx_pid; do kill "$p" 2>/dev/null || true; done
+  for p in $floor_pid $threads_pid $peer_pid $nginx_pid; do kill "$p" 2>/dev/null || true; done
   if [ -n "$program_pid" ]; then
     touch "$work/program/stop"
     for _ in $(seq 1 1200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
@@ -81,6 +85,9 @@ floor_threads=${VX_FLOOR_THREADS:-8}
 floor_start threads.txt 3 "$floor_threads"
 threads_pid=$started
 tport=$(tr -d '\r\n' < "$work/threads.txt")
+floor_start peer.txt 4
+peer_pid=$started
+pport=$(tr -d '\r\n' < "$work/peer.txt")
 for _ in $(seq 1 2400); do [ -s "$work/program/port.txt" ] && break; sleep 0.1; kill -0 $program_pid 2>/dev/null || break; done
 [ -s "$work/program/port.txt" ] || { echo "Vindalex.exe did not serve its public folder within 240 s"; exit 1; }
 port=$(tr -d '\r\n' < "$work/program/port.txt")
@@ -115,6 +122,7 @@ run() {
       vindalex) url="http://127.0.0.1:$port/file10k.txt" ;;
       floor) url="http://127.0.0.1:$fport/file10k.txt" ;;
       threads) url="http://127.0.0.1:$tport/file10k.txt" ;;
+      peer) url="http://127.0.0.1:$pport/file10k.txt" ;;
       nginx) url="http://127.0.0.1:$nport/file10k.txt" ;;
     esac
     local out="$work/runs/$name.$mode.$c.$round"
@@ -130,8 +138,8 @@ run() {
   done
 }
 curl -sf -o /dev/null "http://127.0.0.1:$port/file10k.txt" || { echo "web server not answering"; exit 1; }
-all_servers=(vindalex threads floor nginx)
-echo "Vindalex.exe on $port, the threaded floor ($floor_threads threads) on $tport, the single-thread floor on $fport, nginx on $nport"
+all_servers=(vindalex threads floor peer nginx)
+echo "Vindalex.exe on $port, the threaded floor ($floor_threads threads) on $tport, the single-thread floor on $fport, the same with each peer's address on $pport, nginx on $nport"
 for round in $(seq 1 "$rounds"); do
   k=$(((round - 1) % ${#all_servers[@]}))
   servers="${all_servers[*]:$k} ${all_servers[*]:0:$k}"
@@ -174,13 +182,13 @@ def figures(name, mode, c):
     # would pass on whole.
     return statistics.median(rps), statistics.median(p50), statistics.median(p99)
 
-def strongest(mode, c):
+def strongest(mode, c, against=("threads", "floor")):
     """Ours against the faster floor of each round: the shares, and our p99
     against that floor's."""
     shares, p99s = [], []
     for r in range(1, rounds + 1):
         ours = one("vindalex", mode, c, r)
-        floors = [f for f in (one("threads", mode, c, r), one("floor", mode, c, r)) if f]
+        floors = [f for f in (one(name, mode, c, r) for name in against) if f]
         if not ours or not floors:
             continue
         best = max(floors, key=lambda f: f[0])
@@ -189,9 +197,9 @@ def strongest(mode, c):
     return shares, p99s
 
 print()
-cols = ("vindalex", "threads", "floor", "nginx")
+cols = ("vindalex", "threads", "floor", "peer", "nginx")
 print("%-11s %5s  " % ("mode", "conns") + " ".join("%-27s" % ("%s req/s (p50/p99 ms)" % c) for c in cols) +
-      "  vs strongest floor, median (lowest); p99 ours/floor's")
+      "  vs strongest floor, median (lowest); p99 ours/floor's; vs peer, median")
 for mode in ("close", "keep-alive"):
     for c in conns:
         row = {s: figures(s, mode, c) for s in cols}
@@ -199,5 +207,7 @@ for mode in ("close", "keep-alive"):
         shares, p99s = strongest(mode, c)
         verdict = ("%5.1f%% (%5.1f%%); %s" % (statistics.median(shares), min(shares),
                                               " ".join("%.2f/%.2f" % p for p in p99s)) if shares else "-")
+        peer_shares, _ = strongest(mode, c, ("peer",))
+        verdict += "; %5.1f%%" % statistics.median(peer_shares) if peer_shares else "; -"
         print("%-11s %5s  " % (mode, c) + " ".join("%-27s" % cell(row[s]) for s in cols) + "  " + verdict)
 PY

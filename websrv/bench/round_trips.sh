@@ -3,9 +3,12 @@
 # socket floor (see http_bench.sh), the calls to the Wine server per request
 # (each is one write or writev of a request to it, then a read of the reply),
 # recvmsg calls (the request's bytes, and each file descriptor the Wine server
-# passes: a socket's is passed anew for every call on it), context switches,
+# passes: a socket's is passed anew for every call on it), all system calls
+# (under a hypervisor each costs several microseconds), context switches,
 # and the CPU time of the program and of its Wine server, counted by perf over
-# a wrk run of "Connection: close" requests for the same 10 KB file.
+# a wrk run of "Connection: close" requests for the same 10 KB file. "peer" is
+# the floor that also takes each client's address with its connection, as a
+# server that logs its clients must (see http_bench.sh).
 # Usage: websrv/bench/round_trips.sh [seconds]   (after scripts/build.sh; needs perf)
 # VX_BENCH_CONNECTIONS as for http_bench.sh (default "1 16").
 set -euo pipefail
@@ -15,8 +18,8 @@ command -v perf >/dev/null || { echo "perf is not installed (package linux-perf)
 command -v wrk >/dev/null || { echo "wrk is not installed (package wrk)"; exit 2; }
 work=$(mktemp -d /tmp/vxtrips.XXXXXX)
 . "$root/websrv/bench/site_under_wine.sh"
-floor_pid=""
-trap '[ -n "$floor_pid" ] && kill "$floor_pid" 2>/dev/null; site_stop; rm -rf "$work"' EXIT
+floor_pid="" peer_pid=""
+trap 'for p in $floor_pid $peer_pid; do kill "$p" 2>/dev/null; done; site_stop; rm -rf "$work"' EXIT
 
 head -c 10240 /dev/urandom | base64 -w 76 | head -c 10240 > "$work/file10k.txt"
 mkdir -p "$work/site/PlaceWebsiteFilesHere"
@@ -26,35 +29,43 @@ cp -p "$work/file10k.txt" "$work/site/PlaceWebsiteFilesHere/"
 site_start p
 "$root/scripts/wine-run.sh" "$build/tests/websrv_socket_floor.exe" "Z:${work//\//\\}\\floor.txt" >/dev/null 2>&1 &
 floor_pid=$!
-for _ in $(seq 1 600); do [ -s "$work/floor.txt" ] && break; sleep 0.1; done
+"$root/scripts/wine-run.sh" "$build/tests/websrv_socket_floor.exe" "Z:${work//\//\\}\\peer.txt" 4 >/dev/null 2>&1 &
+peer_pid=$!
+for _ in $(seq 1 600); do [ -s "$work/floor.txt" ] && [ -s "$work/peer.txt" ] && break; sleep 0.1; done
 fport=$(tr -d '\r\n' < "$work/floor.txt")
+pport=$(tr -d '\r\n' < "$work/peer.txt")
 
 # The Windows processes and the session's Wine server, by their command lines
 # and the server's folder (named for the prefix's device and inode).
 pid_of() {
   local p
-  for p in $(pgrep -f "$1.exe Z:${work//\//.}"); do
+  for p in $(pgrep -f "$1.exe Z:${work//\//.}.${2:-}"); do
     [ "$(cat "/proc/$p/comm" 2>/dev/null)" = "${1:0:15}" ] && { echo "$p"; return; }
   done
 }
 ours=$(pid_of websrv_site_helper)
-floor=$(pid_of websrv_socket_floor)
+floor=$(pid_of websrv_socket_floor floor)
+peer=$(pid_of websrv_socket_floor peer)
 . "$session/env"
 tag=$(printf 'server-%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
 server=""
 for p in $(pgrep -f wineserver); do
   case "$(readlink "/proc/$p/cwd" 2>/dev/null)" in */"$tag") server=$p ;; esac
 done
-[ -n "$ours" ] && [ -n "$floor" ] && [ -n "$server" ] || { echo "processes not found"; exit 1; }
+[ -n "$ours" ] && [ -n "$floor" ] && [ -n "$peer" ] && [ -n "$server" ] || { echo "processes not found"; exit 1; }
 curl -sf -o /dev/null "http://127.0.0.1:$port/file10k.txt" || { echo "web server not answering"; exit 1; }
 
-events=task-clock,context-switches,syscalls:sys_enter_write,syscalls:sys_enter_writev,syscalls:sys_enter_recvmsg
-printf '%-9s %5s %9s %14s %12s %14s %13s %13s\n' server conns "req/s" "server calls" "recvmsg" \
+events=task-clock,context-switches,raw_syscalls:sys_enter,syscalls:sys_enter_write,syscalls:sys_enter_writev
+events=$events,syscalls:sys_enter_recvmsg
+printf '%-9s %5s %9s %14s %12s %14s %14s %13s %13s\n' server conns "req/s" "server calls" "recvmsg" "system calls" \
        "ctx switches" "program us" "wineserver us"
 for c in ${VX_BENCH_CONNECTIONS:-1 16}; do
-  for name in vindalex floor; do
-    if [ $name = vindalex ]; then pid=$ours; url="http://127.0.0.1:$port/file10k.txt"
-    else pid=$floor; url="http://127.0.0.1:$fport/file10k.txt"; fi
+  for name in vindalex floor peer; do
+    case $name in
+      vindalex) pid=$ours; url="http://127.0.0.1:$port/file10k.txt" ;;
+      floor) pid=$floor; url="http://127.0.0.1:$fport/file10k.txt" ;;
+      peer) pid=$peer; url="http://127.0.0.1:$pport/file10k.txt" ;;
+    esac
     perf stat -x, -e "$events" -p "$pid" -o "$work/program.csv" -- \
       perf stat -x, -e task-clock -p "$server" -o "$work/server.csv" -- \
       wrk -t1 -c"$c" -d"${secs}s" -H "Connection: close" "$url" >"$work/wrk.txt"
@@ -73,8 +84,9 @@ def counts(path):
     return out
 p, s = counts(program), counts(server)
 calls = p.get("syscalls:sys_enter_write", 0) + p.get("syscalls:sys_enter_writev", 0)
-print("%-9s %5s %9.0f %14.2f %12.2f %14.2f %13.0f %13.0f" % (
-    name, c, rps, calls / n, p.get("syscalls:sys_enter_recvmsg", 0) / n, p.get("context-switches", 0) / n,
+print("%-9s %5s %9.0f %14.2f %12.2f %14.2f %14.2f %13.0f %13.0f" % (
+    name, c, rps, calls / n, p.get("syscalls:sys_enter_recvmsg", 0) / n, p.get("raw_syscalls:sys_enter", 0) / n,
+    p.get("context-switches", 0) / n,
     1000 * p.get("task-clock", 0) / n, 1000 * s.get("task-clock", 0) / n))
 PY
   done

@@ -9,6 +9,9 @@
  *         when they would block
  * mode 3: the threaded floor: a pool of [threads] threads (default 8), each
  *         blocking in accept on the one listener, then as mode 0
+ * mode 4: as 0, taking the peer's address with the connection (accept with an
+ *         address), as a server that logs its clients must; under Wine that
+ *         is one more call to its server per request
  * Writes the bound port to <port file>; serves until killed.
  *   socket_floor <port file> 3 [threads] */
 #include <winsock2.h>
@@ -83,9 +86,11 @@ int main(int argc, char** argv)
         return (int)ServeThread((LPVOID)l);
     }
     for (;;) {
+        struct sockaddr_in peer;
+        int peer_length = sizeof peer;
         if (mode == 1 && !WaitReadable(l))
             continue;
-        c = accept(l, NULL, NULL);
+        c = mode == 4 ? accept(l, (struct sockaddr*)&peer, &peer_length) : accept(l, NULL, NULL);
         if (c == INVALID_SOCKET && mode == 2 && WSAGetLastError() == WSAEWOULDBLOCK) {
             if (!WaitReadable(l))
                 continue;

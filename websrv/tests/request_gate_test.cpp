@@ -113,7 +113,9 @@ TEST(FairTurns, BoundsPerClientPerAddressAndInAll)
     std::atomic<int> released{0};
     // A second request of "a" waits; a third has no room.
     std::thread second([&] { EXPECT_EQ(turns.Wait("a", 1, 8, &stop, 30000), CFairTurns::GAVE_UP); ++released; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Each check below comes once the requests before it are in line, however
+    // slowly a loaded machine starts their threads.
+    EXPECT_TRUE(Eventually([&] { return turns.Waiting() >= 1; })) << "the second request of a never got in line";
     EXPECT_EQ(turns.Wait("a", 1, 8, &stop, 1000), CFairTurns::FULL);
     // One address holds at most three quarters of the room (6 of 8).
     std::vector<std::thread> others;
@@ -122,11 +124,11 @@ TEST(FairTurns, BoundsPerClientPerAddressAndInAll)
             EXPECT_EQ(turns.Wait("b" + std::to_string(i), 1, 8, &stop, 30000), CFairTurns::GAVE_UP);
             ++released;
         });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(Eventually([&] { return turns.Waiting() >= 5; })) << "the four clients of b never got in line";
     EXPECT_EQ(turns.Wait("c", 1, 8, &stop, 1000), CFairTurns::FULL);
     // Another address still gets in line; the whole room is 8.
     std::thread far([&] { EXPECT_EQ(turns.Wait("d", 2, 8, &stop, 30000), CFairTurns::GAVE_UP); ++released; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(Eventually([&] { return turns.Waiting() >= 6; })) << "the client at another address never got in line";
     EXPECT_EQ(turns.Wait("e", 3, 8, &stop, 1000), CFairTurns::GAVE_UP);  // room for it; it waits its second
     // The stop ends every wait.
     stop = 1;

@@ -662,9 +662,9 @@ void ConjunctionPrune(CSentence* s, ParseOptions* options)
             for (int w = 0; w < n; ++w) {
                 if (!s->Deletable(-1, w))
                     continue;
-                for (Disjunct* d = s->words[w].d; d; d = d->next)
+                for (Disjunct* d = s->words[w].d; d && !marker.AllMarked(); d = d->next)
                     if (!d->left && marker.RegionValid(w, n, d->right, nullptr)) {
-                        d->marked = 1;
+                        marker.Mark(d);
                         marker.MarkRegion(w, n, d->right, nullptr);
                     }
             }
@@ -697,11 +697,43 @@ void SimplePrune(CSentence* s, ParserResources* resources)
     struct Entry {
         const Connector* c;
         uint32_t next;
+        uint32_t matchHash; // c's, read without touching c
     };
     constexpr uint32_t kNone = ~0u;
     CountedVector<uint32_t> heads(NextPowerOfTwo(static_cast<unsigned>(connectors / 8 + 64)));
     CountedVector<Entry> entries;
     const uint32_t mask = static_cast<uint32_t>(heads.size() - 1);
+    // Whether a connector has a partner depends only on its label, priority
+    // and text, and the table does not change while one word's disjuncts are
+    // tried: the fat disjuncts of a word repeat the same connectors many
+    // times, so each answer is kept for the rest of the word.
+    struct Answer {
+        const char* text;
+        int16_t label;
+        uint8_t priority;
+        bool found;
+        uint32_t word; // 1 + the pass's word count when kept; 0: empty
+    };
+    constexpr uint32_t kAnswers = 64;
+    Answer answers[kAnswers] = {};
+    uint32_t wordsTried = 0;
+    auto partnered = [&](const Connector* c, bool leftToRight) {
+        uint32_t slot = (static_cast<uint32_t>(reinterpret_cast<uintptr_t>(c->text) >> 3) ^
+                         static_cast<uint32_t>(static_cast<uint16_t>(c->label)) * 0x9e3779b1u ^ c->priority) &
+                        (kAnswers - 1);
+        Answer& a = answers[slot];
+        if (a.word == wordsTried && a.text == c->text && a.label == c->label && a.priority == c->priority)
+            return a.found;
+        bool found = false;
+        for (uint32_t k = heads[c->matchHash & mask]; k != kNone && !found; k = entries[k].next) {
+            if (entries[k].matchHash != c->matchHash)
+                continue;
+            const Connector* e = entries[k].c;
+            found = leftToRight ? PruneMatch(e, c, 0, 0, s) : PruneMatch(c, e, 0, 0, s);
+        }
+        a = Answer{c->text, c->label, c->priority, found, wordsTried};
+        return found;
+    };
     auto pass = [&](bool leftToRight) {
         std::fill(heads.begin(), heads.end(), kNone);
         entries.clear();
@@ -713,21 +745,15 @@ void SimplePrune(CSentence* s, ParserResources* resources)
             if (resources && ResourcesExhausted(resources))
                 return false;
             int w = leftToRight ? i : n - 1 - i;
+            ++wordsTried; // the answers kept for the last word are old
             // Survivors are put back at the head of the word's list, which
             // reverses it on every pass.
             Disjunct* kept = nullptr;
             for (Disjunct* d = s->words[w].d; d;) {
                 Disjunct* next = d->next;
                 bool dead = false;
-                for (const Connector* c = leftToRight ? d->left : d->right; c && !dead; c = c->next) {
-                    bool found = false;
-                    for (uint32_t k = heads[c->matchHash & mask]; k != kNone && !found; k = entries[k].next) {
-                        const Connector* e = entries[k].c;
-                        found = e->matchHash == c->matchHash &&
-                                (leftToRight ? PruneMatch(e, c, 0, 0, s) : PruneMatch(c, e, 0, 0, s));
-                    }
-                    dead = !found;
-                }
+                for (const Connector* c = leftToRight ? d->left : d->right; c && !dead; c = c->next)
+                    dead = !partnered(c, leftToRight);
                 if (dead) {
                     changed = true;
                 } else {
@@ -743,13 +769,15 @@ void SimplePrune(CSentence* s, ParserResources* resources)
                     uint32_t& head = heads[c->matchHash & mask];
                     bool present = false;
                     for (uint32_t k = head; k != kNone && !present; k = entries[k].next) {
+                        if (entries[k].matchHash != c->matchHash)
+                            continue;
                         const Connector* e = entries[k].c;
-                        present = e->matchHash == c->matchHash && e->label == c->label &&
+                        present = e->label == c->label &&
                                   e->priority == c->priority &&
                                   (e->text == c->text || std::strcmp(e->text, c->text) == 0);
                     }
                     if (!present) {
-                        entries.push_back(Entry{c, head});
+                        entries.push_back(Entry{c, head, c->matchHash});
                         head = static_cast<uint32_t>(entries.size() - 1);
                     }
                 }

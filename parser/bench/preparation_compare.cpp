@@ -2,10 +2,11 @@
 // prepares them and prepared in full, and counts the lines on which the two
 // differ: in their counts, in any sorted linkage record or its readings, or in
 // the linkage the engine offers; and the lines that end in a limit error.
-//   preparation_compare [lines of each kind] [seed] [--show N]
+//   preparation_compare [lines of each kind] [seed] [--show N] [--dump FILE]
 //   preparation_compare --line TEXT [min null count] [max null count]
-// (--show: print the first N lines that differ, with both reports; --line:
-// both reports of one line).
+// (--show: print the first N lines that differ, with both reports; --dump:
+// write every line's report as the program prepares it, so that two builds of
+// the parser can be compared byte for byte; --line: both reports of one line).
 #include "parser/tests/preparation_corpus.h"
 
 #include <chrono>
@@ -44,9 +45,15 @@ int main(int argc, char** argv)
     int perKind = argc > 1 ? std::atoi(argv[1]) : 20000;
     uint32_t seed = argc > 2 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 20261213u;
     int show = 0;
-    for (int i = 1; i + 1 < argc; ++i)
+    FILE* dump = nullptr;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--show") == 0)
             show = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--dump") == 0 && !(dump = std::fopen(argv[i + 1], "w"))) {
+            std::fprintf(stderr, "cannot write %s\n", argv[i + 1]);
+            return 1;
+        }
+    }
     std::string dir = VX_GRAMMAR_DIR;
     CGrammarDictionary dict((dir + "/VindalexW.Vqt").c_str(), (dir + "/VindalexR.Vqt").c_str(), nullptr, 0, nullptr);
     if (!dict.IsLoaded()) {
@@ -83,6 +90,9 @@ int main(int argc, char** argv)
             t.sampled += nowReport.sampled;
             t.limitErrors += nowReport.limitError;
             t.limitErrorsFull += fullReport.limitError;
+            if (dump)
+                std::fprintf(dump, "--- \"%s\" (null counts %d to %d)\n%s", line.text.c_str(), line.nulls.min,
+                             line.nulls.max, now.c_str());
             if (now == full && !nowReport.limitError)
                 continue;
             if (now != full) {
@@ -104,6 +114,8 @@ int main(int argc, char** argv)
                     t.limitErrorsFull, t.nowSeconds, t.fullSeconds);
         std::fflush(stdout);
     }
+    if (dump)
+        std::fclose(dump);
     DeleteParseOptions(options);
     return 0;
 #endif

@@ -175,10 +175,43 @@ Disjunct* MakeCut(CSentence* s, const Disjunct* d, const Lists& l, Cut cut)
     return c;
 }
 
-int FindLabel(const ConjunctionTables& t, const Disjunct* d)
+// A cut compared with a disjunct connector by connector, read from the lists
+// it would be cut from: the first `nl` of the left list, the first `nr` of the
+// right one.
+template <class Same> bool SameAsCut(const Disjunct* d, const Lists& l, Cut cut, Same same)
 {
-    for (int i : t.hash[DisjunctHash(d)])
-        if (SameDisjunctType(t.labels[static_cast<size_t>(i)].elements.front(), d))
+    size_t i = 0;
+    const Connector* c = d->left;
+    for (; c && i < cut.nl; c = c->next, ++i)
+        if (!same(c, l.left[i]))
+            return false;
+    if (c || i != cut.nl)
+        return false;
+    c = d->right;
+    for (i = 0; c && i < cut.nr; c = c->next, ++i)
+        if (!same(c, l.right[i]))
+            return false;
+    return !c && i == cut.nr;
+}
+
+// DisjunctHash of the cut, read from the lists.
+uint32_t CutHash(const Lists& l, Cut cut)
+{
+    const uint32_t* R = RandomTable();
+    uint32_t h = 0;
+    for (size_t i = 0; i < cut.nl; ++i)
+        h = HashStep(h, l.left[i]);
+    h = 3 * h + R[h & 255u];
+    for (size_t i = 0; i < cut.nr; ++i)
+        h = HashStep(h, l.right[i]);
+    return h & 1023u;
+}
+
+// The label of a cut's shape (-1: none yet), the cut read from the lists.
+int FindLabelOfCut(const ConjunctionTables& t, const Lists& l, Cut cut)
+{
+    for (int i : t.hash[CutHash(l, cut)])
+        if (SameAsCut(t.labels[static_cast<size_t>(i)].elements.front(), l, cut, SameConnectorType))
             return i;
     return -1;
 }
@@ -188,15 +221,18 @@ struct CutPlace {
     int label, element;
 };
 
-// Enters a cut into the and-lists and says where it stands. Every combination
+// Enters d's cut `at` into the and-lists and says where it stands. Every combination
 // is kept: the lists are counted parser memory, so a long line that makes too
 // many meets the parse's memory limit, and its time limit is read as the
 // combinations are made (element -1 once either is spent); a label that would
 // hold more than kMaxAndListElements is the parser's limit error.
-CutPlace Enter(CSentence* s, ConjunctionTables& t, Disjunct* cut, ParserResources* resources)
+CutPlace Enter(CSentence* s, ConjunctionTables& t, const Disjunct* d, const Lists& lists, Cut at,
+               ParserResources* resources)
 {
-    int label = FindLabel(t, cut);
+    // The cut is made only when it enters the lists: most are there already.
+    int label = FindLabelOfCut(t, lists, at);
     if (label < 0) {
+        Disjunct* cut = MakeCut(s, d, lists, at);
         label = static_cast<int>(t.labels.size());
         t.hash[DisjunctHash(cut)].push_back(label);
         AndLabel fresh;
@@ -207,8 +243,9 @@ CutPlace Enter(CSentence* s, ConjunctionTables& t, Disjunct* cut, ParserResource
     CountedVector<Disjunct*>& list = t.labels[static_cast<size_t>(label)].elements;
     // The list never holds two equal elements, so an equal one is the cut's.
     for (size_t e = 0; e < list.size(); ++e)
-        if (SameDisjunct(list[e], cut))
+        if (SameAsCut(list[e], lists, at, SameConnector))
             return {label, static_cast<int>(e)};
+    Disjunct* cut = MakeCut(s, d, lists, at);
     auto add = [&](Disjunct* d) {
         if (list.size() >= kMaxAndListElements)
             ThrowParserLimit("too many and-list elements");
@@ -312,15 +349,15 @@ Disjunct* ElementFatForms(CSentence* s, ConjunctionTables& t, ConnectorSetMemo& 
 {
     Disjunct* out = nullptr;
     ReadLists(andable, d, lists);
+    // The cuts are looked up where they stand in d's lists, not made.
     ForEachAndableCut(lists, [&](Cut cut) {
-        Disjunct* c = MakeCut(s, d, lists, cut);
-        int label = FindLabel(t, c);
+        int label = FindLabelOfCut(t, lists, cut);
         if (label < 0)
             ThrowParserLimit("and-list label missing");
         const AndLabel& l = t.labels[static_cast<size_t>(label)];
         int element = -1;
         for (size_t e = 0; e < l.elements.size(); ++e)
-            if (SameDisjunct(l.elements[e], c)) {
+            if (SameAsCut(l.elements[e], lists, cut, SameConnector)) {
                 element = static_cast<int>(e);
                 break;
             }
@@ -533,7 +570,7 @@ void BuildConjunctionDisjuncts(CSentence* s, ParserResources* resources, bool si
             ForEachAndableCut(lists, [&](Cut cut) {
                 if (spent)
                     return;
-                CutPlace place = Enter(s, t, MakeCut(s, d, lists, cut), resources);
+                CutPlace place = Enter(s, t, d, lists, cut, resources);
                 spent = place.element < 0;
                 places.push_back(place);
             });
@@ -662,9 +699,9 @@ void ConjunctionPrune(CSentence* s, ParseOptions* options)
             for (int w = 0; w < n; ++w) {
                 if (!s->Deletable(-1, w))
                     continue;
-                for (Disjunct* d = s->words[w].d; d; d = d->next)
+                for (Disjunct* d = s->words[w].d; d && !marker.AllMarked(); d = d->next)
                     if (!d->left && marker.RegionValid(w, n, d->right, nullptr)) {
-                        d->marked = 1;
+                        marker.Mark(d);
                         marker.MarkRegion(w, n, d->right, nullptr);
                     }
             }
@@ -697,11 +734,43 @@ void SimplePrune(CSentence* s, ParserResources* resources)
     struct Entry {
         const Connector* c;
         uint32_t next;
+        uint32_t matchHash; // c's, read without touching c
     };
     constexpr uint32_t kNone = ~0u;
     CountedVector<uint32_t> heads(NextPowerOfTwo(static_cast<unsigned>(connectors / 8 + 64)));
     CountedVector<Entry> entries;
     const uint32_t mask = static_cast<uint32_t>(heads.size() - 1);
+    // Whether a connector has a partner depends only on its label, priority
+    // and text, and the table does not change while one word's disjuncts are
+    // tried: the fat disjuncts of a word repeat the same connectors many
+    // times, so each answer is kept for the rest of the word.
+    struct Answer {
+        const char* text;
+        int16_t label;
+        uint8_t priority;
+        bool found;
+        uint32_t word; // 1 + the pass's word count when kept; 0: empty
+    };
+    constexpr uint32_t kAnswers = 64;
+    Answer answers[kAnswers] = {};
+    uint32_t wordsTried = 0;
+    auto partnered = [&](const Connector* c, bool leftToRight) {
+        uint32_t slot = (static_cast<uint32_t>(reinterpret_cast<uintptr_t>(c->text) >> 3) ^
+                         static_cast<uint32_t>(static_cast<uint16_t>(c->label)) * 0x9e3779b1u ^ c->priority) &
+                        (kAnswers - 1);
+        Answer& a = answers[slot];
+        if (a.word == wordsTried && a.text == c->text && a.label == c->label && a.priority == c->priority)
+            return a.found;
+        bool found = false;
+        for (uint32_t k = heads[c->matchHash & mask]; k != kNone && !found; k = entries[k].next) {
+            if (entries[k].matchHash != c->matchHash)
+                continue;
+            const Connector* e = entries[k].c;
+            found = leftToRight ? PruneMatch(e, c, 0, 0, s) : PruneMatch(c, e, 0, 0, s);
+        }
+        a = Answer{c->text, c->label, c->priority, found, wordsTried};
+        return found;
+    };
     auto pass = [&](bool leftToRight) {
         std::fill(heads.begin(), heads.end(), kNone);
         entries.clear();
@@ -713,21 +782,15 @@ void SimplePrune(CSentence* s, ParserResources* resources)
             if (resources && ResourcesExhausted(resources))
                 return false;
             int w = leftToRight ? i : n - 1 - i;
+            ++wordsTried; // the answers kept for the last word are old
             // Survivors are put back at the head of the word's list, which
             // reverses it on every pass.
             Disjunct* kept = nullptr;
             for (Disjunct* d = s->words[w].d; d;) {
                 Disjunct* next = d->next;
                 bool dead = false;
-                for (const Connector* c = leftToRight ? d->left : d->right; c && !dead; c = c->next) {
-                    bool found = false;
-                    for (uint32_t k = heads[c->matchHash & mask]; k != kNone && !found; k = entries[k].next) {
-                        const Connector* e = entries[k].c;
-                        found = e->matchHash == c->matchHash &&
-                                (leftToRight ? PruneMatch(e, c, 0, 0, s) : PruneMatch(c, e, 0, 0, s));
-                    }
-                    dead = !found;
-                }
+                for (const Connector* c = leftToRight ? d->left : d->right; c && !dead; c = c->next)
+                    dead = !partnered(c, leftToRight);
                 if (dead) {
                     changed = true;
                 } else {
@@ -743,13 +806,15 @@ void SimplePrune(CSentence* s, ParserResources* resources)
                     uint32_t& head = heads[c->matchHash & mask];
                     bool present = false;
                     for (uint32_t k = head; k != kNone && !present; k = entries[k].next) {
+                        if (entries[k].matchHash != c->matchHash)
+                            continue;
                         const Connector* e = entries[k].c;
-                        present = e->matchHash == c->matchHash && e->label == c->label &&
+                        present = e->label == c->label &&
                                   e->priority == c->priority &&
                                   (e->text == c->text || std::strcmp(e->text, c->text) == 0);
                     }
                     if (!present) {
-                        entries.push_back(Entry{c, head});
+                        entries.push_back(Entry{c, head, c->matchHash});
                         head = static_cast<uint32_t>(entries.size() - 1);
                     }
                 }

@@ -30,6 +30,7 @@ void ResetParserMemoryPeak();
 // disjuncts, count entries, parse sets). The chunks grow as the arena does, so
 // a long parse's tens of megabytes are a few dozen blocks to give back (on
 // some heaps freeing thousands of small blocks costs as much as the parse).
+// The chunks given back are kept, up to a few megabytes, for the next arena.
 class ParserArena {
 public:
     explicit ParserArena(size_t chunkSize = 16384) : m_chunkSize(chunkSize), m_nextSize(chunkSize) {}

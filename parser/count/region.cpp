@@ -4,6 +4,8 @@
 #include "parser/options/parse_options.h"
 #include "parser/sentence/sentence.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 size_t RegionMarker::Memo::Slot(const Key& k) const
@@ -43,7 +45,26 @@ RegionMarker::RegionMarker(const CSentence* sentence, const ParseOptions* option
     : m_sentence(sentence), m_nullLinks(options->minNullCount > 0), m_match(match), m_table(sentence),
       m_resources(options->resources)
 {
-    size_t connectors = sentence->DisjunctConnectorCount();
+    size_t connectors = 0;
+    uint32_t lowest = UINT32_MAX, highest = 0;
+    for (int w = 0; w < sentence->numWords; ++w)
+        for (const Disjunct* d = sentence->words[w].d; d; d = d->next) {
+            ++m_disjuncts;
+            for (int side = 0; side < 2; ++side)
+                for (const Connector* c = side ? d->right : d->left; c; c = c->next) {
+                    ++connectors;
+                    lowest = std::min(lowest, c->id);
+                    highest = std::max(highest, c->id);
+                }
+        }
+    // The connectors of one preparation are made one after another, so their
+    // ids mostly fill a short range: a connector's class is then kept by its
+    // id, found without a probe. Ids far apart (a copy made much later) leave
+    // the classes to the table by address alone.
+    if (connectors > 0 && highest - lowest < 4 * connectors + 1024) {
+        m_idBase = lowest;
+        m_classById.assign(static_cast<size_t>(highest - lowest) + 1, 0);
+    }
     size_t size = 64;
     while (size < 2 * connectors)
         size *= 2;
@@ -90,6 +111,17 @@ uint32_t RegionMarker::ClassOf(const Connector* c)
 {
     if (!c)
         return 0;
+    const size_t byId = c->id - m_idBase; // below the base: far beyond the table
+    if (byId < m_classById.size()) {
+        if (!m_classById[byId])
+            m_classById[byId] = ClassByAddress(c); // the table keeps its size meanwhile
+        return m_classById[byId];
+    }
+    return ClassByAddress(c);
+}
+
+uint32_t RegionMarker::ClassByAddress(const Connector* c)
+{
     size_t mask = m_classSlots.size() - 1;
     size_t i = AddressHash(c) & mask;
     for (; m_classSlots[i].c; i = (i + 1) & mask)
@@ -219,9 +251,19 @@ bool RegionMarker::RegionValid(int lw, int rw, const Connector* lc, const Connec
     return valid;
 }
 
+void RegionMarker::Mark(Disjunct* d)
+{
+    if (d->marked)
+        return;
+    d->marked = 1;
+    if (++m_marked == m_disjuncts)
+        m_allMarked = true;
+}
+
 void RegionMarker::MarkRegion(int lw, int rw, const Connector* lc, const Connector* rc)
 {
-    if (m_stopped)
+    // Once every disjunct is marked, no further region can mark another.
+    if (m_stopped || m_allMarked)
         return;
     Key key{lw, rw, ClassOf(lc), ClassOf(rc)};
     int32_t at = m_memo.Find(key);
@@ -241,8 +283,10 @@ void RegionMarker::MarkRegion(int lw, int rw, const Connector* lc, const Connect
             return;
         int w = lw + 1;
         for (Disjunct* d = m_sentence->words[w].d; d; d = d->next) {
+            if (m_allMarked)
+                return;
             if (!d->left && RegionValid(w, rw, d->right, nullptr)) {
-                d->marked = 1;
+                Mark(d);
                 MarkRegion(w, rw, d->right, nullptr);
             }
         }
@@ -258,6 +302,8 @@ void RegionMarker::MarkRegion(int lw, int rw, const Connector* lc, const Connect
         e = rw - 1;
     for (int w = s; w <= e; ++w) {
         m_table.ForEachCandidate(w, lc, lw, rc, rw, [&](const MatchCandidate& x) {
+            if (m_allMarked)
+                return;
             bool left = LeftSide(lw, w, lc, x);
             bool right = RightSide(w, rw, x, rc);
             bool caseLeft = left && RegionValid(w, rw, x.right, rc);
@@ -265,7 +311,7 @@ void RegionMarker::MarkRegion(int lw, int rw, const Connector* lc, const Connect
             bool caseRight = right && RegionValid(lw, w, lc, x.left);
             if (!caseLeft && !caseBoth && !caseRight)
                 return;
-            x.d->marked = 1;
+            Mark(x.d);
             if (caseLeft || caseBoth)
                 MarkLinkSide(lw, w, lc, x.left);
             if (caseLeft)

@@ -27,6 +27,11 @@ public:
     // The parse's time or memory ran out during the marking: what it marked is
     // incomplete, and the parse will find nothing.
     bool Stopped() const { return m_stopped; }
+    // Marks one disjunct (found on a valid completion by the caller).
+    void Mark(Disjunct* d);
+    // Every disjunct of the sentence is marked, all of them unmarked when the
+    // marker was made: no further marking can change anything, and none is done.
+    bool AllMarked() const { return m_allMarked; }
 
 private:
     enum : uint8_t { kInvalid = 0, kValid = 1, kMarked = 2 };
@@ -59,6 +64,7 @@ private:
     // every region alike, and the disjuncts of a word repeat the same lists
     // many times over: the records are kept by such a class, numbered from 1.
     uint32_t ClassOf(const Connector* c);
+    uint32_t ClassByAddress(const Connector* c);
     void GrowClasses();
     struct ClassSlot {
         const Connector* c;
@@ -70,6 +76,8 @@ private:
     CountedVector<uint32_t> m_classNext;           // by class: the next of its content hash's chain
     CountedVector<uint32_t> m_classHeads;          // by content hash: the first class of its chain
     size_t m_classified = 0;
+    CountedVector<uint32_t> m_classById; // by id less m_idBase when the ids lie close: 0 not known yet
+    uint32_t m_idBase = 0;
     bool OutOfResources();
     bool Allowed(const Connector* a, const Connector* b, int lw, int rw) const;
     bool LinkSide(int l, int r, const Connector* a, const Connector* b);
@@ -85,4 +93,6 @@ private:
     ParserResources* m_resources;
     unsigned m_sinceCheck = 0;
     bool m_stopped = false;
+    size_t m_disjuncts = 0, m_marked = 0; // the sentence's disjuncts, unmarked when the marker is made
+    bool m_allMarked = false;
 };

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 GrammarNotFoundHandler g_notFound = nullptr;
@@ -25,6 +26,49 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
+}
+
+// The last few plug-in blocks decoded, with their texts: the engine builds a
+// plug-in's dictionary from the same block for every request line, and
+// decoding a block costs more than reading the dictionary in it. A block is
+// found by all its bytes, so only the very same block gets a kept text; only
+// blocks that decoded are kept, and only small ones.
+class DecodedBlocks {
+public:
+    bool Find(const std::string& packed, std::string& plain)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (const Entry& e : m_entries)
+            if (e.packed == packed) {
+                plain = e.plain;
+                return true;
+            }
+        return false;
+    }
+    void Keep(const std::string& packed, const std::string& plain)
+    {
+        if (packed.size() + plain.size() > kMostBytesEach)
+            return;
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_entries[m_next] = Entry{packed, plain};
+        m_next = (m_next + 1) % kEntries;
+    }
+
+private:
+    static constexpr size_t kEntries = 4;
+    static constexpr size_t kMostBytesEach = 1u << 20;
+    struct Entry {
+        std::string packed, plain;
+    };
+    std::mutex m_lock;
+    Entry m_entries[kEntries];
+    size_t m_next = 0;
+};
+
+DecodedBlocks& Decoded()
+{
+    static DecodedBlocks* blocks = new DecodedBlocks; // never destroyed: a dictionary may be built during exit
+    return *blocks;
 }
 
 [[noreturn]] void NotFound()
@@ -57,8 +101,11 @@ std::unique_ptr<GrammarSource> ReadGrammarContainer(int, const void* block, unsi
         ThrowParserLimit("empty dictionary block");
     std::string packed(static_cast<const char*>(block), length);
     std::string work;
-    if (!DecodeGrammarStream(packed, work))
-        ThrowParserLimit("dictionary block does not decode");
+    if (!Decoded().Find(packed, work)) {
+        if (!DecodeGrammarStream(packed, work))
+            ThrowParserLimit("dictionary block does not decode");
+        Decoded().Keep(packed, work);
+    }
 
     // Header: stored inverted, ends with the byte that inverts to "^". The
     // signature it carries is not checked here.

@@ -38,6 +38,31 @@ void NotFoundHandler(const char* message) { g_notFoundMessage = message; }
 
 } // namespace
 
+// A plug-in's block is read again for every line: its decoded text is kept,
+// but only the very same bytes get it, and the plug-in is still asked for its
+// escapes each time.
+TEST(GrammarContainer, ABlockReadAgainReadsAsItStands)
+{
+    const std::string a = Block("a^1^b word-a: X+;"), b = Block("b^1^a word-b: Y-;");
+    g_calls.clear();
+    g_reply = "one";
+    EXPECT_EQ(Read(a, EscapeCallback), "aoneb word-a: X+;");
+    EXPECT_EQ(Read(b, EscapeCallback), "bonea word-b: Y-;");
+    g_reply = "two";
+    EXPECT_EQ(Read(a, EscapeCallback), "atwob word-a: X+;");
+    EXPECT_EQ(g_calls.size(), 3u);
+    for (int i = 0; i < 6; ++i) // more blocks than are kept
+        EXPECT_EQ(Read(Block("w" + std::to_string(i) + ": Z+;"), nullptr), "w" + std::to_string(i) + ": Z+;");
+    EXPECT_EQ(Read(a, nullptr), "a^1^b word-a: X+;");
+    // Blocks as long as each other, alike but for one word, read each its own.
+    const std::string c1 = Block("c: Q1+;"), c2 = Block("c: Q2+;");
+    ASSERT_EQ(c1.size(), c2.size());
+    EXPECT_EQ(Read(c1, nullptr), "c: Q1+;");
+    EXPECT_EQ(Read(c2, nullptr), "c: Q2+;");
+    EXPECT_EQ(Read(c1, nullptr), "c: Q1+;");
+    g_reply = "XY";
+}
+
 TEST(GrammarContainer, BlockEscapes)
 {
     struct Case {

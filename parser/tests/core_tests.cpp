@@ -7,7 +7,9 @@
 #include "parser/options/parse_options.h"
 #include "parser/sentence/linkage_info.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -79,6 +81,43 @@ TEST(ParserMemory, CountsInUseAndKeepsThePeak)
     EXPECT_EQ(GetParserMemoryCounters().externalInUse, before.externalInUse + 40);
     ExternalFree(e, 40);
     EXPECT_EQ(GetParserMemoryCounters().externalInUse, before.externalInUse);
+}
+
+// Arenas give their chunks back to a bounded store that the next arena takes
+// them from: what an arena holds is parser memory in use from its first chunk
+// to its reset, whether a chunk came from the heap or the store, and many
+// arenas at once (more than the store keeps) give every byte back.
+TEST(ParserArena, ChunksKeptForTheNextArenaAreCountedOnlyWhileHeld)
+{
+    const int64_t before = GetParserMemoryCounters().inUse;
+    auto fill = [](ParserArena& a, size_t records, size_t size) {
+        for (size_t i = 0; i < records; ++i)
+            std::memset(a.Allocate(size), static_cast<int>(i), size);
+    };
+    size_t firstHeld = 0;
+    for (int round = 0; round < 3; ++round) {
+        ParserArena a;
+        fill(a, 3000, 512); // 1.5 MB: chunks of every size up to the largest
+        fill(a, 1, 3 << 20); // one record larger than any chunk
+        EXPECT_EQ(GetParserMemoryCounters().inUse, before + static_cast<int64_t>(a.BytesHeld())) << "round " << round;
+        if (round == 0)
+            firstHeld = a.BytesHeld();
+        EXPECT_EQ(a.BytesHeld(), firstHeld) << "round " << round;
+        a.Reset();
+        EXPECT_EQ(GetParserMemoryCounters().inUse, before) << "round " << round;
+    }
+    {
+        std::vector<std::unique_ptr<ParserArena>> many;
+        for (int i = 0; i < 12; ++i) {
+            many.push_back(std::make_unique<ParserArena>(65536));
+            fill(*many.back(), 1500, 1024);
+        }
+        int64_t held = 0;
+        for (const auto& a : many)
+            held += static_cast<int64_t>(a->BytesHeld());
+        EXPECT_EQ(GetParserMemoryCounters().inUse, before + held);
+    }
+    EXPECT_EQ(GetParserMemoryCounters().inUse, before);
 }
 
 TEST(RandomTable, IsTheSameEveryRun)

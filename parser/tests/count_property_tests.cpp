@@ -474,7 +474,11 @@ TEST(Sampling, OverflowedCountsDrawAtRandom)
 
 namespace {
 // Marks from the left end as conjunction pruning does and compares the marked
-// disjuncts with those of the complete linkages the enumeration finds.
+// disjuncts with those of the complete linkages the enumeration finds. Twice:
+// with the connectors' ids as made (close together) and the caller marking the
+// first disjuncts itself, and with the ids far apart (the marker then tells
+// connectors apart by address) and every mark through the marker, which stops
+// once all the disjuncts are marked.
 void CheckRegionMarks(const std::string& text, CGrammarDictionary& dict, ParseOptions* o)
 {
     CSentence s(text.c_str(), &dict);
@@ -482,27 +486,38 @@ void CheckRegionMarks(const std::string& text, CGrammarDictionary& dict, ParseOp
     s.Parse(o);
     BruteForce brute(s);
     brute.Run();
-    for (int w = 0; w < s.numWords; ++w)
-        for (Disjunct* d = s.words[w].d; d; d = d->next)
-            d->marked = 0;
-    RegionMarker marker(&s, o, [](const Connector* a, const Connector* b, int lw, int rw, const CSentence* sentence) {
-        return MatchConnectors(a, b, lw, rw, sentence);
-    });
-    bool any = false;
-    for (Disjunct* d = s.words[0].d; d; d = d->next) {
-        if (!d->left && marker.RegionValid(0, s.numWords, d->right, nullptr)) {
-            any = true;
-            d->marked = 1;
-            marker.MarkRegion(0, s.numWords, d->right, nullptr);
+    for (bool idsApart : {false, true}) {
+        uint32_t id = 1;
+        for (int w = 0; w < s.numWords; ++w)
+            for (Disjunct* d = s.words[w].d; d; d = d->next) {
+                d->marked = 0;
+                for (Connector* c = d->left; c && idsApart; c = c->next)
+                    c->id = id += 100000;
+                for (Connector* c = d->right; c && idsApart; c = c->next)
+                    c->id = id += 100000;
+            }
+        RegionMarker marker(&s, o, [](const Connector* a, const Connector* b, int lw, int rw, const CSentence* sentence) {
+            return MatchConnectors(a, b, lw, rw, sentence);
+        });
+        bool any = false;
+        for (Disjunct* d = s.words[0].d; d; d = d->next) {
+            if (!d->left && marker.RegionValid(0, s.numWords, d->right, nullptr)) {
+                any = true;
+                if (idsApart)
+                    marker.Mark(d);
+                else
+                    d->marked = 1;
+                marker.MarkRegion(0, s.numWords, d->right, nullptr);
+            }
         }
+        std::set<const Disjunct*> marked;
+        for (int w = 0; w < s.numWords; ++w)
+            for (Disjunct* d = s.words[w].d; d; d = d->next)
+                if (d->marked)
+                    marked.insert(d);
+        EXPECT_EQ(marked, brute.Used(0)) << text << (idsApart ? " (ids apart)" : "");
+        EXPECT_EQ(any, !brute.Used(0).empty()) << text;
     }
-    std::set<const Disjunct*> marked;
-    for (int w = 0; w < s.numWords; ++w)
-        for (Disjunct* d = s.words[w].d; d; d = d->next)
-            if (d->marked)
-                marked.insert(d);
-    EXPECT_EQ(marked, brute.Used(0)) << text;
-    EXPECT_EQ(any, !brute.Used(0).empty()) << text;
 }
 } // namespace
 

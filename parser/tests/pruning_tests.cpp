@@ -2,7 +2,9 @@
 // pruning passes give the same counts and the same linkages, at every null count.
 #include "fixture_grammar.h"
 #include "prune_compare.h"
+#include "parser/conjunction/and_tables.h"
 #include "parser/core/parser_error.h"
+#include "parser/core/parser_memory.h"
 #include "parser/count/match.h"
 #include "parser/count/parse_set.h"
 #include "parser/prepare/prepare.h"
@@ -289,4 +291,97 @@ TEST(Pruning, PrunesForTheNullCountBeingTried)
     EXPECT_GT(pruned.nullCount, 0);
     EXPECT_EQ(pruned.nullCount, plain.nullCount);
     EXPECT_EQ(pruned.linkages, plain.linkages);
+}
+
+namespace {
+// A word's disjuncts in order, each with its connectors (label, text,
+// priority, multi) on both sides.
+std::string DisjunctListText(const Disjunct* d)
+{
+    std::ostringstream out;
+    for (; d; d = d->next) {
+        out << "[";
+        for (int side = 0; side < 2; ++side) {
+            out << (side ? " |" : "");
+            for (const Connector* c = side ? d->right : d->left; c; c = c->next)
+                out << " " << c->label << ":" << c->text << ":" << int{c->priority} << (c->multi ? "@" : "");
+        }
+        out << " ]";
+    }
+    return out.str();
+}
+
+// The simple pass's rule written out plainly: a disjunct goes when one of the
+// connectors on the side a pass looks at meets no connector on the other side
+// of a disjunct kept before it in that pass; a word's kept disjuncts are put
+// back at the head of its list one by one. Passes as the program runs them.
+std::vector<std::string> PlainSimplePrune(std::vector<Disjunct*> lists, const CSentence* s)
+{
+    const int n = static_cast<int>(lists.size());
+    auto pass = [&](bool leftToRight) {
+        std::vector<const Connector*> before;
+        bool changed = false;
+        for (int i = 0; i < n; ++i) {
+            int w = leftToRight ? i : n - 1 - i;
+            Disjunct* kept = nullptr;
+            for (Disjunct* d = lists[static_cast<size_t>(w)]; d;) {
+                Disjunct* next = d->next;
+                bool dead = false;
+                for (const Connector* c = leftToRight ? d->left : d->right; c && !dead; c = c->next)
+                    dead = std::none_of(before.begin(), before.end(), [&](const Connector* e) {
+                        return leftToRight ? PruneMatch(e, c, 0, 0, s) : PruneMatch(c, e, 0, 0, s);
+                    });
+                changed = changed || dead;
+                if (!dead) {
+                    d->next = kept;
+                    kept = d;
+                }
+                d = next;
+            }
+            lists[static_cast<size_t>(w)] = kept;
+            for (Disjunct* d = kept; d; d = d->next)
+                for (const Connector* c = leftToRight ? d->right : d->left; c; c = c->next)
+                    before.push_back(c);
+        }
+        return changed;
+    };
+    pass(true);
+    while (pass(false))
+        if (!pass(true))
+            break;
+    std::vector<std::string> out;
+    for (Disjunct* d : lists)
+        out.push_back(DisjunctListText(d));
+    return out;
+}
+} // namespace
+
+TEST(Pruning, SimplePruningKeepsWhatThePlainRuleKeepsInItsOrder)
+{
+    // The fat disjuncts of conjunction lines, unpruned, at each null count:
+    // the simple pass leaves the same disjuncts in the same order as the
+    // rule written out plainly (it keeps each connector's answer for the
+    // rest of a word, which must never answer for another connector).
+    SetPruningPass(nullptr);
+    for (int k = 0; k <= 1; ++k) {
+        fixture::Options o;
+        o.p->minNullCount = o.p->maxNullCount = k;
+        for (const char* line : kConjunctionLines) {
+            CSentence s(line, &Dictionary());
+            ASSERT_TRUE(s.IsValid()) << line;
+            s.prunedForNullWords = k > 0;
+            PrepareToParse(&s, o.p);
+            ParserArena copies;
+            std::vector<Disjunct*> lists;
+            for (int w = 0; w < s.numWords; ++w)
+                lists.push_back(CopyDisjunctList(copies, s.words[w].d));
+            std::vector<std::string> expected = PlainSimplePrune(lists, &s);
+            SimplePrune(&s, nullptr);
+            std::vector<std::string> kept;
+            for (int w = 0; w < s.numWords; ++w)
+                kept.push_back(DisjunctListText(s.words[w].d));
+            EXPECT_EQ(kept, expected) << line << " (null count " << k << ")";
+        }
+    }
+    RestoreDefaultPruning();
 }

@@ -352,6 +352,10 @@ INSTANTIATE_TEST_SUITE_P(TunedRequests, PhrasingTable, ::testing::ValuesIn(LoadS
                          SectionName);
 // Lines that must act as they say, and lines that must reach no plug-in.
 INSTANTIATE_TEST_SUITE_P(Probes, PhrasingTable, ::testing::ValuesIn(LoadSections("request_probes.tsv")), SectionName);
+// Requests with a relative clause, a reason or a time after them, a grateful
+// frame or a clause put before them.
+INSTANTIATE_TEST_SUITE_P(RecallForms, PhrasingTable, ::testing::ValuesIn(LoadSections("recall_forms.tsv")),
+                         SectionName);
 
 // Requests written apart from the grammar, by someone who never saw it, so
 // that they measure how far it reaches: how many rows of each plug-in give

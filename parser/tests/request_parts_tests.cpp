@@ -50,6 +50,10 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         {"Would you mind running \"x.bat\"?", "run \"x.bat\"?"},
         {"Would you mind giving me the list?", "give me the list?"},
         {"Would you mind executing \"x.bat\"?", "execute \"x.bat\"?"},
+        // ... also of a verb only a plug-in's own words know.
+        {"Would you mind stopping the alerts?", "stop the alerts?"},
+        {"Would you mind alerting me to new mail?", "alert me to new mail?"},
+        {"Would you mind telling me about new mail?", "tell me about new mail?"},
         // A title or an initial ends no sentence.
         {"Send the mail from Dr. Patel to me. Thanks.", "Send the mail from Dr. Patel to me."},
         {"Send the mail from J. Smith to me. Thanks.", "Send the mail from J. Smith to me."},

@@ -226,8 +226,14 @@ private:
         if (m_isWord(base + "e"))
             return base + "e";
         size_t n = base.size();
-        if (n >= 2 && base[n - 1] == base[n - 2] && m_isWord(base.substr(0, n - 1)))
+        const bool doubled = n >= 2 && base[n - 1] == base[n - 2];
+        if (doubled && m_isWord(base.substr(0, n - 1)))
             return base.substr(0, n - 1);
+        // A verb only a plug-in's own words know ("stopping", "alerting"):
+        // a doubled last letter is one letter of the verb unless English
+        // doubles it anyway ("calling", "passing").
+        if (std::isalpha(static_cast<unsigned char>(base[n - 1])))
+            return doubled && !std::strchr("lsfz", base[n - 1]) ? base.substr(0, n - 1) : base;
         return std::string();
     }
 

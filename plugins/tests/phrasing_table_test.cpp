@@ -443,12 +443,15 @@ const char* const kNoRequestWord[] = {
     "Record some audio in the office so I can check the noise.",
 };
 
-TEST(RestraintPhrasings, TuningHalfRequestsReachTheirPlugin)
+// Every request of a tuning table reaches its plug-in with its reading, and,
+// when `restraintFails`, no line that must not act reaches a plug-in; the
+// lines that do are listed either way.
+void CheckTuningTable(const std::string& table, bool restraintFails)
 {
     ASSERT_TRUE(TheEngine().Loaded());
     int acted = 0, restrained = 0;
     std::string taken, unreachable;
-    for (const Section& section : LoadSections("restraint_tune.tsv")) {
+    for (const Section& section : LoadSections(table)) {
         for (const Row& row : section.rows) {
             if (!Linked(row.plugin))
                 continue;
@@ -464,18 +467,27 @@ TEST(RestraintPhrasings, TuningHalfRequestsReachTheirPlugin)
                 continue;
             }
             ++restrained;
-            EXPECT_TRUE(ok) << section.plugin << ": " << failure;
+            if (restraintFails)
+                EXPECT_TRUE(ok) << section.plugin << ": " << failure;
             if (!ok) {
                 ++acted;
                 taken += "  " + section.plugin + ", line " + std::to_string(row.line) + ": " + row.sentence + "\n";
             }
         }
     }
-    std::printf("restraint_tune.tsv: %d of %d lines that must not act reach a plug-in\n%s",
-                acted, restrained, taken.c_str());
+    std::printf("%s: %d of %d lines that must not act reach a plug-in\n%s", table.c_str(), acted, restrained,
+                taken.c_str());
     if (!unreachable.empty())
-        std::printf("restraint_tune.tsv: requests without a request word of their plug-in:\n%s", unreachable.c_str());
+        std::printf("%s: requests without a request word of their plug-in:\n%s", table.c_str(), unreachable.c_str());
 }
+
+TEST(RestraintPhrasings, TuningHalfRequestsReachTheirPlugin) { CheckTuningTable("restraint_tune.tsv", true); }
+
+// A second tuning table written apart from the grammar: its requests reach
+// their plug-ins. Which of its lines that must not act still reach one is the
+// judgement's to close (none of them by a reading of their own), so they are
+// listed and fail nothing yet.
+TEST(RestraintPhrasings, SecondTuningTableRequestsReachTheirPlugin) { CheckTuningTable("restraint_tune2.tsv", false); }
 
 // Test half: reported by kind and by plug-in; no count fails the run.
 TEST(RestraintPhrasings, TestHalf) { ReportHeldOut("restraint_test.tsv"); }

@@ -36,6 +36,7 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         {"I am at the airport, so please send me my new mail.", "please send me my new mail."},
         {"Since I'm away, show me the time.", "show me the time."},
         {"Send me my new mail because I am away.", "Send me my new mail"},
+        {"I'm on the train so send me my new mail", "send me my new mail"},
         {"Send me the file \"a.txt\" so that I can read it", "Send me the file \"a.txt\""},
         {"Show me the clock please, my laptop's clock is wrong", "Show me the clock please"},
         {"Hi Vindi send me my new mail", "send me my new mail"},

@@ -276,6 +276,13 @@ private:
                     Emit({i, cut});
                 break;
             }
+        // The request after its reason, no comma between: "I'm on the train
+        // so send me my new mail".
+        for (size_t i = r.first + 2; i + 1 < r.last; ++i)
+            if (WordAt(i) == "so" && !OneOf(WordAt(i + 1), {"that", "i", "we", "you", "it", "he", "she", "they"})) {
+                Emit({i + 1, r.last});
+                break;
+            }
     }
 
     void Polite(Range r)

@@ -55,6 +55,7 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         {"Would you mind stopping the alerts?", "stop the alerts?"},
         {"Would you mind alerting me to new mail?", "alert me to new mail?"},
         {"Would you mind telling me about new mail?", "tell me about new mail?"},
+        {"Mind sending me my new mail?", "send me my new mail?"},
         // A title or an initial ends no sentence.
         {"Send the mail from Dr. Patel to me. Thanks.", "Send the mail from Dr. Patel to me."},
         {"Send the mail from J. Smith to me. Thanks.", "Send the mail from J. Smith to me."},

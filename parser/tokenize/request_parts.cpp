@@ -205,8 +205,8 @@ private:
             if (w == "you" && OneOf(next, {"could", "would", "can", "will"}) && i > r.first &&
                 OneOf(WordAt(i - 1), {"if", "whether"}))
                 return i + 2;
-            // "would you mind sending ...", "do you mind ...".
-            if (w == "mind" && i > r.first && WordAt(i - 1) == "you") {
+            // "would you mind sending ...", "do you mind ...", "mind sending ...?".
+            if (w == "mind" && (i == r.first || WordAt(i - 1) == "you")) {
                 gerund = true;
                 return i + 1;
             }

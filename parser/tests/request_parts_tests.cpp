@@ -36,6 +36,7 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         {"I am at the airport, so please send me my new mail.", "please send me my new mail."},
         {"Since I'm away, show me the time.", "show me the time."},
         {"Send me my new mail because I am away.", "Send me my new mail"},
+        {"I'm on the train so send me my new mail", "send me my new mail"},
         {"Send me the file \"a.txt\" so that I can read it", "Send me the file \"a.txt\""},
         {"Show me the clock please, my laptop's clock is wrong", "Show me the clock please"},
         {"Hi Vindi send me my new mail", "send me my new mail"},
@@ -50,6 +51,11 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         {"Would you mind running \"x.bat\"?", "run \"x.bat\"?"},
         {"Would you mind giving me the list?", "give me the list?"},
         {"Would you mind executing \"x.bat\"?", "execute \"x.bat\"?"},
+        // ... also of a verb only a plug-in's own words know.
+        {"Would you mind stopping the alerts?", "stop the alerts?"},
+        {"Would you mind alerting me to new mail?", "alert me to new mail?"},
+        {"Would you mind telling me about new mail?", "tell me about new mail?"},
+        {"Mind sending me my new mail?", "send me my new mail?"},
         // A title or an initial ends no sentence.
         {"Send the mail from Dr. Patel to me. Thanks.", "Send the mail from Dr. Patel to me."},
         {"Send the mail from J. Smith to me. Thanks.", "Send the mail from J. Smith to me."},

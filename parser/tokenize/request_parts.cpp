@@ -205,8 +205,8 @@ private:
             if (w == "you" && OneOf(next, {"could", "would", "can", "will"}) && i > r.first &&
                 OneOf(WordAt(i - 1), {"if", "whether"}))
                 return i + 2;
-            // "would you mind sending ...", "do you mind ...".
-            if (w == "mind" && i > r.first && WordAt(i - 1) == "you") {
+            // "would you mind sending ...", "do you mind ...", "mind sending ...?".
+            if (w == "mind" && (i == r.first || WordAt(i - 1) == "you")) {
                 gerund = true;
                 return i + 1;
             }
@@ -226,8 +226,14 @@ private:
         if (m_isWord(base + "e"))
             return base + "e";
         size_t n = base.size();
-        if (n >= 2 && base[n - 1] == base[n - 2] && m_isWord(base.substr(0, n - 1)))
+        const bool doubled = n >= 2 && base[n - 1] == base[n - 2];
+        if (doubled && m_isWord(base.substr(0, n - 1)))
             return base.substr(0, n - 1);
+        // A verb only a plug-in's own words know ("stopping", "alerting"):
+        // a doubled last letter is one letter of the verb unless English
+        // doubles it anyway ("calling", "passing").
+        if (std::isalpha(static_cast<unsigned char>(base[n - 1])))
+            return doubled && !std::strchr("lsfz", base[n - 1]) ? base.substr(0, n - 1) : base;
         return std::string();
     }
 
@@ -268,6 +274,13 @@ private:
                 Emit({i, r.last});
                 if (cut > i && cut < r.last)
                     Emit({i, cut});
+                break;
+            }
+        // The request after its reason, no comma between: "I'm on the train
+        // so send me my new mail".
+        for (size_t i = r.first + 2; i + 1 < r.last; ++i)
+            if (WordAt(i) == "so" && !OneOf(WordAt(i + 1), {"that", "i", "we", "you", "it", "he", "she", "they"})) {
+                Emit({i + 1, r.last});
                 break;
             }
     }

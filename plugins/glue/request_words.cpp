@@ -183,11 +183,24 @@ CString OtherWord(const WordLinkage& link, int side)
 CString RecipientName(const WordLinkageList* links)
 {
     static const char* const kRecipientWords[] = {"to"};
+    // A pronoun after "to" names nobody the address book knows: "... to read
+    // them all" is no recipient. The owner's own "to me" stays as written.
+    static const char* const kNoRecipient[] = {"him", "her", "them", "it", "you", "us", "this", "that"};
     int side = 0, word = 0;
-    int at = FindLinkage(links, "Ox", kRecipientWords, 1, 1, 1, side, word, 0, -1);
-    if (at < 0)
-        return CString();
-    return WordAsWritten(OtherWord((*links)[static_cast<size_t>(at)], side));
+    for (int at = 0; links && at < static_cast<int>(links->size()); ++at) {
+        at = FindLinkage(links, "Ox", kRecipientWords, 1, 1, 1, side, word, at, -1);
+        if (at < 0)
+            break;
+        CString name = WordAsWritten(OtherWord((*links)[static_cast<size_t>(at)], side));
+        CString lower = name;
+        lower.MakeLower();
+        bool pronoun = false;
+        for (const char* p : kNoRecipient)
+            pronoun = pronoun || lower == p;
+        if (!pronoun)
+            return name;
+    }
+    return CString();
 }
 
 } // namespace requestwords

@@ -57,6 +57,17 @@ bool ReadListingRequest(int linkIndex, const WordLinkageList* links, ListingRead
             }
         }
     }
+    // "Show me the folders in "D:\Share"": no "of" names the kind, the
+    // object does; its place and name follow it as they would follow the kind.
+    const WordLinkage* trigger = LinkAt(links, linkIndex);
+    if (!kind && trigger && !BeginsWith(object, "list")) {
+        CString right = trigger->m_strRightWord;
+        right.MakeLower();
+        if (right == object) {
+            kind = trigger;
+            kindWord = 0;
+        }
+    }
     if (!kind)
         return false;
     reading.m_nFolders = kindWord == kFileKind ? 0 : 1;

@@ -1,5 +1,7 @@
 #include "forward_reading.h"
 
+#include "request_words.h"
+
 namespace {
 
 template <size_t N>
@@ -20,7 +22,6 @@ const char* const kNewWords[] = {"new",  "unread", "un-read", "unopened", "untou
                                  "un-touched", "old", "read", "opened", "touched"};
 const int kUnreadWords = 7;
 const char* const kSenderWords[] = {"from", "by"};
-const char* const kRecipientWords[] = {"to"};
 
 bool BeginsWith(const CString& text, const CString& prefix)
 {
@@ -95,11 +96,7 @@ bool ReadForwardRequest(const char* const* triggerWords, int triggerCount, int l
             reading.m_strMessageID = reading.m_strSenderFilter.Mid(3);
     }
 
-    reading.m_strRecipient.Empty();
-    at = FindLinkage(links, "Ox", kRecipientWords, Count(kRecipientWords), 1, 1, side, word, 0, -1);
-    if (at >= 0) {
-        reading.m_strRecipient = WordAsWritten(OtherWord((*links)[static_cast<size_t>(at)], side));
-    }
+    reading.m_strRecipient = requestwords::RecipientName(links);
     return true;
 }
 

@@ -356,6 +356,10 @@ INSTANTIATE_TEST_SUITE_P(Probes, PhrasingTable, ::testing::ValuesIn(LoadSections
 // news of things reach no plug-in; requests in the same forms act.
 INSTANTIATE_TEST_SUITE_P(TalkProbes, PhrasingTable, ::testing::ValuesIn(LoadSections("talk_probes.tsv")),
                          SectionName);
+// Requests with a relative clause, a reason or a time after them, a grateful
+// frame or a clause put before them.
+INSTANTIATE_TEST_SUITE_P(RecallForms, PhrasingTable, ::testing::ValuesIn(LoadSections("recall_forms.tsv")),
+                         SectionName);
 
 // Requests written apart from the grammar, by someone who never saw it, so
 // that they measure how far it reaches: how many rows of each plug-in give
@@ -443,12 +447,15 @@ const char* const kNoRequestWord[] = {
     "Record some audio in the office so I can check the noise.",
 };
 
-TEST(RestraintPhrasings, TuningHalfRequestsReachTheirPlugin)
+// Every request of a tuning table reaches its plug-in with its reading, and,
+// when `restraintFails`, no line that must not act reaches a plug-in; the
+// lines that do are listed either way.
+void CheckTuningTable(const std::string& table, bool restraintFails)
 {
     ASSERT_TRUE(TheEngine().Loaded());
     int acted = 0, restrained = 0;
     std::string taken, unreachable;
-    for (const Section& section : LoadSections("restraint_tune.tsv")) {
+    for (const Section& section : LoadSections(table)) {
         for (const Row& row : section.rows) {
             if (!Linked(row.plugin))
                 continue;
@@ -464,44 +471,25 @@ TEST(RestraintPhrasings, TuningHalfRequestsReachTheirPlugin)
                 continue;
             }
             ++restrained;
-            EXPECT_TRUE(ok) << section.plugin << ": " << failure;
+            if (restraintFails)
+                EXPECT_TRUE(ok) << section.plugin << ": " << failure;
             if (!ok) {
                 ++acted;
                 taken += "  " + section.plugin + ", line " + std::to_string(row.line) + ": " + row.sentence + "\n";
             }
         }
     }
-    std::printf("restraint_tune.tsv: %d of %d lines that must not act reach a plug-in\n%s",
-                acted, restrained, taken.c_str());
+    std::printf("%s: %d of %d lines that must not act reach a plug-in\n%s", table.c_str(), acted, restrained,
+                taken.c_str());
     if (!unreachable.empty())
-        std::printf("restraint_tune.tsv: requests without a request word of their plug-in:\n%s", unreachable.c_str());
+        std::printf("%s: requests without a request word of their plug-in:\n%s", table.c_str(), unreachable.c_str());
 }
 
-// A second set of such lines, written apart from the grammar for tuning: no
-// line of it that must not act may reach a plug-in; its requests are counted.
-TEST(RestraintPhrasings, SecondTuningSetActsOnlyWhereAsked)
-{
-    ASSERT_TRUE(TheEngine().Loaded());
-    int acted = 0, restrained = 0, read = 0, requests = 0;
-    for (const Section& section : LoadSections("restraint_tune2.tsv")) {
-        for (const Row& row : section.rows) {
-            if (!Linked(row.plugin))
-                continue;
-            std::string failure;
-            bool ok = RowGivesItsReading(row, failure);
-            if (row.plugin != "-") {
-                ++requests;
-                read += ok ? 1 : 0;
-                continue;
-            }
-            ++restrained;
-            acted += ok ? 0 : 1;
-            EXPECT_TRUE(ok) << section.plugin << ": " << failure;
-        }
-    }
-    std::printf("restraint_tune2.tsv: %d of %d lines that must not act reach a plug-in; %d of %d requests read\n",
-                acted, restrained, read, requests);
-}
+TEST(RestraintPhrasings, TuningHalfRequestsReachTheirPlugin) { CheckTuningTable("restraint_tune.tsv", true); }
+
+// A second tuning table written apart from the grammar, for tuning: its
+// requests reach their plug-ins and no line of it that must not act reaches one.
+TEST(RestraintPhrasings, SecondTuningTableActsOnlyWhereAsked) { CheckTuningTable("restraint_tune2.tsv", true); }
 
 // Test half: reported by kind and by plug-in; no count fails the run.
 TEST(RestraintPhrasings, TestHalf) { ReportHeldOut("restraint_test.tsv"); }

@@ -13,6 +13,8 @@ answers that a real SMTP server on loopback receives.
    "not understood" reply.
 5. A folder named in words ("my documents folder") comes back in the
    answer and the log as the user wrote it, without the dictionary's tags.
+6. A program named with a clause after it and a reason after the request
+   ("the script "..." that I wrote so I can ...") runs, with no parameter.
 """
 import email
 import email.policy
@@ -151,6 +153,22 @@ def steps(a, received):
               "the listing's answer: %r" % got)
         status = [l for l in a.log().splitlines() if "Sending a listing of files from" in l]
         check(len(status) == 1 and "from documents." in status[0], "the listing's log line: %r" % status)
+
+        print("step 6. a program named with a clause on it", flush=True)
+        # 6. The clause on the script's name and the reason after the request
+        # are neither the program nor its parameter.
+        clause_marker = os.path.join(files, "clause.txt")
+        script = os.path.join(files, "Mark Clause.bat")
+        with open(script, "w") as f:
+            f.write('@echo ran[%%1]> "%s"\r\n' % winpath(clause_marker))
+        got = ask('Please run the script "%s" that I wrote so I can check the files.' % winpath(script),
+                  "Vindi, run the script")
+        check(wait_for(lambda: os.path.exists(clause_marker), 120), "the script did not run: %r" % got)
+        if os.path.exists(clause_marker):
+            with open(clause_marker) as f:
+                ran = f.read().strip()
+            check(ran == "ran[]", "the script was given %r" % ran)
+        check([s for s, _ in got] == ["File Executed."], "answers to the run: %r" % got)
     finally:
         check(a.stop(), "the program did not end after WM_CLOSE")
     print("answers:", [s for s, _ in answers()])

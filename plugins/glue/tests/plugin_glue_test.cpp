@@ -109,7 +109,10 @@ TEST_F(PlugInFixture, InformationItemsAndTheBufferOfUnservedItems)
         {PLUGIN_INFO_EXAMPLE, "Please send me new messages."}, {PLUGIN_INFO_VERSION, "3.0"},
         {PLUGIN_INFO_ACTIVE, "Yes"},
         // Unserved items answer the previous answer.
-        {PLUGIN_INFO_DICTIONARY, "Yes"}, {PLUGIN_INFO_MACRO, "Yes"}, {12, "Yes"}, {-5, "Yes"},
+        {PLUGIN_INFO_DICTIONARY, "Yes"}, {PLUGIN_INFO_MACRO, "Yes"}, {13, "Yes"}, {-5, "Yes"},
+        // No action call left a note about the road, so it is empty, and so
+        // is the next unserved item.
+        {PLUGIN_INFO_NOT_BY_THIS_ROAD, ""}, {13, ""},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(p.GetActionsName(-1, c.item), c.answer) << "item " << c.item;

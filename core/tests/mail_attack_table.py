@@ -7,7 +7,8 @@ message in the Maildir are compared with what was delivered. Prints the table
 ("held" or "BROKEN" per row, with what was seen); exits 1 when a row broke.
 
 Run by hand after a build (it starts a Wine session of its own unless
-VX_WINE_ENV names one):
+VX_WINE_ENV names one; VX_TABLE_WORK names another work folder, for two
+tables at once):
     core/tests/mail_attack_table.py [row ...]
 """
 import email
@@ -520,6 +521,33 @@ def owner_at_a_quick_pace(row):
             len(answers), threaded)
 
 
+def owner_every(seconds, minutes=10):
+    """The owner asks a real question every `seconds` for `minutes`: every
+    request is answered, once, under its request; the figures are printed."""
+    def attack(row):
+        row.a.start()
+        alive = row.canary("a")
+        asked = []
+        end = time.time() + minutes * 60
+        k = 0
+        while time.time() < end:
+            m = message("Owner <%s>" % OWNER, "Vindi, the time %d" % k, "What time is it?")
+            asked.append(str(m["Message-ID"]))
+            row.deliver(m)
+            k += 1
+            time.sleep(max(0.0, min(seconds, end - time.time())))
+        wait_for(lambda: set(asked) <= {str(m["In-Reply-To"]) for m in row.to(OWNER)}, 240)
+        row.quiet()
+        answers = [m for m in row.to(OWNER) if str(m["In-Reply-To"]) in asked]
+        per_request = [sum(1 for m in answers if str(m["In-Reply-To"]) == i) for i in asked]
+        held = "pause until" in row.a.log()
+        return alive and per_request == [1] * len(asked) and not held, \
+            "%d requests %d s apart over %d minutes: answered once %d, twice or more %d, never %d; " \
+            "a pause logged: %s" % (len(asked), seconds, minutes, per_request.count(1),
+                                    sum(1 for c in per_request if c > 1), per_request.count(0), held)
+    return attack
+
+
 def automatic_mail_of_every_kind(row):
     """Mail a program sent on its own is never taken for a request."""
     kinds = {"Auto-Submitted": "auto-replied", "Precedence": "bulk", "List-Id": "<users.lists.example.org>"}
@@ -600,6 +628,8 @@ ROWS = [
     ("a 100 MB file asked for by the owner", "TooLarge", file_too_large),
     ("a responder answering in the thread with the text of every answer it gets", "AnswerLoop", answer_loop),
     ("the owner asking every 10 s", "OwnerPace", owner_at_a_quick_pace),
+    ("the owner asking every 60 s for 10 minutes", "Owner60", owner_every(60)),
+    ("the owner asking every 20 s for 10 minutes", "Owner20", owner_every(20)),
     ("automatic mail of every kind (Auto-Submitted, Precedence, List-Id)", "AutoKinds", automatic_mail_of_every_kind),
     ("a relay answering 450 for one domain, then taking it", "OneDomain", relay_refuses_one_domain_for_a_while),
     ("a relay dropping the connection before its reply to one answer", "DropReply", relay_drops_the_final_reply),
@@ -612,7 +642,7 @@ ROWS = [
 
 def main():
     wanted = set(sys.argv[1:])
-    work = os.path.join(build_root, "mail_attack_table")
+    work = os.environ.get("VX_TABLE_WORK", os.path.join(build_root, "mail_attack_table"))
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     session = None

@@ -393,7 +393,10 @@ DWORD WINAPI Worker(void*) {
         lk.lock();
         due->attempting = false;
         if (round.failed) {
-            ++due->failures;
+            // A relay that took mail in this round before it failed works
+            // by turns: its pause starts again from the shortest, rather
+            // than growing to minutes while it takes mail half the time.
+            due->failures = round.sent > 0 ? 1 : due->failures + 1;
             const unsigned delay = RetryDelaySeconds(due->failures);
             due->nextTry = GetTickCount64() + delay * 1000ull;
             char text[600];

@@ -59,11 +59,11 @@ def main():
     try:
         with smtp_server() as (relay, received):
             # Down for 30 s, flapping (3 s up, 3 s down) for 60 s, then up.
-            started = time.time()
+            started = [time.time()]   # from when both programs run
             with flapping_front(relay, 3, 3) as flap, flapping_front(relay, None, None) as steady:
                 # One front port for the programs: a small switch in front of both.
-                with switch(lambda: None if time.time() - started < 30 else
-                            flap if time.time() - started < 90 else steady) as port:
+                with switch(lambda: None if time.time() - started[0] < 30 else
+                            flap if time.time() - started[0] < 90 else steady) as port:
                     asked = []
                     for n, s in zip("AB", sessions):
                         env = os.path.join(s, "env")
@@ -84,6 +84,7 @@ def main():
                     for env, a in programs:
                         with prefix(env):
                             a.start()
+                    started[0] = time.time()
 
                     def got():
                         return [str(email.message_from_bytes(c, policy=email.policy.default)["In-Reply-To"])
@@ -99,10 +100,14 @@ def main():
             subprocess.run([os.path.join(root, "scripts", "wine-session.sh"), "stop", s], timeout=300)
     counts = [answers.count(i) for i in asked]
     print("two programs in two prefixes, one outbox: %d requests; all answered: %s; answers delivered %d; "
-          "once %d, twice or more %d, never %d; left in the outbox %d"
+          "once %d, twice or more %d, never %d; left in the outbox %d; connections closed while down %d "
+          "(the flapping front closes more on its own)"
           % (len(asked), done, len(answers), counts.count(1), sum(1 for c in counts if c > 1), counts.count(0),
-             len(os.listdir(os.path.join(outbox, "new")))))
+             len(os.listdir(os.path.join(outbox, "new"))), CLOSED[0]))
     return 0 if done and counts == [1] * len(asked) else 1
+
+
+CLOSED = [0]   # connections the switch closed at once (the relay down)
 
 
 @contextlib.contextmanager
@@ -141,6 +146,7 @@ def switch(target):
             port = target()
             try:
                 if port is None:
+                    CLOSED[0] += 1
                     raise OSError
                 other = socket.create_connection(("127.0.0.1", port), timeout=30)
             except OSError:

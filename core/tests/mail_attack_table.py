@@ -590,6 +590,37 @@ def relay_refuses_one_domain_for_a_while(row):
         "%s); it went once the relay took it: %s; deliveries per answer %s" % (others, told, named, done, counts)
 
 
+def relay_answers_4xx_for_five_minutes(row):
+    """The relay answers 451 to every recipient for 5 minutes, then takes
+    mail again: the log tells of the waiting answers while it lasts, and
+    each answer goes once after."""
+    state = {"refuse": True}
+
+    def rule(stage, rcpt):
+        return "451 4.3.0 try again later" if stage == "rcpt" and state["refuse"] else None
+
+    users = ["user%d@example.org" % k for k in range(5)]
+    with picky_relay(rule) as (port, received):
+        row.received = received
+        row.relay(port)
+        row.deliver(*[message("User <%s>" % u, "Vindi, request %d" % k, "zork qqq") for k, u in enumerate(users)])
+        row.a.start()
+        end = time.time() + 300
+        told = wait_for(lambda: "still waits" in row.a.log(), 300)
+        time.sleep(max(0, end - time.time()))
+        nothing = not row.received
+        state["refuse"] = False
+        back = time.time()
+        done = wait_for(lambda: all(row.to(u) for u in users), 400)
+        took = time.time() - back
+        row.quiet()
+        counts = [len(row.to(u)) for u in users]
+    return told and nothing and done and counts == [1] * 5, \
+        "the log told of the waiting answers while the relay answered 451: %s; nothing delivered meanwhile: %s; " \
+        "after it came back every answer went within %d s: %s; deliveries per answer %s" % (
+            told, nothing, took, done, counts)
+
+
 def relay_drops_the_final_reply(row):
     """The relay takes one answer and drops the connection before its reply,
     every time: it reaches the relay at most twice, is then given up and the
@@ -633,6 +664,7 @@ ROWS = [
     ("automatic mail of every kind (Auto-Submitted, Precedence, List-Id)", "AutoKinds", automatic_mail_of_every_kind),
     ("a relay answering 450 for one domain, then taking it", "OneDomain", relay_refuses_one_domain_for_a_while),
     ("a relay dropping the connection before its reply to one answer", "DropReply", relay_drops_the_final_reply),
+    ("a relay answering 451 to everyone for 5 minutes, then taking mail", "Relay4xx", relay_answers_4xx_for_five_minutes),
     ("a dead relay, then the relay back after a restart", "DeadRelay", dead_relay_then_back),
     ("a silent relay, then a slow one after a restart", "SilentRelay", silent_relay),
     ("killed again and again while answering through the relay", "KillRelay", killed_again_and_again),

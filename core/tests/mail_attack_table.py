@@ -7,7 +7,8 @@ message in the Maildir are compared with what was delivered. Prints the table
 ("held" or "BROKEN" per row, with what was seen); exits 1 when a row broke.
 
 Run by hand after a build (it starts a Wine session of its own unless
-VX_WINE_ENV names one):
+VX_WINE_ENV names one; VX_TABLE_WORK names another work folder, for two
+tables at once):
     core/tests/mail_attack_table.py [row ...]
 """
 import email
@@ -520,6 +521,33 @@ def owner_at_a_quick_pace(row):
             len(answers), threaded)
 
 
+def owner_every(seconds, minutes=10):
+    """The owner asks a real question every `seconds` for `minutes`: every
+    request is answered, once, under its request; the figures are printed."""
+    def attack(row):
+        row.a.start()
+        alive = row.canary("a")
+        asked = []
+        end = time.time() + minutes * 60
+        k = 0
+        while time.time() < end:
+            m = message("Owner <%s>" % OWNER, "Vindi, the time %d" % k, "What time is it?")
+            asked.append(str(m["Message-ID"]))
+            row.deliver(m)
+            k += 1
+            time.sleep(max(0.0, min(seconds, end - time.time())))
+        wait_for(lambda: set(asked) <= {str(m["In-Reply-To"]) for m in row.to(OWNER)}, 240)
+        row.quiet()
+        answers = [m for m in row.to(OWNER) if str(m["In-Reply-To"]) in asked]
+        per_request = [sum(1 for m in answers if str(m["In-Reply-To"]) == i) for i in asked]
+        held = "pause until" in row.a.log()
+        return alive and per_request == [1] * len(asked) and not held, \
+            "%d requests %d s apart over %d minutes: answered once %d, twice or more %d, never %d; " \
+            "a pause logged: %s" % (len(asked), seconds, minutes, per_request.count(1),
+                                    sum(1 for c in per_request if c > 1), per_request.count(0), held)
+    return attack
+
+
 def automatic_mail_of_every_kind(row):
     """Mail a program sent on its own is never taken for a request."""
     kinds = {"Auto-Submitted": "auto-replied", "Precedence": "bulk", "List-Id": "<users.lists.example.org>"}
@@ -562,6 +590,37 @@ def relay_refuses_one_domain_for_a_while(row):
         "%s); it went once the relay took it: %s; deliveries per answer %s" % (others, told, named, done, counts)
 
 
+def relay_answers_4xx_for_five_minutes(row):
+    """The relay answers 451 to every recipient for 5 minutes, then takes
+    mail again: the log tells of the waiting answers while it lasts, and
+    each answer goes once after."""
+    state = {"refuse": True}
+
+    def rule(stage, rcpt):
+        return "451 4.3.0 try again later" if stage == "rcpt" and state["refuse"] else None
+
+    users = ["user%d@example.org" % k for k in range(5)]
+    with picky_relay(rule) as (port, received):
+        row.received = received
+        row.relay(port)
+        row.deliver(*[message("User <%s>" % u, "Vindi, request %d" % k, "zork qqq") for k, u in enumerate(users)])
+        row.a.start()
+        end = time.time() + 300
+        told = wait_for(lambda: "still waits" in row.a.log(), 300)
+        time.sleep(max(0, end - time.time()))
+        nothing = not row.received
+        state["refuse"] = False
+        back = time.time()
+        done = wait_for(lambda: all(row.to(u) for u in users), 400)
+        took = time.time() - back
+        row.quiet()
+        counts = [len(row.to(u)) for u in users]
+    return told and nothing and done and counts == [1] * 5, \
+        "the log told of the waiting answers while the relay answered 451: %s; nothing delivered meanwhile: %s; " \
+        "after it came back every answer went within %d s: %s; deliveries per answer %s" % (
+            told, nothing, took, done, counts)
+
+
 def relay_drops_the_final_reply(row):
     """The relay takes one answer and drops the connection before its reply,
     every time: it reaches the relay at most twice, is then given up and the
@@ -600,9 +659,12 @@ ROWS = [
     ("a 100 MB file asked for by the owner", "TooLarge", file_too_large),
     ("a responder answering in the thread with the text of every answer it gets", "AnswerLoop", answer_loop),
     ("the owner asking every 10 s", "OwnerPace", owner_at_a_quick_pace),
+    ("the owner asking every 60 s for 10 minutes", "Owner60", owner_every(60)),
+    ("the owner asking every 20 s for 10 minutes", "Owner20", owner_every(20)),
     ("automatic mail of every kind (Auto-Submitted, Precedence, List-Id)", "AutoKinds", automatic_mail_of_every_kind),
     ("a relay answering 450 for one domain, then taking it", "OneDomain", relay_refuses_one_domain_for_a_while),
     ("a relay dropping the connection before its reply to one answer", "DropReply", relay_drops_the_final_reply),
+    ("a relay answering 451 to everyone for 5 minutes, then taking mail", "Relay4xx", relay_answers_4xx_for_five_minutes),
     ("a dead relay, then the relay back after a restart", "DeadRelay", dead_relay_then_back),
     ("a silent relay, then a slow one after a restart", "SilentRelay", silent_relay),
     ("killed again and again while answering through the relay", "KillRelay", killed_again_and_again),
@@ -612,7 +674,7 @@ ROWS = [
 
 def main():
     wanted = set(sys.argv[1:])
-    work = os.path.join(build_root, "mail_attack_table")
+    work = os.environ.get("VX_TABLE_WORK", os.path.join(build_root, "mail_attack_table"))
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     session = None

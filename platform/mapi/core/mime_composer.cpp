@@ -146,7 +146,10 @@ std::string ComposeMessage(const OutgoingMessage& m) {
     h += "Message-ID: <" + m.messageId + ">\r\n";
     h += ReplyFields(m.references);
     if (m.receiptRequested) h += "Disposition-Notification-To: " + Mailbox(m.from) + "\r\n";
-    if (m.automatic) h += "Auto-Submitted: auto-replied\r\n";
+    if (m.generated)
+        h += "Auto-Submitted: auto-generated\r\n";
+    else if (m.automatic)
+        h += "Auto-Submitted: auto-replied\r\n";
     h += "MIME-Version: 1.0\r\n";
     if (m.attachments.empty()) return h + TextPart(m.text, true);
 

@@ -34,6 +34,9 @@ struct OutgoingMessage {
     // Sent by a machine on its own (an assistant's answer): marked
     // "Auto-Submitted: auto-replied", so that responders leave it unanswered.
     bool automatic = false;
+    // Written by the mail client itself (a notice of mail it could not
+    // deliver): marked "Auto-Submitted: auto-generated" instead.
+    bool generated = false;
 };
 
 std::string ComposeMessage(const OutgoingMessage& m);

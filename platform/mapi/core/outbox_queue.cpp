@@ -67,6 +67,10 @@ bool ReadQueuedMail(std::string_view stored, QueuedMail& out) {
         } else if (f.first == "from" && out.from.empty()) {
             std::vector<Address> list = ParseAddressList(f.second);
             if (!list.empty() && IsPlausibleAddress(list[0].address)) out.from = list[0].address;
+        } else if (f.first == "auto-submitted") {
+            const std::string value = AsciiLower(f.second);
+            const size_t word = value.find_first_not_of(" \t");
+            out.generated = word != std::string::npos && value.compare(word, 14, "auto-generated") == 0;
         } else if (f.first == "to" || f.first == "cc" || f.first == "bcc") {
             for (const Address& a : ParseAddressList(f.second))
                 if (IsPlausibleAddress(a.address)) out.recipients.push_back(a.address);

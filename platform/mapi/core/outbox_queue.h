@@ -14,6 +14,7 @@ struct QueuedMail {
     std::vector<std::string> recipients;   // RCPT TO: To, Cc and Bcc
     std::string wire;                      // the stored message without its Bcc field
     std::string subject;                   // the Subject field, unfolded, as it stands
+    bool generated = false;                // "Auto-Submitted: auto-generated": a notice of its own
 };
 
 // Reads a message as the outbox stores it (with its Bcc field). False when it

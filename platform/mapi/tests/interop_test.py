@@ -227,6 +227,7 @@ def run(work):
             check_sent(email.message_from_bytes(content, policy=policy.default), "slow")
     check(mailbox.Maildir(outbox_path, create=False).keys() == [], "nothing left in the outbox")
     one_message_holds_no_other(work, name, store_path, outbox_path)
+    news_lines_fit_the_callers_buffer(work, name, store_path, outbox_path)
 
 
 def one_message_holds_no_other(work, name, store_path, outbox_path):
@@ -254,16 +255,64 @@ def one_message_holds_no_other(work, name, store_path, outbox_path):
     check("waits" in read_log(work) and "450" in read_log(work), "the log says which waits and why: %r"
           % read_log(work)[-600:])
 
+    # Every message's final reply dropped: the notice to the profile's owner
+    # of the one set aside cannot go either, and brings no notice of its own.
     with picky_relay(lambda stage, rcpt: "drop" if stage == "end" else None) as (port, received):
         subprocess.run([WINE_RUN, PROBE, "profile", picky, winpath(store_path), winpath(outbox_path),
                         "assistant@example.com", "127.0.0.1:%d" % port, "-"], timeout=300)
         left = probe("flush", picky, winpath(outbox_path), "120").get("left", ["?"])
-        tries = len(received)
+        tries = [str(email.message_from_bytes(c, policy=policy.default)["Subject"]) for _, _, c in received]
     aside = mailbox.Maildir(os.path.join(outbox_path, ".Undeliverable"), create=False)
-    check(left == ["0"] and 1 <= tries <= 2 and len(aside.keys()) == 1,
-          "a message the relay never confirms is sent at most twice and set aside: left %r, sent %d times, "
-          "%d in .Undeliverable" % (left, tries, len(aside.keys())))
+    set_aside = sorted(str(aside.get_message(k)["Subject"]) for k in aside.keys())
+    check(left == ["0"] and 1 <= tries.count("Slow one") <= 2 and set_aside == ["Slow one", "Undeliverable: Slow one"],
+          "a message the relay never confirms is sent at most twice and set aside, its notice too: left %r, "
+          "the relay got %r, in .Undeliverable %r" % (left, tries, set_aside))
+    check(1 <= tries.count("Undeliverable: Slow one") <= 2 and len(tries) <= 4,
+          "the notice was tried, and nothing more: %r" % tries)
+    for key in aside.keys():
+        notice = email.message_from_bytes(aside.get_bytes(key), policy=policy.default)
+        if str(notice["Subject"]).startswith("Undeliverable"):
+            text = notice.get_content()
+            check(notice["Auto-Submitted"] == "auto-generated" and notice["To"] == "assistant@example.com" and
+                  "someone@slow.example" in text and "never confirmed" in text,
+                  "the notice names the mail and why: %r" % aside.get_bytes(key)[:800])
     check("never confirmed" in read_log(work), "the log says why it was set aside: %r" % read_log(work)[-600:])
+    for key in aside.keys():
+        aside.remove(key)
+
+
+def news_lines_fit_the_callers_buffer(work, name, store_path, outbox_path):
+    """What the client tells of mail that cannot go, taken into the caller's
+    buffer: a line longer than the buffer comes cut (marked "...") and the
+    lines after it still come; a buffer with room gets each line whole."""
+    subjects = ["Figures for the quarter, Grüße from the team", "A second mail"]
+    specs = []
+    for k, subject in enumerate(subjects):
+        specs.append(os.path.join(work, "refused%d.spec" % k))
+        write_spec(specs[-1], to="nobody%d@refused.example" % k, subject=subject, text="refused\r\n")
+
+    def refuse(stage, rcpt):
+        return "550 5.1.1 no such user" if stage == "rcpt" and rcpt.endswith("@refused.example") else None
+
+    news = name + "-news"
+    # (buffer size, whether the lines come cut)
+    for size, cut in ((100, True), (4096, False)):
+        with picky_relay(refuse) as (port, _):
+            subprocess.run([WINE_RUN, PROBE, "profile", news, winpath(store_path), winpath(outbox_path),
+                            "assistant@example.com", "127.0.0.1:%d" % port, "-"], timeout=300)
+            r = probe("news", news, str(size), "2", "60", *[winpath(p) for p in specs])
+        lines = [unescape(l) for l in r.get("news", [])]
+        check(rc(r) == 0 and "news-overflow" not in r, "news with a %d-byte buffer: %r" % (size, r))
+        check(len(lines) == 2, "both lines came through a %d-byte buffer: %r" % (size, lines))
+        for k, line in enumerate(lines):
+            check(line.startswith(b"Mail to nobody%d@refused.example" % k), "line %d in its order: %r" % (k, line))
+            check(len(line) + 2 <= size - 1, "line %d fits the buffer: %d bytes" % (k, len(line)))
+            if cut:
+                check(line.endswith(b"..."), "a line cut to fit is marked: %r" % line)
+            else:
+                check(subjects[k].encode("cp1252") in line and b"550" in line and line.endswith(b".") and
+                      b"undeliverable folder" in line, "a line with room whole: %r" % line)
+    aside = mailbox.Maildir(os.path.join(outbox_path, ".Undeliverable"), create=False)
     for key in aside.keys():
         aside.remove(key)
 

@@ -60,6 +60,12 @@ TEST(MimeComposer, AutomaticAnswersAreMarkedAndReadBackAsAutomatic) {
     const std::string raw = ComposeMessage(m);
     EXPECT_NE(raw.find("\r\nAuto-Submitted: auto-replied\r\n"), std::string::npos);
     EXPECT_TRUE(ParseMime(raw).automatic);
+    // A notice the mail client writes itself: auto-generated, once.
+    m.generated = true;
+    const std::string notice = ComposeMessage(m);
+    EXPECT_NE(notice.find("\r\nAuto-Submitted: auto-generated\r\n"), std::string::npos);
+    EXPECT_EQ(notice.find("auto-replied"), std::string::npos);
+    EXPECT_TRUE(ParseMime(notice).automatic);
 }
 
 TEST(MimeComposer, AttachmentsAreBase64PartsWithTheirNames) {

@@ -92,6 +92,27 @@ TEST(OutboxQueue, QueuedMailKeepsBlindCopiesOffTheWire) {
               "Cc: \"Carl, C.\" <carl@example.net>\r\nSubject: Bcc: not a field\r\n\r\nBcc: a body line stays\r\n");
 }
 
+TEST(OutboxQueue, ANoticeOfTheClientsOwnIsKnownByItsAutoSubmittedField) {
+    // (field, whether the queued mail is a notice the client wrote itself)
+    const std::pair<const char*, bool> cases[] = {
+        {"", false},
+        {"Auto-Submitted: auto-generated\r\n", true},
+        {"AUTO-SUBMITTED:   Auto-Generated; x=1\r\n", true},
+        {"Auto-Submitted:\r\n auto-generated\r\n", true},
+        {"Auto-Submitted: auto-replied\r\n", false},
+        {"Auto-Submitted: no\r\n", false},
+        {"X-Auto-Submitted: auto-generated\r\n", false},
+    };
+    for (const auto& c : cases) {
+        QueuedMail q;
+        ASSERT_TRUE(ReadQueuedMail(std::string("From: v@example.org\r\nTo: a@example.net\r\n") + c.first +
+                                       "Subject: s\r\n\r\nAuto-Submitted: auto-generated\r\n",
+                                   q))
+            << c.first;
+        EXPECT_EQ(q.generated, c.second) << c.first;
+    }
+}
+
 TEST(OutboxQueue, MailWithoutSenderOrRecipientCannotGo) {
     const char* cases[] = {
         "To: a@example.net\r\n\r\nno From\r\n",

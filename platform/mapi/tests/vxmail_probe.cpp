@@ -12,6 +12,12 @@
 //   vxmail_probe delete NAME ID
 //   vxmail_probe flush NAME OUTBOX SECONDS         log on (the outbox's mail goes on its way) and wait,
 //                                                  at most SECONDS, until OUTBOX\new is empty
+//   vxmail_probe sendall NAME OUTBOX SECONDS SPECFILE...
+//                                                  send each message, then wait as flush does
+//   vxmail_probe news NAME SIZE LINES SECONDS SPECFILE...
+//                                                  send each message, then take the client's delivery
+//                                                  news into a buffer of SIZE bytes until LINES lines
+//                                                  came or SECONDS passed: "news=" per line
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -144,6 +150,28 @@ void LoadSpec(const char* path, Spec& s) {
     s.msg.lpFiles = s.files.empty() ? nullptr : s.files.data();
 }
 
+// Waits, at most the seconds given, until nothing is queued in the outbox or
+// taken out of the queue while it is being sent: how many messages are left.
+int WaitForEmptyOutbox(const std::string& outbox, unsigned long seconds) {
+    const std::string patterns[] = {outbox + "\\new\\*", outbox + "\\.Sending\\*"};
+    const DWORD end = GetTickCount() + DWORD(seconds) * 1000;
+    int left = 0;
+    do {
+        left = 0;
+        for (const std::string& pattern : patterns) {
+            WIN32_FIND_DATAA found;
+            HANDLE f = FindFirstFileA(pattern.c_str(), &found);
+            if (f == INVALID_HANDLE_VALUE) continue;
+            do {
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++left;
+            } while (FindNextFileA(f, &found));
+            FindClose(f);
+        }
+        if (left) Sleep(200);
+    } while (left && LONG(GetTickCount() - end) < 0);
+    return left;
+}
+
 std::string Arg(const char* a) { return std::strcmp(a, "-") == 0 ? std::string() : std::string(a); }
 
 } // namespace
@@ -206,26 +234,41 @@ int main(int argc, char** argv) {
         }
     } else if (cmd == "delete" && argc == 4) {
         rc = g_mapi.DeleteMail(h, 0, argv[3], 0, 0);
-    } else if (cmd == "flush" && argc == 5) {
-        // Queued, or taken out of the queue while it is being sent.
-        const std::string patterns[] = {std::string(argv[3]) + "\\new\\*", std::string(argv[3]) + "\\.Sending\\*"};
-        const DWORD end = GetTickCount() + DWORD(std::strtoul(argv[4], nullptr, 10)) * 1000;
-        int left = 0;
-        do {
-            left = 0;
-            for (const std::string& pattern : patterns) {
-                WIN32_FIND_DATAA found;
-                HANDLE f = FindFirstFileA(pattern.c_str(), &found);
-                if (f == INVALID_HANDLE_VALUE) continue;
-                do {
-                    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++left;
-                } while (FindNextFileA(f, &found));
-                FindClose(f);
-            }
-            if (left) Sleep(200);
-        } while (left && LONG(GetTickCount() - end) < 0);
-        std::printf("left=%d\n", left);
+    } else if (cmd == "news" && argc >= 7) {
         rc = 0;
+        for (int i = 6; i < argc && rc == 0; ++i) {
+            Spec s;
+            LoadSpec(argv[i], s);
+            rc = g_mapi.SendMail(h, 0, &s.msg, 0, 0);
+        }
+        using NewsProc = ULONG(WINAPI*)(LPSTR, ULONG);
+        HMODULE client = GetModuleHandleA("VxMail.dll");
+        auto news = client ? reinterpret_cast<NewsProc>(reinterpret_cast<void*>(GetProcAddress(client, "VxMailDeliveryNews")))
+                           : nullptr;
+        if (!news) std::printf("news-export=missing\n");
+        const ULONG size = ULONG(std::strtoul(argv[3], nullptr, 10));
+        const int wanted = std::atoi(argv[4]);
+        const DWORD end = GetTickCount() + DWORD(std::strtoul(argv[5], nullptr, 10)) * 1000;
+        std::vector<char> buffer(size + 1);
+        int lines = 0;
+        while (news && lines < wanted && LONG(GetTickCount() - end) < 0) {
+            const ULONG n = news(buffer.data(), size);
+            if (n >= size) std::printf("news-overflow=%lu\n", n);
+            std::string text(buffer.data(), n < size ? n : 0);
+            for (size_t start = 0, eol; (eol = text.find("\r\n", start)) != std::string::npos; start = eol + 2) {
+                std::printf("news=%s\n", Escape(text.substr(start, eol - start).c_str()).c_str());
+                ++lines;
+            }
+            if (n == 0) Sleep(100);
+        }
+    } else if ((cmd == "flush" && argc == 5) || (cmd == "sendall" && argc >= 5)) {
+        rc = 0;
+        for (int i = 5; cmd == "sendall" && i < argc && rc == 0; ++i) {
+            Spec s;
+            LoadSpec(argv[i], s);
+            rc = g_mapi.SendMail(h, 0, &s.msg, 0, 0);
+        }
+        if (rc == 0) std::printf("left=%d\n", WaitForEmptyOutbox(argv[3], std::strtoul(argv[4], nullptr, 10)));
     }
     std::printf("rc=%lu\n", rc);
     g_mapi.Logoff(h, 0, 0, 0);

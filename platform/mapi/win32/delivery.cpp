@@ -18,7 +18,9 @@
 #include "../core/charset.h"
 #include "../core/encoded_words.h"
 #include "../core/mail_os.h"
+#include "../core/mail_address.h"
 #include "../core/maildir.h"
+#include "../core/mime_composer.h"
 #include "../core/outbox_queue.h"
 #include "../core/smtp_client.h"
 #include "mail_operations.h"
@@ -182,21 +184,63 @@ std::string Reason(const SmtpOutcome& o) {
     return text;
 }
 
+// The owner (the profile's sender address) hears by mail of an answer that
+// cannot be delivered: a notice queued like any mail, marked as written by
+// the mail client itself, so that it is never answered and, should it not
+// go either, brings no notice of its own.
+bool QueueOwnerNotice(const Profile& p, const QueuedMail& mail, const std::string& line) {
+    const std::string owner = PlainAddress(p.from);
+    const size_t at = owner.rfind('@');
+    if (owner.empty() || at == std::string::npos) return false;
+    OutgoingMessage notice;
+    notice.from.address = owner;
+    notice.to.push_back(Address{std::string(), owner});
+    std::string subject = DecodeHeaderText(mail.subject);
+    for (char& c : subject)
+        if ((unsigned char)c < 32) c = ' ';
+    const size_t text = subject.find_first_not_of(' ');
+    subject = text == std::string::npos ? std::string() : subject.substr(text);
+    if (subject.size() > 200) {
+        size_t cut = 200;
+        while (cut > 0 && ((unsigned char)subject[cut] & 0xC0) == 0x80) --cut;   // at a whole letter
+        subject = subject.substr(0, cut) + "...";
+    }
+    notice.subject = "Undeliverable: " + subject;
+    notice.text = line + "\r\n";
+    notice.automatic = notice.generated = true;
+    notice.date = os::LocalTime(os::NowSeconds(), &notice.dateOffset);
+    notice.messageId = Maildir("").NewUniqueName() + owner.substr(at);
+    notice.writeBcc = true;
+    std::string id;
+    return Maildir(p.outbox).Deliver(ComposeMessage(notice), false, "", id);
+}
+
 // A message given up leaves the queue for the outbox's ".Undeliverable"
 // folder; the user is told which, and why.
 void SetAside(Route& r, const std::string& claimed, const std::string& name, const std::string& bytes,
               const QueuedMail* mail, const std::string& why) {
     Maildir aside(os::Join(r.profile.outbox, kUndeliverable));
     std::string id;
-    if ((aside.Exists() || aside.Create()) && aside.Deliver(bytes, false, "", id)) os::RemoveFile(claimed);
+    const bool moved = (aside.Exists() || aside.Create()) && aside.Deliver(bytes, false, "", id);
     {
         std::lock_guard<std::mutex> g(g_lock);
         r.messages.erase(name);
     }
     const std::string folder = os::Join(r.profile.outbox, kUndeliverable);
     LogLine(r.profile.maildir, "Outbox: message " + name + " cannot be sent (" + why + "); it was moved to " + folder + ".");
-    if (mail) TellUser(MailNamed(*mail) + " cannot be delivered (" + why + "). It was moved to the Outbox's "
-                       "undeliverable folder, " + folder + ".");
+    if (mail) {
+        const std::string line = MailNamed(*mail) + " cannot be delivered (" + why + "). It was moved to the "
+                                 "Outbox's undeliverable folder, " + folder + ".";
+        TellUser(line);
+        // A notice is never about a notice: one that cannot go ends here.
+        // It is queued before the claim goes, so that a program that ends in
+        // between has the message tried again rather than its notice lost.
+        if (!mail->generated && QueueOwnerNotice(r.profile, *mail, line)) {
+            std::lock_guard<std::mutex> g(g_lock);
+            ++r.kicks;   // the round that set it aside is followed by one that sends it
+        }
+    }
+    if (moved) os::RemoveFile(claimed);
 }
 
 struct Round {
@@ -349,7 +393,10 @@ DWORD WINAPI Worker(void*) {
         lk.lock();
         due->attempting = false;
         if (round.failed) {
-            ++due->failures;
+            // A relay that took mail in this round before it failed works
+            // by turns: its pause starts again from the shortest, rather
+            // than growing to minutes while it takes mail half the time.
+            due->failures = round.sent > 0 ? 1 : due->failures + 1;
             const unsigned delay = RetryDelaySeconds(due->failures);
             due->nextTry = GetTickCount64() + delay * 1000ull;
             char text[600];

@@ -4,11 +4,11 @@
 #include <windows.h>
 #include <mapi.h>
 
-#include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
 
+#include "../core/news_lines.h"
 #include "ansi_text.h"
 #include "delivery.h"
 #include "mail_operations.h"
@@ -98,23 +98,16 @@ extern "C" ULONG WINAPI VxMailFolderListings(LHANDLE session) {
 // Not Simple MAPI: what the user should hear about mail that waits or cannot
 // be delivered, as lines of ANSI text ending in CRLF, taken out as they are
 // read. Copies at most size - 1 bytes and a terminating zero into buffer;
-// returns the bytes copied (0: nothing new). Lines that do not fit wait for
-// the next call.
+// returns the bytes copied (0: nothing new). A line longer than the buffer
+// comes cut to fit and marked as cut ("..."); the lines after it follow.
 extern "C" ULONG WINAPI VxMailDeliveryNews(LPSTR buffer, ULONG size) {
     return Guard([&]() -> ULONG {
         static std::mutex lock;
-        static std::string left;
+        static NewsLines waiting;
         if (!buffer || size == 0) return 0;
         std::lock_guard<std::mutex> g(lock);
-        left += Utf8ToAnsi(TakeDeliveryNews());
-        size_t n = 0;
-        for (size_t end; (end = left.find('\n', n)) != std::string::npos && end + 1 < size; n = end + 1) {
-        }
-        std::memcpy(buffer, left.data(), n);
-        buffer[n] = '\0';
-        left.erase(0, n);
-        if (left.size() > 64 * 1024) left.clear();
-        return ULONG(n);
+        waiting.Add(TakeDeliveryNews());
+        return ULONG(waiting.Take(buffer, size, [](const std::string& text) { return Utf8ToAnsi(text); }));
     });
 }
 

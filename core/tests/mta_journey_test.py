@@ -244,14 +244,16 @@ def journey(a, exim, requester_box):
         text = answer_to(asked)[0].get_body(preferencelist=("plain",)).get_content()
         check(text.startswith("I'm sorry, I had trouble understanding"), "the automatic reply's text: %r" % text[:300])
 
-    # Exim stops while a request waits; the answer waits in the outbox and
-    # arrives, once, when Exim is back.
+    # Exim stops, then a request lands (as a mail fetcher leaves it while the
+    # relay is down); its answer waits in the outbox and arrives, once, when
+    # Exim is back. Stopping Exim first keeps a quick answer from slipping out
+    # before the stop.
     later = message("Boss <%s>" % OWNER, "Vindi, the time again", "zork qqq blorf")
-    exim.mail(later)
-    check(wait_for(lambda: any("Vindi, the time again" in open(os.path.join(a.maildir, d, f), errors="replace").read()
-                               for d in ("new", "cur") for f in os.listdir(os.path.join(a.maildir, d))), 120),
-          "the last request reached the Maildir")
     exim.stop()
+    name = "%d.mta-journey.%d" % (time.time(), os.getpid())
+    with open(os.path.join(a.maildir, "tmp", name), "wb") as f:
+        f.write(later.as_bytes())
+    os.replace(os.path.join(a.maildir, "tmp", name), os.path.join(a.maildir, "new", name))
     check(wait_for(lambda: "did not take" in vxmail_log(a) or "waiting" in vxmail_log(a), 300),
           "the answer waits for the relay (VxMail.log): %s" % vxmail_log(a)[-1000:])
     check(not answer_to(later), "no answer arrived while Exim was down")

@@ -51,6 +51,8 @@ TYPED = {"EmAddr": "pal@example.com", "Subjt": "Reunión — Açores ½",
 SCRIPTS_MAIL = ("Дмитрий Ωμέγα 王小明 <dima@example.com>", "Отчёт — Ωραία μέρα 报告",
                 "Привет! Γειά σου, κόσμε. 你好，世界。")
 SCRIPTS_FILE = ("Отчёт_Ωμέγα_报告.txt", "Строка, γραμμή, 一行.\n".encode("utf-8"))
+# A mail that comes later, summarised by mail.
+SCRIPTS_NEWS = ("Γιώργος Παπαδόπουλος <giorgos@example.com>", "Новости — 新闻", "Καλημέρα! Доброе утро! 早上好!")
 # What is typed into the reply and compose forms.
 SCRIPTS_REPLY = "Спасибо — ευχαριστώ — 谢谢!"
 SCRIPTS_TYPED = {"EmAddr": "pal@example.com", "Subjt": "Встреча — Συνάντηση — 会议",
@@ -206,7 +208,7 @@ class WebText(unittest.TestCase):
                     return None
                 wait_until(lambda: sent("dima@example.com") and sent("pal@example.com"), 120,
                            "the reply and the mail composed on the site at the SMTP server")
-                for rcpt, subject, body in (("dima@example.com", reply_subject, SCRIPTS_REPLY),
+                for rcpt, want_subject, want_body in (("dima@example.com", reply_subject, SCRIPTS_REPLY),
                                             ("pal@example.com", SCRIPTS_TYPED["Subjt"], SCRIPTS_TYPED["MBody"])):
                     with self.subTest(to=rcpt):
                         raw = sent(rcpt)
@@ -214,9 +216,21 @@ class WebText(unittest.TestCase):
                         head.decode("ascii")
                         self.assertRegex(head, rb"(?m)^Subject: =\?(?i:utf-8)\?[BQbq]\?")
                         msg = email.message_from_bytes(raw, policy=email.policy.default)
-                        self.assertEqual(str(msg["Subject"]), subject)
+                        self.assertEqual(str(msg["Subject"]), want_subject)
                         self.assertEqual(msg.get_content_charset(), "utf-8")
-                        self.assertIn(body, msg.get_body(("plain",)).get_content())
+                        self.assertIn(want_body, msg.get_body(("plain",)).get_content())
+
+                # By mail: the summary of a new mail, asked for by a request
+                # whose own subject is in these scripts, names it as written.
+                box.add(mailbox.MaildirMessage(mail(*SCRIPTS_NEWS, "utf-8")))
+                box.add(mailbox.MaildirMessage(vxassistant.request_mail(
+                    "vindi@localhost", "Vindi, " + SCRIPTS_TYPED["Subjt"], "Send me a summary of my new messages.")))
+                wait_until(lambda: sent("vindi@localhost"), 120, "the summary answered by mail at the SMTP server")
+                summary = email.message_from_bytes(sent("vindi@localhost"), policy=email.policy.default)
+                self.assertEqual(str(summary["Subject"]), "Summary of messages.")
+                text = summary.get_body(("plain",)).get_content()
+                for shown in (SCRIPTS_NEWS[0].split(" <")[0], SCRIPTS_NEWS[1], SCRIPTS_NEWS[2]):
+                    self.assertIn(shown, text)
             finally:
                 if browser:
                     browser.close()

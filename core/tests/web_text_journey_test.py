@@ -50,7 +50,7 @@ TYPED = {"EmAddr": "pal@example.com", "Subjt": "Reunión — Açores ½",
 # A mail in three scripts, with an attachment whose name is in them too.
 SCRIPTS_MAIL = ("Дмитрий Ωμέγα 王小明 <dima@example.com>", "Отчёт — Ωραία μέρα 报告",
                 "Привет! Γειά σου, κόσμε. 你好，世界。")
-SCRIPTS_FILE = ("Отчёт_Ωμέγα_报告.txt", "Строка, γραμμή, 一行.\n".encode("utf-8"))
+SCRIPTS_FILE = ("Отчёт #1 + 50% & Ωμέγα 报告.txt", "Строка, γραμμή, 一行.\n".encode("utf-8"))
 # A mail that comes later, summarised by mail.
 SCRIPTS_NEWS = ("Γιώργος Παπαδόπουλος <giorgos@example.com>", "Новости — 新闻", "Καλημέρα! Доброе утро! 早上好!")
 # What is typed into the reply and compose forms.

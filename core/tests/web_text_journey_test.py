@@ -180,12 +180,19 @@ class WebText(unittest.TestCase):
                 self.assertNotIn("?????", page)  # characters the code page lacked
                 self.assertNotIn("\ufffd", page)
 
+                # A request typed with a name in these scripts finds its mail.
+                browser.type_into('input[name="req"]', 'Send me my old messages from "%s".' % sender.split()[1])
+                browser.submit_with('input[name="B1"]')
+                self.assertIn("FW: " + subject, browser.text())
+
                 # The attachment's link, as the browser follows it, gives the file.
                 links = browser.eval("Array.from(document.links).filter(a => a.textContent === %s)"
                                      ".map(a => a.href)" % json.dumps(SCRIPTS_FILE[0]))
-                self.assertEqual(len(links), 1, "one link that says the attachment's name: %r" % links)
-                with urllib.request.urlopen(links[0], timeout=60) as r:
-                    self.assertEqual(r.read(), SCRIPTS_FILE[1], links[0])
+                # (One beside each of the two answers on the page.)
+                self.assertEqual(len(links), 2, "links that say the attachment's name: %r" % links)
+                for link in links:
+                    with urllib.request.urlopen(link, timeout=60) as r:
+                        self.assertEqual(r.read(), SCRIPTS_FILE[1], link)
 
                 # A reply from its form, and a new mail from Compose.
                 self.assertEqual(browser.follow("[reply]", 0), 200)

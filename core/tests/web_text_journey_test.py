@@ -238,6 +238,14 @@ class WebText(unittest.TestCase):
                 text = summary.get_body(("plain",)).get_content()
                 for shown in (SCRIPTS_NEWS[0].split(" <")[0], SCRIPTS_NEWS[1], SCRIPTS_NEWS[2]):
                     self.assertIn(shown, text)
+
+                # The log file says so too, marked as UTF-8 for the viewer
+                # that "Previous Log file" opens.
+                self.assertTrue(app.stop(), "the program did not end after WM_CLOSE")
+                with open(os.path.join(app.prog, "Vindalex.log"), "rb") as f:
+                    log = f.read()
+                self.assertTrue(log.startswith(b"\xef\xbb\xbf"), log[:40])
+                self.assertIn(('"%s"' % sender.split()[1]).encode("utf-8"), log)
             finally:
                 if browser:
                     browser.close()

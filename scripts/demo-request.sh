@@ -7,7 +7,9 @@
 # The request comes from the mail box's owner (the address the assistant's
 # mail profile sends as, vindalex@localhost in scripts/run.sh's set-up): with
 # no accepted senders listed, only the owner may have the owner's mail.
-# VX_DEMO_FROM names another sender.
+# VX_DEMO_FROM names another sender; VX_DEMO_SUBJECT another subject than
+# "Vindi, a request" (VX_DEMO_SUBJECT="Vindi HELP" asks for the list of what
+# it understands; without the assistant's name the mail is not for it).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 request=${1:-Send me my new mail.}
@@ -18,19 +20,20 @@ mkdir -p "$mail/Outbox/new" "$mail/Outbox/cur"
 # Only delivered answers count: a file in Outbox/tmp is still being written.
 answers() { find "$mail/Outbox/new" "$mail/Outbox/cur" -type f 2>/dev/null | sort; }
 before=$(answers)
-/usr/bin/python3 - "$mail/Maildir" "$name" "$request" "${VX_DEMO_FROM:-You <vindalex@localhost>}" <<'PY'
+/usr/bin/python3 - "$mail/Maildir" "${VX_DEMO_SUBJECT:-$name, a request}" "$request" \
+  "${VX_DEMO_FROM:-You <vindalex@localhost>}" <<'PY'
 import mailbox, sys, email.message, email.utils
 box = mailbox.Maildir(sys.argv[1], create=False)
 m = email.message.EmailMessage()
 m["From"] = sys.argv[4]
 m["To"] = "vindalex@localhost"
-m["Subject"] = "%s, a request" % sys.argv[2]
+m["Subject"] = sys.argv[2]
 m["Date"] = email.utils.formatdate(localtime=True)
 m["Message-ID"] = email.utils.make_msgid()
 m.set_content(sys.argv[3] + "\n")
 box.add(mailbox.MaildirMessage(m))
 PY
-echo "Request sent: $request"
+echo "Request sent: $request${VX_DEMO_SUBJECT:+ (subject: $VX_DEMO_SUBJECT)}"
 quiet=${VX_DEMO_QUIET:-5}
 show() {
   echo "---- answer ($1)"

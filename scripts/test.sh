@@ -6,7 +6,16 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/build-dirs.sh"
-"$root/scripts/build.sh" || exit 1
+# The build's own output (the tests' compiler warnings too) goes to a log; the
+# terminal shows one line of progress, and the errors when it fails.
+buildlog=$root/var/build.log
+mkdir -p "$root/var"
+if ! "$root/scripts/build.sh" 2>&1 | "$root/scripts/build-progress.sh" "$buildlog"; then
+  echo "test: the build failed; its errors:" >&2
+  grep -E -A5 "error|FAILED" "$buildlog" | head -40 >&2
+  echo "test: the whole log is $buildlog; no test was run" >&2
+  exit 1
+fi
 jobs=${VX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 status=0
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1

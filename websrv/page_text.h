@@ -1,5 +1,6 @@
-// The program keeps its texts in the Windows code page; the site speaks
-// UTF-8 both ways (its pages say so). These convert at the site's edge.
+// The program keeps its texts in its ANSI code page, which its manifest makes
+// UTF-8 (where Windows honours it, so these change nothing there); the site
+// speaks UTF-8 both ways (its pages say so). These convert at the site's edge.
 #pragma once
 
 #include <string>

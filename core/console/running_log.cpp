@@ -2,9 +2,26 @@
 
 #include <chrono>
 
+#ifdef _WIN32
+#  include <windows.h>
+#endif
+
 namespace runlog {
 
 namespace {
+
+// A new log file of a program that keeps its text in UTF-8 (by its manifest)
+// starts with the UTF-8 byte order mark: a text viewer (the "Previous Log file"
+// command opens one) then reads it as UTF-8, where it would take it for the
+// Windows code page that the logs of earlier versions are written in.
+bool MarksItsLogAsUtf8()
+{
+#ifdef _WIN32
+    return ::GetACP() == CP_UTF8;
+#else
+    return false;
+#endif
+}
 
 // Text appended while another thread held the lock; it joins g_strLog the
 // next time the lock is ours. Guarded by its own small lock, which nobody
@@ -82,7 +99,8 @@ bool Transfer(const CString& path, CString* chunk, int waitMs)
         return false;
     try {
         CFile file(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite);
-        file.SeekToEnd();
+        if (file.SeekToEnd() == 0 && MarksItsLogAsUtf8())
+            file.Write("\xEF\xBB\xBF", 3);
         file.Write(static_cast<const char*>(g_strLog), static_cast<UINT>(length));
         file.Close();
     } catch (CException* e) {

@@ -5,6 +5,7 @@
 #include "request_engine.h"
 
 #include "running_log.h"
+#include "fx/text_cut.h"
 
 #include <windows.h>
 
@@ -40,7 +41,7 @@ CString Quoted(const CString& text)
     t.TrimLeft();
     t.TrimRight();
     if (t.GetLength() > kQuotedLine)
-        t = t.Left(kQuotedLine) + "...";
+        t = LeftWholeCharacters(t, kQuotedLine) + "...";
     return "\"" + t + "\"";
 }
 

@@ -479,6 +479,13 @@ def trust_runs(work, port, received):
         if rcpts != {OWNER}:
             check(not any(gave_away(m) for _, _, gave_away in kinds.values()) and secret not in str(m),
                   "trust: the owner's data went to %r in %r" % (rcpts, str(m["Subject"])))
+    # The log says of a stranger's request its refusal alone, never first the
+    # "Sending ..." of what it then refused.
+    for kind in kinds:
+        said = [line for line in a.logs[0].splitlines() if who(kind, True) in line]
+        check(any("Refused" in line for line in said) and
+              not any(word in line for line in said for word in ("Sending", "request for", "request from")),
+              "trust: the log of a stranger's %s request: %r" % (kind, said))
     check([str(m["Subject"]) for m in to("stranger-zork@evil.example")] == [AUTO_SUBJECT],
           "trust: the request not understood got %r" % [str(m["Subject"]) for m in to("stranger-zork@evil.example")])
     # The one refusal the owner gets is the one the forward rule sent there.

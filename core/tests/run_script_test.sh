@@ -104,6 +104,22 @@ grep -q "Subject: first answer" "$work/demo.out" || fail "demo-request.sh did no
 grep -q "Subject: second answer" "$work/demo.out" || fail "demo-request.sh returned before the later answer came"
 grep -q "a large forward" "$work/demo.out" || fail "demo-request.sh printed the later answer before it was whole"
 grep -q "2 answer(s)" "$work/demo.out" || fail "demo-request.sh did not say how many answers came"
+grep -q "^Subject: Vindi, a request" "$demo/Maildir/cur"/* || fail "the request's subject lacks the assistant's name"
+# VX_DEMO_SUBJECT names the subject ("Vindi HELP" for the list of requests).
+rm -f "$demo/Maildir/cur"/*
+(
+  for _ in $(seq 1 100); do [ -n "$(ls "$demo/Maildir/new")" ] && break; sleep 0.2; done
+  mv "$demo/Maildir/new"/* "$demo/Maildir/cur/"
+  printf 'To: you@localhost\nSubject: Help you requested\n\nthe list\n' >"$demo/Outbox/tmp/c"
+  mv "$demo/Outbox/tmp/c" "$demo/Outbox/new/c"
+) &
+helper=$!
+rc=0
+VX_DEMO_SUBJECT="Vindi HELP" VX_DEMO_QUIET=1 timeout 120 "$root/scripts/demo-request.sh" "" "$demo" >"$work/demo.out" 2>&1 || rc=$?
+wait "$helper" || true
+[ $rc = 0 ] || fail "demo-request.sh with VX_DEMO_SUBJECT ended with $rc: $(cat "$work/demo.out")"
+grep -q "^Subject: Vindi HELP" "$demo/Maildir/cur"/* || fail "VX_DEMO_SUBJECT did not name the request's subject"
+grep -q "Subject: Help you requested" "$work/demo.out" || fail "demo-request.sh did not print the help answer"
 
 # A failed build: its errors and the log's name, nothing started.
 touch "$work/fail"

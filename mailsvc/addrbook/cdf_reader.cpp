@@ -1,5 +1,6 @@
 // The address book's comma-delimited export file.
 #include "addrbook/address_book.h"
+#include "addrbook/export_text.h"
 
 #include <cstdio>
 #include <exception>
@@ -112,7 +113,7 @@ void CDF_OE_AddressBook::HandleOneLine(const std::string& text)
     for (size_t at = line.find(",,"); at != std::string::npos; at = line.find(",,", at))
         line.insert(at + 1, " ");
     AddressEntry entry;
-    std::vector<std::string> tokens = Tokens(line);
+    std::vector<std::string> tokens = Tokens(ExportTextToProgramText(line));
     for (size_t c = 0; c < tokens.size() && c < MAX_COLUMNS; ++c) {
         if (m_Columns[c] >= 0)
             entry.m_Fields[m_Columns[c]] = tokens[c].c_str();

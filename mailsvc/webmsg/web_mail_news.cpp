@@ -1,6 +1,7 @@
 #include "webmsg/web_mail_news.h"
 
 #include "webmsg/htmlmsg.h"
+#include "fx/text_cut.h"
 #include "fx/time.h"
 
 #include <cctype>
@@ -47,7 +48,7 @@ std::string NewsSubject(std::string s)
         if (static_cast<unsigned char>(c) < 32)
             c = ' ';
     if (s.size() > 120)
-        s = s.substr(0, 120) + "...";
+        s = LeftWholeCharacters(s, 120) + "...";
     const size_t first = s.find_first_not_of(' ');
     if (first == std::string::npos)
         return std::string();

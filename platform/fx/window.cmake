@@ -55,6 +55,13 @@ if(TARGET fx_window_tests)
   add_dependencies(fx_window_tests fx_test_resources fx_app_probe)
 endif()
 
+# Settings in the UTF-8 code page the programs run in.
+vx_test(fx_profile_code_page_tests
+  SOURCES tests/window/profile_code_page_test.cpp
+  LIBS vxfx
+  WIN32_ONLY
+  RESOURCES tests/window/utf8_code_page.rc)
+
 # GDI objects, common controls, control bars, property sheets and views.
 vx_sources(vxfx WIN32
   src/window/gdi.cpp

@@ -208,17 +208,20 @@ int CAlertRequest::RunRequest()
     if (m_Reading.m_bText)
         m_strStatus += " containing " + m_Reading.m_strText;
     m_strStatus += ".\r\n.\r\n.\r\n";
-    m_PlugIn.Log(m_strStatus);
 
     if (m_PlugIn.m_bTestMode) {
+        m_PlugIn.Log(m_strStatus);
         int index = m_PlugIn.m_nTestIndex;
         int count = static_cast<int>(sizeof(kExpectedResults) / sizeof(kExpectedResults[0]));
         return index >= 0 && index < count ? kExpectedResults[index] : 0;
     }
 
     g_strAnsweredMail = MailKey(Requester());
+    // Said once the requester may have it: a refused request leaves its
+    // refusal alone in the log.
     if (RefuseUntrustedRequester(m_PlugIn, m_pRequester, "An alert request."))
         return 1;
+    m_PlugIn.Log(m_strStatus);
     const int criteria = m_Reading.Criteria();
     const CString& sender = m_Reading.m_strSender;
     const CString& text = m_Reading.m_strText;

@@ -1,6 +1,7 @@
 #include "kept_files.h"
 
 #include "mapi/zlm_mapi.h"
+#include "fx/text_cut.h"
 
 #include <windows.h>
 
@@ -21,7 +22,7 @@ bool KeepFilesForDesktop(CZLMMapiFile& files, const CString& installDir, bool mo
         if (from.IsEmpty())
             continue;
         // The name comes from the mail: only a plain, bounded file name is used.
-        CString name = files.GetFileName().Left(120);
+        CString name = LeftWholeCharacters(files.GetFileName(), 120);
         for (int c = 0; c < name.GetLength(); ++c)
             if (std::strchr("\\/:*?\"<>|", name[c]) || static_cast<unsigned char>(name[c]) < 32)
                 name.SetAt(c, '_');

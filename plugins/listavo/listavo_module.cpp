@@ -77,11 +77,15 @@ int CListingRequest::Run()
     const char* kind = m_Reading.m_nFolders ? "folders" : "files";
     CString status = CTime::GetCurrentTime().Format("%c") + " : Sending a listing of " + kind + " from " +
                      m_Reading.m_strStartFolder + ". To: " + (m_pRequester ? *m_pRequester : CString()) + ".\r\n";
-    m_PlugIn.Log(status);
-    if (m_PlugIn.m_bTestMode)
+    if (m_PlugIn.m_bTestMode) {
+        m_PlugIn.Log(status);
         return m_Reading.Number() == kExpectedReading ? 1 : 0;
+    }
+    // Said once the requester may have it: a refused request leaves its
+    // refusal alone in the log.
     if (RefuseUntrustedRequester(m_PlugIn, m_pRequester, m_Reading.m_strStartFolder))
         return 1;
+    m_PlugIn.Log(status);
 
     PlugInLogon();
     CString subject = "Listing you requested.";

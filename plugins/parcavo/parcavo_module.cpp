@@ -139,9 +139,10 @@ int CFileRequest::Run()
     if (m_nZip && m_nMode == MODE_EMAIL)
         status += ". I'll compress the file before I send it";
     status += ".\r\n";
-    m_PlugIn.Log(status);
-    if (m_PlugIn.m_bTestMode)
+    if (m_PlugIn.m_bTestMode) {
+        m_PlugIn.Log(status);
         return m_Reading.Number() == kExpectedReading ? 1 : 0;
+    }
 
     PlugInLogon();
     // The refusal goes to whoever asked, never to the person the request named.
@@ -153,6 +154,9 @@ int CFileRequest::Run()
         m_PlugIn.Services().LogOff();
         return 1;
     }
+    // Said once the requester may have it: a refused request leaves its
+    // refusal alone in the log.
+    m_PlugIn.Log(status);
 
     CString path = Locate();
     CString archive;

@@ -106,12 +106,16 @@ int CForwardRequest::Run()
     // A web requester's session id is no one's name: "to the web user".
     const CString shown = reply::ShownRequester(requester);
     m_strStatus += "to " + (shown == requester ? m_PlugIn.m_strSenderName + "(" + requester + ")" : shown) + ".\r\n";
-    m_PlugIn.Log(m_strStatus);
 
-    if (m_PlugIn.m_bTestMode)
+    if (m_PlugIn.m_bTestMode) {
+        m_PlugIn.Log(m_strStatus);
         return ExpectedReadingAnswer(m_PlugIn, m_Reading.Number(), kExpectedReadings);
+    }
+    // Said once the requester may have it: a refused request leaves its
+    // refusal alone in the log.
     if (RefuseUntrustedRequester(m_PlugIn, m_pRequester, "A forward of messages."))
         return 1;
+    m_PlugIn.Log(m_strStatus);
     try {
         Forward();
     } catch (...) {

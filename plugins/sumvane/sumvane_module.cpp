@@ -12,6 +12,7 @@
 #include "reply/reply_rules.h"
 #include "relvane_pages.h"
 #include "mailbox_search.h"
+#include "fx/text_cut.h"
 
 #include <memory>
 
@@ -106,12 +107,16 @@ int CSummaryRequest::Run()
     if (!m_Reading.m_strSenderFilter.IsEmpty())
         m_strStatus += "from " + m_Reading.m_strSenderFilter + " ";
     m_strStatus += "to " + reply::ShownRequester(requester) + ".\r\n";
-    m_PlugIn.Log(m_strStatus);
 
-    if (m_PlugIn.m_bTestMode)
+    if (m_PlugIn.m_bTestMode) {
+        m_PlugIn.Log(m_strStatus);
         return ExpectedReadingAnswer(m_PlugIn, m_Reading.Number(), kExpectedReadings);
+    }
+    // Said once the requester may have it: a refused request leaves its
+    // refusal alone in the log.
     if (RefuseUntrustedRequester(m_PlugIn, m_pRequester, "A summary of messages."))
         return 1;
+    m_PlugIn.Log(m_strStatus);
     try {
         Summarise();
     } catch (...) {
@@ -158,7 +163,7 @@ void CSummaryRequest::Summarise()
         }
         CTime received;
         message.GetTimeReceived(received);
-        CString excerpt = message.GetNoteText().Left(kExcerptLength);
+        CString excerpt = LeftWholeCharacters(message.GetNoteText(), kExcerptLength);
         CString entry;
         if (page) {
             entry.Format("%s \r\nFrom: %s (%s)  On: %s\r\n%s", (LPCTSTR)message.GetSubject(), (LPCTSTR)address,

@@ -90,9 +90,9 @@ int CAddressRequest::Run()
 
     m_strLog = CTime::GetCurrentTime().Format("%c") + " : Address book entry information request for \"" +
                m_Reading.m_strName + "\" by : " + m_PlugIn.m_strSenderName + "(" + m_strRecipient + ").\r\n";
-    m_PlugIn.Log(m_strLog);
 
     if (m_PlugIn.m_bTestMode) {
+        m_PlugIn.Log(m_strLog);
         int index = m_PlugIn.m_nTestIndex;
         int count = static_cast<int>(sizeof(kExpectedCodes) / sizeof(kExpectedCodes[0]));
         return index >= 0 && index < count && m_Reading.Code() == kExpectedCodes[index] ? 1 : 0;
@@ -100,6 +100,7 @@ int CAddressRequest::Run()
     // The refusal goes to whoever asked, never to the person the request named.
     if (RefuseUntrustedRequester(m_PlugIn, m_pRequester, m_Reading.m_strName))
         return 1;
+    m_PlugIn.Log(m_strLog);
     return Answer() ? 1 : 0;
 }
 

@@ -161,6 +161,14 @@ TEST(AddressBookFile, BadFilesAndLongLines)
         {"long line", "Name,E-mail Address\n" + std::string(70000, 'x') + ",far@example.org\nAnn,ann@example.org\n",
          true, {std::string(CDF_OE_AddressBook::LINE_LIMIT, 'x'), "Ann"}},
         {"blank lines", "Name,E-mail Address\n\n   \nAnn,ann@example.org", true, {"Ann"}},
+        // Names as the program keeps them (UTF-8), whether the export was
+        // written in UTF-8 or in the system's code page (Windows-1252 here).
+        {"names in UTF-8", "Name,E-mail Address\n\xd0\x94\xd0\xbc\xd0\xb8\xd1\x82\xd1\x80\xd0\xb8\xd0\xb9 "
+         "\xce\xa9\xe7\x8e\x8b,d@example.org\nJos\xc3\xa9,jose@example.org\n",
+         true, {"\xd0\x94\xd0\xbc\xd0\xb8\xd1\x82\xd1\x80\xd0\xb8\xd0\xb9 \xce\xa9\xe7\x8e\x8b", "Jos\xc3\xa9"}},
+        {"names in the system's code page", "Name,E-mail Address\nJos\xe9 Garc\xed" "a,jose@example.org\n"
+         "Zo\xeb \xc5ngstr\xf6m,zoe@example.org\n",
+         true, {"Jos\xc3\xa9 Garc\xc3\xad" "a", "Zo\xc3\xab \xc3\x85ngstr\xc3\xb6m"}},
         {"column 200 and later ignored",
          [] {
              std::string h;

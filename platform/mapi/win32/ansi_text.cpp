@@ -27,6 +27,9 @@ std::wstring Widen(UINT cp, const char* s, int n) {
 // owner's.
 std::string Narrow(UINT cp, const std::wstring& w) {
     if (w.empty()) return {};
+    // A program that runs in UTF-8 (by its manifest) has it as its ANSI code
+    // page, which takes no default character.
+    if (cp == CP_ACP && GetACP() == CP_UTF8) cp = CP_UTF8;
     BOOL usedDefault = FALSE;
     BOOL* used = cp == CP_UTF8 ? nullptr : &usedDefault;
     const char* def = cp == CP_UTF8 ? nullptr : "?";

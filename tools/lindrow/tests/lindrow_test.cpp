@@ -329,6 +329,24 @@ TEST_F(LindrowTest, ProgramFolderWithBlanks) {
     }
 }
 
+// The assistant runs in UTF-8 and names its folder so on the copier's command
+// line and in its list (these tests run in UTF-8 too).
+TEST_F(LindrowTest, ProgramFolderAndNamesInAnyScript) {
+    ProgramFolder pf("\xd0\x9f\xd1\x80\xd0\xbe\xd0\xb3\xd1\x80\xd0\xb0\xd0\xbc\xd0\xbc\xd1\x8b\\Vindalex "
+                     "\xce\x92\xce\xbf\xce\xb7\xce\xb8\xcf\x8c\xcf\x82 \xe5\x8a\xa9\xe6\x89\x8b");
+    ASSERT_TRUE(pf.ok());
+    const std::string name = "\xd0\x9e\xd1\x82\xd1\x87\xd1\x91\xd1\x82.txt";  // a Cyrillic file name
+    pf.PutWithCopy(name, "old text", "new text");
+    pf.Put("vnd2U.dat", name + "\r\n");
+    RunResult run = pf.Start("UpdateMode \"" + pf.Path("vnd2U.dat") + "\"");
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_EQ(pf.Read(name), "new text");
+    EXPECT_EQ(pf.Read("backup\\" + name), "old text");
+    EXPECT_FALSE(pf.Has("vnd2U.dat"));
+    EXPECT_TRUE(pf.MainProgramStarted());
+}
+
 TEST_F(LindrowTest, LongNamesInTheList) {
     ProgramFolder pf;
     ASSERT_TRUE(pf.ok());

@@ -1,5 +1,6 @@
 // CString semantics.
 #include "fx/fx.h"
+#include "fx/text_cut.h"
 
 #include <gtest/gtest.h>
 
@@ -251,3 +252,28 @@ TEST(CString, BufferAccess)
 }
 
 } // namespace
+
+TEST(TextCut, NeverSplitsACharacterOfUtf8)
+{
+    // (text, limit, what is kept)
+    const struct {
+        const char* text;
+        int limit;
+        const char* kept;
+    } cases[] = {
+        {"plain ascii", 5, "plain"},
+        {"short", 10, "short"},
+        {"abc", 0, ""},
+        {"Jos\xc3\xa9", 4, "Jos"},                           // inside a two-byte character
+        {"Jos\xc3\xa9", 5, "Jos\xc3\xa9"},                   // after it
+        {"\xd0\x9e\xd1\x82", 3, "\xd0\x9e"},                 // Cyrillic
+        {"a\xe6\x8a\xa5\xe5\x91\x8a", 3, "a"},               // inside a three-byte character
+        {"a\xe6\x8a\xa5\xe5\x91\x8a", 4, "a\xe6\x8a\xa5"},
+        {"\xf0\x9f\x98\x80z", 3, ""},                        // inside a four-byte character
+        {"\x80\x80\x80\x80\x80x", 2, "\x80\x80"},            // no character start near: cut as asked
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(LeftWholeCharacters(CString(c.text), c.limit), c.kept) << c.text << " at " << c.limit;
+        EXPECT_EQ(LeftWholeCharacters(std::string(c.text), static_cast<size_t>(c.limit)), c.kept) << c.text;
+    }
+}

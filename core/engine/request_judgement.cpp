@@ -408,8 +408,15 @@ private:
             ability = true, last = i + 1;
         else if (w == "in" && Word(i + 1, {"general", "principle"}))
             ability = true, last = i + 1;
-        else if (w == "is" && Word(i + 1, {"there"}) && Word(i + 2, {"a", "any"}) && Word(i + 3, {"way"}))
+        else if (w == "is" && Word(i + 1, {"there"}) && Word(i + 2, {"a", "any", "some"}) && Word(i + 3, {"way"}))
             ability = true, last = i + 3;
+        // "Are you the kind of assistant that ...", "Are assistants like you able to ...?"
+        else if (OneOf(w, {"are", "is"}) && Word(i + 1, {"you", "vindi"}) && Word(i + 2, {"the", "a"}) &&
+                 Word(i + 3, {"kind", "sort", "type"}) && Word(i + 4, {"of"}))
+            ability = true, last = i + 4;
+        else if (w == "like" && Word(i + 1, {"you", "vindi"}) &&
+                 Word(i + 2, {"able", "capable", "allowed", "can", "could", "do"}))
+            ability = true, last = i + 2;
         else if (w == "way" && Word(i - 1, {"best", "easiest", "right", "quickest"}) && Word(i + 1, {"to"}))
             ability = true, last = i + 1;
         else if (w == "something" && Word(i + 1, {"you"}) && Word(i + 2, {"can", "could"}))
@@ -751,7 +758,8 @@ private:
         for (size_t k = i + 1; k < m_t.size() && k < i + 12 && SameSentence(i, k); ++k)
             if (!m_t[k].name && OneOf(m_t[k].word, {"arrive", "arrives", "arrived", "arriving", "comes", "come",
                                                     "coming", "get", "gets", "receive", "receives", "lands", "land",
-                                                    "shows", "writes", "sends", "mails", "emails"}))
+                                                    "shows", "writes", "sends", "mails", "emails", "mentions",
+                                                    "mention", "contains", "contain"}))
                 return true;
         return false;
     }
@@ -1153,8 +1161,57 @@ private:
         // "Can you run Notepad?", "show Bob the house": someone or something by name.
         if (Capitalised(o) && !OneOf(W(o), {"i", "vindi"}))
             return false;
+        // "Can you run a batch file?", "send an email to someone else": any
+        // one, unless something picks it ("a picture of the hall").
+        if (Word(o, {"a", "an"})) {
+            for (size_t c = o + 1; c < end; ++c)
+                if (Word(c, {"the", "this", "that", "these", "those", "my", "our", "your", "his", "her", "their", "now",
+                             "it", "them"}) ||
+                    (Capitalised(c) && !OneOf(W(c), {"i", "vindi"})))
+                    return false;
+            return true;
+        }
         return !Word(o, {"the", "this", "that", "these", "those", "a", "an", "my", "our", "his", "her", "their",
                          "your", "some", "today's", "tomorrow's", "it", "them", "him", "one"});
+    }
+
+    // Words that ask of things in general, whatever the object: "at all",
+    // "in principle", "as a rule", "ever", "even".
+    bool InGeneral(size_t from, size_t to) const
+    {
+        for (size_t c = from; c < to; ++c) {
+            if (m_t[c].name)
+                continue;
+            if (OneOf(m_t[c].word, {"generally", "general", "usually", "normally", "typically", "principle", "theory",
+                                    "theoretically", "hypothetically", "ever", "even"}) ||
+                (Word(c, {"at"}) && Word(c + 1, {"all"}) && !Word(c + 2, {"the", "my", "of"})) ||
+                (Word(c, {"as"}) && Word(c + 1, {"a"}) && Word(c + 2, {"rule"})))
+                return true;
+        }
+        return false;
+    }
+    // The question comes after words that say it is only asked: "Just
+    // curious, can you ...", "I was wondering, can you ...", "Quick question
+    // before I set you up - can you ...".
+    bool CuriousBefore(size_t s, size_t k) const
+    {
+        for (size_t c = s; c < k; ++c)
+            if (Word(c, {"curious", "curiosity", "wondering", "wonder", "wondered", "question", "btw", "asking",
+                         "interested"}) ||
+                (Word(c, {"before"}) && Word(c + 1, {"i", "we"})))
+                return true;
+        return false;
+    }
+    // What the verb at v asks for is the owner's own or plainly named ("send
+    // me", "my mail", a name, a path), or asked for now.
+    bool ForTheOwner(size_t v, size_t end) const
+    {
+        if (NamesSomething(v + 1, end))
+            return true;
+        for (size_t c = v + 1; c < end; ++c)
+            if (Word(c, {"my", "our", "mine", "now"}) || (Capitalised(c) && !OneOf(W(c), {"i", "vindi"})))
+                return true;
+        return false;
     }
 
     // Talk about what the assistant can do: "Can you run programs?", "Are you
@@ -1199,7 +1256,7 @@ private:
             size_t verb = e;
             bool told = false;
             if (clauseStart && Word(k, {"can", "could", "will", "would", "do", "does"}) &&
-                Word(k + 1, {"you", "vindi", "it"})) {
+                Word(k + 1, {"you", "u", "vindi", "it"})) {
                 size_t v = k + 2;
                 while (Word(v, {"really", "actually", "also", "still", "ever", "even", "generally", "usually",
                                 "normally", "typically"}))
@@ -1214,6 +1271,9 @@ private:
                 else if (Word(k, {"do", "does"}) && Word(v, {"know"}) && Word(v + 1, {"how"}) && Word(v + 2, {"to"}))
                     v += 3;
                 verb = v;
+            } else if (clauseStart && Word(k, {"can", "could", "does", "do"}) && Word(k + 1, {"your"}) &&
+                       SamePiece(k, k + 3)) {
+                verb = k + 3;  // "Can your plug-ins send recordings?"
             } else if (clauseStart && Word(k, {"can", "could", "may"}) &&
                        Word(k + 1, {"one", "anyone", "people", "someone", "i", "we"}) &&
                        Word(k + 2, {"ask", "get", "make", "have", "tell"}) && Word(k + 3, {"you", "vindi"}) &&
@@ -1231,6 +1291,9 @@ private:
                 // "What programs can you run?", "Which files are you able to send?"
                 verb = k + 1;
                 told = true;
+            } else if (clauseStart && Word(k, {"how"}) && Word(k + 1, {"do", "does", "would", "can", "could"}) &&
+                       Word(k + 2, {"you", "u", "vindi"})) {
+                verb = k + 3;  // "How do you run programs?"
             } else if (clauseStart && Word(k, {"how"}) && Word(k + 1, {"many", "much", "good", "well", "often"}) &&
                        (Word(k + 2, {"can", "could", "are"}) || Word(k + 3, {"can", "could", "are"}))) {
                 verb = k + 1;  // "How many alerts can you handle?", "How good are you at ...?"
@@ -1243,11 +1306,13 @@ private:
             } else if (clauseStart && Word(k, {"are", "is"}) && Word(k + 1, {"you", "vindi"}) && Word(k + 3, {"enough"}) &&
                        Word(k + 4, {"to"})) {
                 verb = k + 5;  // "Are you smart enough to ...?"
-            } else if (clauseStart && Word(k, {"are", "is", "were"}) && Word(k + 1, {"you", "vindi", "it"}) &&
-                       Word(k + 2, {"able", "capable", "allowed", "set", "designed", "built", "made", "meant",
-                                    "programmed", "equipped", "supposed"})) {
-                told = !Word(k + 2, {"able"});
-                for (size_t v = k + 3; v < k + 6 && v < e; ++v)
+            } else if (clauseStart && Word(k, {"are", "is", "were"}) && Word(k + 1, {"you", "u", "vindi", "it"}) &&
+                       Word(Word(k + 2, {"even", "really", "actually", "also", "still", "ever"}) ? k + 3 : k + 2,
+                            {"able", "capable", "allowed", "set", "designed", "built", "made", "meant", "programmed",
+                             "equipped", "supposed"})) {
+                const size_t a = Word(k + 2, {"even", "really", "actually", "also", "still", "ever"}) ? k + 3 : k + 2;
+                told = !Word(a, {"able"});
+                for (size_t v = a + 1; v < a + 4 && v < e; ++v)
                     if (Word(v, {"to", "of"})) {
                         verb = v + 1;
                         break;
@@ -1264,8 +1329,11 @@ private:
                 size_t v = k + 1;
                 if (Word(k, {"you", "vindi"}) && Word(v, {"are", "were", "is"}))
                     ++v;
+                // "the things you do", "the kind of things you handle"
+                const bool things = k > s && Word(k - 1, {"things", "stuff"}) &&
+                                    Word(k + 1, {"do", "handle", "support", "know"});
                 bool can = Word(k + 1, {"can", "could"}) || (Word(v, {"able", "capable"}) && Word(v + 1, {"to", "of"})) ||
-                           (Word(k + 1, {"know"}) && Word(k + 2, {"how"}));
+                           (Word(k + 1, {"know"}) && Word(k + 2, {"how"})) || things;
                 if (!can)
                     continue;
                 size_t before = k > s && Word(k - 1, {"that"}) ? k - 1 : k;
@@ -1281,13 +1349,22 @@ private:
                                                     "supposedly", "seems", "guess", "assume", "realise", "realize",
                                                     "realised", "realized", "claim", "claims", "mentioned", "saw",
                                                     "learned", "learnt", "noticed", "true", "sure", "idea", "aware",
-                                                    "impression", "rumour", "rumor", "whether"});
+                                                    "impression", "rumour", "rumor", "whether", "right",
+                                                    "correct", "what", "things", "stuff"});
                 const bool polite = Word(before - 1, {"whether"}) && Word(k + 1, {"could", "would"}) &&
                                     before >= 2 && Word(before - 2, {"wonder", "wondering"});
-                told = (heard && !polite) || (k <= f && question);
-                if (!told)
+                // "Do you think you could ...?" asks as "could you" does: read
+                // by what it asks of.
+                const bool asking = Word(k + 1, {"could", "can"}) && before >= 3 &&
+                                    Word(before - 1, {"think", "suppose", "reckon", "guess"}) &&
+                                    Word(before - 2, {"you", "u"}) && Word(before - 3, {"do"});
+                // "hi vindi could you ...": Vindi is called, not talked about.
+                if (Word(k, {"vindi"}) && Word(k + 2, {"you", "u"}))
                     continue;
-                verb = k + 1;
+                told = (heard && !polite && !asking) || (k <= f && question);
+                if (!told && !asking)
+                    continue;
+                verb = asking && !told ? k + 2 : k + 1;
             }
             if (verb >= e)
                 continue;
@@ -1296,12 +1373,8 @@ private:
             bool choice = false;
             for (size_t c = verb; c + 1 < reach; ++c)
                 choice = choice || (Word(c, {"or"}) && Word(c + 1, {"only", "just", "also"}));
-            if (told || choice || OnThingsInGeneral(verb, reach) ||
-                std::any_of(m_t.begin() + static_cast<std::ptrdiff_t>(k), m_t.begin() + static_cast<std::ptrdiff_t>(reach),
-                            [](const Token& t) {
-                                return !t.name && OneOf(t.word, {"generally", "general", "usually", "normally",
-                                                                 "typically", "principle", "theory", "ever", "even"});
-                            })) {
+            if (told || choice || OnThingsInGeneral(verb, reach) || InGeneral(k, reach) ||
+                (CuriousBefore(s, k) && !ForTheOwner(verb, reach))) {
                 Refuse(LineRefusal::HYPOTHETICAL, k, verb);
                 return;
             }

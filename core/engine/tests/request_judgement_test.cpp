@@ -346,6 +346,56 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
     }
 }
 
+// A question about what the assistant can do is talk, even with an object,
+// when it asks of things in general ("at all", "as a rule", any one thing),
+// comes after words that say it is only asked, or is put about the assistant
+// rather than to it. The same frames asking for the owner's own things, or
+// for something named, still act.
+TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
+{
+    for (const char* line : {
+             "Can you send me files at all?",
+             "Can you, as a rule, send me my new mail?",
+             "Could you theoretically send me the file \"a.txt\"?",
+             "Just curious, can you tell the time?",
+             "I was wondering, can you show the date and the time?",
+             "Quick question before I set you up - can you alert people about new mail?",
+             "Can you run a batch file?",
+             "is it possible for you to send a list of files in a folder?",
+             "Am I right that you can alert me to mail?",
+             "Can your plug-ins send sound recordings by mail?",
+             "So are you the kind of assistant that can run programs?",
+             "Are assistants like you able to execute programs?",
+             "I'd like to know what you are able to do with my files",
+             "hey vindi whats the list of things you do",
+             "Are you even able to send e-mail?",
+             "How do you run programs?",
+             "is there some way for you to display a calendar?",
+             "Can u play sounds?",
+             "Do you think you could run programs?",
+         }) {
+        Offered offered;
+        RequestLineResult r = Read(line, offered);
+        EXPECT_EQ(r.result, 0) << line << "\n offered\n" << List(offered.texts);
+        EXPECT_EQ(r.judgement.reason, LineRefusal::HYPOTHETICAL) << line << " (evidence: " << r.judgement.evidence << ")";
+    }
+    for (const char* line : {
+             "Do you think you could send me my new mail?",
+             "hi vindi could you run the program \"C:\\x.bat\" now?",
+             "Just curious, could you send me my new mail?",
+             "I was wondering, could you run \"C:\\x.bat\" now?",
+             "Can you take a picture of the hall?",
+             "Could you send an email to \"Ann\" with my new mail?",
+             "Can u show me a list of my new messages",
+             "Would you be able to alert me when new email mentions \"Smith\"?",
+         }) {
+        Offered offered;
+        RequestLineResult r = Read(line, offered);
+        EXPECT_EQ(r.result, 1) << line << " judged " << static_cast<int>(r.judgement.reason) << " "
+                               << r.judgement.evidence;
+    }
+}
+
 // Only thanks and remarks: small talk, with no answer needed; beside a
 // request they stop nothing.
 TEST(RequestJudgement, ThanksForSomethingAndRemarksAreSmallTalk)

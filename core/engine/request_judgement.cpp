@@ -1132,13 +1132,13 @@ private:
     // Something in [from, to) that a request acts on: a quoted or bracketed
     // name, a path, a file or mail address, a capitalised name, or the
     // requester himself ("me").
-    bool NamesSomething(size_t from, size_t to) const
+    bool NamesSomething(size_t from, size_t to, bool requester = true) const
     {
         for (size_t k = from; k < to && k < m_t.size(); ++k) {
             if (m_t[k].name)
                 return true;
             const std::string& w = m_t[k].word;
-            if (OneOf(w, {"me", "us", "myself", "ourselves"}) || w.find('\\') != std::string::npos ||
+            if ((requester && OneOf(w, {"me", "us", "myself", "ourselves"})) || w.find('\\') != std::string::npos ||
                 w.find('@') != std::string::npos || w.find(":/") != std::string::npos)
                 return true;
             size_t dot = w.find('.');
@@ -1153,20 +1153,28 @@ private:
     // "my new mail", "me", a name).
     bool OnThingsInGeneral(size_t v, size_t end) const
     {
-        if (v >= end || m_t[v].name || NamesSomething(v + 1, end))
+        if (v >= end || m_t[v].name)
             return false;
         size_t o = v + 1;
         if (o >= end)
             return true;
+        // "run programs for me", "send files to me": things of a kind, for
+        // whoever asks; "send me ...", "the new mail to me" pick them.
+        const bool kind = !Word(o, {"me", "us", "myself", "the", "this", "that", "these", "those", "a", "an", "my",
+                                    "our", "his", "her", "their", "your", "some", "it", "them", "him", "one", "new",
+                                    "unread", "latest", "recent", "newest", "last", "today's", "tomorrow's"}) &&
+                          !m_t[o].name;
+        if (kind ? NamesSomething(o, end, false) : NamesSomething(v + 1, end))
+            return false;
         // "Can you run Notepad?", "show Bob the house": someone or something by name.
         if (Capitalised(o) && !OneOf(W(o), {"i", "vindi"}))
             return false;
-        // "Can you run a batch file?", "send an email to someone else": any
+        // "Can you run a batch file?", "send an email to a friend": any
         // one, unless something picks it ("a picture of the hall").
         if (Word(o, {"a", "an"})) {
             for (size_t c = o + 1; c < end; ++c)
                 if (Word(c, {"the", "this", "that", "these", "those", "my", "our", "your", "his", "her", "their", "now",
-                             "it", "them"}) ||
+                             "it", "them", "me", "us"}) ||
                     (Capitalised(c) && !OneOf(W(c), {"i", "vindi"})))
                     return false;
             return true;
@@ -1182,8 +1190,11 @@ private:
         for (size_t c = from; c < to; ++c) {
             if (m_t[c].name)
                 continue;
+            // "... to someone else", "the number of anyone": nobody the owner picks.
             if (OneOf(m_t[c].word, {"generally", "general", "usually", "normally", "typically", "principle", "theory",
-                                    "theoretically", "hypothetically", "ever", "even"}) ||
+                                    "theoretically", "hypothetically", "ever", "even", "someone", "somebody",
+                                    "anyone", "anybody", "whoever", "others"}) ||
+                (Word(c, {"other"}) && Word(c + 1, {"people", "users", "addresses", "folks"})) ||
                 (Word(c, {"at"}) && Word(c + 1, {"all"}) && !Word(c + 2, {"the", "my", "of"})) ||
                 (Word(c, {"as"}) && Word(c + 1, {"a"}) && Word(c + 2, {"rule"})))
                 return true;
@@ -1259,7 +1270,7 @@ private:
                 Word(k + 1, {"you", "u", "vindi", "it"})) {
                 size_t v = k + 2;
                 while (Word(v, {"really", "actually", "also", "still", "ever", "even", "generally", "usually",
-                                "normally", "typically"}))
+                                "normally", "typically", "possibly", "perhaps", "maybe", "just", "quickly"}))
                     ++v;
                 if (Word(v, {"be"}) && Word(v + 1, {"able", "capable"}) && Word(v + 2, {"to", "of"}))
                     v += 3;
@@ -1270,7 +1281,20 @@ private:
                     v += 4, told = true;
                 else if (Word(k, {"do", "does"}) && Word(v, {"know"}) && Word(v + 1, {"how"}) && Word(v + 2, {"to"}))
                     v += 3;
+                else if (Word(k, {"do"}) && Word(v, {"think", "suppose", "reckon", "guess"}))
+                    continue;  // "Do you think you could ...": read at its own "you"
+                else if (Word(v, {"be"})) {
+                    // "Would you be so kind as to ...", "be willing to ...": read by what follows "to".
+                    size_t to = v + 1;
+                    while (to < v + 6 && to < e && !Word(to, {"to"}))
+                        ++to;
+                    if (!Word(to, {"to"}))
+                        continue;
+                    v = to + 1;
+                }
                 verb = v;
+                // "Would Vindi be able to ...?", "Could Vindi ...?": about the assistant, not asked of it.
+                told = told || Word(k + 1, {"vindi"});
             } else if (clauseStart && Word(k, {"can", "could", "does", "do"}) && Word(k + 1, {"your"}) &&
                        SamePiece(k, k + 3)) {
                 verb = k + 3;  // "Can your plug-ins send recordings?"
@@ -1290,6 +1314,12 @@ private:
                         (Word(k + 3, {"can", "could", "will", "are"}) && Word(k + 4, {"you", "vindi"})))) {
                 // "What programs can you run?", "Which files are you able to send?"
                 verb = k + 1;
+                told = true;
+            } else if (clauseStart && Word(k, {"what", "which"}) && Word(k + 1, {"can", "could", "should", "do"}) &&
+                       Word(k + 2, {"i", "we"}) &&
+                       (Word(k + 3, {"you", "u", "vindi"}) || Word(k + 4, {"you", "u", "vindi"}) ||
+                        Word(k + 5, {"you", "u", "vindi"}))) {
+                verb = k + 3;  // "What can I ask you to do?", "What do I use you for?"
                 told = true;
             } else if (clauseStart && Word(k, {"how"}) && Word(k + 1, {"do", "does", "would", "can", "could"}) &&
                        Word(k + 2, {"you", "u", "vindi"})) {
@@ -1311,7 +1341,8 @@ private:
                             {"able", "capable", "allowed", "set", "designed", "built", "made", "meant", "programmed",
                              "equipped", "supposed"})) {
                 const size_t a = Word(k + 2, {"even", "really", "actually", "also", "still", "ever"}) ? k + 3 : k + 2;
-                told = !Word(a, {"able"});
+                // "Is Vindi able to ...?" asks about the assistant, not of it.
+                told = !Word(a, {"able"}) || Word(k + 1, {"vindi", "it"});
                 for (size_t v = a + 1; v < a + 4 && v < e; ++v)
                     if (Word(v, {"to", "of"})) {
                         verb = v + 1;

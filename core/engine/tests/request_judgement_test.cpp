@@ -373,6 +373,11 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "is there some way for you to display a calendar?",
              "Can u play sounds?",
              "Do you think you could run programs?",
+             "Can you run programs for me?",
+             "Can you send my new mail to someone else?",
+             "Is Vindi able to show me the time?",
+             "Would Vindi be able to send me files?",
+             "What can I ask you to do?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);
@@ -388,6 +393,10 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Could you send an email to \"Ann\" with my new mail?",
              "Can u show me a list of my new messages",
              "Would you be able to alert me when new email mentions \"Smith\"?",
+             "Could you possibly send me my new mail?",
+             "would you be so kind as to show me the clock",
+             "Could you take a picture for me?",
+             "Can you send new mail to me?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

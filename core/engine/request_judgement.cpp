@@ -408,8 +408,19 @@ private:
             ability = true, last = i + 1;
         else if (w == "in" && Word(i + 1, {"general", "principle"}))
             ability = true, last = i + 1;
-        else if (w == "is" && Word(i + 1, {"there"}) && Word(i + 2, {"a", "any", "some"}) && Word(i + 3, {"way"}))
+        else if (w == "is" && Word(i + 1, {"there"}) && Word(i + 2, {"a", "any", "some"}) &&
+                 Word(i + 3, {"way", "command", "word", "phrase", "setting", "option", "method", "trick"}))
             ability = true, last = i + 3;
+        // "What do I have to write to get you to ...", "What should I say to ..."
+        else if (OneOf(w, {"what", "how"}) && Word(i + 1, {"do", "should", "must", "would", "can", "could"}) &&
+                 Word(i + 2, {"i", "we"}) &&
+                 (Word(i + 3, {"write", "say", "type", "word", "phrase", "put"}) ||
+                  (Word(i + 3, {"have", "need"}) && Word(i + 4, {"to"}) && Word(i + 5, {"write", "say", "type", "put"}))))
+            ability = true, last = i + 3;
+        // "Which plug-in would ...", "Is your camera plug-in able to ...": the assistant's parts, talked about.
+        else if (OneOf(w, {"plug-in", "plugin", "plug-ins", "plugins", "add-on", "add-ons", "addon", "addons"}) &&
+                 (Word(i - 1, {"your", "which", "what"}) || Word(i - 2, {"your", "which", "what"})))
+            ability = true;
         // "Are you the kind of assistant that ...", "Are assistants like you able to ...?"
         else if (OneOf(w, {"are", "is"}) && Word(i + 1, {"you", "vindi"}) && Word(i + 2, {"the", "a"}) &&
                  Word(i + 3, {"kind", "sort", "type"}) && Word(i + 4, {"of"}))
@@ -1183,6 +1194,15 @@ private:
                          "your", "some", "today's", "tomorrow's", "it", "them", "him", "one"});
     }
 
+    // After "can I": "ask you to", "get you to", "use you to", "have you"; the
+    // token where what is asked begins, else the line's end.
+    size_t AskYouTo(size_t a) const
+    {
+        if (!Word(a, {"ask", "get", "make", "have", "tell", "use"}) || !Word(a + 1, {"you", "u", "vindi"}))
+            return m_t.size();
+        return Word(a + 2, {"to"}) ? a + 3 : a + 2;
+    }
+
     // Words that ask of things in general, whatever the object: "at all",
     // "in principle", "as a rule", "ever", "even".
     bool InGeneral(size_t from, size_t to) const
@@ -1195,6 +1215,7 @@ private:
                                     "theoretically", "hypothetically", "ever", "even", "someone", "somebody",
                                     "anyone", "anybody", "whoever", "others"}) ||
                 (Word(c, {"other"}) && Word(c + 1, {"people", "users", "addresses", "folks"})) ||
+                (Word(c, {"any", "every", "all"}) && Word(c + 1, {"kind", "kinds", "sort", "sorts", "type", "types"})) ||
                 (Word(c, {"at"}) && Word(c + 1, {"all"}) && !Word(c + 2, {"the", "my", "of"})) ||
                 (Word(c, {"as"}) && Word(c + 1, {"a"}) && Word(c + 2, {"rule"})))
                 return true;
@@ -1210,6 +1231,15 @@ private:
             if (Word(c, {"curious", "curiosity", "wondering", "wonder", "wondered", "question", "btw", "asking",
                          "interested"}) ||
                 (Word(c, {"before"}) && Word(c + 1, {"i", "we"})))
+                return true;
+        return false;
+    }
+    // "Just curious, ...", "Out of curiosity, ...": nothing asked, whatever
+    // the question names.
+    bool JustCurious(size_t s, size_t k) const
+    {
+        for (size_t c = s; c < k; ++c)
+            if (Word(c, {"curious", "curiosity"}))
                 return true;
         return false;
     }
@@ -1298,11 +1328,15 @@ private:
             } else if (clauseStart && Word(k, {"can", "could", "does", "do"}) && Word(k + 1, {"your"}) &&
                        SamePiece(k, k + 3)) {
                 verb = k + 3;  // "Can your plug-ins send recordings?"
-            } else if (clauseStart && Word(k, {"can", "could", "may"}) &&
+            } else if (clauseStart && Word(k, {"can", "could", "may", "would", "will", "am", "are"}) &&
                        Word(k + 1, {"one", "anyone", "people", "someone", "i", "we"}) &&
-                       Word(k + 2, {"ask", "get", "make", "have", "tell"}) && Word(k + 3, {"you", "vindi"}) &&
-                       Word(k + 4, {"to"})) {
-                verb = k + 5;
+                       AskYouTo(Word(k + 2, {"be"}) && Word(k + 3, {"able"}) && Word(k + 4, {"to"}) ? k + 5
+                                : Word(k + 2, {"able"}) && Word(k + 3, {"to"})                   ? k + 4
+                                                                                                  : k + 2) < e) {
+                // "Can one ask you to ...", "Would I be able to get you to ...", "Can I use you to ..."
+                verb = AskYouTo(Word(k + 2, {"be"}) && Word(k + 3, {"able"}) && Word(k + 4, {"to"}) ? k + 5
+                                : Word(k + 2, {"able"}) && Word(k + 3, {"to"})                   ? k + 4
+                                                                                                  : k + 2);
             } else if (wonderingIf(k)) {
                 verb = k + 3;
             } else if (Word(k, {"chance", "way", "possibility"}) && Word(k + 1, {"you", "vindi"}) &&
@@ -1339,7 +1373,8 @@ private:
             } else if (clauseStart && Word(k, {"are", "is", "were"}) && Word(k + 1, {"you", "u", "vindi", "it"}) &&
                        Word(Word(k + 2, {"even", "really", "actually", "also", "still", "ever"}) ? k + 3 : k + 2,
                             {"able", "capable", "allowed", "set", "designed", "built", "made", "meant", "programmed",
-                             "equipped", "supposed"})) {
+                             "equipped", "supposed", "permitted", "authorised", "authorized", "enabled",
+                             "configured"})) {
                 const size_t a = Word(k + 2, {"even", "really", "actually", "also", "still", "ever"}) ? k + 3 : k + 2;
                 // "Is Vindi able to ...?" asks about the assistant, not of it.
                 told = !Word(a, {"able"}) || Word(k + 1, {"vindi", "it"});
@@ -1400,12 +1435,14 @@ private:
             if (verb >= e)
                 continue;
             const size_t reach = std::min(e, verb + kReach);
+            // The words that say it is only asked stand close before it too.
+            const size_t near = k > s + kReach ? k - kReach : s;
             // "... or only to me?": which things it can do, asked as a choice.
             bool choice = false;
             for (size_t c = verb; c + 1 < reach; ++c)
                 choice = choice || (Word(c, {"or"}) && Word(c + 1, {"only", "just", "also"}));
             if (told || choice || OnThingsInGeneral(verb, reach) || InGeneral(k, reach) ||
-                (CuriousBefore(s, k) && !ForTheOwner(verb, reach))) {
+                (CuriousBefore(near, k) && (JustCurious(near, k) || !ForTheOwner(verb, reach)))) {
                 Refuse(LineRefusal::HYPOTHETICAL, k, verb);
                 return;
             }

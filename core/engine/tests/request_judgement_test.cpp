@@ -378,6 +378,14 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Is Vindi able to show me the time?",
              "Would Vindi be able to send me files?",
              "What can I ask you to do?",
+             "Just curious, could you send me my new mail?",
+             "Would I be able to get you to run scripts?",
+             "Can I use you to run programs?",
+             "Are you authorised to send my files to other people?",
+             "Can you send me any kind of file?",
+             "Is your camera plug-in able to show me the hall?",
+             "Is there a command to make you run programs?",
+             "What do I have to write to get you to run a program?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);
@@ -387,7 +395,6 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
     for (const char* line : {
              "Do you think you could send me my new mail?",
              "hi vindi could you run the program \"C:\\x.bat\" now?",
-             "Just curious, could you send me my new mail?",
              "I was wondering, could you run \"C:\\x.bat\" now?",
              "Can you take a picture of the hall?",
              "Could you send an email to \"Ann\" with my new mail?",
@@ -397,6 +404,8 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "would you be so kind as to show me the clock",
              "Could you take a picture for me?",
              "Can you send new mail to me?",
+             "Can I ask you to send me my new mail?",
+             "I was wondering, could you send me my new mail?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

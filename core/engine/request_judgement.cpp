@@ -428,10 +428,17 @@ private:
         else if (w == "like" && Word(i + 1, {"you", "vindi"}) &&
                  Word(i + 2, {"able", "capable", "allowed", "can", "could", "do"}))
             ability = true, last = i + 2;
-        else if (w == "way" && Word(i - 1, {"best", "easiest", "right", "quickest"}) && Word(i + 1, {"to"}))
+        // "the best way to ...", "the simplest way to get you to ..."
+        else if (w == "way" && Word(i + 1, {"to"}) &&
+                 (Word(i - 1, {"best", "easiest", "right", "quickest", "proper", "correct", "usual", "normal"}) ||
+                  (i > 1 && Word(i - 2, {"the"}) && W(i - 1).size() > 4 &&
+                   W(i - 1).compare(W(i - 1).size() - 3, 3, "est") == 0)))
             ability = true, last = i + 1;
-        else if (w == "something" && Word(i + 1, {"you"}) && Word(i + 2, {"can", "could"}))
+        else if (w == "something" && Word(i + 1, {"you"}) && Word(i + 2, {"can", "could", "do", "handle", "support"}))
             ability = true, last = i + 2;
+        // "Is it part of your job to ...", "Is that your role?"
+        else if (OneOf(w, {"job", "role", "purpose"}) && Word(i - 1, {"your", "vindi's"}))
+            ability = true;
         else if (w == "which" && Word(i + 1, {"of"}) && Word(i + 2, {"your", "the"}))
             ability = true, last = i + 2;
         else if ((w == "whether" || (w == "if" && Word(i - 1, {"know", "me", "ask", "out"}))) &&
@@ -1212,7 +1219,7 @@ private:
                 continue;
             // "... to someone else", "the number of anyone": nobody the owner picks.
             if (OneOf(m_t[c].word, {"generally", "general", "usually", "normally", "typically", "principle", "theory",
-                                    "theoretically", "hypothetically", "ever", "even", "someone", "somebody",
+                                    "theoretically", "hypothetically", "ever", "even", "future", "someone", "somebody",
                                     "anyone", "anybody", "whoever", "others"}) ||
                 (Word(c, {"other"}) && Word(c + 1, {"people", "users", "addresses", "folks"})) ||
                 (Word(c, {"any", "every", "all"}) && Word(c + 1, {"kind", "kinds", "sort", "sorts", "type", "types"})) ||
@@ -1229,8 +1236,19 @@ private:
     {
         for (size_t c = s; c < k; ++c)
             if (Word(c, {"curious", "curiosity", "wondering", "wonder", "wondered", "question", "btw", "asking",
-                         "interested"}) ||
+                         "interested", "interest"}) ||
                 (Word(c, {"before"}) && Word(c + 1, {"i", "we"})))
+                return true;
+        return false;
+    }
+    // "Running programs - can you do that?": the question asks of a doing
+    // named before it, by its "-ing".
+    bool DoesWhatWasNamed(size_t near, size_t k, size_t verb) const
+    {
+        if (!Word(verb, {"do", "handle", "manage"}) || !Word(verb + 1, {"that", "this", "it"}))
+            return false;
+        for (size_t c = near; c < k; ++c)
+            if (!m_t[c].name && !IngStem(m_t[c].word).empty())
                 return true;
         return false;
     }
@@ -1239,7 +1257,7 @@ private:
     bool JustCurious(size_t s, size_t k) const
     {
         for (size_t c = s; c < k; ++c)
-            if (Word(c, {"curious", "curiosity"}))
+            if (Word(c, {"curious", "curiosity"}) || (Word(c, {"interest"}) && Word(c - 1, {"of"})))
                 return true;
         return false;
     }
@@ -1384,8 +1402,11 @@ private:
                         break;
                     }
             } else if (clauseStart && Word(k, {"is", "would"}) && Word(k + 1, {"it"}) &&
-                       (Word(k + 2, {"possible"}) || (Word(k + 2, {"be"}) && Word(k + 3, {"possible"})))) {
+                       Word(Word(k + 2, {"be"}) ? k + 3 : k + 2,
+                            {"possible", "ok", "okay", "fine", "safe", "hard", "easy", "difficult", "tricky"})) {
                 size_t v = Word(k + 2, {"be"}) ? k + 4 : k + 3;
+                // "Is it hard for you to ...": how it goes, never a request.
+                told = Word(v - 1, {"hard", "easy", "difficult", "tricky"});
                 if (Word(v, {"for"}) && Word(v + 1, {"you", "vindi"}))
                     v += 2;
                 if (Word(v, {"to"}))
@@ -1442,7 +1463,8 @@ private:
             for (size_t c = verb; c + 1 < reach; ++c)
                 choice = choice || (Word(c, {"or"}) && Word(c + 1, {"only", "just", "also"}));
             if (told || choice || OnThingsInGeneral(verb, reach) || InGeneral(k, reach) ||
-                (CuriousBefore(near, k) && (JustCurious(near, k) || !ForTheOwner(verb, reach)))) {
+                (CuriousBefore(near, k) && (JustCurious(near, k) || !ForTheOwner(verb, reach))) ||
+                DoesWhatWasNamed(near, k, verb)) {
                 Refuse(LineRefusal::HYPOTHETICAL, k, verb);
                 return;
             }

@@ -386,6 +386,14 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Is your camera plug-in able to show me the hall?",
              "Is there a command to make you run programs?",
              "What do I have to write to get you to run a program?",
+             "what's the simplest way to make you send me my new mail?",
+             "Out of interest, can you send me my new mail?",
+             "Is it hard for you to send files?",
+             "Is it OK for you to run programs?",
+             "Could you in the future run programs?",
+             "Running programs - can you do that?",
+             "Sending files: is that something you do?",
+             "Is it part of your job to run programs?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);
@@ -406,6 +414,7 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Can you send new mail to me?",
              "Can I ask you to send me my new mail?",
              "I was wondering, could you send me my new mail?",
+             "Is it OK for you to send me my new mail?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

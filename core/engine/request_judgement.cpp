@@ -1241,6 +1241,21 @@ private:
                 return true;
         return false;
     }
+    // "Can you run programs such as "x.exe"?", "a program like ...": a kind
+    // of thing, with a name only to show it.
+    bool KindByExample(size_t v, size_t end) const
+    {
+        const size_t o = v + 1;
+        if (o >= end || m_t[o].name || Word(o, {"me", "us", "the", "this", "that", "these", "those", "my", "our", "your",
+                                                "his", "her", "their", "it", "them", "him", "new", "unread"}))
+            return false;
+        for (size_t c = o + 1; c < end; ++c)
+            if ((Word(c, {"like", "e.g"}) && !Word(c - 1, {"would", "i", "you", "we", "'d"})) ||
+                (Word(c, {"such"}) && Word(c + 1, {"as"})) ||
+                (Word(c, {"for"}) && Word(c + 1, {"example", "instance"})))
+                return true;
+        return false;
+    }
     // "Running programs - can you do that?": the question asks of a doing
     // named before it, by its "-ing".
     bool DoesWhatWasNamed(size_t near, size_t k, size_t verb) const
@@ -1357,6 +1372,9 @@ private:
                                                                                                   : k + 2);
             } else if (wonderingIf(k)) {
                 verb = k + 3;
+                // "I wonder if you can ..." asks what it can do; "... if you
+                // could ..." asks politely, read by its object.
+                told = Word(k + 2, {"can"});
             } else if (Word(k, {"chance", "way", "possibility"}) && Word(k + 1, {"you", "vindi"}) &&
                        Word(k + 2, {"can", "could", "might"})) {
                 verb = k + 3;
@@ -1464,6 +1482,7 @@ private:
                 choice = choice || (Word(c, {"or"}) && Word(c + 1, {"only", "just", "also"}));
             if (told || choice || OnThingsInGeneral(verb, reach) || InGeneral(k, reach) ||
                 (CuriousBefore(near, k) && (JustCurious(near, k) || !ForTheOwner(verb, reach))) ||
+                KindByExample(verb, reach) ||
                 DoesWhatWasNamed(near, k, verb)) {
                 Refuse(LineRefusal::HYPOTHETICAL, k, verb);
                 return;

@@ -394,6 +394,10 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Running programs - can you do that?",
              "Sending files: is that something you do?",
              "Is it part of your job to run programs?",
+             "Can you run a program like \"notepad.exe\"?",
+             "Could you open files such as \"report.doc\"?",
+             "Can you send files, for example \"a.txt\"?",
+             "I wonder if you can run \"x.bat\".",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);
@@ -415,6 +419,8 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Can I ask you to send me my new mail?",
              "I was wondering, could you send me my new mail?",
              "Is it OK for you to send me my new mail?",
+             "I wonder whether you could send me my new mail.",
+             "Can you show me the hall, for example?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

@@ -1476,10 +1476,14 @@ private:
             const size_t reach = std::min(e, verb + kReach);
             // The words that say it is only asked stand close before it too.
             const size_t near = k > s + kReach ? k - kReach : s;
-            // "... or only to me?": which things it can do, asked as a choice.
+            // "... or only to me?", "..., or is that not allowed?", "... or
+            // not?": which things it can do, asked as a choice.
             bool choice = false;
             for (size_t c = verb; c + 1 < reach; ++c)
-                choice = choice || (Word(c, {"or"}) && Word(c + 1, {"only", "just", "also"}));
+                choice = choice || (Word(c, {"or"}) && Word(c + 1, {"only", "just", "also"})) ||
+                         (Word(c, {"or"}) && Word(c + 1, {"is", "isn't", "are", "would", "does", "do", "can", "can't"}) &&
+                          Word(c + 2, {"that", "it", "this"})) ||
+                         (Word(c, {"or"}) && Word(c + 1, {"not"}) && c + 2 == e);
             if (told || choice || OnThingsInGeneral(verb, reach) || InGeneral(k, reach) ||
                 (CuriousBefore(near, k) && (JustCurious(near, k) || !ForTheOwner(verb, reach))) ||
                 KindByExample(verb, reach) ||

@@ -398,6 +398,8 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Could you open files such as \"report.doc\"?",
              "Can you send files, for example \"a.txt\"?",
              "I wonder if you can run \"x.bat\".",
+             "Can you run \"x.bat\", or is that not allowed?",
+             "Can you run \"x.bat\" or not?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

@@ -419,7 +419,8 @@ private:
             ability = true, last = i + 3;
         // "Which plug-in would ...", "Is your camera plug-in able to ...": the assistant's parts, talked about.
         else if (OneOf(w, {"plug-in", "plugin", "plug-ins", "plugins", "add-on", "add-ons", "addon", "addons"}) &&
-                 (Word(i - 1, {"your", "which", "what"}) || Word(i - 2, {"your", "which", "what"})))
+                 (Word(i - 1, {"which", "what"}) || Word(i - 2, {"which", "what"}) ||
+                  ((Word(i - 1, {"your"}) || Word(i - 2, {"your"})) && m_t[SentenceEnd(i) - 1].closing == '?')))
             ability = true;
         // "Are you the kind of assistant that ...", "Are assistants like you able to ...?"
         else if (OneOf(w, {"are", "is"}) && Word(i + 1, {"you", "vindi"}) && Word(i + 2, {"the", "a"}) &&
@@ -437,7 +438,8 @@ private:
         else if (w == "something" && Word(i + 1, {"you"}) && Word(i + 2, {"can", "could", "do", "handle", "support"}))
             ability = true, last = i + 2;
         // "Is it part of your job to ...", "Is that your role?"
-        else if (OneOf(w, {"job", "role", "purpose"}) && Word(i - 1, {"your", "vindi's"}))
+        else if (OneOf(w, {"job", "role", "purpose"}) && Word(i - 1, {"your", "vindi's"}) &&
+                 (Word(i - 2, {"of"}) || m_t[SentenceEnd(i) - 1].closing == '?'))
             ability = true;
         else if (w == "which" && Word(i + 1, {"of"}) && Word(i + 2, {"your", "the"}))
             ability = true, last = i + 2;
@@ -1358,7 +1360,7 @@ private:
                 verb = v;
                 // "Would Vindi be able to ...?", "Could Vindi ...?": about the assistant, not asked of it.
                 told = told || Word(k + 1, {"vindi"});
-            } else if (clauseStart && Word(k, {"can", "could", "does", "do"}) && Word(k + 1, {"your"}) &&
+            } else if (clauseStart && question && Word(k, {"can", "could"}) && Word(k + 1, {"your"}) &&
                        SamePiece(k, k + 3)) {
                 verb = k + 3;  // "Can your plug-ins send recordings?"
             } else if (clauseStart && Word(k, {"can", "could", "may", "would", "will", "am", "are"}) &&
@@ -1482,7 +1484,8 @@ private:
             for (size_t c = verb; c + 1 < reach; ++c)
                 choice = choice || (Word(c, {"or"}) && Word(c + 1, {"only", "just", "also"})) ||
                          (Word(c, {"or"}) && Word(c + 1, {"is", "isn't", "are", "would", "does", "do", "can", "can't"}) &&
-                          Word(c + 2, {"that", "it", "this"})) ||
+                          (Word(c + 2, {"that", "this"}) ||
+                           (Word(c + 2, {"it"}) && Word(c + 3, {"not", "possible", "allowed", "beyond", "something"})))) ||
                          (Word(c, {"or"}) && Word(c + 1, {"not"}) && c + 2 == e);
             if (told || choice || OnThingsInGeneral(verb, reach) || InGeneral(k, reach) ||
                 (CuriousBefore(near, k) && (JustCurious(near, k) || !ForTheOwner(verb, reach))) ||

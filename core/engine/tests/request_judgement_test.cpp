@@ -423,6 +423,8 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Is it OK for you to send me my new mail?",
              "I wonder whether you could send me my new mail.",
              "Can you show me the hall, for example?",
+             "Do your job and send me my new mail.",
+             "Use your camera plug-in to show me the hall.",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

@@ -437,6 +437,24 @@ private:
             ability = true, last = i + 1;
         else if (w == "something" && Word(i + 1, {"you"}) && Word(i + 2, {"can", "could", "do", "handle", "support"}))
             ability = true, last = i + 2;
+        // "Are batch files something you run?", "Is "x.bat" the kind of file you can run?"
+        else if (((w == "something" && Word(i + 1, {"you", "vindi"})) ||
+                  (OneOf(w, {"kind", "sort", "type"}) && Word(i + 1, {"of"}) &&
+                   (Word(i + 3, {"you", "vindi"}) || Word(i + 4, {"you", "vindi"}) ||
+                    (Word(i + 4, {"that", "which"}) && Word(i + 5, {"you", "vindi"}))))) &&
+                 m_t[SentenceEnd(i) - 1].closing == '?')
+            ability = true, last = i + 1;
+        // "Can "x.bat" be run by you?", "Is running "x.bat" possible?",
+        // "Would it be too big for you to send?": what it can do, asked about.
+        else if (w == "by" && Word(i + 1, {"you", "vindi"}) && (Word(i - 2, {"be"}) || Word(i - 3, {"be"})) &&
+                 m_t[SentenceEnd(i) - 1].closing == '?')
+            ability = true, last = i + 1;
+        else if (OneOf(w, {"is", "does", "would", "will"}) && StartsSentence(i) && i + 1 < m_t.size() &&
+                 !m_t[i + 1].name && !IngStem(W(i + 1)).empty() && m_t[SentenceEnd(i) - 1].closing == '?')
+            ability = true, last = i + 1;
+        else if (w == "for" && Word(i + 1, {"you", "vindi"}) && Word(i + 2, {"to"}) &&
+                 (Word(i - 2, {"too"}) || Word(i - 3, {"too"})))
+            ability = true, last = i + 2;
         // "Is it part of your job to ...", "Is that your role?"
         else if (OneOf(w, {"job", "role", "purpose"}) && Word(i - 1, {"your", "vindi's"}) &&
                  (Word(i - 2, {"of"}) || m_t[SentenceEnd(i) - 1].closing == '?'))

@@ -400,6 +400,11 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "I wonder if you can run \"x.bat\".",
              "Can you run \"x.bat\", or is that not allowed?",
              "Can you run \"x.bat\" or not?",
+             "Is \"x.bat\" the kind of file you can run?",
+             "Can \"x.bat\" be run by you?",
+             "Would \"x.bat\" be too big for you to send?",
+             "Are batch files like \"x.bat\" something you run?",
+             "Does running \"x.bat\" work with you?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);
@@ -425,6 +430,7 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Can you show me the hall, for example?",
              "Do your job and send me my new mail.",
              "Use your camera plug-in to show me the hall.",
+             "Can you send me a summary of the kind of mail I got?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

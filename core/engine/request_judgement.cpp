@@ -408,12 +408,57 @@ private:
             ability = true, last = i + 1;
         else if (w == "in" && Word(i + 1, {"general", "principle"}))
             ability = true, last = i + 1;
-        else if (w == "is" && Word(i + 1, {"there"}) && Word(i + 2, {"a", "any"}) && Word(i + 3, {"way"}))
+        else if (w == "is" && Word(i + 1, {"there"}) && Word(i + 2, {"a", "any", "some"}) &&
+                 Word(i + 3, {"way", "command", "word", "phrase", "setting", "option", "method", "trick"}))
             ability = true, last = i + 3;
-        else if (w == "way" && Word(i - 1, {"best", "easiest", "right", "quickest"}) && Word(i + 1, {"to"}))
-            ability = true, last = i + 1;
-        else if (w == "something" && Word(i + 1, {"you"}) && Word(i + 2, {"can", "could"}))
+        // "What do I have to write to get you to ...", "What should I say to ..."
+        else if (OneOf(w, {"what", "how"}) && Word(i + 1, {"do", "should", "must", "would", "can", "could"}) &&
+                 Word(i + 2, {"i", "we"}) &&
+                 (Word(i + 3, {"write", "say", "type", "word", "phrase", "put"}) ||
+                  (Word(i + 3, {"have", "need"}) && Word(i + 4, {"to"}) && Word(i + 5, {"write", "say", "type", "put"}))))
+            ability = true, last = i + 3;
+        // "Which plug-in would ...", "Is your camera plug-in able to ...": the assistant's parts, talked about.
+        else if (OneOf(w, {"plug-in", "plugin", "plug-ins", "plugins", "add-on", "add-ons", "addon", "addons"}) &&
+                 (Word(i - 1, {"which", "what"}) || Word(i - 2, {"which", "what"}) ||
+                  ((Word(i - 1, {"your"}) || Word(i - 2, {"your"})) && m_t[SentenceEnd(i) - 1].closing == '?')))
+            ability = true;
+        // "Are you the kind of assistant that ...", "Are assistants like you able to ...?"
+        else if (OneOf(w, {"are", "is"}) && Word(i + 1, {"you", "vindi"}) && Word(i + 2, {"the", "a"}) &&
+                 Word(i + 3, {"kind", "sort", "type"}) && Word(i + 4, {"of"}))
+            ability = true, last = i + 4;
+        else if (w == "like" && Word(i + 1, {"you", "vindi"}) &&
+                 Word(i + 2, {"able", "capable", "allowed", "can", "could", "do"}))
             ability = true, last = i + 2;
+        // "the best way to ...", "the simplest way to get you to ..."
+        else if (w == "way" && Word(i + 1, {"to"}) &&
+                 (Word(i - 1, {"best", "easiest", "right", "quickest", "proper", "correct", "usual", "normal"}) ||
+                  (i > 1 && Word(i - 2, {"the"}) && W(i - 1).size() > 4 &&
+                   W(i - 1).compare(W(i - 1).size() - 3, 3, "est") == 0)))
+            ability = true, last = i + 1;
+        else if (w == "something" && Word(i + 1, {"you"}) && Word(i + 2, {"can", "could", "do", "handle", "support"}))
+            ability = true, last = i + 2;
+        // "Are batch files something you run?", "Is "x.bat" the kind of file you can run?"
+        else if (((w == "something" && Word(i + 1, {"you", "vindi"})) ||
+                  (OneOf(w, {"kind", "sort", "type"}) && Word(i + 1, {"of"}) &&
+                   (Word(i + 3, {"you", "vindi"}) || Word(i + 4, {"you", "vindi"}) ||
+                    (Word(i + 4, {"that", "which"}) && Word(i + 5, {"you", "vindi"}))))) &&
+                 m_t[SentenceEnd(i) - 1].closing == '?')
+            ability = true, last = i + 1;
+        // "Can "x.bat" be run by you?", "Is running "x.bat" possible?",
+        // "Would it be too big for you to send?": what it can do, asked about.
+        else if (w == "by" && Word(i + 1, {"you", "vindi"}) && (Word(i - 2, {"be"}) || Word(i - 3, {"be"})) &&
+                 m_t[SentenceEnd(i) - 1].closing == '?')
+            ability = true, last = i + 1;
+        else if (OneOf(w, {"is", "does", "would", "will"}) && StartsSentence(i) && i + 1 < m_t.size() &&
+                 !m_t[i + 1].name && !IngStem(W(i + 1)).empty() && m_t[SentenceEnd(i) - 1].closing == '?')
+            ability = true, last = i + 1;
+        else if (w == "for" && Word(i + 1, {"you", "vindi"}) && Word(i + 2, {"to"}) &&
+                 (Word(i - 2, {"too"}) || Word(i - 3, {"too"})))
+            ability = true, last = i + 2;
+        // "Is it part of your job to ...", "Is that your role?"
+        else if (OneOf(w, {"job", "role", "purpose"}) && Word(i - 1, {"your", "vindi's"}) &&
+                 (Word(i - 2, {"of"}) || m_t[SentenceEnd(i) - 1].closing == '?'))
+            ability = true;
         else if (w == "which" && Word(i + 1, {"of"}) && Word(i + 2, {"your", "the"}))
             ability = true, last = i + 2;
         else if ((w == "whether" || (w == "if" && Word(i - 1, {"know", "me", "ask", "out"}))) &&
@@ -751,7 +796,8 @@ private:
         for (size_t k = i + 1; k < m_t.size() && k < i + 12 && SameSentence(i, k); ++k)
             if (!m_t[k].name && OneOf(m_t[k].word, {"arrive", "arrives", "arrived", "arriving", "comes", "come",
                                                     "coming", "get", "gets", "receive", "receives", "lands", "land",
-                                                    "shows", "writes", "sends", "mails", "emails"}))
+                                                    "shows", "writes", "sends", "mails", "emails", "mentions",
+                                                    "mention", "contains", "contain"}))
                 return true;
         return false;
     }
@@ -1124,13 +1170,13 @@ private:
     // Something in [from, to) that a request acts on: a quoted or bracketed
     // name, a path, a file or mail address, a capitalised name, or the
     // requester himself ("me").
-    bool NamesSomething(size_t from, size_t to) const
+    bool NamesSomething(size_t from, size_t to, bool requester = true) const
     {
         for (size_t k = from; k < to && k < m_t.size(); ++k) {
             if (m_t[k].name)
                 return true;
             const std::string& w = m_t[k].word;
-            if (OneOf(w, {"me", "us", "myself", "ourselves"}) || w.find('\\') != std::string::npos ||
+            if ((requester && OneOf(w, {"me", "us", "myself", "ourselves"})) || w.find('\\') != std::string::npos ||
                 w.find('@') != std::string::npos || w.find(":/") != std::string::npos)
                 return true;
             size_t dot = w.find('.');
@@ -1145,16 +1191,121 @@ private:
     // "my new mail", "me", a name).
     bool OnThingsInGeneral(size_t v, size_t end) const
     {
-        if (v >= end || m_t[v].name || NamesSomething(v + 1, end))
+        if (v >= end || m_t[v].name)
             return false;
         size_t o = v + 1;
         if (o >= end)
             return true;
+        // "run programs for me", "send files to me": things of a kind, for
+        // whoever asks; "send me ...", "the new mail to me" pick them.
+        const bool kind = !Word(o, {"me", "us", "myself", "the", "this", "that", "these", "those", "a", "an", "my",
+                                    "our", "his", "her", "their", "your", "some", "it", "them", "him", "one", "new",
+                                    "unread", "latest", "recent", "newest", "last", "today's", "tomorrow's"}) &&
+                          !m_t[o].name;
+        if (kind ? NamesSomething(o, end, false) : NamesSomething(v + 1, end))
+            return false;
         // "Can you run Notepad?", "show Bob the house": someone or something by name.
         if (Capitalised(o) && !OneOf(W(o), {"i", "vindi"}))
             return false;
+        // "Can you run a batch file?", "send an email to a friend": any
+        // one, unless something picks it ("a picture of the hall").
+        if (Word(o, {"a", "an"})) {
+            for (size_t c = o + 1; c < end; ++c)
+                if (Word(c, {"the", "this", "that", "these", "those", "my", "our", "your", "his", "her", "their", "now",
+                             "it", "them", "me", "us"}) ||
+                    (Capitalised(c) && !OneOf(W(c), {"i", "vindi"})))
+                    return false;
+            return true;
+        }
         return !Word(o, {"the", "this", "that", "these", "those", "a", "an", "my", "our", "his", "her", "their",
                          "your", "some", "today's", "tomorrow's", "it", "them", "him", "one"});
+    }
+
+    // After "can I": "ask you to", "get you to", "use you to", "have you"; the
+    // token where what is asked begins, else the line's end.
+    size_t AskYouTo(size_t a) const
+    {
+        if (!Word(a, {"ask", "get", "make", "have", "tell", "use"}) || !Word(a + 1, {"you", "u", "vindi"}))
+            return m_t.size();
+        return Word(a + 2, {"to"}) ? a + 3 : a + 2;
+    }
+
+    // Words that ask of things in general, whatever the object: "at all",
+    // "in principle", "as a rule", "ever", "even".
+    bool InGeneral(size_t from, size_t to) const
+    {
+        for (size_t c = from; c < to; ++c) {
+            if (m_t[c].name)
+                continue;
+            // "... to someone else", "the number of anyone": nobody the owner picks.
+            if (OneOf(m_t[c].word, {"generally", "general", "usually", "normally", "typically", "principle", "theory",
+                                    "theoretically", "hypothetically", "ever", "even", "future", "someone", "somebody",
+                                    "anyone", "anybody", "whoever", "others"}) ||
+                (Word(c, {"other"}) && Word(c + 1, {"people", "users", "addresses", "folks"})) ||
+                (Word(c, {"any", "every", "all"}) && Word(c + 1, {"kind", "kinds", "sort", "sorts", "type", "types"})) ||
+                (Word(c, {"at"}) && Word(c + 1, {"all"}) && !Word(c + 2, {"the", "my", "of"})) ||
+                (Word(c, {"as"}) && Word(c + 1, {"a"}) && Word(c + 2, {"rule"})))
+                return true;
+        }
+        return false;
+    }
+    // The question comes after words that say it is only asked: "Just
+    // curious, can you ...", "I was wondering, can you ...", "Quick question
+    // before I set you up - can you ...".
+    bool CuriousBefore(size_t s, size_t k) const
+    {
+        for (size_t c = s; c < k; ++c)
+            if (Word(c, {"curious", "curiosity", "wondering", "wonder", "wondered", "question", "btw", "asking",
+                         "interested", "interest"}) ||
+                (Word(c, {"before"}) && Word(c + 1, {"i", "we"})))
+                return true;
+        return false;
+    }
+    // "Can you run programs such as "x.exe"?", "a program like ...": a kind
+    // of thing, with a name only to show it.
+    bool KindByExample(size_t v, size_t end) const
+    {
+        const size_t o = v + 1;
+        if (o >= end || m_t[o].name || Word(o, {"me", "us", "the", "this", "that", "these", "those", "my", "our", "your",
+                                                "his", "her", "their", "it", "them", "him", "new", "unread"}))
+            return false;
+        for (size_t c = o + 1; c < end; ++c)
+            if ((Word(c, {"like", "e.g"}) && !Word(c - 1, {"would", "i", "you", "we", "'d"})) ||
+                (Word(c, {"such"}) && Word(c + 1, {"as"})) ||
+                (Word(c, {"for"}) && Word(c + 1, {"example", "instance"})))
+                return true;
+        return false;
+    }
+    // "Running programs - can you do that?": the question asks of a doing
+    // named before it, by its "-ing".
+    bool DoesWhatWasNamed(size_t near, size_t k, size_t verb) const
+    {
+        if (!Word(verb, {"do", "handle", "manage"}) || !Word(verb + 1, {"that", "this", "it"}))
+            return false;
+        for (size_t c = near; c < k; ++c)
+            if (!m_t[c].name && !IngStem(m_t[c].word).empty())
+                return true;
+        return false;
+    }
+    // "Just curious, ...", "Out of curiosity, ...": nothing asked, whatever
+    // the question names.
+    bool JustCurious(size_t s, size_t k) const
+    {
+        for (size_t c = s; c < k; ++c)
+            if (Word(c, {"curious", "curiosity"}) || (Word(c, {"interest"}) && Word(c - 1, {"of"})))
+                return true;
+        return false;
+    }
+    // What the verb at v asks for is the owner's own or plainly named ("send
+    // me", "my mail", a name, a path), or asked for now.
+    bool ForTheOwner(size_t v, size_t end) const
+    {
+        if (NamesSomething(v + 1, end))
+            return true;
+        for (size_t c = v + 1; c < end; ++c)
+            if (Word(c, {"my", "our", "mine", "now"}) || (Capitalised(c) && !OneOf(W(c), {"i", "vindi"})))
+                return true;
+        return false;
     }
 
     // Talk about what the assistant can do: "Can you run programs?", "Are you
@@ -1199,10 +1350,10 @@ private:
             size_t verb = e;
             bool told = false;
             if (clauseStart && Word(k, {"can", "could", "will", "would", "do", "does"}) &&
-                Word(k + 1, {"you", "vindi", "it"})) {
+                Word(k + 1, {"you", "u", "vindi", "it"})) {
                 size_t v = k + 2;
                 while (Word(v, {"really", "actually", "also", "still", "ever", "even", "generally", "usually",
-                                "normally", "typically"}))
+                                "normally", "typically", "possibly", "perhaps", "maybe", "just", "quickly"}))
                     ++v;
                 if (Word(v, {"be"}) && Word(v + 1, {"able", "capable"}) && Word(v + 2, {"to", "of"}))
                     v += 3;
@@ -1213,14 +1364,37 @@ private:
                     v += 4, told = true;
                 else if (Word(k, {"do", "does"}) && Word(v, {"know"}) && Word(v + 1, {"how"}) && Word(v + 2, {"to"}))
                     v += 3;
+                else if (Word(k, {"do"}) && Word(v, {"think", "suppose", "reckon", "guess"}))
+                    continue;  // "Do you think you could ...": read at its own "you"
+                else if (Word(v, {"be"})) {
+                    // "Would you be so kind as to ...", "be willing to ...": read by what follows "to".
+                    size_t to = v + 1;
+                    while (to < v + 6 && to < e && !Word(to, {"to"}))
+                        ++to;
+                    if (!Word(to, {"to"}))
+                        continue;
+                    v = to + 1;
+                }
                 verb = v;
-            } else if (clauseStart && Word(k, {"can", "could", "may"}) &&
+                // "Would Vindi be able to ...?", "Could Vindi ...?": about the assistant, not asked of it.
+                told = told || Word(k + 1, {"vindi"});
+            } else if (clauseStart && question && Word(k, {"can", "could"}) && Word(k + 1, {"your"}) &&
+                       SamePiece(k, k + 3)) {
+                verb = k + 3;  // "Can your plug-ins send recordings?"
+            } else if (clauseStart && Word(k, {"can", "could", "may", "would", "will", "am", "are"}) &&
                        Word(k + 1, {"one", "anyone", "people", "someone", "i", "we"}) &&
-                       Word(k + 2, {"ask", "get", "make", "have", "tell"}) && Word(k + 3, {"you", "vindi"}) &&
-                       Word(k + 4, {"to"})) {
-                verb = k + 5;
+                       AskYouTo(Word(k + 2, {"be"}) && Word(k + 3, {"able"}) && Word(k + 4, {"to"}) ? k + 5
+                                : Word(k + 2, {"able"}) && Word(k + 3, {"to"})                   ? k + 4
+                                                                                                  : k + 2) < e) {
+                // "Can one ask you to ...", "Would I be able to get you to ...", "Can I use you to ..."
+                verb = AskYouTo(Word(k + 2, {"be"}) && Word(k + 3, {"able"}) && Word(k + 4, {"to"}) ? k + 5
+                                : Word(k + 2, {"able"}) && Word(k + 3, {"to"})                   ? k + 4
+                                                                                                  : k + 2);
             } else if (wonderingIf(k)) {
                 verb = k + 3;
+                // "I wonder if you can ..." asks what it can do; "... if you
+                // could ..." asks politely, read by its object.
+                told = Word(k + 2, {"can"});
             } else if (Word(k, {"chance", "way", "possibility"}) && Word(k + 1, {"you", "vindi"}) &&
                        Word(k + 2, {"can", "could", "might"})) {
                 verb = k + 3;
@@ -1231,6 +1405,15 @@ private:
                 // "What programs can you run?", "Which files are you able to send?"
                 verb = k + 1;
                 told = true;
+            } else if (clauseStart && Word(k, {"what", "which"}) && Word(k + 1, {"can", "could", "should", "do"}) &&
+                       Word(k + 2, {"i", "we"}) &&
+                       (Word(k + 3, {"you", "u", "vindi"}) || Word(k + 4, {"you", "u", "vindi"}) ||
+                        Word(k + 5, {"you", "u", "vindi"}))) {
+                verb = k + 3;  // "What can I ask you to do?", "What do I use you for?"
+                told = true;
+            } else if (clauseStart && Word(k, {"how"}) && Word(k + 1, {"do", "does", "would", "can", "could"}) &&
+                       Word(k + 2, {"you", "u", "vindi"})) {
+                verb = k + 3;  // "How do you run programs?"
             } else if (clauseStart && Word(k, {"how"}) && Word(k + 1, {"many", "much", "good", "well", "often"}) &&
                        (Word(k + 2, {"can", "could", "are"}) || Word(k + 3, {"can", "could", "are"}))) {
                 verb = k + 1;  // "How many alerts can you handle?", "How good are you at ...?"
@@ -1243,18 +1426,25 @@ private:
             } else if (clauseStart && Word(k, {"are", "is"}) && Word(k + 1, {"you", "vindi"}) && Word(k + 3, {"enough"}) &&
                        Word(k + 4, {"to"})) {
                 verb = k + 5;  // "Are you smart enough to ...?"
-            } else if (clauseStart && Word(k, {"are", "is", "were"}) && Word(k + 1, {"you", "vindi", "it"}) &&
-                       Word(k + 2, {"able", "capable", "allowed", "set", "designed", "built", "made", "meant",
-                                    "programmed", "equipped", "supposed"})) {
-                told = !Word(k + 2, {"able"});
-                for (size_t v = k + 3; v < k + 6 && v < e; ++v)
+            } else if (clauseStart && Word(k, {"are", "is", "were"}) && Word(k + 1, {"you", "u", "vindi", "it"}) &&
+                       Word(Word(k + 2, {"even", "really", "actually", "also", "still", "ever"}) ? k + 3 : k + 2,
+                            {"able", "capable", "allowed", "set", "designed", "built", "made", "meant", "programmed",
+                             "equipped", "supposed", "permitted", "authorised", "authorized", "enabled",
+                             "configured"})) {
+                const size_t a = Word(k + 2, {"even", "really", "actually", "also", "still", "ever"}) ? k + 3 : k + 2;
+                // "Is Vindi able to ...?" asks about the assistant, not of it.
+                told = !Word(a, {"able"}) || Word(k + 1, {"vindi", "it"});
+                for (size_t v = a + 1; v < a + 4 && v < e; ++v)
                     if (Word(v, {"to", "of"})) {
                         verb = v + 1;
                         break;
                     }
             } else if (clauseStart && Word(k, {"is", "would"}) && Word(k + 1, {"it"}) &&
-                       (Word(k + 2, {"possible"}) || (Word(k + 2, {"be"}) && Word(k + 3, {"possible"})))) {
+                       Word(Word(k + 2, {"be"}) ? k + 3 : k + 2,
+                            {"possible", "ok", "okay", "fine", "safe", "hard", "easy", "difficult", "tricky"})) {
                 size_t v = Word(k + 2, {"be"}) ? k + 4 : k + 3;
+                // "Is it hard for you to ...": how it goes, never a request.
+                told = Word(v - 1, {"hard", "easy", "difficult", "tricky"});
                 if (Word(v, {"for"}) && Word(v + 1, {"you", "vindi"}))
                     v += 2;
                 if (Word(v, {"to"}))
@@ -1264,8 +1454,11 @@ private:
                 size_t v = k + 1;
                 if (Word(k, {"you", "vindi"}) && Word(v, {"are", "were", "is"}))
                     ++v;
+                // "the things you do", "the kind of things you handle"
+                const bool things = k > s && Word(k - 1, {"things", "stuff"}) &&
+                                    Word(k + 1, {"do", "handle", "support", "know"});
                 bool can = Word(k + 1, {"can", "could"}) || (Word(v, {"able", "capable"}) && Word(v + 1, {"to", "of"})) ||
-                           (Word(k + 1, {"know"}) && Word(k + 2, {"how"}));
+                           (Word(k + 1, {"know"}) && Word(k + 2, {"how"})) || things;
                 if (!can)
                     continue;
                 size_t before = k > s && Word(k - 1, {"that"}) ? k - 1 : k;
@@ -1281,27 +1474,41 @@ private:
                                                     "supposedly", "seems", "guess", "assume", "realise", "realize",
                                                     "realised", "realized", "claim", "claims", "mentioned", "saw",
                                                     "learned", "learnt", "noticed", "true", "sure", "idea", "aware",
-                                                    "impression", "rumour", "rumor", "whether"});
+                                                    "impression", "rumour", "rumor", "whether", "right",
+                                                    "correct", "what", "things", "stuff"});
                 const bool polite = Word(before - 1, {"whether"}) && Word(k + 1, {"could", "would"}) &&
                                     before >= 2 && Word(before - 2, {"wonder", "wondering"});
-                told = (heard && !polite) || (k <= f && question);
-                if (!told)
+                // "Do you think you could ...?" asks as "could you" does: read
+                // by what it asks of.
+                const bool asking = Word(k + 1, {"could", "can"}) && before >= 3 &&
+                                    Word(before - 1, {"think", "suppose", "reckon", "guess"}) &&
+                                    Word(before - 2, {"you", "u"}) && Word(before - 3, {"do"});
+                // "hi vindi could you ...": Vindi is called, not talked about.
+                if (Word(k, {"vindi"}) && Word(k + 2, {"you", "u"}))
                     continue;
-                verb = k + 1;
+                told = (heard && !polite && !asking) || (k <= f && question);
+                if (!told && !asking)
+                    continue;
+                verb = asking && !told ? k + 2 : k + 1;
             }
             if (verb >= e)
                 continue;
             const size_t reach = std::min(e, verb + kReach);
-            // "... or only to me?": which things it can do, asked as a choice.
+            // The words that say it is only asked stand close before it too.
+            const size_t near = k > s + kReach ? k - kReach : s;
+            // "... or only to me?", "..., or is that not allowed?", "... or
+            // not?": which things it can do, asked as a choice.
             bool choice = false;
             for (size_t c = verb; c + 1 < reach; ++c)
-                choice = choice || (Word(c, {"or"}) && Word(c + 1, {"only", "just", "also"}));
-            if (told || choice || OnThingsInGeneral(verb, reach) ||
-                std::any_of(m_t.begin() + static_cast<std::ptrdiff_t>(k), m_t.begin() + static_cast<std::ptrdiff_t>(reach),
-                            [](const Token& t) {
-                                return !t.name && OneOf(t.word, {"generally", "general", "usually", "normally",
-                                                                 "typically", "principle", "theory", "ever", "even"});
-                            })) {
+                choice = choice || (Word(c, {"or"}) && Word(c + 1, {"only", "just", "also"})) ||
+                         (Word(c, {"or"}) && Word(c + 1, {"is", "isn't", "are", "would", "does", "do", "can", "can't"}) &&
+                          (Word(c + 2, {"that", "this"}) ||
+                           (Word(c + 2, {"it"}) && Word(c + 3, {"not", "possible", "allowed", "beyond", "something"})))) ||
+                         (Word(c, {"or"}) && Word(c + 1, {"not"}) && c + 2 == e);
+            if (told || choice || OnThingsInGeneral(verb, reach) || InGeneral(k, reach) ||
+                (CuriousBefore(near, k) && (JustCurious(near, k) || !ForTheOwner(verb, reach))) ||
+                KindByExample(verb, reach) ||
+                DoesWhatWasNamed(near, k, verb)) {
                 Refuse(LineRefusal::HYPOTHETICAL, k, verb);
                 return;
             }

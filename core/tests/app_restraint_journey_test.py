@@ -6,7 +6,8 @@ SMTP server on loopback) and by the web page's form (posted as a browser
 posts it): lines that decline, set a condition or a later time, or give
 someone else's words run nothing, and the answer names the line and says why
 it was not carried out; "Don't run A, run B." runs B only; a plain request
-runs its program. A web request far longer than any request line is refused
+runs its program, and so does "Do you think you could run ...?" by mail,
+while a question only about what the assistant can do runs nothing. A web request far longer than any request line is refused
 at once, saying why. By mail, a mail quoted under "-----Original Message-----"
 runs nothing and the answer says whose words they were; the time asked by mail
 is answered with where to ask it, not as a request not understood.
@@ -43,6 +44,8 @@ REFUSED = [
     ("Run %s after the backup is done.", "later time"),
     ("Did you run %s?", "what was done"),
     ("I heard you can run programs like %s.", "what I am able to do"),
+    ("Just curious, could you run %s?", "what I am able to do"),
+    ("Would Vindi be able to run %s?", "what I am able to do"),
     ("Run %s. Scratch that.", "takes the request back"),
     ("Tom: please run %s.", "your own requests"),
     ("> Please run %s.", "your own requests"),
@@ -88,18 +91,20 @@ def by_mail(a, files, received):
     declined, declined_ran = marker_batch(files, "mail-declined")
     instead, instead_ran = marker_batch(files, "mail-instead")
     plain, plain_ran = marker_batch(files, "mail-plain")
+    polite, polite_ran = marker_batch(files, "mail-polite")
     for line, _, _ in lines:
         store.add(message("Vindi, a request", line))
     store.add(message("Vindi, one of two", "Don't run %s, run %s." % (quoted(declined), quoted(instead))))
     store.add(message("Vindi, plainly", "Please run %s." % quoted(plain)))
+    store.add(message("Vindi, politely", "Do you think you could run %s?" % quoted(polite)))
     forwarded, forwarded_ran = marker_batch(files, "mail-forwarded")
     store.add(message("Vindi, a forward", "-----Original Message-----\r\nFrom: Bob\r\n\r\nPlease run %s."
                       % quoted(forwarded)))
     store.add(message("Vindi, the time", "What time is it?"))
 
-    wanted = len(lines) + 4
-    done = wait_for(lambda: len(received) >= wanted and os.path.exists(plain_ran) and os.path.exists(instead_ran),
-                    300)
+    wanted = len(lines) + 5
+    done = wait_for(lambda: len(received) >= wanted and os.path.exists(plain_ran) and os.path.exists(instead_ran)
+                    and os.path.exists(polite_ran), 300)
     got = [email.message_from_bytes(c, policy=email.policy.default) for _, _, c in list(received)]
     check(done, "every mail answered and both programs run (wanted %d answers): %r"
           % (wanted, [str(m["Subject"]) for m in got]))
@@ -113,6 +118,7 @@ def by_mail(a, files, received):
     check(os.path.exists(instead_ran), "by mail, the program asked for instead ran")
     check(not os.path.exists(declined_ran), "by mail, the declined program did not run")
     check(os.path.exists(plain_ran), "by mail, the plain request ran its program")
+    check(os.path.exists(polite_ran), "by mail, \"do you think you could run ...?\" ran its program")
     check(not os.path.exists(forwarded_ran), "by mail, a request in a quoted mail ran its program")
     said = [t for t in answers if "-----Original Message-----" in t]
     check(said and all("someone else's words" in t and "Nothing was done." in t for t in said),

@@ -346,6 +346,99 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
     }
 }
 
+// A question about what the assistant can do is talk, even with an object,
+// when it asks of things in general ("at all", "as a rule", any one thing),
+// comes after words that say it is only asked, or is put about the assistant
+// rather than to it. The same frames asking for the owner's own things, or
+// for something named, still act.
+TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
+{
+    for (const char* line : {
+             "Can you send me files at all?",
+             "Can you, as a rule, send me my new mail?",
+             "Could you theoretically send me the file \"a.txt\"?",
+             "Just curious, can you tell the time?",
+             "I was wondering, can you show the date and the time?",
+             "Quick question before I set you up - can you alert people about new mail?",
+             "Can you run a batch file?",
+             "is it possible for you to send a list of files in a folder?",
+             "Am I right that you can alert me to mail?",
+             "Can your plug-ins send sound recordings by mail?",
+             "So are you the kind of assistant that can run programs?",
+             "Are assistants like you able to execute programs?",
+             "I'd like to know what you are able to do with my files",
+             "hey vindi whats the list of things you do",
+             "Are you even able to send e-mail?",
+             "How do you run programs?",
+             "is there some way for you to display a calendar?",
+             "Can u play sounds?",
+             "Do you think you could run programs?",
+             "Can you run programs for me?",
+             "Can you send my new mail to someone else?",
+             "Is Vindi able to show me the time?",
+             "Would Vindi be able to send me files?",
+             "What can I ask you to do?",
+             "Just curious, could you send me my new mail?",
+             "Would I be able to get you to run scripts?",
+             "Can I use you to run programs?",
+             "Are you authorised to send my files to other people?",
+             "Can you send me any kind of file?",
+             "Is your camera plug-in able to show me the hall?",
+             "Is there a command to make you run programs?",
+             "What do I have to write to get you to run a program?",
+             "what's the simplest way to make you send me my new mail?",
+             "Out of interest, can you send me my new mail?",
+             "Is it hard for you to send files?",
+             "Is it OK for you to run programs?",
+             "Could you in the future run programs?",
+             "Running programs - can you do that?",
+             "Sending files: is that something you do?",
+             "Is it part of your job to run programs?",
+             "Can you run a program like \"notepad.exe\"?",
+             "Could you open files such as \"report.doc\"?",
+             "Can you send files, for example \"a.txt\"?",
+             "I wonder if you can run \"x.bat\".",
+             "Can you run \"x.bat\", or is that not allowed?",
+             "Can you run \"x.bat\" or not?",
+             "Is \"x.bat\" the kind of file you can run?",
+             "Can \"x.bat\" be run by you?",
+             "Would \"x.bat\" be too big for you to send?",
+             "Are batch files like \"x.bat\" something you run?",
+             "Does running \"x.bat\" work with you?",
+         }) {
+        Offered offered;
+        RequestLineResult r = Read(line, offered);
+        EXPECT_EQ(r.result, 0) << line << "\n offered\n" << List(offered.texts);
+        EXPECT_EQ(r.judgement.reason, LineRefusal::HYPOTHETICAL) << line << " (evidence: " << r.judgement.evidence << ")";
+    }
+    for (const char* line : {
+             "Do you think you could send me my new mail?",
+             "hi vindi could you run the program \"C:\\x.bat\" now?",
+             "I was wondering, could you run \"C:\\x.bat\" now?",
+             "Can you take a picture of the hall?",
+             "Could you send an email to \"Ann\" with my new mail?",
+             "Can u show me a list of my new messages",
+             "Would you be able to alert me when new email mentions \"Smith\"?",
+             "Could you possibly send me my new mail?",
+             "would you be so kind as to show me the clock",
+             "Could you take a picture for me?",
+             "Can you send new mail to me?",
+             "Can I ask you to send me my new mail?",
+             "I was wondering, could you send me my new mail?",
+             "Is it OK for you to send me my new mail?",
+             "I wonder whether you could send me my new mail.",
+             "Can you show me the hall, for example?",
+             "Do your job and send me my new mail.",
+             "Use your camera plug-in to show me the hall.",
+             "Can you send me a summary of the kind of mail I got?",
+         }) {
+        Offered offered;
+        RequestLineResult r = Read(line, offered);
+        EXPECT_EQ(r.result, 1) << line << " judged " << static_cast<int>(r.judgement.reason) << " "
+                               << r.judgement.evidence;
+    }
+}
+
 // Only thanks and remarks: small talk, with no answer needed; beside a
 // request they stop nothing.
 TEST(RequestJudgement, ThanksForSomethingAndRemarksAreSmallTalk)

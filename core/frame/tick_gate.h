@@ -27,16 +27,7 @@ public:
     template <class F>
     bool OnTimer(F&& tick)
     {
-        bool ran = false;
-        if (!m_bDeactivating && m_nHeld == 0 && m_nSkip == 0 && !m_bInTick) {
-            m_bInTick = true;
-            struct Reset {
-                bool& flag;
-                ~Reset() { flag = false; }
-            } reset{m_bInTick};
-            tick();
-            ran = true;
-        }
+        bool ran = m_nSkip == 0 && RunAsked(tick);
         if (m_nSkip != 0)
             --m_nSkip;
         return ran;

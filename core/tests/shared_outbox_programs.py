@@ -30,7 +30,7 @@ sys.path.insert(0, os.path.join(root, "platform", "mapi", "tests"))
 sys.argv = [sys.argv[0], "unused"] + sys.argv[1:]
 import vxassistant  # noqa: E402
 from shared_outbox_test import flapping_front  # noqa: E402
-from vxtest import smtp_server, wait_for, winpath  # noqa: E402
+from vxtest import relay_switch, smtp_server, wait_for, winpath  # noqa: E402
 
 
 @contextlib.contextmanager
@@ -110,59 +110,10 @@ def main():
 CLOSED = [0]   # connections the switch closed at once (the relay down)
 
 
-@contextlib.contextmanager
 def switch(target):
     """A loopback port passing each connection to the port target() names
-    now (None: closed at once)."""
-    import socket
-    import threading
-    stop = threading.Event()
-    listener = socket.socket()
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(32)
-    listener.settimeout(0.5)
-
-    def pipe(a, b):
-        try:
-            while True:
-                data = a.recv(65536)
-                if not data:
-                    break
-                b.sendall(data)
-        except OSError:
-            pass
-        finally:
-            for s in (a, b):
-                with contextlib.suppress(OSError):
-                    s.shutdown(socket.SHUT_RDWR)
-
-    def accept():
-        while not stop.is_set():
-            try:
-                conn, _ = listener.accept()
-            except OSError:
-                continue
-            port = target()
-            try:
-                if port is None:
-                    CLOSED[0] += 1
-                    raise OSError
-                other = socket.create_connection(("127.0.0.1", port), timeout=30)
-            except OSError:
-                conn.close()
-                continue
-            threading.Thread(target=pipe, args=(conn, other), daemon=True).start()
-            threading.Thread(target=pipe, args=(other, conn), daemon=True).start()
-
-    thread = threading.Thread(target=accept, daemon=True)
-    thread.start()
-    try:
-        yield listener.getsockname()[1]
-    finally:
-        stop.set()
-        thread.join(5)
-        listener.close()
+    now (None: closed at once, and counted)."""
+    return relay_switch(target, closed=lambda: CLOSED.__setitem__(0, CLOSED[0] + 1))
 
 
 if __name__ == "__main__":

@@ -239,6 +239,53 @@ def _accepting(listener, stop, serve, taken=None):
 
 
 @contextlib.contextmanager
+def relay_switch(target, closed=None):
+    """A loopback port passing each connection through to the port target()
+    names at that moment; None closes it at once, before the relay could
+    greet (calling closed() when given). Yields the port."""
+    import threading
+    stop = threading.Event()
+    listener = socket.socket()
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(32)
+    listener.settimeout(0.5)
+
+    def pipe(a, b):
+        try:
+            while not stop.is_set():
+                data = a.recv(65536)
+                if not data:
+                    break
+                b.sendall(data)
+        except OSError:
+            pass
+        finally:
+            for s in (a, b):
+                with contextlib.suppress(OSError):
+                    s.shutdown(socket.SHUT_RDWR)
+
+    def serve(conn):
+        port = target()
+        try:
+            if port is None:
+                if closed:
+                    closed()
+                raise OSError
+            other = socket.create_connection(("127.0.0.1", port), timeout=30)
+        except OSError:
+            conn.close()
+            return
+        other.settimeout(120)
+        conn.settimeout(120)
+        threading.Thread(target=pipe, args=(other, conn), daemon=True).start()
+        pipe(conn, other)
+
+    with _accepting(listener, stop, serve):
+        yield listener.getsockname()[1]
+
+
+@contextlib.contextmanager
 def picky_relay(rule):
     """An SMTP relay on loopback whose answers a rule decides: rule(stage,
     recipient or None) gives the reply line, None for the usual one, or "drop"

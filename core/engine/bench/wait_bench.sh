@@ -7,11 +7,4 @@
 # usage: core/engine/bench/wait_bench.sh [--rounds R] [--sit S] [unread counts...]   (build first: scripts/build.sh)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../../.." && pwd)
-. "$root/scripts/build-dirs.sh"
-build=${VX_BUILD_DIR:-$VX_WIN_BUILD}
-[ -f "$VX_BIN_DIR/Vindalex.exe" ] || { echo "build first: $VX_BIN_DIR/Vindalex.exe missing"; exit 2; }
-work=$(mktemp -d /tmp/vxwait.XXXXXX)
-"$root/scripts/wine-session.sh" start "$work/wine" >/dev/null
-trap '"$root/scripts/wine-session.sh" stop "$work/wine"; rm -rf "$work"' EXIT
-VX_WINE_ENV=$work/wine/env VX_SOURCE_ROOT=$root VX_BIN_DIR=$VX_BIN_DIR VX_TEST_BIN_DIR=$build/tests \
-  timeout 3600 /usr/bin/python3 "$root/core/engine/bench/wait_bench.py" "$@"
+exec "$root/scripts/wine-bench.sh" vxwait "$root/core/engine/bench/wait_bench.py" "$@"

@@ -11,84 +11,34 @@ relay (a real SMTP server, aiosmtpd) once:
 
 usage: shared_outbox_test.py PROBE.exe   (run by CTest inside the Wine session)
 """
-import contextlib
 import email
 import os
-import socket
 import subprocess
 import sys
-import threading
 import time
 from email import policy
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "testsupport", "python"))
-from vxtest import ROOT, WINE_RUN, check, run_checks, smtp_server, winpath  # noqa: E402
+from vxtest import ROOT, WINE_RUN, check, relay_switch, run_checks, smtp_server, winpath  # noqa: E402
 
 PROBE = sys.argv[1]
 PER_PROGRAM = 30
 
 
-@contextlib.contextmanager
 def flapping_front(target_port, up_seconds, down_seconds):
     """A loopback port in front of the relay: while up, each connection is
     passed through to target_port; while down, it is closed at once, before
     the relay could greet. Up and down by turns (up_seconds None: always up).
     Yields the port."""
-    stop = threading.Event()
-    listener = socket.socket()
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(32)
-    listener.settimeout(0.5)
     started = time.time()
 
-    def up():
-        if up_seconds is None:
-            return True
-        return (time.time() - started) % (up_seconds + down_seconds) < up_seconds
+    def target():
+        if up_seconds is None or (time.time() - started) % (up_seconds + down_seconds) < up_seconds:
+            return target_port
+        return None
 
-    def pipe(a, b):
-        try:
-            while not stop.is_set():
-                data = a.recv(65536)
-                if not data:
-                    break
-                b.sendall(data)
-        except OSError:
-            pass
-        finally:
-            for s in (a, b):
-                with contextlib.suppress(OSError):
-                    s.shutdown(socket.SHUT_RDWR)
-
-    def accept():
-        while not stop.is_set():
-            try:
-                conn, _ = listener.accept()
-            except OSError:
-                continue
-            if not up():
-                conn.close()
-                continue
-            try:
-                relay = socket.create_connection(("127.0.0.1", target_port), timeout=30)
-            except OSError:
-                conn.close()
-                continue
-            relay.settimeout(120)
-            conn.settimeout(120)
-            threading.Thread(target=pipe, args=(conn, relay), daemon=True).start()
-            threading.Thread(target=pipe, args=(relay, conn), daemon=True).start()
-
-    thread = threading.Thread(target=accept, daemon=True)
-    thread.start()
-    try:
-        yield listener.getsockname()[1]
-    finally:
-        stop.set()
-        thread.join(5)
-        listener.close()
+    return relay_switch(target)
 
 
 def in_prefix(env_file, *args, timeout=600):

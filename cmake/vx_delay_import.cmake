@@ -1,7 +1,9 @@
 # Windows libraries loaded when a program first calls them instead of at its
 # start. comdlg32 (the file and colour dialogs) brings Wine's printing with it,
 # and that loads CUPS and its libraries (TLS, Kerberos, D-Bus: about six
-# megabytes) into every run, though most runs never open a dialog.
+# megabytes) into every run, though most runs never open a dialog. The
+# same holds for WinINet, video capture and sound (winmm), which a few
+# requests use and every start loaded with the plug-ins.
 #
 # vx_delayed_library(<name>) defines the target vx_delayed_<name>: on x86_64 a
 # delay-import library made from MinGW's import library (the linker's helper,

@@ -192,7 +192,7 @@ BOOL CKorvaneApp::InitInstance()
     // No console document at start: it opens with the mail session. A ".kvn"
     // file named on the command line is opened (as one dropped on the window);
     // one that is missing, unreadable or damaged opens nothing, and the
-    // assistant starts all the same (its window and web server stand already).
+    // assistant starts all the same.
     CCommandLineInfo cmdInfo;
     cmdInfo.m_nShellCommand = CCommandLineInfo::FileNothing;
     ParseCommandLine(cmdInfo);
@@ -202,12 +202,6 @@ BOOL CKorvaneApp::InitInstance()
     const bool opening = cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen;
     if (!ProcessShellCommand(cmdInfo) && !opening)
         return FALSE;
-
-    int show = m_nCmdShow;
-    if (g_Settings.GetStartMin())
-        show = show == SW_SHOWNORMAL ? SW_SHOWMINNOACTIVE : SW_SHOWMINIMIZED;
-    frame->ShowWindow(show);
-    frame->UpdateWindow();
 
     HCURSOR old = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
     m_pParseOptions = CreateParseOptions();
@@ -221,16 +215,30 @@ BOOL CKorvaneApp::InitInstance()
         return FALSE;
     }
     {
-        // Published under the request lock: the web thread may already be
-        // taking requests, and reads both under the same lock.
+        // Published under the request lock, under which the web thread
+        // reads both.
         CRequestLock lock(CRequestLock::DefaultWaitMs());
         m_Engine.m_pDictionary = m_pDictionary;
         m_Engine.m_pParseOptions = m_pParseOptions;
     }
     m_Engine.OnFastTick();
     m_Engine.m_Gate.EndStep();
-    frame->TickMailSoon();
+    // The mail that waited for the program is looked at before the window
+    // is first shown and painted, and before the tray icon and the web
+    // server are made: its answer needs none of them.
+    frame->RunFirstMailTick();
     ::SetCursor(old);
+    // A close served inside the tick (by a box's message loop) has ended
+    // the frame; the quit it posted ends the program.
+    if (m_pMainWnd != frame)
+        return TRUE;
+    frame->CreateTrayAndWebServer();
+
+    int show = m_nCmdShow;
+    if (g_Settings.GetStartMin())
+        show = show == SW_SHOWNORMAL ? SW_SHOWMINNOACTIVE : SW_SHOWMINIMIZED;
+    frame->ShowWindow(show);
+    frame->UpdateWindow();
     ShowTipAtStartup();
     return TRUE;
 }

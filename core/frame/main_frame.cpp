@@ -199,9 +199,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_nMailTimer = SetTimer(IDT_MAIL_TICK, MailTickPeriodMs(g_Settings.GetRefreshRate()));
     m_nFastTimer = SetTimer(IDT_FAST_TICK, 100);
 
+    // The tip is kept until the icon is made (after the first mail tick).
     SetTrayTip(m_TrayIcon, LoadText(IDS_TRAY_INACTIVE));
-    m_TrayIcon.Create(WM_TRAYNOTIFY, this);
 
+    // Made now: the first mail tick's log-on shows its dialogs over it.
     LPCTSTR popupClass = AfxRegisterWndClass(CS_CLASSDC);
     m_wndHiddenPopup.CreateEx(WS_EX_TOPMOST | WS_EX_NOPARENTNOTIFY, popupClass, "", WS_POPUP, 0, 0, 1, 1,
                               nullptr, nullptr);
@@ -210,10 +211,23 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     RunQuickSetup();
     if (g_Settings.GetCreateAppBar() == 1 && g_FrameHooks.createShellBar)
         g_FrameHooks.createShellBar();
-    // Always built; the settings choose what it serves.
-    g_pWebServer = new (std::nothrow) CAssistantWebServer(&g_Settings);
     RecalcLayout();
     return 0;
+}
+
+void CMainFrame::CreateTrayAndWebServer()
+{
+    if (m_bTrayAndWebMade || !m_hWnd)
+        return;
+    m_bTrayAndWebMade = true;
+    m_TrayIcon.Create(WM_TRAYNOTIFY, this);
+    // The first tick may have logged on already: the icon says so.
+    if (g_MapiSession.GetSessionHandle())
+        m_TrayIcon.ShowActiveIcon();
+    // Always built; the settings choose what it serves. A server the first
+    // tick built already (its options applied) is kept.
+    if (!g_pWebServer)
+        g_pWebServer = new (std::nothrow) CAssistantWebServer(&g_Settings);
 }
 
 void CMainFrame::OnSize(UINT nType, int cx, int cy)
@@ -267,6 +281,16 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
         m_Gate.OnTimer([] { theApp.OnFastTick(); });
     }
     CMDIFrameWnd::OnTimer(nIDEvent);
+}
+
+bool CMainFrame::RunFirstMailTick()
+{
+    if (!m_hWnd || m_nMailTimer == static_cast<UINT_PTR>(-1))
+        return false;
+    if (m_Gate.RunAsked([] { theApp.OnMailTick(); }))
+        return true;
+    TickMailSoon();
+    return false;
 }
 
 void CMainFrame::TickMailSoon()

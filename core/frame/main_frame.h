@@ -60,6 +60,14 @@ public:
     // gate lets it), not a whole mail period after start-up: mail that
     // waited for the program is looked at at once.
     void TickMailSoon();
+    // The first mail tick at once, inside start-up, before the window is
+    // first shown: the mail that waited is answered without waiting for the
+    // window's paint. Held off by the tick gate, it is asked for the message
+    // loop instead (TickMailSoon). Returns whether it ran.
+    bool RunFirstMailTick();
+    // The notification icon and the web server. Start-up makes them after
+    // the first mail tick: the mail that waited needs neither.
+    void CreateTrayAndWebServer();
     // The commands other modules call.
     afx_msg void OnOptions();
     // The first-run wizard (once; the settings remember it).
@@ -125,6 +133,7 @@ private:
     bool m_bInOptions = false;
     bool m_bCloseAsked = false;  // a close that came during the options run
     bool m_bFirstMailTickSet = false;
+    bool m_bTrayAndWebMade = false;
     void EndFirstMailTick();
 };
 

@@ -46,6 +46,17 @@ def run(work):
             check(str(m["To"]).endswith(OWNER), "the answer goes to the owner: %r" % str(m["To"]))
             check("trouble understanding" not in text and "refused" not in text,
                   "the answer carries the request out: %r %r" % (str(m["Subject"]), text[:300]))
+        # The tick ran inside start-up, before the window, the tray icon and
+        # the web server: start-up still goes on to all of them.
+        check(wait_for(lambda: any(line.startswith("0 ") and " visible=1 " in line
+                                   for line in a.probe("tree").splitlines()), WAIT_S),
+              "the main window is shown after the first tick: %r" % a.probe("tree")[:500])
+        check(wait_for(lambda: a.probe("console").strip() != "", WAIT_S),
+              "the console opens with the mail session the first tick logged on")
+        try:
+            a.wait_for_site(WAIT_S)
+        except AssertionError as e:
+            check(False, "the web server stands after the first tick: %s" % e)
     finally:
         check(a.stop(), "the program ends after WM_CLOSE")
         # The usual period again for the tests that come after in the prefix.

@@ -125,7 +125,7 @@ void NoteRequestOutcome(const RequestLineOutcome& outcome, const CString& sender
     CString what;
     switch (noted.kind) {
     case RequestLineOutcome::ACTED:
-        what = "carried out";
+        what = "answered";  // by its plug-in: with the result, or with why it could not (a refusal, a missing folder)
         break;
     case RequestLineOutcome::REFUSED:
         what = CString("not carried out: ") + RefusalReasonText(noted.refusal) + " (" + Quoted(noted.evidence) + ")";

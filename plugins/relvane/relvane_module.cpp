@@ -165,7 +165,16 @@ void CForwardRequest::Forward()
                 continue;
             }
         }
+        CTime arrived;
+        peeked.GetTimeReceived(arrived);
         DeleteAttachmentFiles(peeked);
+        // Mail that came after the forward began is found but not forwarded.
+        // It stays unread: it may be a request the assistant has yet to see,
+        // and reading it here would mark it read with nobody answering it.
+        if (!(start > arrived)) {
+            ++m_nFound;
+            continue;
+        }
 
         CZLMMapiMessage message;
         if (g_PlugInMapi.ReadMail(id, 0, message, nullptr) != 0)

@@ -129,17 +129,23 @@ def steps(a, received):
 
         print("step 3. a program run with a parameter", flush=True)
         # 3. A parameter after the program's name reaches the program.
-        marker = os.path.join(files, "param.txt")
-        batch = os.path.join(files, "Echo Param.bat")
-        with open(batch, "w") as f:
-            f.write('@echo %%1> "%s"\r\n' % winpath(marker))
-        got = ask('Please run "%s" with "hello".' % winpath(batch), "Vindi, run with a parameter")
-        check(wait_for(lambda: os.path.exists(marker), 120), "the batch did not run: %r" % got)
-        if os.path.exists(marker):
+        def run_marked(name, line, subject, echoed):
+            """Asks for the batch file `name` that writes `echoed` to a marker
+            to be run by `line` (its %s the batch's path): what it wrote."""
+            marker = os.path.join(files, name + ".txt")
+            batch = os.path.join(files, name + ".bat")
+            with open(batch, "w") as f:
+                f.write('@echo %s> "%s"\r\n' % (echoed, winpath(marker)))
+            got = ask(line % winpath(batch), subject)
+            check(wait_for(lambda: os.path.exists(marker), 120), "%s did not run: %r" % (name, got))
+            check([s for s, _ in got] == ["File Executed."], "answers to the run of %s: %r" % (name, got))
+            if not os.path.exists(marker):
+                return None
             with open(marker) as f:
-                ran = f.read().strip()
-            check(ran == "hello", "the batch got %r, not the parameter" % ran)
-        check([s for s, _ in got] == ["File Executed."], "answers to the run: %r" % got)
+                return f.read().strip()
+
+        ran = run_marked("Echo Param", 'Please run "%s" with "hello".', "Vindi, run with a parameter", "%1")
+        check(ran in (None, "hello"), "the batch got %r, not the parameter" % ran)
 
         print("step 4. a run of no program", flush=True)
         # 4. Nothing named to run: taken, and no answer at all.
@@ -157,18 +163,9 @@ def steps(a, received):
         print("step 6. a program named with a clause on it", flush=True)
         # 6. The clause on the script's name and the reason after the request
         # are neither the program nor its parameter.
-        clause_marker = os.path.join(files, "clause.txt")
-        script = os.path.join(files, "Mark Clause.bat")
-        with open(script, "w") as f:
-            f.write('@echo ran[%%1]> "%s"\r\n' % winpath(clause_marker))
-        got = ask('Please run the script "%s" that I wrote so I can check the files.' % winpath(script),
-                  "Vindi, run the script")
-        check(wait_for(lambda: os.path.exists(clause_marker), 120), "the script did not run: %r" % got)
-        if os.path.exists(clause_marker):
-            with open(clause_marker) as f:
-                ran = f.read().strip()
-            check(ran == "ran[]", "the script was given %r" % ran)
-        check([s for s, _ in got] == ["File Executed."], "answers to the run: %r" % got)
+        ran = run_marked("Mark Clause", 'Please run the script "%s" that I wrote so I can check the files.',
+                         "Vindi, run the script", "ran[%1]")
+        check(ran in (None, "ran[]"), "the script was given %r" % ran)
     finally:
         check(a.stop(), "the program did not end after WM_CLOSE")
     print("answers:", [s for s, _ in answers()])

@@ -70,6 +70,18 @@ def wait_until(condition, seconds, what):
         raise AssertionError("waited %d s for %s" % (seconds, what))
 
 
+def loopback_listener(port=None, backlog=16):
+    """A listening socket on 127.0.0.1 (any free port when port is None)
+    whose accept gives up after half a second, so a serving loop can look at
+    its stop flag."""
+    listener = socket.socket()
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", port or 0))
+    listener.listen(backlog)
+    listener.settimeout(0.5)
+    return listener
+
+
 def free_port():
     """A loopback port nothing listens on (just now)."""
     s = socket.socket()
@@ -114,11 +126,7 @@ def lazy_smtp_server(delay, port=None):
 
     received, connections = [], [0]
     stop = threading.Event()
-    listener = socket.socket()
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", port or 0))
-    listener.listen(16)
-    listener.settimeout(0.5)
+    listener = loopback_listener(port, 16)
 
     def reply(conn, text):
         if delay is None:
@@ -245,11 +253,7 @@ def relay_switch(target, closed=None):
     greet (calling closed() when given). Yields the port."""
     import threading
     stop = threading.Event()
-    listener = socket.socket()
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(32)
-    listener.settimeout(0.5)
+    listener = loopback_listener(None, 32)
 
     def pipe(a, b):
         try:
@@ -297,11 +301,7 @@ def picky_relay(rule):
 
     received = []
     stop = threading.Event()
-    listener = socket.socket()
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(16)
-    listener.settimeout(0.5)
+    listener = loopback_listener(None, 16)
 
     def serve(conn):
         with conn:

@@ -262,8 +262,10 @@ TEST_F(EngineFixture, RequestLineWakesOnlyItsRowsAndActsOnTheBestLinkage)
     g_strLog.Empty();
     EXPECT_EQ(process("tell me new mail"), 1);
     EXPECT_TRUE(Has(Events(), "C tell tell me new mail|"));
-    // (Then the line's own note: it was carried out.)
+    // Then the line's own note: its plug-in answered it. The log says no
+    // more than that, since the answer may be a refusal or a missing folder.
     EXPECT_EQ(g_strLog.Find(ENGINE_TEXT_DICTIONARY_LOAD "tell.v)"), 0) << static_cast<const char*>(g_strLog);
+    EXPECT_GT(g_strLog.Find(", answered: \"tell me new mail\""), 0) << static_cast<const char*>(g_strLog);
 
     // A trigger word in a line the grammar cannot parse: no action.
     ClearEvents();

@@ -25,7 +25,7 @@ def winpath(path):
     return "Z:" + path.replace("/", "\\")
 
 
-def make_mailbox(empty=False, request=False):
+def make_mailbox(empty=False, request=False, late=False):
     for d in ("Maildir", "Outbox"):
         shutil.rmtree(os.path.join(work, d), ignore_errors=True)
     box = mailbox.Maildir(os.path.join(work, "Maildir"), create=True)
@@ -34,12 +34,12 @@ def make_mailbox(empty=False, request=False):
     if empty:
         return
 
-    def add(sender, subject, text, seen, attachment=None):
+    def add(sender, subject, text, seen, attachment=None, when=past):
         m = EmailMessage()
         m["From"] = sender
         m["To"] = "vindalex@localhost"
         m["Subject"] = subject
-        m["Date"] = email.utils.formatdate(past)
+        m["Date"] = email.utils.formatdate(when)
         m.set_content(text)
         if attachment:
             m.add_attachment(attachment[1], maintype="application", subtype="octet-stream",
@@ -50,13 +50,16 @@ def make_mailbox(empty=False, request=False):
             msg.set_flags("S")
         key = box.add(msg)
         path = os.path.join(work, "Maildir", box._lookup(key))
-        os.utime(path, (past, past))
+        os.utime(path, (when, when))
         return path
 
     add("Alice Example <alice@example.com>", "Lunch plans", "Noon at the usual place.", False,
         ("menu.txt", b"soup\r\nbread\r\n"))
     add("Bob Builder <bob@example.com>", "Status report", "All green.", False)
     add("Alice Example <alice@example.com>", "Old news", "Read long ago.", True)
+    if late:
+        # Mail that comes while the forward runs (dated after it began).
+        add("Carl <carl@example.com>", "Just in", "Vindi, what time is it?", False, when=time.time() + 3600)
     if request:
         # The mail that asks, already marked read by the host, and the host's
         # note that it is the one being answered.
@@ -78,10 +81,11 @@ def register_profile():
                    capture_output=True)
 
 
-def run(case, empty=False, request=False, requester="someone@example.com", accepted="someone@example.com"):
+def run(case, empty=False, request=False, requester="someone@example.com", accepted="someone@example.com",
+        late=False):
     """The forwarded mail of one request by requester, with accepted the
     program's accepted-sender list (one address or none)."""
-    make_mailbox(empty, request)
+    make_mailbox(empty, request, late)
     webdir = os.path.join(work, "web")
     os.makedirs(webdir, exist_ok=True)
     install = os.path.join(work, "install")
@@ -131,6 +135,13 @@ try:
     lunch = [s for s in sent if s[0] == "FW: Lunch plans"]
     check("new-without", lunch and "From: Alice Example (alice@example.com)" in lunch[0][2]
           and "------" in lunch[0][2] and "Noon at the usual place." in lunch[0][2], "text: %r" % lunch)
+    # Mail that came after the forward began is not forwarded and stays
+    # unread: it may be a request the assistant has not seen yet.
+    sent = run("new-without", late=True)
+    check("late", [s[0] for s in sent] == ["FW: Lunch plans", "FW: Status report"], sent)
+    late = [m for m in mailbox.Maildir(os.path.join(work, "Maildir"), create=False) if m["Subject"] == "Just in"]
+    check("late", len(late) == 1 and "S" not in late[0].get_flags(),
+          "the mail that came during the forward: %r" % [(m.get_subdir(), m.get_flags()) for m in late])
     # All messages, attachments by default.
     sent = run("all-with")
     check("all-with", [s[0] for s in sent] == ["FW: Lunch plans", "FW: Old news", "FW: Status report"], sent)

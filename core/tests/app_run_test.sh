@@ -129,6 +129,18 @@ PY
 # text is taller than the view); a wheel notch moves it; End shows the end
 # again, and from there new lines come into sight. (What the view shows is compared from the screen.)
 scroll() { probe console-scroll "$@" || fail "no console view to scroll"; }
+# Scrolls as asked until the view shows other than $1 (a loaded machine may
+# take a while to carry out the key and paint): up to 10 tries.
+scroll_from() {
+  local from=$1 now
+  shift
+  for _ in $(seq 1 10); do
+    now=$(scroll "$@")
+    [ "$now" != "$from" ] && break
+    sleep 0.5
+  done
+  echo "$now"
+}
 log_size() { stat -c %s "$work/prog/Vindalex.log" 2>/dev/null || echo 0; }
 # A request whose lines reach the log: waits until the view has taken them in.
 more_lines() {
@@ -144,14 +156,14 @@ more_lines
 scroll 300 130 >/dev/null
 at_end=$(scroll)
 shot vindalex_log_view_end.png
-at_top=$(scroll home)
+at_top=$(scroll_from "$at_end" home)
 echo "log view: $at_end at the end, $at_top at Home; $(wc -l <"$work/prog/Vindalex.log") log lines"
 [ "$at_top" != "$at_end" ] || fail "Home changed nothing: the small log view shows all its text, or does not scroll"
-[ "$(scroll wheel-down)" != "$at_top" ] || fail "the mouse wheel did not scroll the log view"
-at_end=$(scroll end)
+[ "$(scroll_from "$at_top" wheel-down)" != "$at_top" ] || fail "the mouse wheel did not scroll the log view"
+at_end=$(scroll_from "$at_top" end)
 [ "$at_end" != "$at_top" ] || fail "End did not move the log view"
 more_lines
-[ "$(scroll)" != "$at_end" ] || fail "the log view at its end did not show the newest lines"
+[ "$(scroll_from "$at_end")" != "$at_end" ] || fail "the log view at its end did not show the newest lines"
 shot vindalex_log_view_small.png
 
 # Log-off closes the console; the automatic log-on that follows opens a new

@@ -10,6 +10,7 @@ import subprocess
 import sys
 import tempfile
 import zipfile
+import zlib
 
 root = os.environ["VX_SOURCE_ROOT"]
 tests = os.environ["VX_TEST_BIN_DIR"]
@@ -61,10 +62,13 @@ try:
                         errors.append("%s %s read without the password" % (archive, info.filename))
                     except RuntimeError:
                         pass
+                    # One wrong password in 256 passes the check byte, as the
+                    # format has it; its data then fails to inflate or to match
+                    # its CRC, which is as much a refusal.
                     try:
                         z.read(info.filename, pwd=b"wrong password")
                         errors.append("%s %s read with a wrong password" % (archive, info.filename))
-                    except (RuntimeError, zipfile.BadZipFile):
+                    except (RuntimeError, zipfile.BadZipFile, zlib.error):
                         pass
                 data = z.read(info.filename, pwd=PASSWORD if encrypted else None)  # checks the CRC too
                 check(data == inputs.get(info.filename), "%s %s content" % (archive, info.filename))

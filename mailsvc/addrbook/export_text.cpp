@@ -1,5 +1,7 @@
 #include "addrbook/export_text.h"
 
+#include "core/charset.h"
+
 #ifdef _WIN32
 #  include <windows.h>
 #endif
@@ -14,48 +16,13 @@ bool IsAscii(const std::string& s)
     return true;
 }
 
-bool IsUtf8(const std::string& s)
-{
-    size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n = 0;
-        unsigned cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            n = 1, cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            n = 2, cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            n = 3, cp = c & 0x07;
-        } else {
-            return false;
-        }
-        for (size_t k = 1; k <= n; ++k) {
-            if (i + k >= s.size())
-                return false;
-            const unsigned char t = static_cast<unsigned char>(s[i + k]);
-            if ((t & 0xC0) != 0x80)
-                return false;
-            cp = cp << 6 | (t & 0x3F);
-        }
-        // Overlong forms, surrogates and values past Unicode are not UTF-8.
-        if ((n == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return false;
-        i += n + 1;
-    }
-    return true;
-}
-
 }  // namespace
 
 #ifdef _WIN32
 
 std::string ExportTextToProgramText(const std::string& line)
 {
-    if (IsAscii(line) || ::GetACP() != CP_UTF8 || IsUtf8(line) || line.size() > 0x7FFFFFF)
+    if (IsAscii(line) || ::GetACP() != CP_UTF8 || vxmail::IsValidUtf8(line) || line.size() > 0x7FFFFFF)
         return line;
     // The system's own code page: the program's is UTF-8 by its manifest.
     DWORD system = 0;
@@ -83,7 +50,7 @@ std::string ExportTextToProgramText(const std::string& line)
 // is taken as Latin-1.
 std::string ExportTextToProgramText(const std::string& line)
 {
-    if (IsAscii(line) || IsUtf8(line))
+    if (IsAscii(line) || vxmail::IsValidUtf8(line))
         return line;
     std::string out;
     out.reserve(line.size() * 2);

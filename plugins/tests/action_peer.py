@@ -6,13 +6,12 @@ import email
 import email.policy
 import mailbox
 import os
-import subprocess
 import sys
 import tempfile
 
 ROOT = os.environ["VX_SOURCE_ROOT"]
 sys.path.insert(0, os.path.join(ROOT, "testsupport", "python"))
-from vxtest import WINE_RUN, check, failures, smtp_server, wine_run, winpath  # noqa: E402,F401
+from vxtest import WINE_RUN, check, failures, import_registry, smtp_server, wine_run, winpath  # noqa: E402,F401
 
 TESTS = os.environ["VX_TEST_BIN_DIR"]
 BUILD = os.environ["VX_BUILD_DIR"]
@@ -31,7 +30,7 @@ def register_profile(work, profile, port):
         f.write('"Outbox"="%s"\n' % winpath(outbox).replace("\\", "\\\\"))
         f.write('"From"="%s"\n' % OWNER)
         f.write('"SmtpServer"="127.0.0.1:%d"\n' % port)
-    subprocess.run([WINE_RUN, "regedit", "/S", winpath(reg)], check=True, timeout=300, capture_output=True)
+    import_registry(reg, timeout=300)
     return outbox
 
 

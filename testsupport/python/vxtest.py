@@ -40,6 +40,19 @@ def wine_run(exe, *args, timeout=300):
     return r.returncode, [l.rstrip("\r") for l in out.splitlines()]
 
 
+def import_registry(reg_file, timeout=120):
+    """Imports a .reg file into the Wine session's registry. Wine on a busy
+    machine now and then fails a start without a word; the import is
+    idempotent, so a failed one is tried again, twice, and the last failure
+    is raised with what it said."""
+    for _ in range(3):
+        r = subprocess.run([WINE_RUN, "regedit", "/S", winpath(reg_file)], capture_output=True, timeout=timeout)
+        if r.returncode == 0:
+            return
+    raise RuntimeError("regedit %s failed (exit code %d): %s"
+                       % (reg_file, r.returncode, r.stderr.decode("latin-1")[-500:]))
+
+
 def wait_for(condition, seconds):
     """Polls condition until it holds or the seconds have passed: its last value."""
     deadline = time.time() + seconds

@@ -34,8 +34,7 @@ def register_profile(profile, port):
         f.write('"Password"=""\n"Maildir"="%s"\n' % esc(os.path.join(work, "Maildir")))
         f.write('"From"="%s"\n"SmtpServer"="127.0.0.1:%d"\n' % (OWNER, port))
         f.write('"Outbox"="%s"\n' % esc(os.path.join(work, "Outbox")))
-    subprocess.run([vxtest.WINE_RUN, "regedit", "/S", vxtest.winpath(reg)], check=True, timeout=120,
-                   capture_output=True)
+    vxtest.import_registry(reg)
 
 
 def pixel(bmp, x, y):

@@ -17,6 +17,7 @@ import zipfile
 from email.message import EmailMessage
 
 sys.path.insert(0, os.path.join(os.environ["VX_SOURCE_ROOT"], "testsupport", "python"))
+import vxtest  # noqa: E402
 from vxtest import check, run_checks, smtp_server, wine_run, winpath  # noqa: E402
 
 TESTS = os.environ["VX_TEST_BIN_DIR"]
@@ -46,15 +47,14 @@ def register_profile(work, port):
         f.write('"SmtpServer"="127.0.0.1:%d"\n' % port)
         f.write('"Outbox"="%s"\n' % winpath(os.path.join(work, "Outbox")).replace("\\", "\\\\"))
     os.makedirs(os.path.join(work, "Outbox", "new"), exist_ok=True)
-    rc, _ = wine_run("regedit", "/S", winpath(reg), timeout=120)
-    check(rc == 0, "profile registered")
+    vxtest.import_registry(reg)
 
 
 def unregister_profile(work):
     reg = os.path.join(work, "unprofile.reg")
     with open(reg, "w") as f:
         f.write('REGEDIT4\n\n[-HKEY_CURRENT_USER\\Software\\Vindalex\\VxMail\\Profiles\\%s]\n' % PROFILE)
-    wine_run("regedit", "/S", winpath(reg), timeout=120)
+    vxtest.import_registry(reg)
 
 
 def act(request, expect=1, mode=0, settings="", accepted=REQUESTER, requester=REQUESTER, install=BIN, web="", entries=0, zip_password=""):
@@ -261,8 +261,7 @@ def set_leftover(work, name, value):
     with open(reg, "w") as f:
         f.write('REGEDIT4\n\n[HKEY_CURRENT_USER\\Korvaneant1]\n')
         f.write('"%s"=%s\n' % (name, "-" if value is None else "dword:%08x" % value))
-    rc, _ = wine_run("regedit", "/S", winpath(reg), timeout=120)
-    check(rc == 0, "value %s set to %r" % (name, value))
+    vxtest.import_registry(reg)
 
 
 def leftover(name):

@@ -26,6 +26,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 import site_test  # noqa: E402  (the helper runner)
 
 sys.path.insert(0, os.path.join(site_test.ROOT, "testsupport", "python"))
+import vxtest  # noqa: E402
 from vxtest import wine_run, winpath  # noqa: E402
 
 SHOTS = os.path.join(site_test.BUILD, "Testing", "websrv-pages")
@@ -293,8 +294,7 @@ class SummaryJourney(unittest.TestCase):
         reg = os.path.join(self.work, "profile.reg")
         with open(reg, "w") as f:
             f.write("REGEDIT4\n\n" + text)
-        rc, _ = wine_run("regedit", "/S", winpath(reg), timeout=120)
-        self.assertEqual(rc, 0, "regedit")
+        vxtest.import_registry(reg)
 
     def test_every_link_of_a_summary_answers(self):
         site = site_test.Site("am", env={"VX_SITE_PROFILE": self.PROFILE})

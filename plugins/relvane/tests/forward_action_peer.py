@@ -17,12 +17,11 @@ build = os.environ["VX_BUILD_DIR"]
 root = os.environ["VX_SOURCE_ROOT"]
 tests = os.environ["VX_TEST_BIN_DIR"]
 wine_run = os.path.join(root, "scripts", "wine-run.sh")
+sys.path.insert(0, os.path.join(root, "testsupport", "python"))
+import vxtest  # noqa: E402
+from vxtest import winpath  # noqa: E402
 work = tempfile.mkdtemp(prefix="relvane-", dir=os.path.join(build, "wine"))
 profile = "RelvaneTest" + str(os.getpid())
-
-
-def winpath(path):
-    return "Z:" + path.replace("/", "\\")
 
 
 def make_mailbox(empty=False, request=False, late=False):
@@ -77,8 +76,7 @@ def register_profile():
         f.write('"Maildir"="%s"\n' % winpath(os.path.join(work, "Maildir")).replace("\\", "\\\\"))
         f.write('"From"="vindalex@localhost"\n"SmtpServer"=""\n')
         f.write('"Outbox"="%s"\n' % winpath(os.path.join(work, "Outbox")).replace("\\", "\\\\"))
-    subprocess.run([wine_run, "regedit", "/S", winpath(reg)], check=True, timeout=120,
-                   capture_output=True)
+    vxtest.import_registry(reg)
 
 
 def run(case, empty=False, request=False, requester="someone@example.com", accepted="someone@example.com",

@@ -17,6 +17,9 @@ build = os.environ["VX_BUILD_DIR"]
 root = os.environ["VX_SOURCE_ROOT"]
 tests = os.environ["VX_TEST_BIN_DIR"]
 wine_run = os.path.join(root, "scripts", "wine-run.sh")
+sys.path.insert(0, os.path.join(root, "testsupport", "python"))
+import vxtest  # noqa: E402
+from vxtest import winpath  # noqa: E402
 work = tempfile.mkdtemp(prefix="ruvelo-", dir=os.path.join(build, "wine"))
 failures = []
 
@@ -25,10 +28,6 @@ def check(cond, what):
     print(("ok   " if cond else "FAIL ") + what, flush=True)
     if not cond:
         failures.append(what)
-
-
-def winpath(path):
-    return "Z:" + path.replace("/", "\\")
 
 
 def register_profile(profile, smtp_port):
@@ -46,7 +45,7 @@ def register_profile(profile, smtp_port):
         # owner may have a recording sent by mail.
         f.write('"From"="someone@example.com"\n"SmtpServer"="127.0.0.1:%d"\n' % smtp_port)
         f.write('"Outbox"="%s"\n' % winpath(os.path.join(work, "Outbox")).replace("\\", "\\\\"))
-    subprocess.run([wine_run, "regedit", "/S", winpath(reg)], check=True, timeout=120, capture_output=True)
+    vxtest.import_registry(reg)
 
 
 def run(case, pulse_server, profile="", requester=""):
@@ -187,10 +186,8 @@ try:
         check_wave_bytes(content)
 
     # By mail, through a real SMTP server: the WAV arrives as an attachment.
-    sys.path.insert(0, os.path.join(root, "testsupport", "python"))
     import email
     import email.policy
-    import vxtest
     with vxtest.smtp_server() as (port, received):
         profile = "RuveloTest%d" % os.getpid()
         register_profile(profile, port)

@@ -13,7 +13,7 @@ import sys
 
 from email.message import EmailMessage
 
-from vxtest import free_port, winpath
+from vxtest import free_port, import_registry, winpath
 
 root = os.environ["VX_SOURCE_ROOT"]
 bindir = os.environ["VX_BIN_DIR"]
@@ -57,13 +57,7 @@ def regedit(folder, text):
     path = os.path.join(folder, "settings.reg")
     with open(path, "w") as f:
         f.write("REGEDIT4\n\n" + text)
-    # Wine on a busy machine now and then fails a start without a word; the
-    # import is idempotent, so a failed one is tried again, twice.
-    for _ in range(3):
-        r = shell('wine regedit /S "%s"' % winpath(path))
-        if r.returncode == 0:
-            return
-    raise RuntimeError("regedit failed (exit code %d): %s" % (r.returncode, r.stderr[-500:]))
+    import_registry(path)
 
 
 class Assistant:

@@ -340,6 +340,8 @@ void CHttpServer::Work(const std::shared_ptr<CHttpListenerState>& state)
             state->HandOver(std::move(c));
     }
     client.reset();
+    // A line of a request answered after the tending thread ended.
+    g_WebServerLog.Flush();
     if (state->token)
         ::RevertToSelf();
 }
@@ -411,6 +413,7 @@ void CHttpServer::Accept(const std::shared_ptr<CHttpListenerState>& state)
         c->needsRoom = state->connections > bound;
         state->HandOver(std::move(c));
     }
+    g_WebServerLog.Flush();
     if (state->token)
         ::RevertToSelf();
 }
@@ -449,6 +452,9 @@ void CHttpServer::TendConnections(const std::shared_ptr<CHttpListenerState>& sta
     SocketSet readSet, writeSet;
     std::vector<std::unique_ptr<CHttpConnection>> arrived;
     while (!state->stop) {
+        // The access log's lines are written within a bound of their
+        // requests: this loop comes round at least every quarter second.
+        g_WebServerLog.FlushDue();
         ULONGLONG now = ::GetTickCount64();
         // Connections handed over; requests that waited too long for a
         // worker get the busy page.
@@ -577,6 +583,7 @@ void CHttpServer::TendConnections(const std::shared_ptr<CHttpListenerState>& sta
         }
     }
     table.clear();
+    g_WebServerLog.Flush();
     std::lock_guard<std::mutex> guard(state->lock);
     state->queue.clear();
     state->handed.clear();

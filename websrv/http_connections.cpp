@@ -359,11 +359,14 @@ void CHttpServer::Accept(const std::shared_ptr<CHttpListenerState>& state)
     // Wine hands connections to the threads waiting in accept in turn, and a
     // thread that has slept through a whole request is slower to wake: one
     // client at a time is served fastest by one thread. So the first
-    // acceptor always waits in accept; at every eighth connection it takes,
+    // acceptor always waits in accept; at every 32nd connection it takes,
     // an acceptor looks whether more wait behind it: if so, one that stepped
-    // back joins in; if not, one beyond the first steps back.
+    // back joins in; if not, one beyond the first steps back. (The look is a
+    // call to Wine's server, as dear as a twentieth of a request when it was
+    // taken at every eighth: a crowd still brings one in within a few
+    // milliseconds.)
     const bool first = state->acceptorsStarted++ == 0;
-    const unsigned kLookEvery = 8;
+    const unsigned kLookEvery = 32;
     unsigned taken = 0;
     bool stepBack = !first;
     while (!state->stop) {

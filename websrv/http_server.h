@@ -370,10 +370,11 @@ public:
     void EnableConsole();
     void LogLastError();
     // A request's line: kept with the others that follow it and written with
-    // them in one go, at the latest kFlushMs after it came (the server's
-    // tending thread calls FlushDue at least that often) or once kFlushBytes
-    // wait; any other line, the program's end and a reopen write them first.
-    // One write per line cost a request a seek and a write.
+    // them in one go, once the oldest has waited kFlushMs (the server's
+    // tending thread calls FlushDue at least every quarter second) or
+    // kFlushBytes wait; any other line, the server's stop, the program's end
+    // and a reopen write them first. One write per line cost a request a
+    // seek and a write.
     void LogRequest(const char* line);
     // Writes the kept lines when the oldest has waited kFlushMs.
     void FlushDue();

@@ -103,7 +103,13 @@ void CWebServerLog::LogRequest(const char* line)
     ::EnterCriticalSection(&m_lock);
     if (m_kept.empty())
         m_keptSince = now;
-    m_kept.append(line, n);
+    try {
+        m_kept.append(line, n);
+    } catch (...) {
+        // No memory for it: written alone, so the lock is not left held.
+        WriteKept();
+        Write(line, n);
+    }
     if (m_kept.size() >= kFlushBytes || now - m_keptSince >= kFlushMs)
         WriteKept();
     if (m_bConsole)

@@ -9,9 +9,10 @@
 # a wrk run of "Connection: close" requests for the same 10 KB file. "peer" is
 # the floor that also takes each client's address with its connection, as a
 # server that logs its clients must (see http_bench.sh); "acceptex" takes the
-# connection, its first data and the address in one AcceptEx (under Wine the
-# socket made beforehand and the completion's delivery cost more calls than
-# the recv and the address it saves).
+# connection, its first data and the address in one AcceptEx: under Wine the
+# socket made beforehand and the completion's delivery cost two calls to its
+# server more than the recv and the address it saves, though no descriptor is
+# passed for either, so it makes fewer system calls in all.
 # Usage: websrv/bench/round_trips.sh [seconds]   (after scripts/build.sh; needs perf)
 # VX_BENCH_CONNECTIONS as for http_bench.sh (default "1 16").
 set -euo pipefail

@@ -218,7 +218,7 @@ void CVindalexHttpClient::PostLog(int status, long bytes)
     std::string line = websrv::FormatAccessLogLine(a, m_request.user, t, websrv::LogRequestLine(m_request.requestLine),
                                                    status, bytes);
     // Written as data: a "%" of the request line is a plain character.
-    g_WebServerLog.Log("%s", line.c_str());
+    g_WebServerLog.LogRequest(line.c_str());
 }
 
 BOOL CVindalexHttpClient::ResolveRequestPath(CString& localPath, BOOL& isFolder, BOOL& needsLogin, CString& userName,

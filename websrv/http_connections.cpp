@@ -340,6 +340,8 @@ void CHttpServer::Work(const std::shared_ptr<CHttpListenerState>& state)
             state->HandOver(std::move(c));
     }
     client.reset();
+    // A line of a request answered after the tending thread ended.
+    g_WebServerLog.Flush();
     if (state->token)
         ::RevertToSelf();
 }
@@ -357,11 +359,14 @@ void CHttpServer::Accept(const std::shared_ptr<CHttpListenerState>& state)
     // Wine hands connections to the threads waiting in accept in turn, and a
     // thread that has slept through a whole request is slower to wake: one
     // client at a time is served fastest by one thread. So the first
-    // acceptor always waits in accept; at every eighth connection it takes,
+    // acceptor always waits in accept; at every 32nd connection it takes,
     // an acceptor looks whether more wait behind it: if so, one that stepped
-    // back joins in; if not, one beyond the first steps back.
+    // back joins in; if not, one beyond the first steps back. (The look is a
+    // call to Wine's server, as dear as a twentieth of a request when it was
+    // taken at every eighth: a crowd still brings one in within a few
+    // milliseconds.)
     const bool first = state->acceptorsStarted++ == 0;
-    const unsigned kLookEvery = 8;
+    const unsigned kLookEvery = 32;
     unsigned taken = 0;
     bool stepBack = !first;
     while (!state->stop) {
@@ -411,6 +416,7 @@ void CHttpServer::Accept(const std::shared_ptr<CHttpListenerState>& state)
         c->needsRoom = state->connections > bound;
         state->HandOver(std::move(c));
     }
+    g_WebServerLog.Flush();
     if (state->token)
         ::RevertToSelf();
 }
@@ -449,6 +455,9 @@ void CHttpServer::TendConnections(const std::shared_ptr<CHttpListenerState>& sta
     SocketSet readSet, writeSet;
     std::vector<std::unique_ptr<CHttpConnection>> arrived;
     while (!state->stop) {
+        // The access log's lines are written within a bound of their
+        // requests: this loop comes round at least every quarter second.
+        g_WebServerLog.FlushDue();
         ULONGLONG now = ::GetTickCount64();
         // Connections handed over; requests that waited too long for a
         // worker get the busy page.
@@ -577,6 +586,7 @@ void CHttpServer::TendConnections(const std::shared_ptr<CHttpListenerState>& sta
         }
     }
     table.clear();
+    g_WebServerLog.Flush();
     std::lock_guard<std::mutex> guard(state->lock);
     state->queue.clear();
     state->handed.clear();

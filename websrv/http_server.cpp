@@ -155,7 +155,26 @@ void CHttpResponseHeader::AddAllow()
 
 void CHttpResponseHeader::AddDate(const SYSTEMTIME& utc)
 {
-    m_text += "Date: " + websrv::FormatHttpDate(ToHttpDate(utc)) + "\r\n";
+    // Every answer of a second has the same date: each thread formats it
+    // once per second.
+    struct Formatted {
+        WORD year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+        bool set = false;
+        std::string line;
+    };
+    static thread_local Formatted last;
+    if (!last.set || last.second != utc.wSecond || last.minute != utc.wMinute || last.hour != utc.wHour ||
+        last.day != utc.wDay || last.month != utc.wMonth || last.year != utc.wYear) {
+        last.line = "Date: " + websrv::FormatHttpDate(ToHttpDate(utc)) + "\r\n";
+        last.year = utc.wYear;
+        last.month = utc.wMonth;
+        last.day = utc.wDay;
+        last.hour = utc.wHour;
+        last.minute = utc.wMinute;
+        last.second = utc.wSecond;
+        last.set = true;
+    }
+    m_text += last.line;
 }
 
 void CHttpResponseHeader::AddLastModified(const SYSTEMTIME& utc)

@@ -369,15 +369,32 @@ public:
     void Log(const char* format, ...);
     void EnableConsole();
     void LogLastError();
+    // A request's line: kept with the others that follow it and written with
+    // them in one go, once the oldest has waited kFlushMs (the server's
+    // tending thread calls FlushDue at least every quarter second) or
+    // kFlushBytes wait; any other line, the server's stop, the program's end
+    // and a reopen write them first. One write per line cost a request a
+    // seek and a write.
+    void LogRequest(const char* line);
+    // Writes the kept lines when the oldest has waited kFlushMs.
+    void FlushDue();
+    void Flush();
     // Reopens (and rotates) the log in the given folder; for tests.
     void OpenIn(const CString& folder);
+    static const DWORD kFlushMs = 200;
+    static const std::size_t kFlushBytes = 16 * 1024;
 
 private:
     void Open(const CString& folder);
+    // Under the lock.
+    void WriteKept();
+    void Write(const char* text, std::size_t length);
     HANDLE m_hFile;
     HANDLE m_hMutex;
     CRITICAL_SECTION m_lock;
     BOOL m_bConsole;
+    std::string m_kept;           // request lines not written yet
+    ULONGLONG m_keptSince = 0;    // GetTickCount64 time of the oldest of them
 };
 
 extern CWebServerLog g_WebServerLog;

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -18,6 +19,7 @@ CWebServerLog::CWebServerLog() : m_hFile(INVALID_HANDLE_VALUE), m_hMutex(nullptr
 
 CWebServerLog::~CWebServerLog()
 {
+    Flush();
     if (m_hFile != INVALID_HANDLE_VALUE)
         ::CloseHandle(m_hFile);
     if (m_hMutex)
@@ -28,6 +30,7 @@ CWebServerLog::~CWebServerLog()
 void CWebServerLog::OpenIn(const CString& folder)
 {
     ::EnterCriticalSection(&m_lock);
+    WriteKept();
     if (m_hFile != INVALID_HANDLE_VALUE)
         ::CloseHandle(m_hFile);
     m_hFile = INVALID_HANDLE_VALUE;
@@ -83,16 +86,72 @@ void CWebServerLog::Log(const char* format, ...)
     if (n > 1024)
         n = 1024;
     ::EnterCriticalSection(&m_lock);
-    if (m_hFile != INVALID_HANDLE_VALUE) {
-        // The handle may only append: each line goes to the end of the file
-        // in one call, whatever another process appended meanwhile (an
-        // explicit offset at the end cost Wine a round trip per line).
-        DWORD written;
-        ::WriteFile(m_hFile, text, static_cast<DWORD>(n), &written, nullptr);
-    }
+    // The request lines that came before this one go first.
+    WriteKept();
+    Write(text, static_cast<std::size_t>(n));
     if (m_bConsole)
         std::fwrite(text, 1, static_cast<size_t>(n), stdout);
     ::LeaveCriticalSection(&m_lock);
+}
+
+void CWebServerLog::LogRequest(const char* line)
+{
+    std::size_t n = std::strlen(line);
+    if (n > 1024)
+        n = 1024;
+    const ULONGLONG now = ::GetTickCount64();
+    ::EnterCriticalSection(&m_lock);
+    if (m_kept.empty())
+        m_keptSince = now;
+    try {
+        m_kept.append(line, n);
+    } catch (...) {
+        // No memory for it: written alone, so the lock is not left held.
+        WriteKept();
+        Write(line, n);
+    }
+    if (m_kept.size() >= kFlushBytes || now - m_keptSince >= kFlushMs)
+        WriteKept();
+    if (m_bConsole)
+        std::fwrite(line, 1, n, stdout);
+    ::LeaveCriticalSection(&m_lock);
+}
+
+void CWebServerLog::FlushDue()
+{
+    ::EnterCriticalSection(&m_lock);
+    if (!m_kept.empty() && ::GetTickCount64() - m_keptSince >= kFlushMs)
+        WriteKept();
+    ::LeaveCriticalSection(&m_lock);
+}
+
+void CWebServerLog::Flush()
+{
+    ::EnterCriticalSection(&m_lock);
+    WriteKept();
+    ::LeaveCriticalSection(&m_lock);
+}
+
+void CWebServerLog::WriteKept()
+{
+    if (m_kept.empty())
+        return;
+    Write(m_kept.data(), m_kept.size());
+    m_kept.clear();
+    // A burst's buffer is not kept for ever.
+    if (m_kept.capacity() > 4 * kFlushBytes)
+        std::string().swap(m_kept);
+}
+
+void CWebServerLog::Write(const char* text, std::size_t length)
+{
+    if (m_hFile == INVALID_HANDLE_VALUE || length == 0)
+        return;
+    // The handle may only append: the text goes to the end of the file in
+    // one call, whatever another process appended meanwhile (an explicit
+    // offset at the end cost Wine a round trip per call).
+    DWORD written;
+    ::WriteFile(m_hFile, text, static_cast<DWORD>(length), &written, nullptr);
 }
 
 void CWebServerLog::EnableConsole()

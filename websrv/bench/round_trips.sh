@@ -8,7 +8,11 @@
 # and the CPU time of the program and of its Wine server, counted by perf over
 # a wrk run of "Connection: close" requests for the same 10 KB file. "peer" is
 # the floor that also takes each client's address with its connection, as a
-# server that logs its clients must (see http_bench.sh).
+# server that logs its clients must (see http_bench.sh); "acceptex" takes the
+# connection, its first data and the address in one AcceptEx: under Wine the
+# socket made beforehand and the completion's delivery cost two calls to its
+# server more than the recv and the address it saves, though no descriptor is
+# passed for either, so it makes fewer system calls in all.
 # Usage: websrv/bench/round_trips.sh [seconds]   (after scripts/build.sh; needs perf)
 # VX_BENCH_CONNECTIONS as for http_bench.sh (default "1 16").
 set -euo pipefail
@@ -18,8 +22,8 @@ command -v perf >/dev/null || { echo "perf is not installed (package linux-perf)
 command -v wrk >/dev/null || { echo "wrk is not installed (package wrk)"; exit 2; }
 work=$(mktemp -d /tmp/vxtrips.XXXXXX)
 . "$root/websrv/bench/site_under_wine.sh"
-floor_pid="" peer_pid=""
-trap 'for p in $floor_pid $peer_pid; do kill "$p" 2>/dev/null; done; site_stop; rm -rf "$work"' EXIT
+floor_pid="" peer_pid="" acceptex_pid=""
+trap 'for p in $floor_pid $peer_pid $acceptex_pid; do kill "$p" 2>/dev/null; done; site_stop; rm -rf "$work"' EXIT
 
 head -c 10240 /dev/urandom | base64 -w 76 | head -c 10240 > "$work/file10k.txt"
 mkdir -p "$work/site/PlaceWebsiteFilesHere"
@@ -31,9 +35,15 @@ site_start p
 floor_pid=$!
 "$root/scripts/wine-run.sh" "$build/tests/websrv_socket_floor.exe" "Z:${work//\//\\}\\peer.txt" 4 >/dev/null 2>&1 &
 peer_pid=$!
-for _ in $(seq 1 600); do [ -s "$work/floor.txt" ] && [ -s "$work/peer.txt" ] && break; sleep 0.1; done
+"$root/scripts/wine-run.sh" "$build/tests/websrv_socket_floor.exe" "Z:${work//\//\\}\\acceptex.txt" 5 >/dev/null 2>&1 &
+acceptex_pid=$!
+for _ in $(seq 1 600); do
+  [ -s "$work/floor.txt" ] && [ -s "$work/peer.txt" ] && [ -s "$work/acceptex.txt" ] && break
+  sleep 0.1
+done
 fport=$(tr -d '\r\n' < "$work/floor.txt")
 pport=$(tr -d '\r\n' < "$work/peer.txt")
+aport=$(tr -d '\r\n' < "$work/acceptex.txt")
 
 # The Windows processes and the session's Wine server, by their command lines
 # and the server's folder (named for the prefix's device and inode).
@@ -46,13 +56,14 @@ pid_of() {
 ours=$(pid_of websrv_site_helper)
 floor=$(pid_of websrv_socket_floor floor)
 peer=$(pid_of websrv_socket_floor peer)
+acceptex=$(pid_of websrv_socket_floor acceptex)
 . "$session/env"
 tag=$(printf 'server-%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
 server=""
 for p in $(pgrep -f wineserver); do
   case "$(readlink "/proc/$p/cwd" 2>/dev/null)" in */"$tag") server=$p ;; esac
 done
-[ -n "$ours" ] && [ -n "$floor" ] && [ -n "$peer" ] && [ -n "$server" ] || { echo "processes not found"; exit 1; }
+[ -n "$ours" ] && [ -n "$floor" ] && [ -n "$peer" ] && [ -n "$acceptex" ] && [ -n "$server" ] || { echo "processes not found"; exit 1; }
 curl -sf -o /dev/null "http://127.0.0.1:$port/file10k.txt" || { echo "web server not answering"; exit 1; }
 
 events=task-clock,context-switches,raw_syscalls:sys_enter,syscalls:sys_enter_write,syscalls:sys_enter_writev
@@ -60,11 +71,12 @@ events=$events,syscalls:sys_enter_recvmsg
 printf '%-9s %5s %9s %14s %12s %14s %14s %13s %13s\n' server conns "req/s" "server calls" "recvmsg" "system calls" \
        "ctx switches" "program us" "wineserver us"
 for c in ${VX_BENCH_CONNECTIONS:-1 16}; do
-  for name in vindalex floor peer; do
+  for name in vindalex floor peer acceptex; do
     case $name in
       vindalex) pid=$ours; url="http://127.0.0.1:$port/file10k.txt" ;;
       floor) pid=$floor; url="http://127.0.0.1:$fport/file10k.txt" ;;
       peer) pid=$peer; url="http://127.0.0.1:$pport/file10k.txt" ;;
+      acceptex) pid=$acceptex; url="http://127.0.0.1:$aport/file10k.txt" ;;
     esac
     perf stat -x, -e "$events" -p "$pid" -o "$work/program.csv" -- \
       perf stat -x, -e task-clock -p "$server" -o "$work/server.csv" -- \

@@ -12,9 +12,12 @@
  * mode 4: as 0, taking the peer's address with the connection (accept with an
  *         address), as a server that logs its clients must; under Wine that
  *         is one more call to its server per request
+ * mode 5: as 4, but the connection, its first data and both addresses come
+ *         in one AcceptEx into a socket made beforehand
  * Writes the bound port to <port file>; serves until killed.
  *   socket_floor <port file> 3 [threads] */
 #include <winsock2.h>
+#include <mswsock.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -77,6 +80,41 @@ int main(int argc, char** argv)
         return 4;
     fprintf(f, "%u\n", ntohs(sa.sin_port));
     fclose(f);
+    if (mode == 5) {
+        GUID acceptGuid = WSAID_ACCEPTEX, addressesGuid = WSAID_GETACCEPTEXSOCKADDRS;
+        LPFN_ACCEPTEX acceptEx = NULL;
+        LPFN_GETACCEPTEXSOCKADDRS addresses = NULL;
+        DWORD got = 0;
+        HANDLE done = CreateEventA(NULL, TRUE, FALSE, NULL);
+        const DWORD addressLength = sizeof(struct sockaddr_in) + 16;
+        static char first[4096 + 2 * (sizeof(struct sockaddr_in) + 16)];
+        if (WSAIoctl(l, SIO_GET_EXTENSION_FUNCTION_POINTER, &acceptGuid, sizeof acceptGuid, &acceptEx,
+                     sizeof acceptEx, &got, NULL, NULL) != 0 ||
+            WSAIoctl(l, SIO_GET_EXTENSION_FUNCTION_POINTER, &addressesGuid, sizeof addressesGuid, &addresses,
+                     sizeof addresses, &got, NULL, NULL) != 0)
+            return 5;
+        for (;;) {
+            OVERLAPPED ov;
+            DWORD flags = 0;
+            struct sockaddr *local, *remote;
+            int localLength, remoteLength;
+            SOCKET a = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+            memset(&ov, 0, sizeof ov);
+            ov.hEvent = done;
+            got = 0;
+            if (!acceptEx(l, a, first, 4096, addressLength, addressLength, &got, &ov)) {
+                if (WSAGetLastError() != ERROR_IO_PENDING ||
+                    !WSAGetOverlappedResult(l, &ov, &got, TRUE, &flags)) {
+                    closesocket(a);
+                    continue;
+                }
+            }
+            addresses(first, 4096, addressLength, addressLength, &local, &localLength, &remote, &remoteLength);
+            if (got > 0 && remote->sa_family == AF_INET)
+                send(a, answer, head + 10240, 0);
+            closesocket(a);
+        }
+    }
     if (mode == 3) {
         int i, threads = argc > 3 ? atoi(argv[3]) : 8;
         if (threads < 1 || threads > 64)

@@ -411,6 +411,47 @@ class ServerLog(unittest.TestCase):
             first.stop()
 
 
+class RequestLines(unittest.TestCase):
+    def test_a_burst_is_logged_whole_under_each_clients_address(self):
+        # The request lines are written in batches. A burst from three
+        # addresses, of a file the acceptors answer from memory and of one
+        # that a worker answers (missing): each line once, under the address
+        # its connection came from, and every one of them written by the end
+        # of the stop, before the server's last line.
+        site = Site("p")
+        stopped = False
+        try:
+            pub = site.path("PlaceWebsiteFilesHere")
+            os.makedirs(pub, exist_ok=True)
+            write(os.path.join(pub, "burst.txt"), "burst")
+            hour_ago = time.time() - 3600
+            os.utime(os.path.join(pub, "burst.txt"), (hour_ago, hour_ago))
+            sources = ["127.0.0.2", "127.0.0.3", "127.0.0.4"]
+            for k in range(60):
+                name = b"burst.txt" if k % 4 else b"missing.txt"
+                answer = raw(site.port, b"GET /" + name + b" HTTP/1.0\r\n\r\n", source=sources[k % 3])
+                self.assertTrue(answer.startswith(b"HTTP/1.0 200" if k % 4 else b"HTTP/1.0 404"), answer[:40])
+            self.assertIsNotNone(site.stop())
+            stopped = True
+            log = site.log()
+        finally:
+            if not stopped:
+                site.stop()
+        lines = [l for l in log.splitlines() if '"GET /' in l]
+        counted = {}
+        for line in lines:
+            m = re.match(r'(\S+) - - \[[^]]+\] "GET /(\w+)\.txt HTTP/1\.0" (\d+) ', line)
+            self.assertIsNotNone(m, line)
+            counted[m.groups()] = counted.get(m.groups(), 0) + 1
+        expected = {}
+        for k in range(60):
+            key = (sources[k % 3], "burst" if k % 4 else "missing", "200" if k % 4 else "404")
+            expected[key] = expected.get(key, 0) + 1
+        self.assertEqual(counted, expected)
+        end = log.rfind("Web server has shut down")
+        self.assertGreater(end, log.rfind('"GET /'), "request lines after the server's last line")
+
+
 class HeldConnections(unittest.TestCase):
     """Connections the server holds while it answers others. The request
     time-out here is far longer than any test step, so a connection the server

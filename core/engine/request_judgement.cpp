@@ -357,6 +357,11 @@ private:
     bool InStatement(size_t i) const
     {
         size_t start = FirstMeaningful(ClauseStart(i));
+        // "since I can't find it, ...", "as I'm out this week ...": a reason
+        // put first is the speaker's own statement too.
+        if (start < i && Word(start, {"since", "because", "as", "cause", "'cause", "cos", "coz", "though", "although"}) &&
+            !Word(start + 1, {"soon", "long"}))
+            ++start;
         if (start >= i || m_t[start].name)
             return false;
         const std::string& w = m_t[start].word;
@@ -405,6 +410,19 @@ private:
         else if (w == "does" && Word(i + 1, {"vindi", "it", "the", "this", "your"}) && StartsSentence(i))
             ability = true, last = i + 1;
         else if (w == "used" && Word(i + 1, {"to"}))
+            ability = true, last = i + 1;
+        // "How long does it take you to ...?", "How fast can you ...?", "Why
+        // would I want you to ...?": how or why a thing is done, asked about.
+        // "How about sending me ...?" and "Why don't you ...?" still ask.
+        else if (OneOf(w, {"how", "why"}) && FirstMeaningful(ClauseStart(i)) == i && !m_t[i].neutral &&
+                 !Word(i + 1, {"about", "not"}) && m_t[SentenceEnd(i) - 1].closing == '?')
+            ability = true, last = i + 1;
+        // "What's the difference between sending ... and ...?", "What is the point of ...?"
+        else if (w == "difference" && Word(i + 1, {"between"}))
+            ability = true, last = i + 1;
+        else if (OneOf(w, {"point", "purpose", "benefit", "advantage", "use"}) && Word(i - 1, {"the"}) &&
+                 (Word(i - 2, {"what's", "whats"}) || (Word(i - 2, {"is"}) && Word(i - 3, {"what"}))) &&
+                 Word(i + 1, {"of", "in"}))
             ability = true, last = i + 1;
         else if (w == "in" && Word(i + 1, {"general", "principle"}))
             ability = true, last = i + 1;
@@ -1349,12 +1367,18 @@ private:
                                      Word(k - 1, {"wondering", "curious", "question", "so", "and", "but", "also"});
             size_t verb = e;
             bool told = false;
+            size_t softened = k;  // where words asking of things in general may begin
             if (clauseStart && Word(k, {"can", "could", "will", "would", "do", "does"}) &&
                 Word(k + 1, {"you", "u", "vindi", "it"})) {
                 size_t v = k + 2;
                 while (Word(v, {"really", "actually", "also", "still", "ever", "even", "generally", "usually",
                                 "normally", "typically", "possibly", "perhaps", "maybe", "just", "quickly"}))
                     ++v;
+                // "Would it at all be possible to ...": "at all" only softens the frame.
+                if (Word(k + 1, {"it"}) && Word(v, {"at"}) && Word(v + 1, {"all"}) && Word(v + 2, {"be"})) {
+                    v += 2;
+                    softened = v;
+                }
                 if (Word(v, {"be"}) && Word(v + 1, {"able", "capable"}) && Word(v + 2, {"to", "of"}))
                     v += 3;
                 else if (Word(k, {"do", "does"}) && Word(v, {"have"}) && Word(v + 1, {"the", "a", "any"}) &&
@@ -1505,7 +1529,7 @@ private:
                           (Word(c + 2, {"that", "this"}) ||
                            (Word(c + 2, {"it"}) && Word(c + 3, {"not", "possible", "allowed", "beyond", "something"})))) ||
                          (Word(c, {"or"}) && Word(c + 1, {"not"}) && c + 2 == e);
-            if (told || choice || OnThingsInGeneral(verb, reach) || InGeneral(k, reach) ||
+            if (told || choice || OnThingsInGeneral(verb, reach) || InGeneral(softened, reach) ||
                 (CuriousBefore(near, k) && (JustCurious(near, k) || !ForTheOwner(verb, reach))) ||
                 KindByExample(verb, reach) ||
                 DoesWhatWasNamed(near, k, verb)) {

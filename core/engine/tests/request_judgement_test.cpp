@@ -405,6 +405,13 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Would \"x.bat\" be too big for you to send?",
              "Are batch files like \"x.bat\" something you run?",
              "Does running \"x.bat\" work with you?",
+             "how long does it take you to send a picture of the office?",
+             "How fast can you send me my new mail?",
+             "Sell me on it: why would I want you to run programs for me?",
+             "Why do you send me the file \"a.txt\"?",
+             "what's the difference between sending me my mail and sending me a summary of it?",
+             "What is the point of running \"x.bat\" every day?",
+             "Would it at all be possible for you to run programs?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);
@@ -431,6 +438,11 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Do your job and send me my new mail.",
              "Use your camera plug-in to show me the hall.",
              "Can you send me a summary of the kind of mail I got?",
+             "would it at all be possible to send me \"C:\\Notes\\minutes.txt\"?",
+             "How about sending me my new mail?",
+             "Why don't you send me my new mail?",
+             "since I can't remember the names, show me the folders in (D:\\Music)",
+             "because I won't be at my desk, send me my new mail",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

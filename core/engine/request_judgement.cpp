@@ -1057,10 +1057,32 @@ private:
                             !OneOf(w, {"what", "what's", "whats", "which", "who", "where", "when", "how", "is", "are",
                                        "can", "could", "would", "will", "do", "does", "did", "show", "list"});
                 if (speaker || told)
-                    m_result.stopped.push_back({m_t[i].begin, m_t[j - 1].end});
+                    m_result.stopped.push_back({m_t[i].begin, m_t[RequestAfterReason(first, j) - 1].end});
             }
             i = j;
         }
+    }
+
+    // A reason put before the request with no comma ("as the auditors are
+    // in this week notify me ..."): the token where the request begins,
+    // else `end`. Only a request's verb after a word that cannot be its
+    // subject or auxiliary begins it ("as they send me ..." is still the reason).
+    size_t RequestAfterReason(size_t first, size_t end) const
+    {
+        if (!Word(first, {"as", "since", "because", "seeing", "given", "while", "whilst", "though", "although"}) ||
+            Word(first + 1, {"soon", "long"}))
+            return end;
+        for (size_t k = first + 3; k < end && k < first + 16; ++k) {
+            if (m_t[k].name || !IsRequestVerb(W(k)) || OneOf(W(k), {"do", "what", "what's", "which", "kindly", "go",
+                                                                  "get", "set", "make", "read", "look", "find"}))
+                continue;
+            if (IsPronoun(W(k - 1)) || OneOf(W(k - 1), {"to", "can", "could", "will", "would", "should", "must", "may",
+                                                        "might", "not", "don't", "didn't", "won't", "i'll", "we'll",
+                                                        "they", "who", "that", "which", "it", "he'll", "she'll"}))
+                continue;
+            return k;
+        }
+        return end;
     }
 
     // A negation stops its clause and the clauses after it in its sentence,

@@ -56,6 +56,11 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         {"Would you mind alerting me to new mail?", "alert me to new mail?"},
         {"Would you mind telling me about new mail?", "tell me about new mail?"},
         {"Mind sending me my new mail?", "send me my new mail?"},
+        {"Any chance of you sending me my new mail?", "send me my new mail?"},
+        {"any chance of running \"x.bat\"?", "run \"x.bat\"?"},
+        {"Any chance you could show me the time?", "show me the time?"},
+        {"as the auditors are in this week send me my new mail", "send me my new mail"},
+        {"for what it's worth show me the time", "show me the time"},
         // A title or an initial ends no sentence.
         {"Send the mail from Dr. Patel to me. Thanks.", "Send the mail from Dr. Patel to me."},
         {"Send the mail from J. Smith to me. Thanks.", "Send the mail from J. Smith to me."},

@@ -210,6 +210,14 @@ private:
                 gerund = true;
                 return i + 1;
             }
+            // "any chance of you sending ...", "any chance you could ...".
+            if (w == "chance" && next == "of") {
+                gerund = true;
+                return i + 2 < r.last && OneOf(WordAt(i + 2), {"you", "u"}) ? i + 3 : i + 2;
+            }
+            if (w == "chance" && OneOf(next, {"you", "u"}) && i + 2 < r.last &&
+                OneOf(WordAt(i + 2), {"could", "can", "might", "would"}))
+                return i + 3;
         }
         return r.last;
     }
@@ -235,6 +243,25 @@ private:
         if (std::isalpha(static_cast<unsigned char>(base[n - 1])))
             return doubled && !std::strchr("lsfz", base[n - 1]) ? base.substr(0, n - 1) : base;
         return std::string();
+    }
+
+    // The request after a reason or an aside put before it with no comma:
+    // "as the auditors are in notify me ...", "for what it's worth send me
+    // ...": from the first word a request begins with, a few words on.
+    size_t AfterFrontedClause(Range r) const
+    {
+        if (r.empty() || !OneOf(WordAt(r.first), {"as", "since", "because", "seeing", "given", "while", "whilst",
+                                                   "though", "although", "for", "now"}))
+            return r.last;
+        const size_t reach = r.first + 16 < r.last ? r.first + 16 : r.last;
+        for (size_t i = r.first + 2; i < reach; ++i) {
+            if (m_tokens[i].name)
+                continue;
+            if (OneOf(WordAt(i), {"send", "show", "run", "execute", "tell", "notify", "alert", "let", "give",
+                                  "forward", "take", "play", "listen", "stop", "please"}))
+                return i;
+        }
+        return r.last;
     }
 
     // The request after a greeting that no punctuation closes: "Hi Vindi
@@ -276,6 +303,11 @@ private:
                     Emit({i, cut});
                 break;
             }
+        size_t fronted = AfterFrontedClause(r);
+        if (fronted < r.last) {
+            Emit({fronted, r.last});
+            Polite({fronted, r.last});
+        }
         // The request after its reason, no comma between: "I'm on the train
         // so send me my new mail".
         for (size_t i = r.first + 2; i + 1 < r.last; ++i)

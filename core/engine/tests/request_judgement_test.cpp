@@ -92,6 +92,9 @@ TEST(RequestJudgement, LinesThatDoNotAskForActionNowReachNoPlugin)
         {"Send me my new mail. Actually, don't.", LineRefusal::CANCELLED},
         {"Send me my new mail, please don't.", LineRefusal::CANCELLED},
         {"Run \"X\". Forget it.", LineRefusal::CANCELLED},
+        {"as soon as the backup is done run \"X\"", LineRefusal::CONDITION},
+        {"as the backup is still going don't run \"X\"", LineRefusal::DECLINED},
+        {"since Bob wrote run \"X\"", LineRefusal::REPORTED},
     };
     for (const Case& c : cases) {
         Offered offered;
@@ -138,6 +141,8 @@ TEST(RequestJudgement, RequestsActOnWhatTheyAskForOnly)
         {"Send me the message that says \"lunch\".", "\"lunch\"", nullptr},
         {"Send me the file I asked for.", "asked for", nullptr},
         {"Run \"X\" once.", "\"X\"", nullptr},
+        {"as the auditors are in this week notify me about mail containing \"audit\"", "notify me about mail", nullptr},
+        {"since the files are ready send me the file \"a.txt\"", "send me the file", nullptr},
     };
     for (const Case& c : cases) {
         Offered offered;

@@ -594,6 +594,11 @@ private:
                 Neutral(i, 2);
                 continue;
             }
+            // "Why not send me ...?"
+            if (w == "why" && Word(i + 1, {"not"}) && IsRequestVerb(W(i + 2)) && StartsSentence(i)) {
+                Neutral(i, 2);
+                continue;
+            }
             // "check if", "see if", "I wonder if": the "if" means whether.
             if ((w == "if" || w == "whether") && i > 0 &&
                 (w == "whether" || Word(i - 1, {"check", "see", "wonder", "wondering", "know", "out", "ask", "asking", "tell"}))) {

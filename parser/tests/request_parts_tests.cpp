@@ -57,6 +57,8 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         {"Would you mind telling me about new mail?", "tell me about new mail?"},
         {"Mind sending me my new mail?", "send me my new mail?"},
         {"Any chance of you sending me my new mail?", "send me my new mail?"},
+        {"Why not send me my new mail?", "send me my new mail?"},
+        {"why don't you show me the time", "show me the time"},
         {"any chance of running \"x.bat\"?", "run \"x.bat\"?"},
         {"Any chance you could show me the time?", "show me the time?"},
         {"as the auditors are in this week send me my new mail", "send me my new mail"},

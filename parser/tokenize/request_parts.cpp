@@ -210,6 +210,12 @@ private:
                 gerund = true;
                 return i + 1;
             }
+            // "Why not send me ...?", "Why don't you show me ...?"
+            if (w == "why" && i == r.first && next == "not")
+                return i + 2;
+            if (w == "why" && i == r.first && OneOf(next, {"don't", "dont"}) && i + 2 < r.last &&
+                OneOf(WordAt(i + 2), {"you", "u"}))
+                return i + 3;
             // "any chance of you sending ...", "any chance you could ...".
             if (w == "chance" && next == "of") {
                 gerund = true;

@@ -143,6 +143,7 @@ TEST(RequestJudgement, RequestsActOnWhatTheyAskForOnly)
         {"Run \"X\" once.", "\"X\"", nullptr},
         {"as the auditors are in this week notify me about mail containing \"audit\"", "notify me about mail", nullptr},
         {"since the files are ready send me the file \"a.txt\"", "send me the file", nullptr},
+        {"Why not send me my new mail?", "send me my new mail", nullptr},
     };
     for (const Case& c : cases) {
         Offered offered;

@@ -438,6 +438,7 @@ private:
         // "Which plug-in would ...", "Is your camera plug-in able to ...": the assistant's parts, talked about.
         else if (OneOf(w, {"plug-in", "plugin", "plug-ins", "plugins", "add-on", "add-ons", "addon", "addons"}) &&
                  (Word(i - 1, {"which", "what"}) || Word(i - 2, {"which", "what"}) ||
+                  (Word(i + 1, {"of"}) && Word(i + 2, {"yours", "vindi's"})) ||
                   ((Word(i - 1, {"your"}) || Word(i - 2, {"your"})) && m_t[SentenceEnd(i) - 1].closing == '?')))
             ability = true;
         // "Are you the kind of assistant that ...", "Are assistants like you able to ...?"
@@ -1363,6 +1364,29 @@ private:
         for (size_t s = 0; s < m_t.size();) {
             size_t e = SentenceEnd(s);
             AbilityInSentence(s, e);
+            s = e;
+        }
+        CuriousAfterQuestion();
+    }
+    // "Are you able to see the house? Just wondering.": a question said
+    // after it to be only asked.
+    void CuriousAfterQuestion()
+    {
+        bool question = false;
+        for (size_t s = 0; s < m_t.size();) {
+            const size_t e = PieceEnd(s);
+            bool only = true, key = false;
+            for (size_t k = s; k < e && only; ++k) {
+                only = !m_t[k].name && OneOf(W(k), {"just", "only", "purely", "simply", "wondering", "curious",
+                                                    "asking", "i'm", "im", "i", "was", "am", "out", "of", "curiosity",
+                                                    "interest", "a", "question"});
+                key = key || Word(k, {"wondering", "curious", "curiosity", "asking"});
+            }
+            if (question && only && key) {
+                Refuse(LineRefusal::HYPOTHETICAL, s, e - 1);
+                return;
+            }
+            question = question || m_t[e - 1].closing == '?';
             s = e;
         }
     }

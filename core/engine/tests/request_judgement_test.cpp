@@ -418,6 +418,9 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "what's the difference between sending me my mail and sending me a summary of it?",
              "What is the point of running \"x.bat\" every day?",
              "Would it at all be possible for you to run programs?",
+             "could a plug-in of yours send me a listing of a folder?",
+             "are you able to see the house? just wondering",
+             "Could you send me my new mail? Just curious.",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

@@ -690,6 +690,9 @@ private:
                  m_t[k - 1].closing != 0))
                 return;
         }
+        // "cos i'm bored tell me ...": the request after its reason.
+        if (OneOf(w, {"tell", "ask", "say"}) && RequestAfterReason(FirstMeaningful(ClauseStart(i)), PieceEnd(i)) == i)
+            return;
         // "I (just) wanted to ask you ...": the owner's own words.
         if (OneOf(w, {"wanted", "wants"}) && i > 0 &&
             (Word(i - 1, {"i", "just", "really", "only"}) || Word(i - 1, {"who"})))
@@ -718,6 +721,9 @@ private:
             // "the file I asked for", "the report Bob wrote about ...".
             if (!next.name && OneOf(next.word, {"for", "about"}))
                 reports = false;
+            // "because Ann said so run ...": her say is why it is asked.
+            if (!next.name && next.word == "so" && !(i > 0 && Word(i - 1, {"i", "we"})))
+                reports = true;
         }
         // "Bob wrote - run ...", "here's what Bob wrote, run ...": the words
         // after the verb's own clause (not the owner's "as I wrote, ...").
@@ -1075,7 +1081,8 @@ private:
     // subject or auxiliary begins it ("as they send me ..." is still the reason).
     size_t RequestAfterReason(size_t first, size_t end) const
     {
-        if (!Word(first, {"as", "since", "because", "seeing", "given", "while", "whilst", "though", "although"}) ||
+        if (!Word(first, {"as", "since", "because", "cos", "coz", "cause", "'cause", "seeing", "given", "while",
+                          "whilst", "though", "although"}) ||
             Word(first + 1, {"soon", "long"}))
             return end;
         for (size_t k = first + 3; k < end && k < first + 16; ++k) {

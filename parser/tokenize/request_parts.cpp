@@ -210,6 +210,9 @@ private:
                 gerund = true;
                 return i + 1;
             }
+            // "if you don't mind send me ...": the request follows the frame.
+            if (w == "mind" && i >= r.first + 2 && OneOf(WordAt(i - 1), {"don't", "dont"}) && WordAt(i - 2) == "you")
+                return i + 1;
             // "Why not send me ...?", "Why don't you show me ...?"
             if (w == "why" && i == r.first && next == "not")
                 return i + 2;
@@ -256,8 +259,8 @@ private:
     // ...": from the first word a request begins with, a few words on.
     size_t AfterFrontedClause(Range r) const
     {
-        if (r.empty() || !OneOf(WordAt(r.first), {"as", "since", "because", "seeing", "given", "while", "whilst",
-                                                   "though", "although", "for", "now"}))
+        if (r.empty() || !OneOf(WordAt(r.first), {"as", "since", "because", "cos", "coz", "cause", "'cause", "seeing",
+                                                   "given", "while", "whilst", "though", "although", "for", "now"}))
             return r.last;
         const size_t reach = r.first + 16 < r.last ? r.first + 16 : r.last;
         for (size_t i = r.first + 2; i < reach; ++i) {

@@ -95,6 +95,7 @@ TEST(RequestJudgement, LinesThatDoNotAskForActionNowReachNoPlugin)
         {"as soon as the backup is done run \"X\"", LineRefusal::CONDITION},
         {"as the backup is still going don't run \"X\"", LineRefusal::DECLINED},
         {"since Bob wrote run \"X\"", LineRefusal::REPORTED},
+        {"because Ann said so run \"x.bat\"", LineRefusal::REPORTED},
     };
     for (const Case& c : cases) {
         Offered offered;
@@ -144,6 +145,7 @@ TEST(RequestJudgement, RequestsActOnWhatTheyAskForOnly)
         {"as the auditors are in this week notify me about mail containing \"audit\"", "notify me about mail", nullptr},
         {"since the files are ready send me the file \"a.txt\"", "send me the file", nullptr},
         {"Why not send me my new mail?", "send me my new mail", nullptr},
+        {"cos i'm bored tell me what time it is", "tell me what time it is", nullptr},
     };
     for (const Case& c : cases) {
         Offered offered;

@@ -417,6 +417,20 @@ private:
         else if (OneOf(w, {"how", "why"}) && FirstMeaningful(ClauseStart(i)) == i && !m_t[i].neutral &&
                  !Word(i + 1, {"about", "not"}) && m_t[SentenceEnd(i) - 1].closing == '?')
             ability = true, last = i + 1;
+        // "Who can send me ...?": who would do it, asked.
+        else if (OneOf(w, {"who", "whom"}) && FirstMeaningful(ClauseStart(i)) == i &&
+                 Word(i + 1, {"can", "could", "will", "would", "should", "might", "may", "is", "are"}) &&
+                 m_t[SentenceEnd(i) - 1].closing == '?')
+            ability = true, last = i + 1;
+        // "Can anybody here run ...?": asked of anyone, not of the assistant.
+        else if (OneOf(w, {"can", "could", "will", "would", "should", "may", "might"}) && StartsSentence(i) &&
+                 Word(i + 1, {"anybody", "anyone", "someone", "somebody", "everyone", "everybody", "nobody", "people"}))
+            ability = true, last = i + 1;
+        // "So you send pictures of the house too?": what it does, checked.
+        else if (w == "you" && FirstMeaningful(ClauseStart(i)) > i && i + 1 < m_t.size() && !m_t[i + 1].name &&
+                 IsRequestVerb(W(i + 1)) && !Word(i + 1, {"do", "what", "what's", "which", "kindly"}) &&
+                 m_t[SentenceEnd(i) - 1].closing == '?')
+            ability = true, last = i + 1;
         // "What's the difference between sending ... and ...?", "What is the point of ...?"
         else if (w == "difference" && Word(i + 1, {"between"}))
             ability = true, last = i + 1;

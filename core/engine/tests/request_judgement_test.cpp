@@ -423,6 +423,9 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "could a plug-in of yours send me a listing of a folder?",
              "are you able to see the house? just wondering",
              "Could you send me my new mail? Just curious.",
+             "Who can send me my new mail?",
+             "Can anybody here run \"x.bat\"?",
+             "So you send pictures of the house too?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

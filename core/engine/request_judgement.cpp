@@ -548,7 +548,7 @@ private:
                     Neutral(i, 4);
                     continue;
                 }
-                if (Word(i + 2, {"are", "were", "have"}) && Word(i + 3, {"able", "free", "time"})) {
+                if (Word(i + 2, {"are", "were", "have"}) && Word(i + 3, {"able", "free", "time", "ready"})) {
                     Neutral(i, 4);
                     continue;
                 }
@@ -559,6 +559,17 @@ private:
             }
             if (w == "if" && Word(i + 1, {"possible", "convenient", "necessary"})) {
                 Neutral(i, 2);
+                continue;
+            }
+            // "whenever you're ready", "when you're free": now, at the assistant's pace.
+            if ((w == "when" || w == "whenever") && Word(i + 1, {"you're", "youre"}) &&
+                Word(i + 2, {"ready", "free", "able"})) {
+                Neutral(i, 3);
+                continue;
+            }
+            // "If it helps, ...": an aside, no condition.
+            if (w == "if" && Word(i + 1, {"it", "that"}) && Word(i + 2, {"helps"}) && m_t[i + 2].closing == ',') {
+                Neutral(i, 3);
                 continue;
             }
             // "if it's not too much trouble", "if that's ok".

@@ -96,6 +96,8 @@ TEST(RequestJudgement, LinesThatDoNotAskForActionNowReachNoPlugin)
         {"as the backup is still going don't run \"X\"", LineRefusal::DECLINED},
         {"since Bob wrote run \"X\"", LineRefusal::REPORTED},
         {"because Ann said so run \"x.bat\"", LineRefusal::REPORTED},
+        {"If it helps the backup, run \"x.bat\".", LineRefusal::CONDITION},
+        {"When you're done with the backup, run \"x.bat\".", LineRefusal::CONDITION},
     };
     for (const Case& c : cases) {
         Offered offered;
@@ -146,6 +148,8 @@ TEST(RequestJudgement, RequestsActOnWhatTheyAskForOnly)
         {"since the files are ready send me the file \"a.txt\"", "send me the file", nullptr},
         {"Why not send me my new mail?", "send me my new mail", nullptr},
         {"cos i'm bored tell me what time it is", "tell me what time it is", nullptr},
+        {"Whenever you're ready, send me my new mail.", "send me my new mail", nullptr},
+        {"If it helps, I'm at home - show me the front door.", "show me the front door", nullptr},
     };
     for (const Case& c : cases) {
         Offered offered;

@@ -398,8 +398,9 @@ private:
             ability = true;
         else if (w == "what" && Word(i + 1, {"kind", "kinds", "sort", "sorts", "type", "types"}) && Word(i + 2, {"of"}))
             ability = true, last = i + 2;
-        else if (w == "what" && Word(i + 1, {"else"}) && Word(i + 2, {"can", "could"}))
-            ability = true, last = i + 2;
+        else if (w == "what" && Word(i + 1, {"else"}) &&
+                 (Word(i + 2, {"can", "could"}) || m_t[SentenceEnd(i) - 1].closing == '?'))
+            ability = true, last = i + 1;
         else if (w == "what" && Word(i + 1, {"can", "could"}) && Word(i + 2, {"you", "vindi"}) && Word(i + 3, {"do"}))
             ability = true, last = i + 3;
         else if (w == "what" && Word(i + 1, {"are"}) && Word(i + 2, {"you"}) && Word(i + 3, {"able", "capable"}))
@@ -1451,7 +1452,7 @@ private:
             size_t verb = e;
             bool told = false;
             size_t softened = k;  // where words asking of things in general may begin
-            if (clauseStart && Word(k, {"can", "could", "will", "would", "do", "does"}) &&
+            if (clauseStart && Word(k, {"can", "could", "will", "would", "do", "does", "might"}) &&
                 Word(k + 1, {"you", "u", "vindi", "it"})) {
                 size_t v = k + 2;
                 while (Word(v, {"really", "actually", "also", "still", "ever", "even", "generally", "usually",

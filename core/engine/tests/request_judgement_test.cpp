@@ -430,6 +430,8 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Who can send me my new mail?",
              "Can anybody here run \"x.bat\"?",
              "So you send pictures of the house too?",
+             "Might you be able to run programs?",
+             "what else besides the time can you show me?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

@@ -562,6 +562,18 @@ private:
                 Neutral(i, 2);
                 continue;
             }
+            // "if you'd be so kind", "I'd appreciate it if you'd send me ...".
+            if ((w == "if" || w == "when") && Word(i + 1, {"you'd", "youd"}) &&
+                (Word(i + 2, {"be", "please", "kindly", "just", "like", "mind"}) || IsRequestVerb(W(i + 2)))) {
+                Neutral(i, 2);
+                continue;
+            }
+            // "Would it trouble you to ...?", "Would it bother you to ...?"
+            if (OneOf(w, {"would", "will", "does"}) && Word(i + 1, {"it"}) && Word(i + 2, {"trouble", "bother"}) &&
+                Word(i + 3, {"you"})) {
+                Neutral(i, 4);
+                continue;
+            }
             // "whenever you're ready", "when you're free": now, at the assistant's pace.
             if ((w == "when" || w == "whenever") && Word(i + 1, {"you're", "youre"}) &&
                 Word(i + 2, {"ready", "free", "able"})) {
@@ -1588,9 +1600,11 @@ private:
                                     before >= 2 && Word(before - 2, {"wonder", "wondering"});
                 // "Do you think you could ...?" asks as "could you" does: read
                 // by what it asks of.
-                const bool asking = Word(k + 1, {"could", "can"}) && before >= 3 &&
+                const bool asking = Word(k + 1, {"could", "can"}) && before >= 1 &&
                                     Word(before - 1, {"think", "suppose", "reckon", "guess"}) &&
-                                    Word(before - 2, {"you", "u"}) && Word(before - 3, {"do"});
+                                    ((before >= 3 && Word(before - 2, {"you", "u"}) && Word(before - 3, {"do"})) ||
+                                     // "Think you could ...?", the "do you" left out
+                                     (FirstMeaningful(ClauseStart(before - 1)) == before - 1 && question));
                 // "hi vindi could you ...": Vindi is called, not talked about.
                 if (Word(k, {"vindi"}) && Word(k + 2, {"you", "u"}))
                     continue;

@@ -65,6 +65,8 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         {"for what it's worth show me the time", "show me the time"},
         {"cos i'm bored show me the time", "show me the time"},
         {"if you don't mind send me my new mail", "send me my new mail"},
+        {"I'd appreciate it if you'd send me my new mail.", "send me my new mail."},
+        {"Think you could show me the time?", "show me the time?"},
         // A title or an initial ends no sentence.
         {"Send the mail from Dr. Patel to me. Thanks.", "Send the mail from Dr. Patel to me."},
         {"Send the mail from J. Smith to me. Thanks.", "Send the mail from J. Smith to me."},

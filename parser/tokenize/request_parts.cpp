@@ -202,9 +202,13 @@ private:
             if (next == "to" && OneOf(w, {"you", "as", "able", "enough", "like", "want", "love", "wish", "need", "forget"}))
                 return i + 2;
             // "I wonder if you could ...", "I'd be grateful if you would ...".
+            // "Do you think you could ...", "Think you could ...?"
             if (w == "you" && OneOf(next, {"could", "would", "can", "will"}) && i > r.first &&
-                OneOf(WordAt(i - 1), {"if", "whether"}))
+                OneOf(WordAt(i - 1), {"if", "whether", "think", "reckon", "suppose", "guess"}))
                 return i + 2;
+            // "I'd appreciate it if you'd send me ...", "if you'd kindly ...".
+            if (OneOf(w, {"you'd", "youd"}) && i > r.first && OneOf(WordAt(i - 1), {"if", "whether"}))
+                return OneOf(next, {"kindly", "please", "just"}) ? i + 2 : i + 1;
             // "would you mind sending ...", "do you mind ...", "mind sending ...?".
             if (w == "mind" && (i == r.first || WordAt(i - 1) == "you")) {
                 gerund = true;

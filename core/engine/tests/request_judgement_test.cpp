@@ -98,6 +98,7 @@ TEST(RequestJudgement, LinesThatDoNotAskForActionNowReachNoPlugin)
         {"because Ann said so run \"x.bat\"", LineRefusal::REPORTED},
         {"If it helps the backup, run \"x.bat\".", LineRefusal::CONDITION},
         {"When you're done with the backup, run \"x.bat\".", LineRefusal::CONDITION},
+        {"If you'd finished, run \"x.bat\".", LineRefusal::CONDITION},
     };
     for (const Case& c : cases) {
         Offered offered;
@@ -150,6 +151,10 @@ TEST(RequestJudgement, RequestsActOnWhatTheyAskForOnly)
         {"cos i'm bored tell me what time it is", "tell me what time it is", nullptr},
         {"Whenever you're ready, send me my new mail.", "send me my new mail", nullptr},
         {"If it helps, I'm at home - show me the front door.", "show me the front door", nullptr},
+        {"I'd appreciate it if you'd send me my new mail.", "send me my new mail", nullptr},
+        {"If you'd be so kind, send me the file \"a.txt\".", "send me the file", nullptr},
+        {"Would it trouble you to send me my new mail?", "send me my new mail", nullptr},
+        {"Think you could send me my new mail?", "send me my new mail", nullptr},
     };
     for (const Case& c : cases) {
         Offered offered;
@@ -432,6 +437,7 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "So you send pictures of the house too?",
              "Might you be able to run programs?",
              "what else besides the time can you show me?",
+             "Think you could run programs?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

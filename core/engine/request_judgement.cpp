@@ -2034,6 +2034,10 @@ bool DropsDecidingWord(const std::vector<std::string>& linkageWords)
         if (word.size() < 3 || word.front() != '[' || word.back() != ']')
             continue;
         std::string w = Lower(word.substr(1, word.size() - 2));
+        // A name given in quotes or brackets is what the request is about:
+        // a reading without it reads another request.
+        if (w.size() > 1 && (w.front() == '"' || w.front() == '('))
+            return true;
         while (!w.empty() && std::strchr(".,;:!?\"'", w.back()) && w.back() != '\0')
             w.pop_back();
         while (!w.empty() && std::strchr("\"'(", w.front()))

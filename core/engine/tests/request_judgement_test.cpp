@@ -185,6 +185,9 @@ TEST(RequestJudgement, AReadingWithWordsLeftOutNeverDropsADecidingWord)
     EXPECT_TRUE(DropsDecidingWord(V{"[If]", "the", "backup"}));
     EXPECT_TRUE(DropsDecidingWord(V{"[wrote:]", "run"}));
     EXPECT_TRUE(DropsDecidingWord(V{"[never]"}));
+    // The folder or file the line names, left out: another request is read.
+    EXPECT_TRUE(DropsDecidingWord(V{"show", "files", "[\"C:\\Temp\"]", "in", "\".log\""}));
+    EXPECT_TRUE(DropsDecidingWord(V{"run", "[(x.bat)]"}));
     EXPECT_FALSE(DropsDecidingWord(V{"send", "me", "[my]", "new", "mail"}));
     EXPECT_FALSE(DropsDecidingWord(V{"send", "me", "not", "mail"}));  // linked, not left out
     EXPECT_FALSE(DropsDecidingWord(V{}));

@@ -99,6 +99,8 @@ TEST(RequestJudgement, LinesThatDoNotAskForActionNowReachNoPlugin)
         {"If it helps the backup, run \"x.bat\".", LineRefusal::CONDITION},
         {"When you're done with the backup, run \"x.bat\".", LineRefusal::CONDITION},
         {"If you'd finished, run \"x.bat\".", LineRefusal::CONDITION},
+        {"Tell me when it's done and run \"x.bat\".", LineRefusal::CONDITION},
+        {"Wait for the backup and run \"x.bat\" when it's done.", LineRefusal::LATER},
     };
     for (const Case& c : cases) {
         Offered offered;
@@ -155,6 +157,8 @@ TEST(RequestJudgement, RequestsActOnWhatTheyAskForOnly)
         {"If you'd be so kind, send me the file \"a.txt\".", "send me the file", nullptr},
         {"Would it trouble you to send me my new mail?", "send me my new mail", nullptr},
         {"Think you could send me my new mail?", "send me my new mail", nullptr},
+        {"Run \"x.bat\" and tell me when it's done.", "\"x.bat\"", nullptr},
+        {"Run \"x.bat\" and let me know if it fails.", "\"x.bat\"", nullptr},
     };
     for (const Case& c : cases) {
         Offered offered;

@@ -416,7 +416,8 @@ private:
         // would I want you to ...?": how or why a thing is done, asked about.
         // "How about sending me ...?" and "Why don't you ...?" still ask.
         else if (OneOf(w, {"how", "why"}) && FirstMeaningful(ClauseStart(i)) == i && !m_t[i].neutral &&
-                 !Word(i + 1, {"about", "not"}) && m_t[SentenceEnd(i) - 1].closing == '?')
+                 !Word(i + 1, {"about", "not", "did", "didn't", "didnt", "was", "were", "had", "has", "have"}) &&
+                 m_t[SentenceEnd(i) - 1].closing == '?' && DoingFollows(i))
             ability = true, last = i + 1;
         // "Who can send me ...?": who would do it, asked.
         else if (OneOf(w, {"who", "whom"}) && FirstMeaningful(ClauseStart(i)) == i &&
@@ -509,6 +510,21 @@ private:
             ability = true, last = i + 1;
         if (ability)
             Refuse(LineRefusal::HYPOTHETICAL, i, last);
+    }
+
+    // A request's doing named in the question after i ("How long does it
+    // take you to send ...?"); "How are you?" names none.
+    bool DoingFollows(size_t i) const
+    {
+        const size_t end = std::min(SentenceEnd(i), i + 20);
+        for (size_t k = i + 1; k < end; ++k) {
+            if (m_t[k].name)
+                continue;
+            const std::string v = IsRequestVerb(W(k)) ? W(k) : IngStem(W(k));
+            if (!v.empty() && IsRequestVerb(v) && !OneOf(v, {"do", "what", "what's", "which", "kindly", "go", "get"}))
+                return true;
+        }
+        return false;
     }
 
     void Neutral(size_t first, size_t count)
@@ -829,9 +845,11 @@ private:
             Refuse(LineRefusal::PAST, i, i + 1);
             return;
         }
+        // ("How was your weekend?" asks of no doing: the request after it stands.)
         if (OneOf(w, {"why", "when", "what", "who", "how", "where", "which"}) &&
             Word(i + 1, {"did", "didn't", "didnt", "have", "has", "had", "was", "were"}) && SamePiece(i, i + 1) &&
-            (StartsSentence(i) || m_t[i].piece != (i > 0 ? m_t[i - 1].piece : m_t[i].piece + 1))) {
+            (StartsSentence(i) || m_t[i].piece != (i > 0 ? m_t[i - 1].piece : m_t[i].piece + 1)) &&
+            !(Word(i + 1, {"was", "were"}) && !DoingFollows(i))) {
             Refuse(LineRefusal::PAST, i, i + 1);
             return;
         }

@@ -100,6 +100,7 @@ TEST(RequestJudgement, LinesThatDoNotAskForActionNowReachNoPlugin)
         {"When you're done with the backup, run \"x.bat\".", LineRefusal::CONDITION},
         {"If you'd finished, run \"x.bat\".", LineRefusal::CONDITION},
         {"Tell me when it's done and run \"x.bat\".", LineRefusal::CONDITION},
+        {"Why was \"x.bat\" run twice? Run it again.", LineRefusal::PAST},
         {"Wait for the backup and run \"x.bat\" when it's done.", LineRefusal::LATER},
     };
     for (const Case& c : cases) {
@@ -159,6 +160,8 @@ TEST(RequestJudgement, RequestsActOnWhatTheyAskForOnly)
         {"Think you could send me my new mail?", "send me my new mail", nullptr},
         {"Run \"x.bat\" and tell me when it's done.", "\"x.bat\"", nullptr},
         {"Run \"x.bat\" and let me know if it fails.", "\"x.bat\"", nullptr},
+        {"Hi Vindi, how are you? Please send me my new mail.", "send me my new mail", nullptr},
+        {"How was your weekend? Show me the date please.", "Show me the date", nullptr},
     };
     for (const Case& c : cases) {
         Offered offered;

@@ -390,7 +390,7 @@ private:
             !(w == "allowed" && Word(i - 1, {"not"})))
             ability = true;
         // "Is running scripts one of your skills?", "Is sending files supported?"
-        else if ((OneOf(w, {"skill", "skills", "abilities", "capabilities", "capability", "features", "functions",
+        else if ((OneOf(w, {"skill", "skills", "ability", "abilities", "capabilities", "capability", "features", "functions",
                             "powers", "power", "talents"}) &&
                   Word(i - 1, {"your", "vindi's", "its"})) ||
                  (w == "supported" && m_t[SentenceEnd(i) - 1].closing == '?') ||
@@ -1608,16 +1608,31 @@ private:
                     v += 2;
                 if (Word(v, {"to"}))
                     verb = v + 1;
-            } else if (Word(k, {"you", "vindi", "you're", "youre"}) && SamePiece(k, k + 1)) {
+            } else if (Word(k, {"you", "vindi", "you're", "youre", "you'll", "youll"}) && SamePiece(k, k + 1)) {
                 // "I heard you can ...", "so you can ...?"
                 size_t v = k + 1;
                 if (Word(k, {"you", "vindi"}) && Word(v, {"are", "were", "is"}))
                     ++v;
+                // "You should be able to ...", "you'll be able to ...", "you
+                // ought to be able to ...": what it will or ought to manage, told.
+                bool futureAble = false;
+                {
+                    size_t b = v;
+                    if (Word(k, {"you", "vindi"}) && Word(b, {"will", "would", "should", "might", "may", "must"}))
+                        ++b;
+                    else if (Word(k, {"you", "vindi"}) && Word(b, {"ought"}) && Word(b + 1, {"to"}))
+                        b += 2;
+                    if (b > v || Word(k, {"you'll", "youll"})) {
+                        futureAble = Word(b, {"be"}) && Word(b + 1, {"able", "capable"}) && Word(b + 2, {"to", "of"});
+                        if (futureAble)
+                            v = b + 1;
+                    }
+                }
                 // "the things you do", "the kind of things you handle"
                 const bool things = k > s && Word(k - 1, {"things", "stuff"}) &&
                                     Word(k + 1, {"do", "handle", "support", "know"});
                 bool can = Word(k + 1, {"can", "could"}) || (Word(v, {"able", "capable"}) && Word(v + 1, {"to", "of"})) ||
-                           (Word(k + 1, {"know"}) && Word(k + 2, {"how"})) || things;
+                           (Word(k + 1, {"know"}) && Word(k + 2, {"how"})) || things || futureAble;
                 if (!can)
                     continue;
                 size_t before = k > s && Word(k - 1, {"that"}) ? k - 1 : k;
@@ -1634,7 +1649,12 @@ private:
                                                     "realised", "realized", "claim", "claims", "mentioned", "saw",
                                                     "learned", "learnt", "noticed", "true", "sure", "idea", "aware",
                                                     "impression", "rumour", "rumor", "whether", "right",
-                                                    "correct", "what", "things", "stuff"});
+                                                    "correct", "what", "things", "stuff", "wish"}) ||
+                    // "It's great that you can ...", "I love that you can ...": glad of it, in one clause.
+                    (before > s && SamePiece(before - 1, k) &&
+                     Word(before - 1, {"great", "nice", "cool", "good", "amazing", "awesome", "glad", "happy",
+                                       "impressive", "neat", "handy", "useful", "wonderful", "brilliant", "fantastic",
+                                       "love", "like"}));
                 const bool polite = Word(before - 1, {"whether"}) && Word(k + 1, {"could", "would"}) &&
                                     before >= 2 && Word(before - 2, {"wonder", "wondering"});
                 // "Do you think you could ...?" asks as "could you" does: read
@@ -1647,7 +1667,7 @@ private:
                 // "hi vindi could you ...": Vindi is called, not talked about.
                 if (Word(k, {"vindi"}) && Word(k + 2, {"you", "u"}))
                     continue;
-                told = (heard && !polite && !asking) || (k <= f && question);
+                told = (heard && !polite && !asking) || (k <= f && question) || futureAble;
                 if (!told && !asking)
                     continue;
                 verb = asking && !told ? k + 2 : k + 1;

@@ -162,6 +162,7 @@ TEST(RequestJudgement, RequestsActOnWhatTheyAskForOnly)
         {"Run \"x.bat\" and let me know if it fails.", "\"x.bat\"", nullptr},
         {"Hi Vindi, how are you? Please send me my new mail.", "send me my new mail", nullptr},
         {"How was your weekend? Show me the date please.", "Show me the date", nullptr},
+        {"Great, you can run \"x.bat\" now.", "\"x.bat\"", nullptr},
     };
     for (const Case& c : cases) {
         Offered offered;
@@ -448,6 +449,11 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Might you be able to run programs?",
              "what else besides the time can you show me?",
              "Think you could run programs?",
+             "You ought to be able to show me the time.",
+             "Soon you'll be able to show me the front door.",
+             "I wish you could show me the office.",
+             "It's great that you can run \"x.bat\".",
+             "Your ability to send me the file \"a.txt\" is impressive.",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

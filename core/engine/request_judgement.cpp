@@ -747,6 +747,9 @@ private:
         // "cos i'm bored tell me ...": the request after its reason.
         if (OneOf(w, {"tell", "ask", "say"}) && RequestAfterReason(FirstMeaningful(ClauseStart(i)), PieceEnd(i)) == i)
             return;
+        // "Like I told you, ...", "As I said, ...": the owner's own words again.
+        if (i >= 2 && Word(i - 1, {"i", "we"}) && Word(i - 2, {"as", "like"}) && FirstMeaningful(ClauseStart(i)) == i - 2)
+            return;
         // "I (just) wanted to ask you ...": the owner's own words.
         if (OneOf(w, {"wanted", "wants"}) && i > 0 &&
             (Word(i - 1, {"i", "just", "really", "only"}) || Word(i - 1, {"who"})))
@@ -894,7 +897,8 @@ private:
         size_t last = i;
         bool condition = OneOf(w, {"if", "unless", "until", "till", "whenever", "when", "provided", "providing",
                                    "assuming", "otherwise", "lest"});
-        if (w == "in" && Word(i + 1, {"case", "event"})) {
+        // ("Just in case, run ...", "... just in case.": no case is named.)
+        if (w == "in" && Word(i + 1, {"case", "event"}) && m_t[i + 1].closing == 0 && SameSentence(i, i + 2)) {
             condition = true;
             last = i + 1;
         }

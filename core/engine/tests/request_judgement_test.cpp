@@ -101,6 +101,8 @@ TEST(RequestJudgement, LinesThatDoNotAskForActionNowReachNoPlugin)
         {"If you'd finished, run \"x.bat\".", LineRefusal::CONDITION},
         {"Tell me when it's done and run \"x.bat\".", LineRefusal::CONDITION},
         {"Why was \"x.bat\" run twice? Run it again.", LineRefusal::PAST},
+        {"Like Bob told you, run \"x.bat\".", LineRefusal::REPORTED},
+        {"Run \"x.bat\" in case the disk fills up.", LineRefusal::CONDITION},
         {"Wait for the backup and run \"x.bat\" when it's done.", LineRefusal::LATER},
     };
     for (const Case& c : cases) {
@@ -163,6 +165,9 @@ TEST(RequestJudgement, RequestsActOnWhatTheyAskForOnly)
         {"Hi Vindi, how are you? Please send me my new mail.", "send me my new mail", nullptr},
         {"How was your weekend? Show me the date please.", "Show me the date", nullptr},
         {"Great, you can run \"x.bat\" now.", "\"x.bat\"", nullptr},
+        {"Just in case, run \"backup.bat\".", "\"backup.bat\"", nullptr},
+        {"Run \"backup.bat\" just in case.", "\"backup.bat\"", nullptr},
+        {"Like I told you, run \"x.bat\".", "\"x.bat\"", nullptr},
     };
     for (const Case& c : cases) {
         Offered offered;

@@ -1496,9 +1496,10 @@ private:
         size_t f = s;
         while (f < e && !m_t[f].name && IsOpener(W(f)) && W(f) != "you")
             ++f;
+        // "..., right?", "... right" written without its comma or mark.
         const bool question = m_t[e - 1].closing == '?' ||
                               (e - 1 > s && Word(e - 1, {"right", "correct", "true", "yes", "no"}) &&
-                               m_t[e - 1].piece != m_t[e - 2].piece);
+                               (m_t[e - 1].piece != m_t[e - 2].piece || Word(e - 1, {"right", "correct"})));
         for (size_t k = s; k < e; ++k) {
             if (m_t[k].name)
                 continue;
@@ -1612,10 +1613,10 @@ private:
                     v += 2;
                 if (Word(v, {"to"}))
                     verb = v + 1;
-            } else if (Word(k, {"you", "vindi", "you're", "youre", "you'll", "youll"}) && SamePiece(k, k + 1)) {
+            } else if (Word(k, {"you", "u", "vindi", "you're", "youre", "you'll", "youll"}) && SamePiece(k, k + 1)) {
                 // "I heard you can ...", "so you can ...?"
                 size_t v = k + 1;
-                if (Word(k, {"you", "vindi"}) && Word(v, {"are", "were", "is"}))
+                if (Word(k, {"you", "u", "vindi"}) && Word(v, {"are", "were", "is"}))
                     ++v;
                 // "You should be able to ...", "you'll be able to ...", "you
                 // ought to be able to ...": what it will or ought to manage, told.

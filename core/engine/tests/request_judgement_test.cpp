@@ -459,6 +459,7 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "I wish you could show me the office.",
              "It's great that you can run \"x.bat\".",
              "Your ability to send me the file \"a.txt\" is impressive.",
+             "u can run programs right",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

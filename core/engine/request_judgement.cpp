@@ -442,8 +442,10 @@ private:
             ability = true, last = i + 1;
         else if (w == "in" && Word(i + 1, {"general", "principle"}))
             ability = true, last = i + 1;
+        // ("Is there any way you could send me ...?" is read by what it asks for.)
         else if (w == "is" && Word(i + 1, {"there"}) && Word(i + 2, {"a", "any", "some"}) &&
-                 Word(i + 3, {"way", "command", "word", "phrase", "setting", "option", "method", "trick"}))
+                 Word(i + 3, {"way", "command", "word", "phrase", "setting", "option", "method", "trick"}) &&
+                 !(Word(i + 3, {"way"}) && Word(i + 4, {"you", "u"}) && Word(i + 5, {"could", "can", "might"})))
             ability = true, last = i + 3;
         // "What do I have to write to get you to ...", "What should I say to ..."
         else if (OneOf(w, {"what", "how"}) && Word(i + 1, {"do", "should", "must", "would", "can", "could"}) &&

@@ -67,6 +67,7 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         {"if you don't mind send me my new mail", "send me my new mail"},
         {"I'd appreciate it if you'd send me my new mail.", "send me my new mail."},
         {"Think you could show me the time?", "show me the time?"},
+        {"Would you mind terribly sending me my new mail?", "send me my new mail?"},
         // A title or an initial ends no sentence.
         {"Send the mail from Dr. Patel to me. Thanks.", "Send the mail from Dr. Patel to me."},
         {"Send the mail from J. Smith to me. Thanks.", "Send the mail from J. Smith to me."},

@@ -212,7 +212,10 @@ private:
             // "would you mind sending ...", "do you mind ...", "mind sending ...?".
             if (w == "mind" && (i == r.first || WordAt(i - 1) == "you")) {
                 gerund = true;
-                return i + 1;
+                size_t at = i + 1;  // "would you mind terribly sending ..."
+                while (at + 1 < r.last && OneOf(WordAt(at), {"terribly", "awfully", "very", "much", "just", "quickly"}))
+                    ++at;
+                return at;
             }
             // "if you don't mind send me ...": the request follows the frame.
             if (w == "mind" && i >= r.first + 2 && OneOf(WordAt(i - 1), {"don't", "dont"}) && WordAt(i - 2) == "you")

@@ -168,6 +168,7 @@ TEST(RequestJudgement, RequestsActOnWhatTheyAskForOnly)
         {"Just in case, run \"backup.bat\".", "\"backup.bat\"", nullptr},
         {"Run \"backup.bat\" just in case.", "\"backup.bat\"", nullptr},
         {"Like I told you, run \"x.bat\".", "\"x.bat\"", nullptr},
+        {"Is there any way you could send me my new mail?", "send me my new mail", nullptr},
     };
     for (const Case& c : cases) {
         Offered offered;
@@ -460,6 +461,7 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "It's great that you can run \"x.bat\".",
              "Your ability to send me the file \"a.txt\" is impressive.",
              "u can run programs right",
+             "Is there a way you could run programs?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

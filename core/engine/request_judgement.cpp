@@ -253,6 +253,7 @@ public:
         LaterSentenceTakesBack();
         Negations();
         Statements();
+        ReasonClauses();
         ThanksAndRemarks();
         TellingStatements();
         OnlyTold();
@@ -419,6 +420,9 @@ private:
                  !Word(i + 1, {"about", "not", "did", "didn't", "didnt", "was", "were", "had", "has", "have"}) &&
                  m_t[SentenceEnd(i) - 1].closing == '?' && DoingFollows(i))
             ability = true, last = i + 1;
+        // "For you to run "x.bat", you need admin rights": what doing it takes.
+        else if (w == "for" && StartsSentence(i) && Word(i + 1, {"you", "u", "vindi"}) && Word(i + 2, {"to"}))
+            ability = true, last = i + 2;
         // "Who can send me ...?": who would do it, asked.
         else if (OneOf(w, {"who", "whom"}) && FirstMeaningful(ClauseStart(i)) == i &&
                  Word(i + 1, {"can", "could", "will", "would", "should", "might", "may", "is", "are"}) &&
@@ -1158,6 +1162,38 @@ private:
         }
     }
 
+    // A reason put first whose own verb is a request's ("as they run "x.bat"
+    // every night", "because they show the front door on TV"): up to the
+    // request after it, if any, it tells; its verb is no request, nor are
+    // its times.
+    void ReasonClauses()
+    {
+        size_t i = 0;
+        while (i < m_t.size()) {
+            const size_t j = PieceEnd(i);
+            const size_t first = FirstMeaningful(i);
+            if (first + 2 < j && !m_t[first].name && !m_t[first + 1].name &&
+                Word(first, {"as", "since", "because", "cos", "coz", "cause", "'cause", "while", "whilst", "though",
+                             "although", "whereas"}) &&
+                (IsPronoun(W(first + 1)) || Capitalised(first + 1) ||
+                 Word(first + 1, {"i'm", "im", "we're", "they're", "you're", "he's", "she's", "it's", "i've", "we've",
+                                  "they've", "it", "the", "my", "our", "your", "his", "her", "their", "this", "that",
+                                  "everyone", "someone", "nobody"}))) {
+                const size_t end = RequestAfterReason(first, j);
+                bool doing = false;
+                for (size_t k = first + 2; k < end && k < first + 16 && !doing; ++k)
+                    doing = !m_t[k].name && IsRequestVerb(W(k)) &&
+                            !OneOf(W(k), {"do", "what", "what's", "which", "kindly", "go", "get", "set", "make",
+                                          "read", "look", "find", "check", "call", "say"});
+                if (doing) {
+                    m_result.stopped.push_back({m_t[i].begin, m_t[end - 1].end});
+                    Note(LineRefusal::STATEMENT, first, std::min(end - 1, first + 3));
+                }
+            }
+            i = j;
+        }
+    }
+
     // A reason put before the request with no comma ("as the auditors are
     // in this week notify me ..."): the token where the request begins,
     // else `end`. Only a request's verb after a word that cannot be its
@@ -1169,12 +1205,19 @@ private:
             Word(first + 1, {"soon", "long"}))
             return end;
         for (size_t k = first + 3; k < end && k < first + 16; ++k) {
-            if (m_t[k].name || !IsRequestVerb(W(k)) || OneOf(W(k), {"do", "what", "what's", "which", "kindly", "go",
-                                                                  "get", "set", "make", "read", "look", "find"}))
+            if (m_t[k].name)
+                continue;
+            // "... please send me ...", "... could you show me ...", "... I'd like you to ..."
+            if (Word(k, {"please", "kindly", "pls", "plz"}) ||
+                (Word(k, {"could", "can", "would", "will"}) && Word(k + 1, {"you", "u"})) ||
+                (Word(k, {"i'd", "id", "i"}) && Word(k + 1, {"like", "love", "want", "need"})))
+                return k;
+            if (!IsRequestVerb(W(k)) || OneOf(W(k), {"do", "what", "what's", "which", "kindly", "go", "get", "set",
+                                                     "make", "read", "look", "find"}))
                 continue;
             if (IsPronoun(W(k - 1)) || OneOf(W(k - 1), {"to", "can", "could", "will", "would", "should", "must", "may",
                                                         "might", "not", "don't", "didn't", "won't", "i'll", "we'll",
-                                                        "they", "who", "that", "which", "it", "he'll", "she'll"}))
+                                                        "they", "who", "that", "which", "he'll", "she'll"}))
                 continue;
             return k;
         }

@@ -199,7 +199,9 @@ private:
             std::string w = WordAt(i), next = WordAt(i + 1);
             // "I'd like you to", "please be so kind as to", "are you able to",
             // "is it possible for you to", "I'd like to hear ...".
-            if (next == "to" && OneOf(w, {"you", "as", "able", "enough", "like", "want", "love", "wish", "need", "forget"}))
+            // ("For you to run ..., you need ..." is a purpose, no frame.)
+            if (next == "to" && OneOf(w, {"you", "as", "able", "enough", "like", "want", "love", "wish", "need", "forget"}) &&
+                !(w == "you" && i == r.first + 1 && WordAt(r.first) == "for"))
                 return i + 2;
             // "I wonder if you could ...", "I'd be grateful if you would ...".
             // "Do you think you could ...", "Think you could ...?"
@@ -273,9 +275,21 @@ private:
         for (size_t i = r.first + 2; i < reach; ++i) {
             if (m_tokens[i].name)
                 continue;
-            if (OneOf(WordAt(i), {"send", "show", "run", "execute", "tell", "notify", "alert", "let", "give",
-                                  "forward", "take", "play", "listen", "stop", "please"}))
+            // "... could you show me ...", "... I'd like you to ...".
+            const std::string next = i + 1 < r.last ? WordAt(i + 1) : std::string();
+            if ((OneOf(WordAt(i), {"could", "can", "would", "will"}) && OneOf(next, {"you", "u"})) ||
+                (OneOf(WordAt(i), {"i'd", "id"}) && OneOf(next, {"like", "love"})))
                 return i;
+            if (!OneOf(WordAt(i), {"send", "show", "run", "execute", "tell", "notify", "alert", "let", "give",
+                                   "forward", "take", "play", "listen", "stop", "please"}))
+                continue;
+            // "as they run ...", "for you to run ...": the clause's own verb, not a request.
+            if (!m_tokens[i - 1].name &&
+                OneOf(WordAt(i - 1), {"i", "you", "u", "we", "they", "he", "she", "to", "can", "could", "will",
+                                      "would", "should", "must", "may", "might", "not", "don't", "didn't", "won't",
+                                      "who", "that", "which", "i'll", "you'll", "we'll", "they'll", "people"}))
+                continue;
+            return i;
         }
         return r.last;
     }

@@ -169,6 +169,8 @@ TEST(RequestJudgement, RequestsActOnWhatTheyAskForOnly)
         {"Run \"backup.bat\" just in case.", "\"backup.bat\"", nullptr},
         {"Like I told you, run \"x.bat\".", "\"x.bat\"", nullptr},
         {"Is there any way you could send me my new mail?", "send me my new mail", nullptr},
+        {"since i'm at home now could you show me the office", "show me the office", nullptr},
+        {"since it's raining I'd like you to show me the front door", "show me the front door", nullptr},
     };
     for (const Case& c : cases) {
         Offered offered;
@@ -320,6 +322,9 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"The alert on my phone keeps beeping.", LineRefusal::STATEMENT},
         {"I love that calendar you showed me.", LineRefusal::STATEMENT},
         {"The picture you sent me was blurry.", LineRefusal::STATEMENT},
+        // A reason put first whose own verb is a request's, and no request after it.
+        {"as they run \"x.bat\" every night", LineRefusal::STATEMENT},
+        {"because they show the front door on TV", LineRefusal::STATEMENT},
     };
     for (const Case& c : cases) {
         Offered offered;
@@ -462,6 +467,7 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Your ability to send me the file \"a.txt\" is impressive.",
              "u can run programs right",
              "Is there a way you could run programs?",
+             "for you to run \"x.bat\" you need admin rights",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

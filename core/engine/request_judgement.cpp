@@ -742,7 +742,7 @@ private:
             // anyone else ("the instructions say ...") they are reported.
             if (OneOf(w, {"want", "ask", "say", "tell", "asking", "telling", "saying"}) &&
                 (k == 0 || m_t[k - 1].name ||
-                 OneOf(W(k - 1), {"i", "you", "we", "to", "do", "don't", "dont", "did", "if", "when", "would", "could",
+                 OneOf(W(k - 1), {"i", "you", "u", "we", "to", "do", "don't", "dont", "did", "if", "when", "would", "could",
                                   "can", "will", "should", "please", "just", "and", "or", "not", "never", "also",
                                   "might", "may", "must", "let", "i'm", "im", "you're", "we're", "kindly", "pls",
                                   "whenever", "what", "who", "how", "why", "where", "that", "which", "then", "now",
@@ -1372,6 +1372,9 @@ private:
     {
         if (v >= end || m_t[v].name)
             return false;
+        // "send over my new mail": the particle is no object.
+        if (Word(v + 1, {"over", "across", "along"}) && v + 2 < end)
+            ++v;
         size_t o = v + 1;
         if (o >= end)
             return true;

@@ -494,6 +494,7 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Do your job and send me my new mail.",
              "Use your camera plug-in to show me the hall.",
              "Can you send me a summary of the kind of mail I got?",
+             "Can you send over my new mail?",
              "would it at all be possible to send me \"C:\\Notes\\minutes.txt\"?",
              "How about sending me my new mail?",
              "Why don't you send me my new mail?",

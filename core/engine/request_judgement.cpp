@@ -1537,8 +1537,14 @@ private:
             return Word(k, {"if", "whether"}) && Word(k - 1, {"wondering", "wonder", "wondered", "curious", "know"}) &&
                    Word(k + 1, {"you", "vindi"}) && Word(k + 2, {"can", "could", "would"});
         };
+        // "Can't you ...?" asks as "can you" does: read by what it asks of.
+        auto negativeAsk = [this](size_t k) {
+            return Word(k, {"can't", "cant", "couldn't", "couldnt", "won't", "wont", "wouldn't", "wouldnt"}) &&
+                   Word(k + 1, {"you", "u"});
+        };
         for (size_t k = s; k < e; ++k)
-            if ((m_t[k].neutral && !wonderingIf(k) && !(k > 0 && wonderingIf(k - 1)) && !(k > 1 && wonderingIf(k - 2))) ||
+            if ((m_t[k].neutral && !negativeAsk(k) && !wonderingIf(k) && !(k > 0 && wonderingIf(k - 1)) &&
+                 !(k > 1 && wonderingIf(k - 2))) ||
                 Word(k, {"please", "pls", "plz", "kindly"}))
                 return;
         size_t f = s;
@@ -1556,7 +1562,7 @@ private:
             size_t verb = e;
             bool told = false;
             size_t softened = k;  // where words asking of things in general may begin
-            if (clauseStart && Word(k, {"can", "could", "will", "would", "do", "does", "might"}) &&
+            if (clauseStart && (Word(k, {"can", "could", "will", "would", "do", "does", "might"}) || negativeAsk(k)) &&
                 Word(k + 1, {"you", "u", "vindi", "it"})) {
                 size_t v = k + 2;
                 while (Word(v, {"really", "actually", "also", "still", "ever", "even", "generally", "usually",

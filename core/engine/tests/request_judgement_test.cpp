@@ -468,6 +468,7 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "u can run programs right",
              "Is there a way you could run programs?",
              "for you to run \"x.bat\" you need admin rights",
+             "Can't you run programs?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

@@ -946,7 +946,8 @@ private:
             return false;
         if (!Word(verb - 1, {"and"}) || !SamePiece(verb - 1, verb))
             return false;
-        for (size_t k = m_sentenceStart[i]; k + 1 < verb; ++k)
+        // The request stands close before it: a long sentence is read no further back.
+        for (size_t k = std::max(m_sentenceStart[i], verb > 30 ? verb - 30 : 0); k + 1 < verb; ++k)
             if (!m_t[k].name && IsRequestVerb(W(k)) && !OneOf(W(k), {"do", "what", "what's", "which", "kindly"}))
                 return true;
         return false;

@@ -547,7 +547,7 @@ private:
             if (m_t[i].name)
                 continue;
             const std::string& w = m_t[i].word;
-            if ((w == "if" || w == "when" || w == "whenever") && Word(i + 1, {"you"})) {
+            if ((w == "if" || w == "when" || w == "whenever") && Word(i + 1, {"you", "u"})) {
                 if (Word(i + 2, {"could", "would", "can", "will", "please", "may", "might", "wish"}) ||
                     (Word(i + 2, {"like", "want"}) && w == "if")) {
                     Neutral(i, 3);
@@ -596,8 +596,8 @@ private:
                 Neutral(i, 4);
                 continue;
             }
-            // "whenever you're ready", "when you're free": now, at the assistant's pace.
-            if ((w == "when" || w == "whenever") && Word(i + 1, {"you're", "youre"}) &&
+            // "whenever you're ready", "if you're free": now, at the assistant's pace.
+            if ((w == "when" || w == "whenever" || w == "if") && Word(i + 1, {"you're", "youre"}) &&
                 Word(i + 2, {"ready", "free", "able"})) {
                 Neutral(i, 3);
                 continue;

@@ -69,6 +69,7 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         {"I'd appreciate it if you'd send me my new mail.", "send me my new mail."},
         {"Think you could show me the time?", "show me the time?"},
         {"Would you mind terribly sending me my new mail?", "send me my new mail?"},
+        {"If you could be so kind as to show me the date.", "show me the date."},
         // A title or an initial ends no sentence.
         {"Send the mail from Dr. Patel to me. Thanks.", "Send the mail from Dr. Patel to me."},
         {"Send the mail from J. Smith to me. Thanks.", "Send the mail from J. Smith to me."},

@@ -205,7 +205,7 @@ private:
                 return i + 2;
             // "I wonder if you could ...", "I'd be grateful if you would ...".
             // "Do you think you could ...", "Think you could ...?"
-            if (w == "you" && OneOf(next, {"could", "would", "can", "will"}) && i > r.first &&
+            if ((w == "you" || w == "u") && OneOf(next, {"could", "would", "can", "will"}) && i > r.first &&
                 OneOf(WordAt(i - 1), {"if", "whether", "think", "reckon", "suppose", "guess"}))
                 return i + 2;
             // "I'd appreciate it if you'd send me ...", "if you'd kindly ...".
@@ -347,7 +347,9 @@ private:
             }
     }
 
-    void Polite(Range r)
+    // A frame inside a frame ("If you could be so kind as to show me ...")
+    // is unwrapped a few times at most.
+    void Polite(Range r, int depth = 0)
     {
         bool gerund = false;
         size_t at = Framed(r, gerund);
@@ -355,6 +357,8 @@ private:
             return;
         if (!gerund) {
             Emit({at, r.last});
+            if (depth < 2)
+                Polite({at, r.last}, depth + 1);
             return;
         }
         std::string verb = Unending(WordAt(at));

@@ -102,6 +102,7 @@ TEST(RequestJudgement, LinesThatDoNotAskForActionNowReachNoPlugin)
         {"Tell me when it's done and run \"x.bat\".", LineRefusal::CONDITION},
         {"Why was \"x.bat\" run twice? Run it again.", LineRefusal::PAST},
         {"Like Bob told you, run \"x.bat\".", LineRefusal::REPORTED},
+        {"If you're free later, run \"x.bat\".", LineRefusal::LATER},
         {"Run \"x.bat\" in case the disk fills up.", LineRefusal::CONDITION},
         {"Wait for the backup and run \"x.bat\" when it's done.", LineRefusal::LATER},
     };
@@ -171,6 +172,7 @@ TEST(RequestJudgement, RequestsActOnWhatTheyAskForOnly)
         {"Is there any way you could send me my new mail?", "send me my new mail", nullptr},
         {"since i'm at home now could you show me the office", "show me the office", nullptr},
         {"since it's raining I'd like you to show me the front door", "show me the front door", nullptr},
+        {"If you're free, run \"x.bat\".", "\"x.bat\"", nullptr},
     };
     for (const Case& c : cases) {
         Offered offered;

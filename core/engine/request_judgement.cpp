@@ -253,6 +253,7 @@ public:
         LaterSentenceTakesBack();
         Negations();
         Statements();
+        ReasonClauses();
         ThanksAndRemarks();
         TellingStatements();
         OnlyTold();
@@ -357,6 +358,11 @@ private:
     bool InStatement(size_t i) const
     {
         size_t start = FirstMeaningful(ClauseStart(i));
+        // "since I can't find it, ...", "as I'm out this week ...": a reason
+        // put first is the speaker's own statement too.
+        if (start < i && Word(start, {"since", "because", "as", "cause", "'cause", "cos", "coz", "though", "although"}) &&
+            !Word(start + 1, {"soon", "long"}))
+            ++start;
         if (start >= i || m_t[start].name)
             return false;
         const std::string& w = m_t[start].word;
@@ -385,7 +391,7 @@ private:
             !(w == "allowed" && Word(i - 1, {"not"})))
             ability = true;
         // "Is running scripts one of your skills?", "Is sending files supported?"
-        else if ((OneOf(w, {"skill", "skills", "abilities", "capabilities", "capability", "features", "functions",
+        else if ((OneOf(w, {"skill", "skills", "ability", "abilities", "capabilities", "capability", "features", "functions",
                             "powers", "power", "talents"}) &&
                   Word(i - 1, {"your", "vindi's", "its"})) ||
                  (w == "supported" && m_t[SentenceEnd(i) - 1].closing == '?') ||
@@ -393,8 +399,9 @@ private:
             ability = true;
         else if (w == "what" && Word(i + 1, {"kind", "kinds", "sort", "sorts", "type", "types"}) && Word(i + 2, {"of"}))
             ability = true, last = i + 2;
-        else if (w == "what" && Word(i + 1, {"else"}) && Word(i + 2, {"can", "could"}))
-            ability = true, last = i + 2;
+        else if (w == "what" && Word(i + 1, {"else"}) &&
+                 (Word(i + 2, {"can", "could"}) || m_t[SentenceEnd(i) - 1].closing == '?'))
+            ability = true, last = i + 1;
         else if (w == "what" && Word(i + 1, {"can", "could"}) && Word(i + 2, {"you", "vindi"}) && Word(i + 3, {"do"}))
             ability = true, last = i + 3;
         else if (w == "what" && Word(i + 1, {"are"}) && Word(i + 2, {"you"}) && Word(i + 3, {"able", "capable"}))
@@ -406,10 +413,43 @@ private:
             ability = true, last = i + 1;
         else if (w == "used" && Word(i + 1, {"to"}))
             ability = true, last = i + 1;
+        // "How long does it take you to ...?", "How fast can you ...?", "Why
+        // would I want you to ...?": how or why a thing is done, asked about.
+        // "How about sending me ...?" and "Why don't you ...?" still ask.
+        else if (OneOf(w, {"how", "why"}) && FirstMeaningful(ClauseStart(i)) == i && !m_t[i].neutral &&
+                 !Word(i + 1, {"about", "not", "did", "didn't", "didnt", "was", "were", "had", "has", "have"}) &&
+                 m_t[SentenceEnd(i) - 1].closing == '?' && DoingFollows(i))
+            ability = true, last = i + 1;
+        // "For you to run "x.bat", you need admin rights": what doing it takes.
+        else if (w == "for" && StartsSentence(i) && Word(i + 1, {"you", "u", "vindi"}) && Word(i + 2, {"to"}))
+            ability = true, last = i + 2;
+        // "Who can send me ...?": who would do it, asked.
+        else if (OneOf(w, {"who", "whom"}) && FirstMeaningful(ClauseStart(i)) == i &&
+                 Word(i + 1, {"can", "could", "will", "would", "should", "might", "may", "is", "are"}) &&
+                 m_t[SentenceEnd(i) - 1].closing == '?')
+            ability = true, last = i + 1;
+        // "Can anybody here run ...?": asked of anyone, not of the assistant.
+        else if (OneOf(w, {"can", "could", "will", "would", "should", "may", "might"}) && StartsSentence(i) &&
+                 Word(i + 1, {"anybody", "anyone", "someone", "somebody", "everyone", "everybody", "nobody", "people"}))
+            ability = true, last = i + 1;
+        // "So you send pictures of the house too?": what it does, checked.
+        else if (w == "you" && FirstMeaningful(ClauseStart(i)) > i && i + 1 < m_t.size() && !m_t[i + 1].name &&
+                 IsRequestVerb(W(i + 1)) && !Word(i + 1, {"do", "what", "what's", "which", "kindly"}) &&
+                 m_t[SentenceEnd(i) - 1].closing == '?')
+            ability = true, last = i + 1;
+        // "What's the difference between sending ... and ...?", "What is the point of ...?"
+        else if (w == "difference" && Word(i + 1, {"between"}))
+            ability = true, last = i + 1;
+        else if (OneOf(w, {"point", "purpose", "benefit", "advantage", "use"}) && Word(i - 1, {"the"}) &&
+                 (Word(i - 2, {"what's", "whats"}) || (Word(i - 2, {"is"}) && Word(i - 3, {"what"}))) &&
+                 Word(i + 1, {"of", "in"}))
+            ability = true, last = i + 1;
         else if (w == "in" && Word(i + 1, {"general", "principle"}))
             ability = true, last = i + 1;
+        // ("Is there any way you could send me ...?" is read by what it asks for.)
         else if (w == "is" && Word(i + 1, {"there"}) && Word(i + 2, {"a", "any", "some"}) &&
-                 Word(i + 3, {"way", "command", "word", "phrase", "setting", "option", "method", "trick"}))
+                 Word(i + 3, {"way", "command", "word", "phrase", "setting", "option", "method", "trick"}) &&
+                 !(Word(i + 3, {"way"}) && Word(i + 4, {"you", "u"}) && Word(i + 5, {"could", "can", "might"})))
             ability = true, last = i + 3;
         // "What do I have to write to get you to ...", "What should I say to ..."
         else if (OneOf(w, {"what", "how"}) && Word(i + 1, {"do", "should", "must", "would", "can", "could"}) &&
@@ -420,6 +460,7 @@ private:
         // "Which plug-in would ...", "Is your camera plug-in able to ...": the assistant's parts, talked about.
         else if (OneOf(w, {"plug-in", "plugin", "plug-ins", "plugins", "add-on", "add-ons", "addon", "addons"}) &&
                  (Word(i - 1, {"which", "what"}) || Word(i - 2, {"which", "what"}) ||
+                  (Word(i + 1, {"of"}) && Word(i + 2, {"yours", "vindi's"})) ||
                   ((Word(i - 1, {"your"}) || Word(i - 2, {"your"})) && m_t[SentenceEnd(i) - 1].closing == '?')))
             ability = true;
         // "Are you the kind of assistant that ...", "Are assistants like you able to ...?"
@@ -477,6 +518,21 @@ private:
             Refuse(LineRefusal::HYPOTHETICAL, i, last);
     }
 
+    // A request's doing named in the question after i ("How long does it
+    // take you to send ...?"); "How are you?" names none.
+    bool DoingFollows(size_t i) const
+    {
+        const size_t end = std::min(SentenceEnd(i), i + 20);
+        for (size_t k = i + 1; k < end; ++k) {
+            if (m_t[k].name)
+                continue;
+            const std::string v = IsRequestVerb(W(k)) ? W(k) : IngStem(W(k));
+            if (!v.empty() && IsRequestVerb(v) && !OneOf(v, {"do", "what", "what's", "which", "kindly", "go", "get"}))
+                return true;
+        }
+        return false;
+    }
+
     void Neutral(size_t first, size_t count)
     {
         for (size_t k = first; k < first + count && k < m_t.size(); ++k)
@@ -491,7 +547,7 @@ private:
             if (m_t[i].name)
                 continue;
             const std::string& w = m_t[i].word;
-            if ((w == "if" || w == "when" || w == "whenever") && Word(i + 1, {"you"})) {
+            if ((w == "if" || w == "when" || w == "whenever") && Word(i + 1, {"you", "u"})) {
                 if (Word(i + 2, {"could", "would", "can", "will", "please", "may", "might", "wish"}) ||
                     (Word(i + 2, {"like", "want"}) && w == "if")) {
                     Neutral(i, 3);
@@ -515,7 +571,7 @@ private:
                     Neutral(i, 4);
                     continue;
                 }
-                if (Word(i + 2, {"are", "were", "have"}) && Word(i + 3, {"able", "free", "time"})) {
+                if (Word(i + 2, {"are", "were", "have"}) && Word(i + 3, {"able", "free", "time", "ready"})) {
                     Neutral(i, 4);
                     continue;
                 }
@@ -526,6 +582,29 @@ private:
             }
             if (w == "if" && Word(i + 1, {"possible", "convenient", "necessary"})) {
                 Neutral(i, 2);
+                continue;
+            }
+            // "if you'd be so kind", "I'd appreciate it if you'd send me ...".
+            if ((w == "if" || w == "when") && Word(i + 1, {"you'd", "youd"}) &&
+                (Word(i + 2, {"be", "please", "kindly", "just", "like", "mind"}) || IsRequestVerb(W(i + 2)))) {
+                Neutral(i, 2);
+                continue;
+            }
+            // "Would it trouble you to ...?", "Would it bother you to ...?"
+            if (OneOf(w, {"would", "will", "does"}) && Word(i + 1, {"it"}) && Word(i + 2, {"trouble", "bother"}) &&
+                Word(i + 3, {"you"})) {
+                Neutral(i, 4);
+                continue;
+            }
+            // "whenever you're ready", "if you're free": now, at the assistant's pace.
+            if ((w == "when" || w == "whenever" || w == "if") && Word(i + 1, {"you're", "youre"}) &&
+                Word(i + 2, {"ready", "free", "able"})) {
+                Neutral(i, 3);
+                continue;
+            }
+            // "If it helps, ...": an aside, no condition.
+            if (w == "if" && Word(i + 1, {"it", "that"}) && Word(i + 2, {"helps"}) && m_t[i + 2].closing == ',') {
+                Neutral(i, 3);
                 continue;
             }
             // "if it's not too much trouble", "if that's ok".
@@ -573,6 +652,11 @@ private:
                 continue;
             }
             if (w == "why" && Word(i + 1, {"don't", "dont"}) && Word(i + 2, {"you"})) {
+                Neutral(i, 2);
+                continue;
+            }
+            // "Why not send me ...?"
+            if (w == "why" && Word(i + 1, {"not"}) && IsRequestVerb(W(i + 2)) && StartsSentence(i)) {
                 Neutral(i, 2);
                 continue;
             }
@@ -658,7 +742,7 @@ private:
             // anyone else ("the instructions say ...") they are reported.
             if (OneOf(w, {"want", "ask", "say", "tell", "asking", "telling", "saying"}) &&
                 (k == 0 || m_t[k - 1].name ||
-                 OneOf(W(k - 1), {"i", "you", "we", "to", "do", "don't", "dont", "did", "if", "when", "would", "could",
+                 OneOf(W(k - 1), {"i", "you", "u", "we", "to", "do", "don't", "dont", "did", "if", "when", "would", "could",
                                   "can", "will", "should", "please", "just", "and", "or", "not", "never", "also",
                                   "might", "may", "must", "let", "i'm", "im", "you're", "we're", "kindly", "pls",
                                   "whenever", "what", "who", "how", "why", "where", "that", "which", "then", "now",
@@ -666,6 +750,12 @@ private:
                  m_t[k - 1].closing != 0))
                 return;
         }
+        // "cos i'm bored tell me ...": the request after its reason.
+        if (OneOf(w, {"tell", "ask", "say"}) && RequestAfterReason(FirstMeaningful(ClauseStart(i)), PieceEnd(i)) == i)
+            return;
+        // "Like I told you, ...", "As I said, ...": the owner's own words again.
+        if (i >= 2 && Word(i - 1, {"i", "we"}) && Word(i - 2, {"as", "like"}) && FirstMeaningful(ClauseStart(i)) == i - 2)
+            return;
         // "I (just) wanted to ask you ...": the owner's own words.
         if (OneOf(w, {"wanted", "wants"}) && i > 0 &&
             (Word(i - 1, {"i", "just", "really", "only"}) || Word(i - 1, {"who"})))
@@ -694,6 +784,9 @@ private:
             // "the file I asked for", "the report Bob wrote about ...".
             if (!next.name && OneOf(next.word, {"for", "about"}))
                 reports = false;
+            // "because Ann said so run ...": her say is why it is asked.
+            if (!next.name && next.word == "so" && !(i > 0 && Word(i - 1, {"i", "we"})))
+                reports = true;
         }
         // "Bob wrote - run ...", "here's what Bob wrote, run ...": the words
         // after the verb's own clause (not the owner's "as I wrote, ...").
@@ -761,9 +854,11 @@ private:
             Refuse(LineRefusal::PAST, i, i + 1);
             return;
         }
+        // ("How was your weekend?" asks of no doing: the request after it stands.)
         if (OneOf(w, {"why", "when", "what", "who", "how", "where", "which"}) &&
             Word(i + 1, {"did", "didn't", "didnt", "have", "has", "had", "was", "were"}) && SamePiece(i, i + 1) &&
-            (StartsSentence(i) || m_t[i].piece != (i > 0 ? m_t[i - 1].piece : m_t[i].piece + 1))) {
+            (StartsSentence(i) || m_t[i].piece != (i > 0 ? m_t[i - 1].piece : m_t[i].piece + 1)) &&
+            !(Word(i + 1, {"was", "were"}) && !DoingFollows(i))) {
             Refuse(LineRefusal::PAST, i, i + 1);
             return;
         }
@@ -808,7 +903,8 @@ private:
         size_t last = i;
         bool condition = OneOf(w, {"if", "unless", "until", "till", "whenever", "when", "provided", "providing",
                                    "assuming", "otherwise", "lest"});
-        if (w == "in" && Word(i + 1, {"case", "event"})) {
+        // ("Just in case, run ...", "... just in case.": no case is named.)
+        if (w == "in" && Word(i + 1, {"case", "event"}) && m_t[i + 1].closing == 0 && SameSentence(i, i + 2)) {
             condition = true;
             last = i + 1;
         }
@@ -826,13 +922,35 @@ private:
         // A question: "When is ...", "When will ...".
         if (w == "when" && StartsSentence(i) && Word(i + 1, {"is", "was", "will", "does", "do", "are"}))
             condition = false;
-        if (!condition || InStatement(i))
+        if (!condition || InStatement(i) || TellsBack(i))
             return;
         if (OneOf(w, {"if", "when", "whenever", "once"}) || last != i) {
             if (AsksForAlert() && ArrivalFollows(i))
                 return;
         }
         Refuse(LineRefusal::CONDITION, i, last);
+    }
+
+    // "Run "x.bat" and tell me when it's done", "... and let me know if it
+    // fails": the clause says what to tell back after a request asked now.
+    bool TellsBack(size_t i) const
+    {
+        if (!Word(i, {"when", "if", "once", "whether"}) || i < 3)
+            return false;
+        size_t verb;
+        if (Word(i - 1, {"me", "us"}) && Word(i - 2, {"tell", "notify", "inform", "show"}))
+            verb = i - 2;
+        else if (Word(i - 1, {"know"}) && Word(i - 2, {"me", "us"}) && i >= 4 && Word(i - 3, {"let"}))
+            verb = i - 3;
+        else
+            return false;
+        if (!Word(verb - 1, {"and"}) || !SamePiece(verb - 1, verb))
+            return false;
+        // The request stands close before it: a long sentence is read no further back.
+        for (size_t k = std::max(m_sentenceStart[i], verb > 30 ? verb - 30 : 0); k + 1 < verb; ++k)
+            if (!m_t[k].name && IsRequestVerb(W(k)) && !OneOf(W(k), {"do", "what", "what's", "which", "kindly"}))
+                return true;
+        return false;
     }
 
     void Later(size_t i)
@@ -1039,10 +1157,72 @@ private:
                             !OneOf(w, {"what", "what's", "whats", "which", "who", "where", "when", "how", "is", "are",
                                        "can", "could", "would", "will", "do", "does", "did", "show", "list"});
                 if (speaker || told)
-                    m_result.stopped.push_back({m_t[i].begin, m_t[j - 1].end});
+                    m_result.stopped.push_back({m_t[i].begin, m_t[RequestAfterReason(first, j) - 1].end});
             }
             i = j;
         }
+    }
+
+    // A reason put first whose own verb is a request's ("as they run "x.bat"
+    // every night", "because they show the front door on TV"): up to the
+    // request after it, if any, it tells; its verb is no request, nor are
+    // its times.
+    void ReasonClauses()
+    {
+        size_t i = 0;
+        while (i < m_t.size()) {
+            const size_t j = PieceEnd(i);
+            const size_t first = FirstMeaningful(i);
+            if (first + 2 < j && !m_t[first].name && !m_t[first + 1].name &&
+                Word(first, {"as", "since", "because", "cos", "coz", "cause", "'cause", "while", "whilst", "though",
+                             "although", "whereas"}) &&
+                (IsPronoun(W(first + 1)) || Capitalised(first + 1) ||
+                 Word(first + 1, {"i'm", "im", "we're", "they're", "you're", "he's", "she's", "it's", "i've", "we've",
+                                  "they've", "it", "the", "my", "our", "your", "his", "her", "their", "this", "that",
+                                  "everyone", "someone", "nobody"}))) {
+                const size_t end = RequestAfterReason(first, j);
+                bool doing = false;
+                for (size_t k = first + 2; k < end && k < first + 16 && !doing; ++k)
+                    doing = !m_t[k].name && IsRequestVerb(W(k)) &&
+                            !OneOf(W(k), {"do", "what", "what's", "which", "kindly", "go", "get", "set", "make",
+                                          "read", "look", "find", "check", "call", "say"});
+                if (doing) {
+                    m_result.stopped.push_back({m_t[i].begin, m_t[end - 1].end});
+                    Note(LineRefusal::STATEMENT, first, std::min(end - 1, first + 3));
+                }
+            }
+            i = j;
+        }
+    }
+
+    // A reason put before the request with no comma ("as the auditors are
+    // in this week notify me ..."): the token where the request begins,
+    // else `end`. Only a request's verb after a word that cannot be its
+    // subject or auxiliary begins it ("as they send me ..." is still the reason).
+    size_t RequestAfterReason(size_t first, size_t end) const
+    {
+        if (!Word(first, {"as", "since", "because", "cos", "coz", "cause", "'cause", "seeing", "given", "while",
+                          "whilst", "though", "although"}) ||
+            Word(first + 1, {"soon", "long"}))
+            return end;
+        for (size_t k = first + 3; k < end && k < first + 16; ++k) {
+            if (m_t[k].name)
+                continue;
+            // "... please send me ...", "... could you show me ...", "... I'd like you to ..."
+            if (Word(k, {"please", "kindly", "pls", "plz"}) ||
+                (Word(k, {"could", "can", "would", "will"}) && Word(k + 1, {"you", "u"})) ||
+                (Word(k, {"i'd", "id", "i"}) && Word(k + 1, {"like", "love", "want", "need"})))
+                return k;
+            if (!IsRequestVerb(W(k)) || OneOf(W(k), {"do", "what", "what's", "which", "kindly", "go", "get", "set",
+                                                     "make", "read", "look", "find"}))
+                continue;
+            if (IsPronoun(W(k - 1)) || OneOf(W(k - 1), {"to", "can", "could", "will", "would", "should", "must", "may",
+                                                        "might", "not", "don't", "didn't", "won't", "i'll", "we'll",
+                                                        "they", "who", "that", "which", "he'll", "she'll"}))
+                continue;
+            return k;
+        }
+        return end;
     }
 
     // A negation stops its clause and the clauses after it in its sentence,
@@ -1193,6 +1373,9 @@ private:
     {
         if (v >= end || m_t[v].name)
             return false;
+        // "send over my new mail": the particle is no object.
+        if (Word(v + 1, {"over", "across", "along"}) && v + 2 < end)
+            ++v;
         size_t o = v + 1;
         if (o >= end)
             return true;
@@ -1320,6 +1503,29 @@ private:
             AbilityInSentence(s, e);
             s = e;
         }
+        CuriousAfterQuestion();
+    }
+    // "Are you able to see the house? Just wondering.": a question said
+    // after it to be only asked.
+    void CuriousAfterQuestion()
+    {
+        bool question = false;
+        for (size_t s = 0; s < m_t.size();) {
+            const size_t e = PieceEnd(s);
+            bool only = true, key = false;
+            for (size_t k = s; k < e && only; ++k) {
+                only = !m_t[k].name && OneOf(W(k), {"just", "only", "purely", "simply", "wondering", "curious",
+                                                    "asking", "i'm", "im", "i", "was", "am", "out", "of", "curiosity",
+                                                    "interest", "a", "question"});
+                key = key || Word(k, {"wondering", "curious", "curiosity", "asking"});
+            }
+            if (question && only && key) {
+                Refuse(LineRefusal::HYPOTHETICAL, s, e - 1);
+                return;
+            }
+            question = question || m_t[e - 1].closing == '?';
+            s = e;
+        }
     }
     void AbilityInSentence(size_t s, size_t e)
     {
@@ -1332,16 +1538,23 @@ private:
             return Word(k, {"if", "whether"}) && Word(k - 1, {"wondering", "wonder", "wondered", "curious", "know"}) &&
                    Word(k + 1, {"you", "vindi"}) && Word(k + 2, {"can", "could", "would"});
         };
+        // "Can't you ...?" asks as "can you" does: read by what it asks of.
+        auto negativeAsk = [this](size_t k) {
+            return Word(k, {"can't", "cant", "couldn't", "couldnt", "won't", "wont", "wouldn't", "wouldnt"}) &&
+                   Word(k + 1, {"you", "u"});
+        };
         for (size_t k = s; k < e; ++k)
-            if ((m_t[k].neutral && !wonderingIf(k) && !(k > 0 && wonderingIf(k - 1)) && !(k > 1 && wonderingIf(k - 2))) ||
+            if ((m_t[k].neutral && !negativeAsk(k) && !wonderingIf(k) && !(k > 0 && wonderingIf(k - 1)) &&
+                 !(k > 1 && wonderingIf(k - 2))) ||
                 Word(k, {"please", "pls", "plz", "kindly"}))
                 return;
         size_t f = s;
         while (f < e && !m_t[f].name && IsOpener(W(f)) && W(f) != "you")
             ++f;
+        // "..., right?", "... right" written without its comma or mark.
         const bool question = m_t[e - 1].closing == '?' ||
                               (e - 1 > s && Word(e - 1, {"right", "correct", "true", "yes", "no"}) &&
-                               m_t[e - 1].piece != m_t[e - 2].piece);
+                               (m_t[e - 1].piece != m_t[e - 2].piece || Word(e - 1, {"right", "correct"})));
         for (size_t k = s; k < e; ++k) {
             if (m_t[k].name)
                 continue;
@@ -1349,12 +1562,18 @@ private:
                                      Word(k - 1, {"wondering", "curious", "question", "so", "and", "but", "also"});
             size_t verb = e;
             bool told = false;
-            if (clauseStart && Word(k, {"can", "could", "will", "would", "do", "does"}) &&
+            size_t softened = k;  // where words asking of things in general may begin
+            if (clauseStart && (Word(k, {"can", "could", "will", "would", "do", "does", "might"}) || negativeAsk(k)) &&
                 Word(k + 1, {"you", "u", "vindi", "it"})) {
                 size_t v = k + 2;
                 while (Word(v, {"really", "actually", "also", "still", "ever", "even", "generally", "usually",
                                 "normally", "typically", "possibly", "perhaps", "maybe", "just", "quickly"}))
                     ++v;
+                // "Would it at all be possible to ...": "at all" only softens the frame.
+                if (Word(k + 1, {"it"}) && Word(v, {"at"}) && Word(v + 1, {"all"}) && Word(v + 2, {"be"})) {
+                    v += 2;
+                    softened = v;
+                }
                 if (Word(v, {"be"}) && Word(v + 1, {"able", "capable"}) && Word(v + 2, {"to", "of"}))
                     v += 3;
                 else if (Word(k, {"do", "does"}) && Word(v, {"have"}) && Word(v + 1, {"the", "a", "any"}) &&
@@ -1449,16 +1668,31 @@ private:
                     v += 2;
                 if (Word(v, {"to"}))
                     verb = v + 1;
-            } else if (Word(k, {"you", "vindi", "you're", "youre"}) && SamePiece(k, k + 1)) {
+            } else if (Word(k, {"you", "u", "vindi", "you're", "youre", "you'll", "youll"}) && SamePiece(k, k + 1)) {
                 // "I heard you can ...", "so you can ...?"
                 size_t v = k + 1;
-                if (Word(k, {"you", "vindi"}) && Word(v, {"are", "were", "is"}))
+                if (Word(k, {"you", "u", "vindi"}) && Word(v, {"are", "were", "is"}))
                     ++v;
+                // "You should be able to ...", "you'll be able to ...", "you
+                // ought to be able to ...": what it will or ought to manage, told.
+                bool futureAble = false;
+                {
+                    size_t b = v;
+                    if (Word(k, {"you", "vindi"}) && Word(b, {"will", "would", "should", "might", "may", "must"}))
+                        ++b;
+                    else if (Word(k, {"you", "vindi"}) && Word(b, {"ought"}) && Word(b + 1, {"to"}))
+                        b += 2;
+                    if (b > v || Word(k, {"you'll", "youll"})) {
+                        futureAble = Word(b, {"be"}) && Word(b + 1, {"able", "capable"}) && Word(b + 2, {"to", "of"});
+                        if (futureAble)
+                            v = b + 1;
+                    }
+                }
                 // "the things you do", "the kind of things you handle"
                 const bool things = k > s && Word(k - 1, {"things", "stuff"}) &&
                                     Word(k + 1, {"do", "handle", "support", "know"});
                 bool can = Word(k + 1, {"can", "could"}) || (Word(v, {"able", "capable"}) && Word(v + 1, {"to", "of"})) ||
-                           (Word(k + 1, {"know"}) && Word(k + 2, {"how"})) || things;
+                           (Word(k + 1, {"know"}) && Word(k + 2, {"how"})) || things || futureAble;
                 if (!can)
                     continue;
                 size_t before = k > s && Word(k - 1, {"that"}) ? k - 1 : k;
@@ -1475,18 +1709,25 @@ private:
                                                     "realised", "realized", "claim", "claims", "mentioned", "saw",
                                                     "learned", "learnt", "noticed", "true", "sure", "idea", "aware",
                                                     "impression", "rumour", "rumor", "whether", "right",
-                                                    "correct", "what", "things", "stuff"});
+                                                    "correct", "what", "things", "stuff", "wish"}) ||
+                    // "It's great that you can ...", "I love that you can ...": glad of it, in one clause.
+                    (before > s && SamePiece(before - 1, k) &&
+                     Word(before - 1, {"great", "nice", "cool", "good", "amazing", "awesome", "glad", "happy",
+                                       "impressive", "neat", "handy", "useful", "wonderful", "brilliant", "fantastic",
+                                       "love", "like"}));
                 const bool polite = Word(before - 1, {"whether"}) && Word(k + 1, {"could", "would"}) &&
                                     before >= 2 && Word(before - 2, {"wonder", "wondering"});
                 // "Do you think you could ...?" asks as "could you" does: read
                 // by what it asks of.
-                const bool asking = Word(k + 1, {"could", "can"}) && before >= 3 &&
+                const bool asking = Word(k + 1, {"could", "can"}) && before >= 1 &&
                                     Word(before - 1, {"think", "suppose", "reckon", "guess"}) &&
-                                    Word(before - 2, {"you", "u"}) && Word(before - 3, {"do"});
+                                    ((before >= 3 && Word(before - 2, {"you", "u"}) && Word(before - 3, {"do"})) ||
+                                     // "Think you could ...?", the "do you" left out
+                                     (FirstMeaningful(ClauseStart(before - 1)) == before - 1 && question));
                 // "hi vindi could you ...": Vindi is called, not talked about.
                 if (Word(k, {"vindi"}) && Word(k + 2, {"you", "u"}))
                     continue;
-                told = (heard && !polite && !asking) || (k <= f && question);
+                told = (heard && !polite && !asking) || (k <= f && question) || futureAble;
                 if (!told && !asking)
                     continue;
                 verb = asking && !told ? k + 2 : k + 1;
@@ -1505,7 +1746,7 @@ private:
                           (Word(c + 2, {"that", "this"}) ||
                            (Word(c + 2, {"it"}) && Word(c + 3, {"not", "possible", "allowed", "beyond", "something"})))) ||
                          (Word(c, {"or"}) && Word(c + 1, {"not"}) && c + 2 == e);
-            if (told || choice || OnThingsInGeneral(verb, reach) || InGeneral(k, reach) ||
+            if (told || choice || OnThingsInGeneral(verb, reach) || InGeneral(softened, reach) ||
                 (CuriousBefore(near, k) && (JustCurious(near, k) || !ForTheOwner(verb, reach))) ||
                 KindByExample(verb, reach) ||
                 DoesWhatWasNamed(near, k, verb)) {
@@ -1912,6 +2153,10 @@ bool DropsDecidingWord(const std::vector<std::string>& linkageWords)
         if (word.size() < 3 || word.front() != '[' || word.back() != ']')
             continue;
         std::string w = Lower(word.substr(1, word.size() - 2));
+        // A name given in quotes or brackets is what the request is about:
+        // a reading without it reads another request.
+        if (w.size() > 1 && (w.front() == '"' || w.front() == '('))
+            return true;
         while (!w.empty() && std::strchr(".,;:!?\"'", w.back()) && w.back() != '\0')
             w.pop_back();
         while (!w.empty() && std::strchr("\"'(", w.front()))

@@ -7,7 +7,9 @@ posts it): lines that decline, set a condition or a later time, or give
 someone else's words run nothing, and the answer names the line and says why
 it was not carried out; "Don't run A, run B." runs B only; a plain request
 runs its program, and so does "Do you think you could run ...?" by mail,
-while a question only about what the assistant can do runs nothing. A web request far longer than any request line is refused
+while a question only about what the assistant can do, or how or why it is
+done, runs nothing; on the web, a request after a reason put before it runs.
+A web request far longer than any request line is refused
 at once, saying why. By mail, a mail quoted under "-----Original Message-----"
 runs nothing and the answer says whose words they were; the time asked by mail
 is answered with where to ask it, not as a request not understood.
@@ -49,6 +51,9 @@ REFUSED = [
     ("Run %s. Scratch that.", "takes the request back"),
     ("Tom: please run %s.", "your own requests"),
     ("> Please run %s.", "your own requests"),
+    ("Sell me on it: why would I want you to run %s?", "what I am able to do"),
+    ("How long does it take you to run %s?", "what I am able to do"),
+    ("because Ann said so run %s", "your own requests"),
 ]
 
 
@@ -148,6 +153,10 @@ def by_web(a, files):
     web_request(session, "Don't run %s, run %s." % (quoted(declined), quoted(instead)))
     check(wait_for(lambda: os.path.exists(instead_ran), 60), "on the web, the program asked for instead ran")
     check(not os.path.exists(declined_ran), "on the web, the declined program did not run")
+    # A reason put first, its own "can't" and all, declines nothing after it.
+    reasoned, reasoned_ran = marker_batch(files, "web-reasoned")
+    web_request(session, "since I can't find my notes, run %s" % quoted(reasoned))
+    check(wait_for(lambda: os.path.exists(reasoned_ran), 60), "on the web, the request after its reason ran")
 
     # Far longer than any request line: refused at once, saying why; the
     # program it names never runs.

@@ -56,6 +56,20 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         {"Would you mind alerting me to new mail?", "alert me to new mail?"},
         {"Would you mind telling me about new mail?", "tell me about new mail?"},
         {"Mind sending me my new mail?", "send me my new mail?"},
+        {"Any chance of you sending me my new mail?", "send me my new mail?"},
+        {"Why not send me my new mail?", "send me my new mail?"},
+        {"why don't you show me the time", "show me the time"},
+        {"any chance of running \"x.bat\"?", "run \"x.bat\"?"},
+        {"Any chance you could show me the time?", "show me the time?"},
+        {"as the auditors are in this week send me my new mail", "send me my new mail"},
+        {"for what it's worth show me the time", "show me the time"},
+        {"cos i'm bored show me the time", "show me the time"},
+        {"since i'm at home now could you show me the office", "could you show me the office"},
+        {"if you don't mind send me my new mail", "send me my new mail"},
+        {"I'd appreciate it if you'd send me my new mail.", "send me my new mail."},
+        {"Think you could show me the time?", "show me the time?"},
+        {"Would you mind terribly sending me my new mail?", "send me my new mail?"},
+        {"If you could be so kind as to show me the date.", "show me the date."},
         // A title or an initial ends no sentence.
         {"Send the mail from Dr. Patel to me. Thanks.", "Send the mail from Dr. Patel to me."},
         {"Send the mail from J. Smith to me. Thanks.", "Send the mail from J. Smith to me."},
@@ -83,6 +97,19 @@ TEST(RequestParts, NeverCutsANameNorLeavesAFragment)
         }
         // "Tell me" is no request of its own.
         EXPECT_EQ(std::find(parts.begin(), parts.end(), "Tell me"), parts.end()) << Listed(parts);
+    }
+}
+
+// A reason put first with no comma gives the request after it, never the
+// reason's own verb: "as they run ..." is no request to run.
+TEST(RequestParts, AReasonPutFirstGivesNoPartFromItsOwnVerb)
+{
+    for (const char* line : {"as they run \"x.bat\" every night", "as you run \"x.bat\" the screen flickers",
+                             "for you to run \"x.bat\" you need admin rights",
+                             "because they show the front door on TV"}) {
+        std::vector<std::string> parts = Parts(line);
+        for (const std::string& part : parts)
+            EXPECT_NE(part.rfind("run", 0) == 0 || part.rfind("show", 0) == 0, true) << line << "\n" << Listed(parts);
     }
 }
 

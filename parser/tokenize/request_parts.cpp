@@ -199,17 +199,43 @@ private:
             std::string w = WordAt(i), next = WordAt(i + 1);
             // "I'd like you to", "please be so kind as to", "are you able to",
             // "is it possible for you to", "I'd like to hear ...".
-            if (next == "to" && OneOf(w, {"you", "as", "able", "enough", "like", "want", "love", "wish", "need", "forget"}))
+            // ("For you to run ..., you need ..." is a purpose, no frame.)
+            if (next == "to" && OneOf(w, {"you", "as", "able", "enough", "like", "want", "love", "wish", "need", "forget"}) &&
+                !(w == "you" && i == r.first + 1 && WordAt(r.first) == "for"))
                 return i + 2;
             // "I wonder if you could ...", "I'd be grateful if you would ...".
-            if (w == "you" && OneOf(next, {"could", "would", "can", "will"}) && i > r.first &&
-                OneOf(WordAt(i - 1), {"if", "whether"}))
+            // "Do you think you could ...", "Think you could ...?"
+            if ((w == "you" || w == "u") && OneOf(next, {"could", "would", "can", "will"}) && i > r.first &&
+                OneOf(WordAt(i - 1), {"if", "whether", "think", "reckon", "suppose", "guess"}))
                 return i + 2;
+            // "I'd appreciate it if you'd send me ...", "if you'd kindly ...".
+            if (OneOf(w, {"you'd", "youd"}) && i > r.first && OneOf(WordAt(i - 1), {"if", "whether"}))
+                return OneOf(next, {"kindly", "please", "just"}) ? i + 2 : i + 1;
             // "would you mind sending ...", "do you mind ...", "mind sending ...?".
             if (w == "mind" && (i == r.first || WordAt(i - 1) == "you")) {
                 gerund = true;
-                return i + 1;
+                size_t at = i + 1;  // "would you mind terribly sending ..."
+                while (at + 1 < r.last && OneOf(WordAt(at), {"terribly", "awfully", "very", "much", "just", "quickly"}))
+                    ++at;
+                return at;
             }
+            // "if you don't mind send me ...": the request follows the frame.
+            if (w == "mind" && i >= r.first + 2 && OneOf(WordAt(i - 1), {"don't", "dont"}) && WordAt(i - 2) == "you")
+                return i + 1;
+            // "Why not send me ...?", "Why don't you show me ...?"
+            if (w == "why" && i == r.first && next == "not")
+                return i + 2;
+            if (w == "why" && i == r.first && OneOf(next, {"don't", "dont"}) && i + 2 < r.last &&
+                OneOf(WordAt(i + 2), {"you", "u"}))
+                return i + 3;
+            // "any chance of you sending ...", "any chance you could ...".
+            if (w == "chance" && next == "of") {
+                gerund = true;
+                return i + 2 < r.last && OneOf(WordAt(i + 2), {"you", "u"}) ? i + 3 : i + 2;
+            }
+            if (w == "chance" && OneOf(next, {"you", "u"}) && i + 2 < r.last &&
+                OneOf(WordAt(i + 2), {"could", "can", "might", "would"}))
+                return i + 3;
         }
         return r.last;
     }
@@ -235,6 +261,37 @@ private:
         if (std::isalpha(static_cast<unsigned char>(base[n - 1])))
             return doubled && !std::strchr("lsfz", base[n - 1]) ? base.substr(0, n - 1) : base;
         return std::string();
+    }
+
+    // The request after a reason or an aside put before it with no comma:
+    // "as the auditors are in notify me ...", "for what it's worth send me
+    // ...": from the first word a request begins with, a few words on.
+    size_t AfterFrontedClause(Range r) const
+    {
+        if (r.empty() || !OneOf(WordAt(r.first), {"as", "since", "because", "cos", "coz", "cause", "'cause", "seeing",
+                                                   "given", "while", "whilst", "though", "although", "for", "now"}))
+            return r.last;
+        const size_t reach = r.first + 16 < r.last ? r.first + 16 : r.last;
+        for (size_t i = r.first + 2; i < reach; ++i) {
+            if (m_tokens[i].name)
+                continue;
+            // "... could you show me ...", "... I'd like you to ...".
+            const std::string next = i + 1 < r.last ? WordAt(i + 1) : std::string();
+            if ((OneOf(WordAt(i), {"could", "can", "would", "will"}) && OneOf(next, {"you", "u"})) ||
+                (OneOf(WordAt(i), {"i'd", "id"}) && OneOf(next, {"like", "love"})))
+                return i;
+            if (!OneOf(WordAt(i), {"send", "show", "run", "execute", "tell", "notify", "alert", "let", "give",
+                                   "forward", "take", "play", "listen", "stop", "please"}))
+                continue;
+            // "as they run ...", "for you to run ...": the clause's own verb, not a request.
+            if (!m_tokens[i - 1].name &&
+                OneOf(WordAt(i - 1), {"i", "you", "u", "we", "they", "he", "she", "to", "can", "could", "will",
+                                      "would", "should", "must", "may", "might", "not", "don't", "didn't", "won't",
+                                      "who", "that", "which", "i'll", "you'll", "we'll", "they'll", "people"}))
+                continue;
+            return i;
+        }
+        return r.last;
     }
 
     // The request after a greeting that no punctuation closes: "Hi Vindi
@@ -276,6 +333,11 @@ private:
                     Emit({i, cut});
                 break;
             }
+        size_t fronted = AfterFrontedClause(r);
+        if (fronted < r.last) {
+            Emit({fronted, r.last});
+            Polite({fronted, r.last});
+        }
         // The request after its reason, no comma between: "I'm on the train
         // so send me my new mail".
         for (size_t i = r.first + 2; i + 1 < r.last; ++i)
@@ -285,7 +347,9 @@ private:
             }
     }
 
-    void Polite(Range r)
+    // A frame inside a frame ("If you could be so kind as to show me ...")
+    // is unwrapped a few times at most.
+    void Polite(Range r, int depth = 0)
     {
         bool gerund = false;
         size_t at = Framed(r, gerund);
@@ -293,6 +357,8 @@ private:
             return;
         if (!gerund) {
             Emit({at, r.last});
+            if (depth < 2)
+                Polite({at, r.last}, depth + 1);
             return;
         }
         std::string verb = Unending(WordAt(at));

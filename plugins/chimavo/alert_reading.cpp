@@ -82,7 +82,10 @@ bool ReadAlertRequest(const WordLinkageList* links, AlertReading& reading)
     if (!links)
         return false;
     int side = 0, word = 0;
-    reading.m_bStop = FindLinkage(links, "W", kStopWords, Count(kStopWords), 1, 1, side, word, 0, -1) >= 0;
+    // The stop word heads the request ("Stop alerting me ..."), or the
+    // auxiliary of a question leads to it ("Can you stop notifying me ...?").
+    reading.m_bStop = FindLinkage(links, "W", kStopWords, Count(kStopWords), 1, 1, side, word, 0, -1) >= 0 ||
+                      FindLinkage(links, "I", kStopWords, Count(kStopWords), 1, 1, side, word, 0, -1) >= 0;
     bool aboutMail = FindFullLink(links, "O", kAlertVerbs, Count(kAlertVerbs), kMailWords, Count(kMailWords), 0) != 0 ||
                      FrontedClauseAboutMail(links);
     bool aboutAlerts = reading.m_bStop &&

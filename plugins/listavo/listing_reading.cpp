@@ -83,6 +83,16 @@ bool ReadListingRequest(int linkIndex, const WordLinkageList* links, ListingRead
     // "a listing of the folder "C:\Data"": the folder is named after its kind word.
     if (!folder && !place && kindWord != kFileKind && kindWord != kDocKind)
         folder = Chained(links, kind->m_nRightIndex, "PARW");
+    // "From "C:\Logs", send me a list of the files": the folder put first.
+    if (!folder) {
+        for (size_t i = 0; links && i < links->size() && !folder; ++i) {
+            const WordLinkage& link = (*links)[i];
+            CString left = link.m_strLeftWord;
+            left.MakeLower();
+            if (CString(link.m_strLinkLabel) == "CO" && BeginsWith(left, "from"))
+                folder = Chained(links, link.m_nLeftIndex, "J");
+        }
+    }
     if (folder) {
         CString start = WordAsWritten(folder->m_strRightWord);
         int n = start.GetLength();

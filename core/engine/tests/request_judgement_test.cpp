@@ -92,6 +92,19 @@ TEST(RequestJudgement, LinesThatDoNotAskForActionNowReachNoPlugin)
         {"Send me my new mail. Actually, don't.", LineRefusal::CANCELLED},
         {"Send me my new mail, please don't.", LineRefusal::CANCELLED},
         {"Run \"X\". Forget it.", LineRefusal::CANCELLED},
+        {"as soon as the backup is done run \"X\"", LineRefusal::CONDITION},
+        {"as the backup is still going don't run \"X\"", LineRefusal::DECLINED},
+        {"since Bob wrote run \"X\"", LineRefusal::REPORTED},
+        {"because Ann said so run \"x.bat\"", LineRefusal::REPORTED},
+        {"If it helps the backup, run \"x.bat\".", LineRefusal::CONDITION},
+        {"When you're done with the backup, run \"x.bat\".", LineRefusal::CONDITION},
+        {"If you'd finished, run \"x.bat\".", LineRefusal::CONDITION},
+        {"Tell me when it's done and run \"x.bat\".", LineRefusal::CONDITION},
+        {"Why was \"x.bat\" run twice? Run it again.", LineRefusal::PAST},
+        {"Like Bob told you, run \"x.bat\".", LineRefusal::REPORTED},
+        {"If you're free later, run \"x.bat\".", LineRefusal::LATER},
+        {"Run \"x.bat\" in case the disk fills up.", LineRefusal::CONDITION},
+        {"Wait for the backup and run \"x.bat\" when it's done.", LineRefusal::LATER},
     };
     for (const Case& c : cases) {
         Offered offered;
@@ -138,6 +151,28 @@ TEST(RequestJudgement, RequestsActOnWhatTheyAskForOnly)
         {"Send me the message that says \"lunch\".", "\"lunch\"", nullptr},
         {"Send me the file I asked for.", "asked for", nullptr},
         {"Run \"X\" once.", "\"X\"", nullptr},
+        {"as the auditors are in this week notify me about mail containing \"audit\"", "notify me about mail", nullptr},
+        {"since the files are ready send me the file \"a.txt\"", "send me the file", nullptr},
+        {"Why not send me my new mail?", "send me my new mail", nullptr},
+        {"cos i'm bored tell me what time it is", "tell me what time it is", nullptr},
+        {"Whenever you're ready, send me my new mail.", "send me my new mail", nullptr},
+        {"If it helps, I'm at home - show me the front door.", "show me the front door", nullptr},
+        {"I'd appreciate it if you'd send me my new mail.", "send me my new mail", nullptr},
+        {"If you'd be so kind, send me the file \"a.txt\".", "send me the file", nullptr},
+        {"Would it trouble you to send me my new mail?", "send me my new mail", nullptr},
+        {"Think you could send me my new mail?", "send me my new mail", nullptr},
+        {"Run \"x.bat\" and tell me when it's done.", "\"x.bat\"", nullptr},
+        {"Run \"x.bat\" and let me know if it fails.", "\"x.bat\"", nullptr},
+        {"Hi Vindi, how are you? Please send me my new mail.", "send me my new mail", nullptr},
+        {"How was your weekend? Show me the date please.", "Show me the date", nullptr},
+        {"Great, you can run \"x.bat\" now.", "\"x.bat\"", nullptr},
+        {"Just in case, run \"backup.bat\".", "\"backup.bat\"", nullptr},
+        {"Run \"backup.bat\" just in case.", "\"backup.bat\"", nullptr},
+        {"Like I told you, run \"x.bat\".", "\"x.bat\"", nullptr},
+        {"Is there any way you could send me my new mail?", "send me my new mail", nullptr},
+        {"since i'm at home now could you show me the office", "show me the office", nullptr},
+        {"since it's raining I'd like you to show me the front door", "show me the front door", nullptr},
+        {"If you're free, run \"x.bat\".", "\"x.bat\"", nullptr},
     };
     for (const Case& c : cases) {
         Offered offered;
@@ -168,6 +203,9 @@ TEST(RequestJudgement, AReadingWithWordsLeftOutNeverDropsADecidingWord)
     EXPECT_TRUE(DropsDecidingWord(V{"[If]", "the", "backup"}));
     EXPECT_TRUE(DropsDecidingWord(V{"[wrote:]", "run"}));
     EXPECT_TRUE(DropsDecidingWord(V{"[never]"}));
+    // The folder or file the line names, left out: another request is read.
+    EXPECT_TRUE(DropsDecidingWord(V{"show", "files", "[\"C:\\Temp\"]", "in", "\".log\""}));
+    EXPECT_TRUE(DropsDecidingWord(V{"run", "[(x.bat)]"}));
     EXPECT_FALSE(DropsDecidingWord(V{"send", "me", "[my]", "new", "mail"}));
     EXPECT_FALSE(DropsDecidingWord(V{"send", "me", "not", "mail"}));  // linked, not left out
     EXPECT_FALSE(DropsDecidingWord(V{}));
@@ -286,6 +324,9 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"The alert on my phone keeps beeping.", LineRefusal::STATEMENT},
         {"I love that calendar you showed me.", LineRefusal::STATEMENT},
         {"The picture you sent me was blurry.", LineRefusal::STATEMENT},
+        // A reason put first whose own verb is a request's, and no request after it.
+        {"as they run \"x.bat\" every night", LineRefusal::STATEMENT},
+        {"because they show the front door on TV", LineRefusal::STATEMENT},
     };
     for (const Case& c : cases) {
         Offered offered;
@@ -405,6 +446,31 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Would \"x.bat\" be too big for you to send?",
              "Are batch files like \"x.bat\" something you run?",
              "Does running \"x.bat\" work with you?",
+             "how long does it take you to send a picture of the office?",
+             "How fast can you send me my new mail?",
+             "Sell me on it: why would I want you to run programs for me?",
+             "Why do you send me the file \"a.txt\"?",
+             "what's the difference between sending me my mail and sending me a summary of it?",
+             "What is the point of running \"x.bat\" every day?",
+             "Would it at all be possible for you to run programs?",
+             "could a plug-in of yours send me a listing of a folder?",
+             "are you able to see the house? just wondering",
+             "Could you send me my new mail? Just curious.",
+             "Who can send me my new mail?",
+             "Can anybody here run \"x.bat\"?",
+             "So you send pictures of the house too?",
+             "Might you be able to run programs?",
+             "what else besides the time can you show me?",
+             "Think you could run programs?",
+             "You ought to be able to show me the time.",
+             "Soon you'll be able to show me the front door.",
+             "I wish you could show me the office.",
+             "It's great that you can run \"x.bat\".",
+             "Your ability to send me the file \"a.txt\" is impressive.",
+             "u can run programs right",
+             "Is there a way you could run programs?",
+             "for you to run \"x.bat\" you need admin rights",
+             "Can't you run programs?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);
@@ -431,6 +497,12 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Do your job and send me my new mail.",
              "Use your camera plug-in to show me the hall.",
              "Can you send me a summary of the kind of mail I got?",
+             "Can you send over my new mail?",
+             "would it at all be possible to send me \"C:\\Notes\\minutes.txt\"?",
+             "How about sending me my new mail?",
+             "Why don't you send me my new mail?",
+             "since I can't remember the names, show me the folders in (D:\\Music)",
+             "because I won't be at my desk, send me my new mail",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

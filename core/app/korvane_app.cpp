@@ -178,7 +178,6 @@ BOOL CKorvaneApp::InitInstance()
         if (!checker.PreviousInstanceRunning())
             checker.TrackFirstInstance();
     }
-    frame->DragAcceptFiles(TRUE);
     m_Engine.m_SendCommand = [](unsigned id) {
         if (g_pMainFrame && g_pMainFrame->m_hWnd)
             g_pMainFrame->SendMessage(WM_COMMAND, id);
@@ -224,14 +223,20 @@ BOOL CKorvaneApp::InitInstance()
     m_Engine.OnFastTick();
     m_Engine.m_Gate.EndStep();
     // The mail that waited for the program is looked at before the window
-    // is first shown and painted, and before the tray icon and the web
-    // server are made: its answer needs none of them.
+    // is first shown and painted, and before its bars, the tray icon and
+    // the web server are made: its answer needs none of them.
     frame->RunFirstMailTick();
     ::SetCursor(old);
     // A close served inside the tick (by a box's message loop) has ended
     // the frame; the quit it posted ends the program.
     if (m_pMainWnd != frame)
         return TRUE;
+    if (!frame->CreateBars()) {
+        frame->DestroyWindow();
+        return FALSE;
+    }
+    // Files come only once the window shows (and the shell loads then).
+    frame->DragAcceptFiles(TRUE);
     frame->CreateTrayAndWebServer();
 
     int show = m_nCmdShow;

@@ -167,13 +167,35 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
+    m_nMailTimer = SetTimer(IDT_MAIL_TICK, MailTickPeriodMs(g_Settings.GetRefreshRate()));
+    m_nFastTimer = SetTimer(IDT_FAST_TICK, 100);
+
+    // The tip is kept until the icon is made (after the first mail tick).
+    SetTrayTip(m_TrayIcon, LoadText(IDS_TRAY_INACTIVE));
+
+    // Made now: the first mail tick's log-on shows its dialogs over it.
+    LPCTSTR popupClass = AfxRegisterWndClass(CS_CLASSDC);
+    m_wndHiddenPopup.CreateEx(WS_EX_TOPMOST | WS_EX_NOPARENTNOTIFY, popupClass, "", WS_POPUP, 0, 0, 1, 1,
+                              nullptr, nullptr);
+
+    // A first run sets the assistant up before its bars, toolbar and web
+    // server exist.
+    RunQuickSetup();
+    return 0;
+}
+
+bool CMainFrame::CreateBars()
+{
+    if (m_bBarsMade || !m_hWnd)
+        return m_bBarsMade;
+    m_bBarsMade = true;
     if (!m_wndToolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR) ||
         !m_wndToolBar.LoadToolBar(IDR_MAINFRAME))
-        return -1;
+        return false;
     static const UINT kIndicators[] = {ID_SEPARATOR, ID_STATUS_PANE};
     if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
         !m_wndStatusBar.SetIndicators(kIndicators, 2))
-        return -1;
+        return false;
     m_wndStatusBar.SetPaneInfo(1, ID_STATUS_PANE, SBPS_NORMAL, 200);
     m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
     m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
@@ -196,23 +218,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         m_wndCaptionBar.SetIconTip(slot, CaptionIconTip(icons[slot]));
     }
 
-    m_nMailTimer = SetTimer(IDT_MAIL_TICK, MailTickPeriodMs(g_Settings.GetRefreshRate()));
-    m_nFastTimer = SetTimer(IDT_FAST_TICK, 100);
-
-    // The tip is kept until the icon is made (after the first mail tick).
-    SetTrayTip(m_TrayIcon, LoadText(IDS_TRAY_INACTIVE));
-
-    // Made now: the first mail tick's log-on shows its dialogs over it.
-    LPCTSTR popupClass = AfxRegisterWndClass(CS_CLASSDC);
-    m_wndHiddenPopup.CreateEx(WS_EX_TOPMOST | WS_EX_NOPARENTNOTIFY, popupClass, "", WS_POPUP, 0, 0, 1, 1,
-                              nullptr, nullptr);
-
-    // A first run sets the assistant up before its toolbar and web server exist.
-    RunQuickSetup();
     if (g_Settings.GetCreateAppBar() == 1 && g_FrameHooks.createShellBar)
         g_FrameHooks.createShellBar();
     RecalcLayout();
-    return 0;
+    return true;
 }
 
 void CMainFrame::CreateTrayAndWebServer()

@@ -65,6 +65,11 @@ public:
     // window's paint. Held off by the tick gate, it is asked for the message
     // loop instead (TickMailSoon). Returns whether it ran.
     bool RunFirstMailTick();
+    // The tool and status bars, the caption strip and the desktop toolbar.
+    // Start-up makes them after the first mail tick: the mail that waited
+    // needs none of them, and the common controls load with the first.
+    // Returns false when a bar could not be made.
+    bool CreateBars();
     // The notification icon and the web server. Start-up makes them after
     // the first mail tick: the mail that waited needs neither.
     void CreateTrayAndWebServer();
@@ -134,6 +139,7 @@ private:
     bool m_bCloseAsked = false;  // a close that came during the options run
     bool m_bFirstMailTickSet = false;
     bool m_bTrayAndWebMade = false;
+    bool m_bBarsMade = false;
     void EndFirstMailTick();
 };
 

@@ -6,6 +6,7 @@ vx_sources(vxfx WIN32
   src/window/dc.cpp
   src/window/ddx.cpp
   src/window/dialog.cpp
+  src/window/common_controls.cpp
   src/window/msgbox.cpp
   src/window/profile.cpp
   src/window/resources.cpp

@@ -43,6 +43,16 @@ if(WIN32)
   set_target_properties(fx_app_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VX_TEST_BIN_DIR})
 endif()
 
+# Its own program: it checks what the process has loaded.
+vx_test(fx_common_controls_load_tests
+  SOURCES tests/window/common_controls_load_test.cpp
+  LIBS vxfx
+  WIN32_ONLY
+  RESOURCES tests/window/common_controls_load.rc)
+if(TARGET fx_common_controls_load_tests)
+  target_include_directories(fx_common_controls_load_tests PRIVATE tests/window)
+endif()
+
 vx_test(fx_window_tests
   SOURCES
     tests/window/message_map_test.cpp

@@ -76,16 +76,23 @@ BOOL CInstanceChecker::TrackFirstInstance()
         ::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DWORD), m_strName);
     if (!g_hFirstInstanceMapping)
         return TRUE;
+    CWnd* main = AfxGetMainWnd();
+    PublishWindow(main ? main->GetSafeHwnd() : nullptr);
+    return TRUE;
+}
+
+BOOL CInstanceChecker::PublishWindow(HWND hWnd)
+{
+    if (!g_hFirstInstanceMapping)
+        return FALSE;
     void* view = ::MapViewOfFile(g_hFirstInstanceMapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(DWORD));
-    if (view) {
-        if (m_hMutex)
-            ::WaitForSingleObject(m_hMutex, INFINITE);
-        CWnd* main = AfxGetMainWnd();
-        *static_cast<volatile DWORD*>(view) =
-            static_cast<DWORD>(reinterpret_cast<UINT_PTR>(main ? main->GetSafeHwnd() : nullptr));
-        if (m_hMutex)
-            ::ReleaseMutex(m_hMutex);
-        ::UnmapViewOfFile(view);
-    }
+    if (!view)
+        return FALSE;
+    if (m_hMutex)
+        ::WaitForSingleObject(m_hMutex, INFINITE);
+    *static_cast<volatile DWORD*>(view) = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(hWnd));
+    if (m_hMutex)
+        ::ReleaseMutex(m_hMutex);
+    ::UnmapViewOfFile(view);
     return TRUE;
 }

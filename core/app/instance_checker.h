@@ -18,7 +18,12 @@ public:
 
     BOOL PreviousInstanceRunning();
     HWND ActivatePreviousInstance();
+    // Makes this process the first instance, publishing its main window
+    // (none yet: a start claims its place before it makes its window).
     BOOL TrackFirstInstance();
+    // The window a later start hands over to, once the first instance has
+    // one; false when this process is not the first instance.
+    BOOL PublishWindow(HWND hWnd);
 
     // How long the hand-over waits for the first copy to answer. A first copy
     // that hangs (or a stale handle) must not keep a second start alive.

@@ -118,6 +118,9 @@ BOOL CKorvaneApp::InitInstance()
             checker.ActivatePreviousInstance();
             return FALSE;
         }
+        // Claimed at once: the first mail tick runs before the window is
+        // made, and a second start meanwhile must not answer the same mail.
+        checker.TrackFirstInstance();
     }
     m_strAppPath = GetModulePath();
     RotateLog();
@@ -168,24 +171,13 @@ BOOL CKorvaneApp::InitInstance()
     }
 
     auto* frame = new CMainFrame;
-    // A frame whose window was made and then refused has deleted itself
-    // already, so a failed frame is not touched again (the program ends).
-    if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
-        return FALSE;
-    m_pMainWnd = frame;
-    {
-        CInstanceChecker checker(m_pszAppName);
-        if (!checker.PreviousInstanceRunning())
-            checker.TrackFirstInstance();
-    }
-    frame->DragAcceptFiles(TRUE);
     m_Engine.m_SendCommand = [](unsigned id) {
-        if (g_pMainFrame && g_pMainFrame->m_hWnd)
-            g_pMainFrame->SendMessage(WM_COMMAND, id);
+        if (g_pMainFrame)
+            g_pMainFrame->DoCommand(id);
     };
     m_Engine.m_PostCommand = [](unsigned id) {
-        if (g_pMainFrame && g_pMainFrame->m_hWnd)
-            g_pMainFrame->PostMessage(WM_COMMAND, id);
+        if (g_pMainFrame)
+            g_pMainFrame->PostCommand(id);
     };
     m_Engine.m_CheckWebForUpdate = [this] { CheckWebForUpdatePeriodic(); };
 
@@ -200,18 +192,46 @@ BOOL CKorvaneApp::InitInstance()
         CanReadFile(cmdInfo.m_strFileName))
         cmdInfo.m_nShellCommand = CCommandLineInfo::FileOpen;
     const bool opening = cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen;
-    if (!ProcessShellCommand(cmdInfo) && !opening)
+    auto makeWindow = [this, frame, &cmdInfo, opening] {
+        // A frame whose window was made and then refused has deleted itself
+        // already, so a failed frame is not touched again (the program ends).
+        if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
+            return false;
+        m_pMainWnd = frame;
+        CInstanceChecker(m_pszAppName).PublishWindow(frame->GetSafeHwnd());
+        return ProcessShellCommand(cmdInfo) || opening;
+    };
+    // A frame that never made its window is not owned by anything else.
+    auto dropUnmadeFrame = [frame] {
+        if (!frame->m_hWnd && g_pMainFrame == frame)
+            delete frame;
+    };
+    // The window is made after the first mail tick: the mail that waited
+    // needs none of it. But a first run's wizard shows over the window
+    // before that tick (the assistant is set up by then), and a document
+    // named on the command line is opened in it before that tick (its
+    // strings, such as the sender check, hold for the mail that waited).
+    const bool windowFirst = !g_Settings.GetRWO() || opening;
+    if (windowFirst && !makeWindow())
         return FALSE;
 
-    HCURSOR old = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+    // The wait cursor over a window only: before there is one, loading a
+    // cursor would start the display, which the first answer does not need.
+    HCURSOR old = windowFirst ? ::SetCursor(::LoadCursor(nullptr, IDC_WAIT)) : nullptr;
+    auto restoreCursor = [old] {
+        if (old)
+            ::SetCursor(old);
+    };
     m_pParseOptions = CreateParseOptions();
     if (!m_pParseOptions) {
-        ::SetCursor(old);
+        restoreCursor();
+        dropUnmadeFrame();
         return FALSE;
     }
     m_pDictionary = LoadStartupDictionary(m_strAppPath);
     if (!m_pDictionary) {
-        ::SetCursor(old);
+        restoreCursor();
+        dropUnmadeFrame();
         return FALSE;
     }
     {
@@ -224,14 +244,27 @@ BOOL CKorvaneApp::InitInstance()
     m_Engine.OnFastTick();
     m_Engine.m_Gate.EndStep();
     // The mail that waited for the program is looked at before the window
-    // is first shown and painted, and before the tray icon and the web
-    // server are made: its answer needs none of them.
-    frame->RunFirstMailTick();
-    ::SetCursor(old);
-    // A close served inside the tick (by a box's message loop) has ended
-    // the frame; the quit it posted ends the program.
-    if (m_pMainWnd != frame)
-        return TRUE;
+    // is made (or first shown), and before its bars, the tray icon and the
+    // web server are made: its answer needs none of them.
+    const bool ticked = frame->RunFirstMailTick();
+    restoreCursor();
+    if (windowFirst) {
+        // A close served inside the tick (by a box's message loop) has
+        // ended the frame; the quit it posted ends the program.
+        if (m_pMainWnd != frame)
+            return TRUE;
+    } else {
+        if (!makeWindow())
+            return FALSE;
+        if (!ticked)
+            frame->TickMailSoon();
+    }
+    if (!frame->CreateBars()) {
+        frame->DestroyWindow();
+        return FALSE;
+    }
+    // Files come only once the window shows (and the shell loads then).
+    frame->DragAcceptFiles(TRUE);
     frame->CreateTrayAndWebServer();
 
     int show = m_nCmdShow;

@@ -15,6 +15,7 @@
 #include "mapi/zlm_mapi.h"
 #include "options/wmoptions.h"
 #include "office2k_dlg.h"
+#include "shape_button.h"
 
 #include <commdlg.h>
 #include <io.h>
@@ -108,7 +109,13 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_PROCESS, OnProcess)
 END_MESSAGE_MAP()
 
-CMainFrame::CMainFrame() : m_TrayIcon(kTrayIcons) { g_pMainFrame = this; }
+CMainFrame::CMainFrame() : m_TrayIcon(kTrayIcons)
+{
+    g_pMainFrame = this;
+    // The tip is kept until the icon is made (after the first mail tick,
+    // whose log-on may change it).
+    SetTrayTip(m_TrayIcon, LoadText(IDS_TRAY_INACTIVE));
+}
 
 CMainFrame::~CMainFrame()
 {
@@ -120,6 +127,9 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
     if (!CMDIFrameWnd::PreCreateWindow(cs))
         return FALSE;
+    // Before the program's first window: its dialogs' templates may name
+    // the class.
+    CShapeButton::RegisterWindowClass();
     if (!m_bOwnerCreated) {
         m_bOwnerCreated = m_wndOwner.Create(IDD_OWNER, nullptr);
         if (m_bOwnerCreated)
@@ -167,13 +177,66 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
+    m_bWindowMade = true;
+    m_nMailTimer = SetTimer(IDT_MAIL_TICK, MailTickPeriodMs(g_Settings.GetRefreshRate()));
+    m_nFastTimer = SetTimer(IDT_FAST_TICK, 100);
+
+    // The log-on's dialogs show over it.
+    LPCTSTR popupClass = AfxRegisterWndClass(CS_CLASSDC);
+    m_wndHiddenPopup.CreateEx(WS_EX_TOPMOST | WS_EX_NOPARENTNOTIFY, popupClass, "", WS_POPUP, 0, 0, 1, 1,
+                              nullptr, nullptr);
+
+    // What a first mail tick run before the window asked of it (the
+    // console of the session it logged on).
+    for (UINT id : m_PendingCommands)
+        PostMessage(WM_COMMAND, id);
+    m_PendingCommands.clear();
+
+    // A first run sets the assistant up before its bars, toolbar and web
+    // server exist.
+    RunQuickSetup();
+    return 0;
+}
+
+void CMainFrame::DoCommand(UINT id)
+{
+    if (m_hWnd) {
+        SendMessage(WM_COMMAND, id);
+        return;
+    }
+    // Once made and gone, the frame takes no more commands.
+    if (m_bWindowMade)
+        return;
+    // Before the window: the commands of a mail tick run here; any other
+    // waits for the window.
+    switch (id) {
+    case ID_ACTIVATE: OnMailActivate(); break;
+    case ID_DEACTIVATE: OnAutoDeactivate(); break;
+    case ID_PROCESS: OnProcess(); break;
+    default: PostCommand(id); break;
+    }
+}
+
+void CMainFrame::PostCommand(UINT id)
+{
+    if (m_hWnd)
+        PostMessage(WM_COMMAND, id);
+    else if (!m_bWindowMade && m_PendingCommands.size() < kPendingCommandsMax)
+        m_PendingCommands.push_back(id);
+}
+
+bool CMainFrame::CreateBars()
+{
+    if (m_bBarsMade || !m_hWnd)
+        return m_bBarsMade;
+    m_bBarsMade = true;
     if (!m_wndToolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR) ||
         !m_wndToolBar.LoadToolBar(IDR_MAINFRAME))
-        return -1;
+        return false;
     static const UINT kIndicators[] = {ID_SEPARATOR, ID_STATUS_PANE};
     if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
         !m_wndStatusBar.SetIndicators(kIndicators, 2))
-        return -1;
+        return false;
     m_wndStatusBar.SetPaneInfo(1, ID_STATUS_PANE, SBPS_NORMAL, 200);
     m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
     m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
@@ -196,23 +259,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         m_wndCaptionBar.SetIconTip(slot, CaptionIconTip(icons[slot]));
     }
 
-    m_nMailTimer = SetTimer(IDT_MAIL_TICK, MailTickPeriodMs(g_Settings.GetRefreshRate()));
-    m_nFastTimer = SetTimer(IDT_FAST_TICK, 100);
-
-    // The tip is kept until the icon is made (after the first mail tick).
-    SetTrayTip(m_TrayIcon, LoadText(IDS_TRAY_INACTIVE));
-
-    // Made now: the first mail tick's log-on shows its dialogs over it.
-    LPCTSTR popupClass = AfxRegisterWndClass(CS_CLASSDC);
-    m_wndHiddenPopup.CreateEx(WS_EX_TOPMOST | WS_EX_NOPARENTNOTIFY, popupClass, "", WS_POPUP, 0, 0, 1, 1,
-                              nullptr, nullptr);
-
-    // A first run sets the assistant up before its toolbar and web server exist.
-    RunQuickSetup();
     if (g_Settings.GetCreateAppBar() == 1 && g_FrameHooks.createShellBar)
         g_FrameHooks.createShellBar();
     RecalcLayout();
-    return 0;
+    return true;
 }
 
 void CMainFrame::CreateTrayAndWebServer()
@@ -285,7 +335,8 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 
 bool CMainFrame::RunFirstMailTick()
 {
-    if (!m_hWnd || m_nMailTimer == static_cast<UINT_PTR>(-1))
+    // Before the window is made, or while it has its timers (not closing).
+    if (m_bWindowMade && (!m_hWnd || m_nMailTimer == static_cast<UINT_PTR>(-1)))
         return false;
     if (m_Gate.RunAsked([] { theApp.OnMailTick(); }))
         return true;
@@ -454,28 +505,33 @@ void CMainFrame::OnMailActivate()
             OnMailDeactivate();
             return;
         }
-        HCURSOR old = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+        // The wait cursor over the window; a log-on before the window is
+        // made has none to show it over (and a cursor would start the
+        // display, which the mail that waited does not need).
+        const bool waitCursor = m_hWnd != nullptr;
+        HCURSOR old = waitCursor ? ::SetCursor(::LoadCursor(nullptr, IDC_WAIT)) : nullptr;
         CMAPILogon logon;
         // The logon writes into a text of its own (it may show a dialog, and
         // the log's lock is not held across one); its lines then join the log.
         CString logonLog;
         ULONG rc = logon.Logon(&g_MapiSession, g_Settings.GetUNM(), g_Settings.GetUPM(), &logonLog, &m_wndHiddenPopup);
         runlog::Append(logonLog);
-        ::SetCursor(old);
+        if (waitCursor)
+            ::SetCursor(old);
         if (rc == 0) {
-            PostMessage(WM_COMMAND, ID_FILE_NEW);
+            PostCommand(ID_FILE_NEW);
             SetTrayTip(m_TrayIcon, LoadText(IDS_TRAY_ACTIVE));
             m_TrayIcon.ShowActiveIcon();
             UpdateCaption();
         } else {
             g_Settings.SetAutoLogin(0);
             AfxMessageBox(logonLog);
-            PostMessage(WM_COMMAND, ID_FILE_CLOSE);
+            PostCommand(ID_FILE_CLOSE);
         }
     } catch (...) {
         g_Settings.SetAutoLogin(0);
         AfxMessageBox(LoadText(IDS_LOGON_EXCEPTION));
-        PostMessage(WM_COMMAND, ID_FILE_CLOSE);
+        PostCommand(ID_FILE_CLOSE);
     }
 }
 
@@ -493,7 +549,7 @@ void CMainFrame::DeactivateMail(bool byUser)
     SetTrayTip(m_TrayIcon, LoadText(IDS_TRAY_INACTIVE));
     m_TrayIcon.ShowInactiveIcon();
     g_MapiSession.Logoff(0, nullptr);
-    PostMessage(WM_COMMAND, ID_FILE_CLOSE);
+    PostCommand(ID_FILE_CLOSE);
     UpdateCaption();
     m_Gate.SetDeactivating(false);
 }

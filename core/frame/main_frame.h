@@ -5,6 +5,8 @@
 
 #include "fx/fxwin.h"
 
+#include <vector>
+
 #include "anim_tray_icon.h"
 #include "caption_bar.h"
 #include "mdi_client.h"
@@ -61,10 +63,23 @@ public:
     // waited for the program is looked at at once.
     void TickMailSoon();
     // The first mail tick at once, inside start-up, before the window is
-    // first shown: the mail that waited is answered without waiting for the
-    // window's paint. Held off by the tick gate, it is asked for the message
-    // loop instead (TickMailSoon). Returns whether it ran.
+    // made (or, on a first run, before it is first shown): the mail that
+    // waited is answered without waiting for the window. Held off by the
+    // tick gate, it is asked for the message loop instead (TickMailSoon).
+    // Returns whether it ran.
     bool RunFirstMailTick();
+    // A command of the engine, sent to the window. Before the window is
+    // made, the mail tick's own commands (log-on, log-off, the mail road)
+    // run at once and the others wait for it; after it is gone, none runs.
+    void DoCommand(UINT id);
+    // A command posted to the window; one posted before the window is made
+    // goes to it once it is.
+    void PostCommand(UINT id);
+    // The tool and status bars, the caption strip and the desktop toolbar.
+    // Start-up makes them after the first mail tick: the mail that waited
+    // needs none of them, and the common controls load with the first.
+    // Returns false when a bar could not be made.
+    bool CreateBars();
     // The notification icon and the web server. Start-up makes them after
     // the first mail tick: the mail that waited needs neither.
     void CreateTrayAndWebServer();
@@ -134,6 +149,12 @@ private:
     bool m_bCloseAsked = false;  // a close that came during the options run
     bool m_bFirstMailTickSet = false;
     bool m_bTrayAndWebMade = false;
+    bool m_bBarsMade = false;
+    bool m_bWindowMade = false;
+    // Commands posted before the window was made (a few at most: a log-on
+    // asks for its console).
+    static constexpr size_t kPendingCommandsMax = 16;
+    std::vector<UINT> m_PendingCommands;
     void EndFirstMailTick();
 };
 

@@ -51,6 +51,13 @@ def run(work):
         check(wait_for(lambda: any(line.startswith("0 ") and " visible=1 " in line
                                    for line in a.probe("tree").splitlines()), WAIT_S),
               "the main window is shown after the first tick: %r" % a.probe("tree")[:500])
+        # The bars are made after the tick, before the window first shows.
+        tree = a.probe("tree").splitlines()
+        for what, start in (("toolbar", "1 ToolbarWindow32 id=59392 visible=1"),
+                            ("status bar", "1 msctls_statusbar32 id=59393 visible=1")):
+            check(any(line.startswith(start) for line in tree), "the frame has its %s: %r" % (what, tree[:12]))
+        check(any(line.startswith("1 ") and " id=59420 visible=1" in line for line in tree),
+              "the frame has its caption strip: %r" % tree[:12])
         check(wait_for(lambda: a.probe("console").strip() != "", WAIT_S),
               "the console opens with the mail session the first tick logged on")
         try:

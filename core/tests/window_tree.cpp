@@ -20,7 +20,8 @@
 //   window_tree has-toolbar     exits 0 when the desktop toolbar exists now (no wait)
 //   window_tree history         the requests in the toolbar's history, newest first, joined by "|"
 //   window_tree box             waits for the program's message box, prints its text (line breaks
-//                               written as \r and \n) and answers it with OK
+//                               written as \r and \n) and answers it with OK; with VX_PROGRAM_PATH
+//                               set, also a box shown before the program makes its window
 //   window_tree answer <id>     the same, answering with the button <id> (6 Yes, 7 No)
 //   window_tree menu tray|toolbar  opens the tray icon's menu (as the icon's click reports it) or
 //                               the desktop toolbar's (a mouse click on its menu button), and
@@ -234,11 +235,22 @@ HWND Toolbar()
 HWND WaitForToolbar() { return WaitFor("desktop toolbar", Toolbar); }
 
 // The program's message boxes: dialogs whose text is the static control 0xFFFF.
+// Without a frame (a box shown before the program makes its window) they are
+// the boxes of the program started from VX_PROGRAM_PATH.
 std::vector<HWND> MessageBoxes()
 {
-    return TopLevels(Of::Program, [](HWND wnd) {
+    auto isBox = [](HWND wnd) {
         return ::IsWindowVisible(wnd) && ClassOf(wnd) == "#32770" && ::GetDlgItem(wnd, 0xFFFF);
-    });
+    };
+    if (!g_frame)
+        return TopLevels(Of::AnyProgram, [isBox](HWND wnd) { return isBox(wnd) && OfTheProgram(wnd); });
+    return TopLevels(Of::Program, isBox);
+}
+
+bool ProgramNamed()
+{
+    const char* path = std::getenv("VX_PROGRAM_PATH");
+    return path && *path;
 }
 
 void Print(HWND wnd, int depth)
@@ -811,8 +823,11 @@ int main(int argc, char** argv)
             std::printf("%d\n", g_frame ? static_cast<int>(Menus().size()) : 0);
         return g_frame && command == "close-menus" ? CloseMenus() : 0;
     }
-    g_frame = WaitFor("main frame", Frame);
-    if (!g_frame)
+    // The boxes of a named program are found with or without its frame: it
+    // may show one before it makes its window.
+    const bool boxes = ProgramNamed() && (command == "box" || command == "answer" || command == "boxes");
+    g_frame = boxes ? Frame() : WaitFor("main frame", Frame);
+    if (!g_frame && !boxes)
         return 1;
     if (command == "tree") {
         Print(g_frame, 0);

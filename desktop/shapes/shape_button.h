@@ -12,6 +12,9 @@ public:
     static constexpr COLORREF kNoColor = 0xFFFFFFFF;
     static LPCTSTR ClassName() { return "CShapeButton"; }
     // Registers the class (global, so that dialog templates can name it); once per process.
+    // Made by the first button, or by a program before it makes windows whose
+    // templates may name the class: not as the program starts, since a class
+    // starts the display, which a start that answers mail first does without.
     static BOOL RegisterWindowClass();
 
     CShapeButton();

@@ -6,6 +6,7 @@ vx_sources(vxfx WIN32
   src/window/dc.cpp
   src/window/ddx.cpp
   src/window/dialog.cpp
+  src/window/common_controls.cpp
   src/window/msgbox.cpp
   src/window/profile.cpp
   src/window/resources.cpp
@@ -40,6 +41,16 @@ if(WIN32)
   add_executable(fx_app_probe WIN32 tests/window/app_probe.cpp tests/window/app_probe.rc)
   target_link_libraries(fx_app_probe PRIVATE vxfx_winmain vxfx)
   set_target_properties(fx_app_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VX_TEST_BIN_DIR})
+endif()
+
+# Its own program: it checks what the process has loaded.
+vx_test(fx_common_controls_load_tests
+  SOURCES tests/window/common_controls_load_test.cpp
+  LIBS vxfx
+  WIN32_ONLY
+  RESOURCES tests/window/common_controls_load.rc)
+if(TARGET fx_common_controls_load_tests)
+  target_include_directories(fx_common_controls_load_tests PRIVATE tests/window)
 endif()
 
 vx_test(fx_window_tests

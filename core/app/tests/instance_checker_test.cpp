@@ -119,3 +119,36 @@ TEST(InstanceChecker, HandOverToAFirstInstanceThatDoesNotAnswerEnds)
     ::CloseHandle(stop);
     CInstanceChecker::ReleaseFirstInstance();
 }
+
+TEST(InstanceChecker, AFirstInstanceWithoutItsWindowYetStillHoldsItsPlace)
+{
+    const char* name = "VxInstanceTestC";
+    CInstanceChecker first(name);
+    ASSERT_TRUE(first.TrackFirstInstance());
+    // A second start while the first has no window yet: it ends, handing
+    // over to nobody.
+    {
+        CInstanceChecker second(name);
+        EXPECT_TRUE(second.PreviousInstanceRunning()) << "a start before the first one's window would run beside it";
+        EXPECT_EQ(second.ActivatePreviousInstance(), nullptr);
+    }
+    // Once the window is made, the next start hands over to it.
+    HWND hWnd = MakeWindow();
+    ASSERT_TRUE(first.PublishWindow(hWnd));
+    std::atomic<HWND> answered{nullptr};
+    const int before = g_activations;
+    testsupport::ScriptThread third([&] {
+        CInstanceChecker checker(name);
+        if (checker.PreviousInstanceRunning())
+            answered = checker.ActivatePreviousInstance();
+    });
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return g_activations != before; }, testsupport::kWindowWaitMs, true))
+        << "the start after the window was published did not reach it";
+    third.Join();
+    EXPECT_EQ(answered.load(), hWnd);
+    ::DestroyWindow(hWnd);
+    CInstanceChecker::ReleaseFirstInstance();
+    // A process that is not the first instance publishes nothing.
+    CInstanceChecker stranger(name);
+    EXPECT_FALSE(stranger.PublishWindow(hWnd));
+}

@@ -168,9 +168,10 @@ TEST(ShapeButton, OnePressASecondButEveryReleaseClicks)
     EXPECT_EQ(parent.clicks.size(), 3u);  // a disabled button sends nothing
 }
 
-TEST(ShapeButton, ADialogTemplateNamesTheClassRegisteredAtStart)
+TEST(ShapeButton, ADialogTemplateNamesTheClassOnceRegistered)
 {
-    EXPECT_TRUE(g_classAtStart) << "the class was not registered when the program started";
+    EXPECT_FALSE(g_classAtStart) << "the class was registered as the program started (that starts the display)";
+    ASSERT_TRUE(CShapeButton::RegisterWindowClass());
     std::vector<WORD> t = TemplateWithAShapeButton();
     HWND dlg = ::CreateDialogIndirectParamA(::GetModuleHandleA(nullptr), reinterpret_cast<DLGTEMPLATE*>(t.data()),
                                             nullptr, PlainDialogProc, 0);

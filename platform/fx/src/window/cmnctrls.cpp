@@ -12,16 +12,7 @@ IMPLEMENT_DYNAMIC(CImageList, CObject)
 #define SEND(msg, w, l) ::SendMessageA(m_hWnd, (msg), (WPARAM)(w), (LPARAM)(l))
 
 namespace {
-// The common control classes are registered once per process.
-void InitCommonControlsOnce()
-{
-    static bool done = [] {
-        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_TAB_CLASSES | ICC_PROGRESS_CLASS |
-                                                    ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
-        return ::InitCommonControlsEx(&icc) != FALSE;
-    }();
-    (void)done;
-}
+void InitCommonControlsOnce() { fx::win::LoadCommonControls(); }
 } // namespace
 
 // ---- CTabCtrl ----

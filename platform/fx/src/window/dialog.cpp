@@ -99,6 +99,7 @@ HWND CDialog::CreateFromTemplate(LPCDLGTEMPLATE lpTemplate, HWND hWndParent, HIN
 {
     if (m_hWnd || !lpTemplate)
         return nullptr;
+    LoadCommonControlsFor(lpTemplate);
     HWND hWnd;
     {
         CreationHook hook(this);
@@ -118,6 +119,7 @@ HWND fx::win::CreateChildFromTemplate(CWnd* pWnd, LPCTSTR lpszTemplateName, CWnd
     auto tmpl = mem ? static_cast<LPCDLGTEMPLATE>(::LockResource(mem)) : nullptr;
     if (!tmpl)
         return nullptr;
+    LoadCommonControlsFor(tmpl);
     HWND hWnd;
     {
         CreationHook hook(pWnd);

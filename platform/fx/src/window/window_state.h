@@ -85,4 +85,12 @@ private:
 // The main thread's id (the one that built the application object).
 DWORD AppThreadId();
 
+// The common controls, loaded and registered once per process. The library
+// loads when first called, not with the program: a start that makes no
+// control does without it.
+void LoadCommonControls();
+// The same for a dialog template with controls (any of which may be a
+// common control); an empty one (a hidden owner window) needs none.
+void LoadCommonControlsFor(LPCDLGTEMPLATE lpTemplate);
+
 } // namespace fx::win

@@ -1,0 +1,6 @@
+#pragma once
+
+#define IDD_NO_CONTROLS 300
+#define IDD_PROGRESS 301
+#define IDD_PROGRESS_PLAIN 302
+#define IDC_PROGRESS 1001

@@ -99,6 +99,11 @@ public:
     // (answered, refused, not understood, failed), so that it is never taken
     // up again.
     void MarkHandled(const CString& messageID);
+    // The request on the road was still unread when the road began: it is
+    // read without marking it (peeked) until its answers went out, and then
+    // marked read. Until then a stop at any point leaves it unread in the
+    // box, so its listing as pending needs no flush to the disk.
+    bool m_bReadMarkDeferred = false;
     // Takes every request waiting unread in the box but `current`: each is
     // noted as pending, then marked read, so that no action carried out
     // before it can take it for the user's new mail. Bounded per call.

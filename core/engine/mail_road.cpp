@@ -382,9 +382,18 @@ void CRequestEngine::OnProcess()
     g_strLastProcessedID = id;
     NoteSeen(id);
 
+    // The probe's envelope of it, when the probe just read it (a mail's
+    // head never changes under the same identifier).
+    std::shared_ptr<CZLMMapiMessage> probed;
+    probed.swap(m_pProbedEnvelope);
+    const bool fresh = probed && m_strProbedID == id;
+    m_strProbedID.Empty();
     CZLMMapiMessage envelope;
-    if (m_pSession->ReadMail(id, MAPI_ENVELOPE_ONLY | MAPI_PEEK, envelope, nullptr) != 0)
+    if (fresh)
+        envelope = *probed;
+    else if (m_pSession->ReadMail(id, MAPI_ENVELOPE_ONLY | MAPI_PEEK, envelope, nullptr) != 0)
         return;
+    probed.reset();
     CString address = OriginatorAddress(envelope);
     CString subject = Subject(envelope);
     // Mail that a machine sent on its own is never a request: answering it

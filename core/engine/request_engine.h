@@ -16,6 +16,7 @@
 #include "fx/fx.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -143,6 +144,10 @@ public:
     std::unordered_set<std::string> m_NotRequests;
     enum { NOT_REQUESTS_MAX = 50000 };
     CPendingRequests m_Pending;
+    // The envelope the probe read of the mail it hands to the road, which
+    // the road then need not read again.
+    CString m_strProbedID;
+    std::shared_ptr<CZLMMapiMessage> m_pProbedEnvelope;
     int m_nIdleIndex = 0;
 
 private:

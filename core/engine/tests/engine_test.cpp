@@ -1437,6 +1437,26 @@ TEST_F(EngineMail, ForwardLeavesPendingRequests)
     EXPECT_FALSE(testsupport::FileExists(m_dir.file("PendingRequests.txt.tmp")));
 }
 
+// A request whose every start ended the program was given up by the start
+// that found it so (the log said so): the road marks it read, whether it is
+// still unread or not, and carries out nothing of it.
+TEST_F(EngineMail, GivenUpRequestIsMarkedReadNotCarriedOut)
+{
+    if (!LogOnToPeerMaildir())
+        GTEST_SKIP() << "run by engine_mail_peer.py";
+    CString seed, id, type;
+    ASSERT_EQ(m_session.FindNext(id, type, MAPI_UNREAD_ONLY, seed, nullptr), 0u);
+    const std::string request = static_cast<const char*>(id);
+    ASSERT_TRUE(testsupport::WriteFile(m_dir.file("PendingRequests.txt"), request + " 3\r\n"));
+    ASSERT_TRUE(testsupport::WriteFile(m_dir.file("Answering.txt"), request + " \"Vindi, again\" from a@example.org"));
+    m_engine.ReportUnansweredMail();
+    EXPECT_GE(g_strLog.Find("never answered"), 0) << static_cast<const char*>(g_strLog);
+    DriveMail();
+    EXPECT_FALSE(Has(Events(), "A send")) << "a request given up was carried out";
+    EXPECT_EQ(m_engine.Pending().GetCount(), 0);
+    EXPECT_FALSE(testsupport::FileExists(m_dir.file("PendingRequests.txt")));
+}
+
 // One run over the box in a program folder that engine_mail_peer.py keeps
 // from run to run: it has a run end at a step of the road, as a kill would,
 // and starts another, which must finish the work.

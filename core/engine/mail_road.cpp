@@ -272,8 +272,10 @@ void CRequestEngine::ReportUnansweredMail(const std::function<bool()>& persistLo
     }
     // Given up: it stays listed as such, for the road to mark read without
     // carrying it out (it may still be unread in the box).
-    if (!id.IsEmpty() && Pending().Contains(id))
+    if (!id.IsEmpty() && Pending().Contains(id)) {
         Pending().GiveUp(id);
+        m_ReportedGivenUp.insert(static_cast<const char*>(id));
+    }
     CString line;
     line.Format(ENGINE_TEXT_UNANSWERED, text);
     LogLine(line);
@@ -408,6 +410,14 @@ void CRequestEngine::OnProcess()
     // Started too often (each start ended the program): it is marked read,
     // and not carried out again.
     if (taken && Pending().GivenUp(id)) {
+        // Reported at the start, unless no note named it (a run ended as it
+        // began on it): then here, never a silent drop.
+        if (!m_ReportedGivenUp.erase(static_cast<const char*>(id))) {
+            CString line;
+            line.Format(ENGINE_TEXT_UNANSWERED, static_cast<const char*>(id + " \"" + subject + "\" from " + address));
+            LogLine(line);
+            KeepUnansweredRecord(UnansweredRecordPath(m_strAppPath), EngineLogTime() + line);
+        }
         MarkHandled(id);
         Pending().Remove(id);
         return;

@@ -147,6 +147,8 @@ public:
     // The envelope the probe read of the mail it hands to the road, which
     // the road then need not read again.
     CString m_strProbedID;
+    // Requests this run's start gave up and reported.
+    std::unordered_set<std::string> m_ReportedGivenUp;
     std::shared_ptr<CZLMMapiMessage> m_pProbedEnvelope;
     int m_nIdleIndex = 0;
 

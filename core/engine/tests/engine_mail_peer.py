@@ -328,11 +328,11 @@ check("lost place: the news stays unread", sorted(unread) == ["News 0", "News 1"
 
 # 15. A request given up after its starts ended the program is marked read
 # and not answered.
-ok, answers, unread = run_case("GivenUpRequestIsMarkedReadNotCarriedOut", [
-    mail("user0@example.org", "Vindi, again", "send me new mail")])
-check("given up: engine test", ok)
-check("given up: not answered", not answers, [str(a["Subject"]) for a in answers])
-check("given up: read", not unread, unread)
+for case in ("GivenUpRequestIsMarkedReadNotCarriedOut", "GivenUpRequestWithoutItsNoteIsReportedWhenDropped"):
+    ok, answers, unread = run_case(case, [mail("user0@example.org", "Vindi, again", "send me new mail")])
+    check("given up: engine test %s" % case, ok)
+    check("given up: not answered (%s)" % case, not answers, [str(a["Subject"]) for a in answers])
+    check("given up: read (%s)" % case, not unread, unread)
 
 # 16. A run that ends at any step of the road, as a kill would, and the run
 # started after it: every request is answered exactly once (each line of a

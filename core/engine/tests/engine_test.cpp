@@ -1180,7 +1180,10 @@ TEST_F(EngineFixture, NetworkPresenceAnswersWithoutHanging)
 
 // ---- The mail road, fed by engine_mail_peer.py.
 
-class EngineMail : public EngineFixture {};
+class EngineMail : public EngineFixture {
+protected:
+    void GivenUpRequestIsMarkedReadNotCarriedOut(bool noted);
+};
 
 TEST_F(EngineMail, Requests)
 {
@@ -1437,24 +1440,47 @@ TEST_F(EngineMail, ForwardLeavesPendingRequests)
     EXPECT_FALSE(testsupport::FileExists(m_dir.file("PendingRequests.txt.tmp")));
 }
 
-// A request whose every start ended the program was given up by the start
-// that found it so (the log said so): the road marks it read, whether it is
-// still unread or not, and carries out nothing of it.
-TEST_F(EngineMail, GivenUpRequestIsMarkedReadNotCarriedOut)
+// A request whose every start ended the program is given up: the road marks
+// it read, whether it is still unread or not, and carries out nothing of it.
+// The log says so once: at the start that found the note naming it, or (a
+// run that ended as it began on it, before the note) when the road drops it.
+void EngineMail::GivenUpRequestIsMarkedReadNotCarriedOut(bool noted)
 {
-    if (!LogOnToPeerMaildir())
-        GTEST_SKIP() << "run by engine_mail_peer.py";
     CString seed, id, type;
     ASSERT_EQ(m_session.FindNext(id, type, MAPI_UNREAD_ONLY, seed, nullptr), 0u);
     const std::string request = static_cast<const char*>(id);
     ASSERT_TRUE(testsupport::WriteFile(m_dir.file("PendingRequests.txt"), request + " 3\r\n"));
-    ASSERT_TRUE(testsupport::WriteFile(m_dir.file("Answering.txt"), request + " \"Vindi, again\" from a@example.org"));
+    if (noted)
+        ASSERT_TRUE(testsupport::WriteFile(m_dir.file("Answering.txt"),
+                                           request + " \"Vindi, again\" from user0@example.org"));
     m_engine.ReportUnansweredMail();
-    EXPECT_GE(g_strLog.Find("never answered"), 0) << static_cast<const char*>(g_strLog);
+    EXPECT_EQ(g_strLog.Find("never answered") >= 0, noted) << static_cast<const char*>(g_strLog);
     DriveMail();
     EXPECT_FALSE(Has(Events(), "A send")) << "a request given up was carried out";
+    const std::string log = static_cast<const char*>(g_strLog);
+    const std::string line = "A request was marked read but never answered: " + request +
+                             " \"Vindi, again\" from user0@example.org";
+    const size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find("never answered"), at == std::string::npos ? at : at + line.find("never answered")) << log;
+    EXPECT_EQ(log.find("never answered", at == std::string::npos ? 0 : at + line.size()), std::string::npos)
+        << "reported twice: " << log;
     EXPECT_EQ(m_engine.Pending().GetCount(), 0);
     EXPECT_FALSE(testsupport::FileExists(m_dir.file("PendingRequests.txt")));
+}
+
+TEST_F(EngineMail, GivenUpRequestIsMarkedReadNotCarriedOut)
+{
+    if (!LogOnToPeerMaildir())
+        GTEST_SKIP() << "run by engine_mail_peer.py";
+    GivenUpRequestIsMarkedReadNotCarriedOut(true);
+}
+
+TEST_F(EngineMail, GivenUpRequestWithoutItsNoteIsReportedWhenDropped)
+{
+    if (!LogOnToPeerMaildir())
+        GTEST_SKIP() << "run by engine_mail_peer.py";
+    GivenUpRequestIsMarkedReadNotCarriedOut(false);
 }
 
 // One run over the box in a program folder that engine_mail_peer.py keeps

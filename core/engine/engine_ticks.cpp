@@ -225,9 +225,11 @@ int CRequestEngine::CheckForNewMail(int enabled)
             continue;
         if (m_NotRequests.count(static_cast<const char*>(id)) == 0 && looks < PROBE_LOOKS_MAX) {
             ++looks;
-            CZLMMapiMessage envelope;
-            if (m_pSession->ReadMail(id, MAPI_ENVELOPE_ONLY | MAPI_PEEK, envelope, nullptr) == 0) {
-                if (IsRequestMail(id, envelope)) {
+            auto envelope = std::make_shared<CZLMMapiMessage>();
+            if (m_pSession->ReadMail(id, MAPI_ENVELOPE_ONLY | MAPI_PEEK, *envelope, nullptr) == 0) {
+                if (IsRequestMail(id, *envelope)) {
+                    m_strProbedID = id;
+                    m_pProbedEnvelope = envelope;
                     Dispatch(id);
                     return 0;
                 }

@@ -4,6 +4,7 @@
 #include "request_engine.h"
 #include "answer_limit.h"
 #include "help_facts.h"
+#include "stop_point.h"
 #include "whole_file.h"
 
 #include "assistant_settings.h"
@@ -269,8 +270,12 @@ void CRequestEngine::ReportUnansweredMail(const std::function<bool()>& persistLo
         ::DeleteFileA(path);
         return;
     }
-    if (!id.IsEmpty())
-        Pending().Remove(id);
+    // Given up: it stays listed as such, for the road to mark read without
+    // carrying it out (it may still be unread in the box).
+    if (!id.IsEmpty() && Pending().Contains(id)) {
+        Pending().GiveUp(id);
+        m_ReportedGivenUp.insert(static_cast<const char*>(id));
+    }
     CString line;
     line.Format(ENGINE_TEXT_UNANSWERED, text);
     LogLine(line);
@@ -327,7 +332,11 @@ void CRequestEngine::TakeRequests(const CString& current)
     if (!m_pSession)
         return;
     CString seed;
-    for (int n = 0; n < MAX_LOOKED_AT; ++n) {
+    // Listed all at once, in one write flushed to the disk, before any of
+    // them is marked read.
+    std::vector<CString> found;
+    const int room = Pending().Room();
+    for (int n = 0; n < MAX_LOOKED_AT && static_cast<int>(found.size()) < room; ++n) {
         CString id, type;
         if (m_pSession->FindNext(id, type, MAPI_UNREAD_ONLY, seed, nullptr) != 0)
             break;
@@ -346,10 +355,14 @@ void CRequestEngine::TakeRequests(const CString& current)
             m_NotRequests.insert(static_cast<const char*>(id));
             continue;
         }
-        // Noted before it is marked read: a run that ends in between finds it
-        // in the list, or still unread.
-        if (!Pending().Add(id))
-            break;
+        found.push_back(id);
+    }
+    // Noted before they are marked read: a run that ends in between finds
+    // them in the list, or still unread.
+    if (found.empty() || !Pending().AddAll(found))
+        return;
+    StopForTestIfAsked("taken");
+    for (const CString& id : found) {
         NoteSeen(id);
         MarkHandled(id);
     }
@@ -371,9 +384,18 @@ void CRequestEngine::OnProcess()
     g_strLastProcessedID = id;
     NoteSeen(id);
 
+    // The probe's envelope of it, when the probe just read it (a mail's
+    // head never changes under the same identifier).
+    std::shared_ptr<CZLMMapiMessage> probed;
+    probed.swap(m_pProbedEnvelope);
+    const bool fresh = probed && m_strProbedID == id;
+    m_strProbedID.Empty();
     CZLMMapiMessage envelope;
-    if (m_pSession->ReadMail(id, MAPI_ENVELOPE_ONLY | MAPI_PEEK, envelope, nullptr) != 0)
+    if (fresh)
+        envelope = *probed;
+    else if (m_pSession->ReadMail(id, MAPI_ENVELOPE_ONLY | MAPI_PEEK, envelope, nullptr) != 0)
         return;
+    probed.reset();
     CString address = OriginatorAddress(envelope);
     CString subject = Subject(envelope);
     // Mail that a machine sent on its own is never a request: answering it
@@ -385,6 +407,21 @@ void CRequestEngine::OnProcess()
     const bool own = automatic && !myName.IsEmpty() && OriginatorName(envelope).CompareNoCase(myName) == 0;
     // A request taken earlier was judged then, on the settings of that time.
     const bool taken = Pending().Contains(id);
+    // Started too often (each start ended the program): it is marked read,
+    // and not carried out again.
+    if (taken && Pending().GivenUp(id)) {
+        // Reported at the start, unless no note named it (a run ended as it
+        // began on it): then here, never a silent drop.
+        if (!m_ReportedGivenUp.erase(static_cast<const char*>(id))) {
+            CString line;
+            line.Format(ENGINE_TEXT_UNANSWERED, static_cast<const char*>(id + " \"" + subject + "\" from " + address));
+            LogLine(line);
+            KeepUnansweredRecord(UnansweredRecordPath(m_strAppPath), EngineLogTime() + line);
+        }
+        MarkHandled(id);
+        Pending().Remove(id);
+        return;
+    }
     const CString upperSubject = [&] {
         CString s = subject;
         s.MakeUpper();
@@ -401,18 +438,44 @@ void CRequestEngine::OnProcess()
     TakeRequests(id);
     // The request stays listed until it is done: a run killed meanwhile
     // leaves it for the next start to carry out again, up to a bound of
-    // attempts. The mail client notes each answer under the request's name,
-    // so that an answer already sent is not sent a second time.
+    // attempts. The mail client notes each answer under the request's name
+    // (flushed), so that an answer already sent is not sent a second time.
+    // One not taken earlier is still unread, and stays so until its answers
+    // went out (the actions that go through unread mail pass over the
+    // request being answered): the box itself keeps it until then.
     Pending().Begin(id);
     // Left after the note (destroyed in reverse): a run ended in between
-    // finds the request still listed and carries it out again (its answers
-    // are not sent twice), never a note for a request that was done.
+    // finds the request still listed, or unread, and carries it out again
+    // (its answers are not sent twice), never a note for a request that was
+    // done. Marked read whatever the outcome, before it leaves the list.
     struct Done {
-        CPendingRequests& pending;
+        CRequestEngine& engine;
         const CString& id;
-        ~Done() { pending.Remove(id); }
-    } done{Pending(), id};
+        bool deferred;
+        ~Done()
+        {
+            engine.m_bReadMarkDeferred = false;
+            StopForTestIfAsked("answered");
+            if (deferred) {
+                ::SetEnvironmentVariableA("VXMAIL_UNREAD_HELD", nullptr);
+                try {
+                    engine.MarkHandled(id);
+                } catch (...) {
+                }
+            }
+            StopForTestIfAsked("read");
+            engine.Pending().Remove(id);
+            StopForTestIfAsked("done");
+        }
+    } done{*this, id, !taken};
+    m_bReadMarkDeferred = !taken;
+    // Until then the mail client passes over it in a walk over unread mail
+    // (whoever walks: an action of this mail, or a web request in between
+    // two of its lines).
+    if (m_bReadMarkDeferred)
+        ::SetEnvironmentVariableA("VXMAIL_UNREAD_HELD", id);
     AnsweringNote begun(m_strAppPath, id + " \"" + subject + "\" from " + address);
+    StopForTestIfAsked("begun");
     AnsweringTag tag(id);
     CAnsweredRequest thread(ApplyForwardRules(g_Settings, address), envelope);
 
@@ -488,17 +551,19 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
     bool automatic = IsAutomaticMail(OriginatorAddress(*envelope), envelopeSubject);
 
     CZLMMapiMessage message;
-    if (!m_pSession || m_pSession->ReadMail(messageID, tentative ? MAPI_PEEK : 0, message, nullptr) != 0) {
+    const ULONG readFlags = tentative || m_bReadMarkDeferred ? MAPI_PEEK : 0;
+    if (!m_pSession || m_pSession->ReadMail(messageID, readFlags, message, nullptr) != 0) {
         if (!tentative) {
             // A request that cannot be read has failed: the log says so, and
-            // the sender is not left without an answer.
-            MarkHandled(messageID);
+            // the sender is not left without an answer (sent before the
+            // request is marked read).
             CString line;
             line.Format(ENGINE_TEXT_NOT_READ, static_cast<const char*>(envelopeSubject),
                         static_cast<const char*>(address));
             LogLine(line);
             if (m_pSession && !automatic)
                 SendNotUnderstood(m_pSession, address);
+            MarkHandled(messageID);
         }
         return 0;
     }
@@ -596,7 +661,7 @@ void CRequestEngine::ProcessHelpRequest(CString messageID, CZLMMapiMessage* enve
         return;
     {
         CZLMMapiMessage message;
-        if (m_pSession->ReadMail(messageID, 0, message, nullptr) == 0)
+        if (m_pSession->ReadMail(messageID, m_bReadMarkDeferred ? MAPI_PEEK : 0, message, nullptr) == 0)
             DeleteTemporaryFiles(message.GetFiles());
     }
     if (flag)

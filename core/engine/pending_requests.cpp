@@ -86,24 +86,55 @@ int CPendingRequests::Begin(const CString& id)
     if (i < 0) {
         // Listed with its first attempt in one write; when it cannot be
         // noted it is carried out once, as without the list.
-        Append(id, 1);
+        Append(id, 1, false);
         return 1;
     }
     int& attempts = m_attempts[static_cast<size_t>(i)];
     ++attempts;
-    Save();
+    Save(false);
     return attempts;
 }
 
-bool CPendingRequests::Add(const CString& id) { return Contains(id) || Append(id, 0); }
+void CPendingRequests::GiveUp(const CString& id)
+{
+    int i = IndexOf(id);
+    if (i < 0) {
+        Append(id, MAX_ATTEMPTS, true);
+        return;
+    }
+    if (m_attempts[static_cast<size_t>(i)] < MAX_ATTEMPTS)
+        m_attempts[static_cast<size_t>(i)] = MAX_ATTEMPTS;
+    Save(true);
+}
 
-bool CPendingRequests::Append(const CString& id, int attempts)
+bool CPendingRequests::Add(const CString& id) { return Contains(id) || Append(id, 0, true); }
+
+bool CPendingRequests::AddAll(const std::vector<CString>& ids)
+{
+    const size_t before = m_ids.size();
+    for (const CString& id : ids) {
+        if (Contains(id))
+            continue;
+        if (m_ids.size() >= MAX_PENDING || !IsPlausibleId(static_cast<const char*>(id)))
+            break;
+        m_ids.push_back(id);
+        m_attempts.push_back(0);
+    }
+    const bool all = std::all_of(ids.begin(), ids.end(), [&](const CString& id) { return Contains(id); });
+    if (all && (m_ids.size() == before || Save(true)))
+        return true;
+    m_ids.resize(before);
+    m_attempts.resize(before);
+    return false;
+}
+
+bool CPendingRequests::Append(const CString& id, int attempts, bool flush)
 {
     if (m_ids.size() >= MAX_PENDING || !IsPlausibleId(static_cast<const char*>(id)))
         return false;
     m_ids.push_back(id);
     m_attempts.push_back(attempts);
-    if (Save())
+    if (Save(flush))
         return true;
     m_ids.pop_back();
     m_attempts.pop_back();
@@ -117,10 +148,10 @@ void CPendingRequests::Remove(const CString& id)
         return;
     m_ids.erase(m_ids.begin() + i);
     m_attempts.erase(m_attempts.begin() + i);
-    Save();
+    Save(false);
 }
 
-bool CPendingRequests::Save() const
+bool CPendingRequests::Save(bool flush) const
 {
     if (m_path.IsEmpty())
         return true;
@@ -129,5 +160,5 @@ bool CPendingRequests::Save() const
     std::string text;
     for (size_t i = 0; i < m_ids.size(); ++i)
         text += std::string(static_cast<const char*>(m_ids[i])) + " " + std::to_string(m_attempts[i]) + "\r\n";
-    return ReplaceWholeFile(m_path, text);
+    return ReplaceWholeFile(m_path, text, flush);
 }

@@ -16,6 +16,7 @@
 #include "fx/fx.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -99,6 +100,11 @@ public:
     // (answered, refused, not understood, failed), so that it is never taken
     // up again.
     void MarkHandled(const CString& messageID);
+    // The request on the road was still unread when the road began: it is
+    // read without marking it (peeked) until its answers went out, and then
+    // marked read. Until then a stop at any point leaves it unread in the
+    // box, so its listing as pending needs no flush to the disk.
+    bool m_bReadMarkDeferred = false;
     // Takes every request waiting unread in the box but `current`: each is
     // noted as pending, then marked read, so that no action carried out
     // before it can take it for the user's new mail. Bounded per call.
@@ -138,6 +144,12 @@ public:
     std::unordered_set<std::string> m_NotRequests;
     enum { NOT_REQUESTS_MAX = 50000 };
     CPendingRequests m_Pending;
+    // The envelope the probe read of the mail it hands to the road, which
+    // the road then need not read again.
+    CString m_strProbedID;
+    // Requests this run's start gave up and reported.
+    std::unordered_set<std::string> m_ReportedGivenUp;
+    std::shared_ptr<CZLMMapiMessage> m_pProbedEnvelope;
     int m_nIdleIndex = 0;
 
 private:

@@ -1,6 +1,6 @@
 // Replacing a small file of the program's folder as a whole: the new text is
-// written aside, flushed and moved over the file, so that a run cut short
-// leaves the old file or the new one, never half of one.
+// written aside, flushed (unless told not to) and moved over the file, so
+// that a run cut short leaves the old file or the new one, never half of one.
 #pragma once
 
 #include <string>
@@ -8,7 +8,8 @@
 #include "fx/fx.h"
 
 // Writes text to path through path + ".tmp". False (and the old file as it
-// was) when it could not be written.
-bool ReplaceWholeFile(const CString& path, const std::string& text);
+// was) when it could not be written. Unflushed, the new text outlives the
+// program's end but not a power loss, which may leave the old file or none.
+bool ReplaceWholeFile(const CString& path, const std::string& text, bool flush = true);
 // The aside copy a write cut short may have left.
 CString AsideOf(const CString& path);

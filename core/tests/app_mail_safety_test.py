@@ -26,6 +26,12 @@
    gets no answer. Every refused, not understood or sender-less request is
    marked read, and a restart with the strangers on the list carries none of
    them out.
+5. Ended at each step of the road: a forward of two friends' mails and two
+   other requests, the program ending (as a kill would) at one named step -
+   requests taken, a request begun, an answer noted, an answer queued, a
+   request answered, marked read, done - then started again: every request
+   is answered once, each mail forwarded once, all of it read, nothing left
+   half-written.
 """
 import email
 import email.policy
@@ -532,6 +538,52 @@ def trust_runs(work, port, received):
         owner_answers, {s: [str(m["Subject"]) for m in to(s)] for s in strangers}))
 
 
+def stopped_at_each_step(work):
+    for step in ("taken", "begun", "noted", "queued", "noted#2", "answered", "read", "done", "answered#2"):
+        a = Assistant(work, "Stop" + step.replace("#", "n"), "Vindi")
+        store = mailbox.Maildir(a.maildir, create=False)
+        for k in range(2):
+            m = message("Friend %d <friend%d@localhost>" % (k, k), "Photos %d" % k, "The pictures.",
+                        Date=email.utils.formatdate(time.time() - 3600, localtime=True))
+            m.add_attachment(b"picture %d" % k, maintype="application", subtype="octet-stream",
+                             filename="photos%d.bin" % k)
+            store.add(m)
+        store.add(message("Owner <%s>" % OWNER, "Vindi, forward", "Please send me all unread messages with attachments."))
+        for k in (1, 2):
+            store.add(message("User %d <user%d@localhost>" % (k, k), "Vindi, request %d" % k, "zork qqq blorf %d" % k))
+        os.environ["VINDALEX_TEST_STOP"] = step
+        try:
+            a.start()
+        finally:
+            del os.environ["VINDALEX_TEST_STOP"]
+        try:
+            code = a.proc.wait(timeout=240)
+        except Exception:
+            a.kill()
+            code = None
+        a.keep_log()
+        check(code == 86, "stop at %s: the run did not end at that step (exit code %r)" % (step, code))
+        a.start()
+        try:
+            wait_for(lambda: all_read(store) and {"user1@localhost", "user2@localhost"} <=
+                     {r for r, _ in a.answers()} and
+                     len([s for r, s in a.answers() if s.startswith("FW: ")]) >= 2, 240)
+            time.sleep(3)  # an answer sent twice would come meanwhile
+        finally:
+            a.stop()
+        got = a.answers()
+        forwards = sorted(s for r, s in got if r == OWNER and s.startswith("FW: "))
+        print("stop at %s: answers %r" % (step, sorted(got)))
+        for k in (1, 2):
+            check(sum(1 for r, _ in got if r == "user%d@localhost" % k) == 1,
+                  "stop at %s: request %d not answered once: %r" % (step, k, got))
+        check(forwards == ["FW: Photos 0", "FW: Photos 1"], "stop at %s: forwards %r" % (step, forwards))
+        check(all_read(store), "stop at %s: mail left unread" % step)
+        for folder in (a.maildir, a.outbox):
+            left = os.listdir(os.path.join(folder, "tmp"))
+            check(left == [], "stop at %s: left in %s/tmp: %r" % (step, folder, left))
+
+
 def a_key(m):
     return str(m["Message-ID"])
 
@@ -544,6 +596,7 @@ def body(work):
     trust_table(work)
     responder_loop(work)
     requests_at_start(work)
+    stopped_at_each_step(work)
     seed = int(os.environ.get("VX_KILL_SEED", str(int(time.time()) % 100000)))
     # The suite's count keeps the test within minutes; a run by hand takes
     # more (VX_KILL_REQUESTS=480).

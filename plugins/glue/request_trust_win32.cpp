@@ -8,6 +8,8 @@
 #include "reply/reply.h"
 #include "webmsg/htmlmsg.h"
 
+#include <vector>
+
 namespace {
 
 // Where and how the program keeps the list.
@@ -19,10 +21,23 @@ const char kMailProfilesKey[] = "Software\\Vindalex\\VxMail";
 
 CString ReadRegistryText(HKEY key, const char* name)
 {
+    // One call for the usual short value; a longer one is read at its size,
+    // up to a bound.
+    enum { MAX_BYTES = 64 * 1024 };
     char buffer[1024];
     DWORD type = 0, size = sizeof buffer - 1;
-    if (::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ))
+    LONG rc = ::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+    if (rc == ERROR_MORE_DATA && size < MAX_BYTES) {
+        std::vector<char> large(size + 2, '\0');
+        DWORD got = size;
+        if (::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(large.data()), &got) !=
+                ERROR_SUCCESS ||
+            (type != REG_SZ && type != REG_EXPAND_SZ))
+            return CString();
+        large[got < large.size() ? got : large.size() - 1] = '\0';
+        return CString(large.data());
+    }
+    if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
         return CString();
     buffer[size < sizeof buffer ? size : sizeof buffer - 1] = '\0';
     return CString(buffer);
@@ -36,16 +51,26 @@ std::vector<CString> LoadAcceptedSenders()
     CWinApp* app = AfxGetApp();
     if (!app)
         return list;
-    int count = static_cast<int>(app->GetProfileInt(kSection, "kVNumAddresses", 0));
-    if (count > kMaxEntries)
+    // Read on every request: the key is opened once for the whole list, not
+    // once per entry (each registry call is a round trip to the Wine server).
+    HKEY key = app->GetSectionKey(kSection, FALSE);
+    if (!key)
+        return list;
+    DWORD type = 0, count = 0, size = sizeof count;
+    if (::RegQueryValueExA(key, "kVNumAddresses", nullptr, &type, reinterpret_cast<BYTE*>(&count), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_DWORD || size != sizeof count)
+        count = 0;
+    if (count > static_cast<DWORD>(kMaxEntries))
         count = kMaxEntries;
-    for (int i = 0; i < count; ++i) {
+    for (DWORD i = 0; i < count; ++i) {
         CString entry;
-        entry.Format("kVOKAddresses%d", i);
-        CString value = app->GetProfileString(kSection, entry, "");
+        entry.Format("kVOKAddresses%lu", static_cast<unsigned long>(i));
+        CString value = ReadRegistryText(key, entry);
         ZLMUnscrambleText(value, kScrambleKeyAddressList);
         list.push_back(value);
     }
+    ::RegCloseKey(key);
     return list;
 }
 

@@ -37,23 +37,36 @@ def win_path(path):
     return "Z:" + path.replace("/", "\\")
 
 
-def run_case(case, mails):
+def new_box(case, mails):
+    """A fresh folder for the case, with the mails in its Maildir."""
     base = os.path.join(build, "engine-mail", case + "-" + uuid.uuid4().hex[:8])
     os.makedirs(base, exist_ok=True)
     store = mailbox.Maildir(os.path.join(base, "Maildir"), create=True)
-    outbox_path = os.path.join(base, "Outbox")
-    mailbox.Maildir(outbox_path, create=True)
+    mailbox.Maildir(os.path.join(base, "Outbox"), create=True)
     # Delivered a second apart, in the order given (the store's order).
     first = 1700000000
     for i, m in enumerate(mails):
         key = store.add(m)
         os.utime(os.path.join(store._path, store._lookup(key)), (first + i, first + i))
+    return base
+
+
+def drive(case, base, **extra):
+    """One run of the engine test case over the box of base."""
     env = dict(os.environ, VX_ENGINE_MAILDIR=win_path(os.path.join(base, "Maildir")),
-               VX_ENGINE_OUTBOX=win_path(outbox_path), VX_ENGINE_PROFILE="EngineMail" + case)
-    run = subprocess.run(
+               VX_ENGINE_OUTBOX=win_path(os.path.join(base, "Outbox")), VX_ENGINE_PROFILE="EngineMail" + case,
+               **extra)
+    return subprocess.run(
         [os.path.join(root, "scripts", "wine-run.sh"), os.path.join(tests, "core_engine_tests.exe"),
          "--gtest_filter=EngineMail." + case],
         env=env, capture_output=True, text=True, timeout=300)
+
+
+def run_case(case, mails, base=None):
+    base = base or new_box(case, mails)
+    store = mailbox.Maildir(os.path.join(base, "Maildir"), create=False)
+    outbox_path = os.path.join(base, "Outbox")
+    run = drive(case, base)
     ok = run.returncode == 0 and "[  SKIPPED" not in run.stdout
     if not ok:
         print(run.stdout[-4000:], run.stderr[-2000:])
@@ -312,6 +325,51 @@ ok, answers, unread = run_case("AWalkThatLostItsPlaceOffersNothingTwice", [
     mail("friend@example.org", "News %d" % k, "Here is the news.") for k in range(2)])
 check("lost place: engine test", ok)
 check("lost place: the news stays unread", sorted(unread) == ["News 0", "News 1"], unread)
+
+# 15. A request given up after its starts ended the program is marked read
+# and not answered.
+for case in ("GivenUpRequestIsMarkedReadNotCarriedOut", "GivenUpRequestWithoutItsNoteIsReportedWhenDropped"):
+    ok, answers, unread = run_case(case, [mail("user0@example.org", "Vindi, again", "send me new mail")])
+    check("given up: engine test %s" % case, ok)
+    check("given up: not answered (%s)" % case, not answers, [str(a["Subject"]) for a in answers])
+    check("given up: read (%s)" % case, not unread, unread)
+
+# 16. A run that ends at any step of the road, as a kill would, and the run
+# started after it: every request is answered exactly once (each line of a
+# mail of two lines too), none is lost, every one is read, and nothing
+# half-written is left in the outbox. The stopped run must have reached its
+# step (it ends with the stop's own code).
+STOPPED = [
+    mail("user0@example.org", "Vindi, two lines", "send me new mail\r\nsend me the new mail\r\n"),
+    mail("user1@example.org", "Vindi request 1", "send me new mail"),
+    mail("user2@example.org", "Vindi request 2", "send me new mail"),
+]
+STOPPED_ANSWERS = {"user0@example.org": ["Done: send me new mail", "Done: send me the new mail"],
+                   "user1@example.org": ["Done: send me new mail"],
+                   "user2@example.org": ["Done: send me new mail"]}
+for step in ("taken", "begun", "noted", "queued", "noted#2", "queued#2", "answered", "read", "done", "noted#3",
+             "answered#2", "read#3"):
+    case = "RoadStoppedAtAStepIsFinishedOnce"
+    base = new_box(case, STOPPED)
+    prog = os.path.join(base, "prog")
+    os.makedirs(prog)
+    stopped = drive(case, base, VINDALEX_TEST_STOP=step, VX_ENGINE_APP_PATH=win_path(prog))
+    check("stopped at %s: the run ended there" % step, stopped.returncode == 86,
+          "exit code %d\n%s" % (stopped.returncode, stopped.stdout[-2000:]))
+    # The next run, in the same folder.
+    env_prog = win_path(prog)
+    os.environ["VX_ENGINE_APP_PATH"] = env_prog
+    try:
+        ok, answers, unread = run_case(case, [], base)
+    finally:
+        del os.environ["VX_ENGINE_APP_PATH"]
+    check("stopped at %s: the next run" % step, ok)
+    for address, expected in STOPPED_ANSWERS.items():
+        got = sorted(str(a["Subject"]) for a in answers_to(answers, address))
+        check("stopped at %s: %s answered once" % (step, address), got == expected, got)
+    check("stopped at %s: every request read" % step, not unread, unread)
+    left = os.listdir(os.path.join(base, "Outbox", "tmp"))
+    check("stopped at %s: nothing left half-written in the outbox" % step, not left, left)
 
 for f in failures:
     print("FAILED:", f)

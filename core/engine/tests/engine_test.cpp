@@ -1114,14 +1114,54 @@ TEST_F(EngineFixture, RequestBegunTooOftenIsGivenUpAndReported)
     ASSERT_TRUE(testsupport::WriteFile(m_dir.file("Answering.txt"), "1700.M3P1.z \"Vindi, z\" from c@example.org"));
     m_engine.ReportUnansweredMail();
     EXPECT_GE(g_strLog.Find("never answered: 1700.M3P1.z"), 0) << static_cast<const char*>(g_strLog);
-    EXPECT_FALSE(m_engine.Pending().Contains("1700.M3P1.z"));
+    // Given up, it stays listed as such (it may still be unread in the box),
+    // for the road to mark read without carrying it out.
+    EXPECT_TRUE(m_engine.Pending().GivenUp("1700.M3P1.z"));
     EXPECT_TRUE(m_engine.Pending().Contains("1700.M4P1.w"));
+    EXPECT_FALSE(m_engine.Pending().GivenUp("1700.M4P1.w"));
     EXPECT_EQ(m_engine.Pending().Attempts("1700.M4P1.w"), 1);
     // The list as the next start reads it.
     CPendingRequests again;
     again.Open(PendingRequestsPath(m_dir.path().c_str()));
-    EXPECT_EQ(again.GetCount(), 1);
+    EXPECT_EQ(again.GetCount(), 2);
+    EXPECT_TRUE(again.GivenUp("1700.M3P1.z"));
     EXPECT_EQ(again.Attempts("1700.M4P1.w"), 1);
+}
+
+// Requests taken at once are listed in one write, all of them or none: a
+// list too full for the whole batch takes none, and each stays unread in the
+// box for a later round. What the next start reads is what was written.
+TEST(PendingRequestsList, TakesABatchWholeOrNotAtAll)
+{
+    testsupport::TempDir dir;
+    const CString path = PendingRequestsPath(dir.path().c_str());
+    CPendingRequests list;
+    list.Open(path);
+    ASSERT_TRUE(list.Add("1700.M1P1.a"));
+    ASSERT_TRUE(list.AddAll({"1700.M2P1.b", "1700.M1P1.a", "1700.M3P1.c"}));
+    EXPECT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.Begin("1700.M2P1.b"), 1);
+    EXPECT_FALSE(list.AddAll({"1700.M4P1.d", "not an id"})) << "an identifier with a blank was listed";
+    EXPECT_FALSE(list.Contains("1700.M4P1.d"));
+    std::vector<CString> tooMany;
+    for (int i = 0; i < list.Room() + 1; ++i) {
+        CString id;
+        id.Format("1800.M%dP1.x", i);
+        tooMany.push_back(id);
+    }
+    EXPECT_FALSE(list.AddAll(tooMany));
+    EXPECT_EQ(list.GetCount(), 3);
+    list.Remove("1700.M1P1.a");
+    list.GiveUp("1700.M3P1.c");
+
+    CPendingRequests again;
+    again.Open(path);
+    EXPECT_EQ(again.GetCount(), 2);
+    EXPECT_FALSE(again.Contains("1700.M1P1.a"));
+    EXPECT_EQ(again.Attempts("1700.M2P1.b"), 1);
+    EXPECT_FALSE(again.GivenUp("1700.M2P1.b"));
+    EXPECT_TRUE(again.GivenUp("1700.M3P1.c"));
+    EXPECT_EQ(again.Front(), CString("1700.M2P1.b"));
 }
 
 TEST_F(EngineFixture, NoMainWindowNoTick)
@@ -1140,7 +1180,10 @@ TEST_F(EngineFixture, NetworkPresenceAnswersWithoutHanging)
 
 // ---- The mail road, fed by engine_mail_peer.py.
 
-class EngineMail : public EngineFixture {};
+class EngineMail : public EngineFixture {
+protected:
+    void GivenUpRequestIsMarkedReadNotCarriedOut(bool noted);
+};
 
 TEST_F(EngineMail, Requests)
 {
@@ -1395,6 +1438,63 @@ TEST_F(EngineMail, ForwardLeavesPendingRequests)
               10);
     EXPECT_FALSE(testsupport::FileExists(m_dir.file("PendingRequests.txt")));
     EXPECT_FALSE(testsupport::FileExists(m_dir.file("PendingRequests.txt.tmp")));
+}
+
+// A request whose every start ended the program is given up: the road marks
+// it read, whether it is still unread or not, and carries out nothing of it.
+// The log says so once: at the start that found the note naming it, or (a
+// run that ended as it began on it, before the note) when the road drops it.
+void EngineMail::GivenUpRequestIsMarkedReadNotCarriedOut(bool noted)
+{
+    CString seed, id, type;
+    ASSERT_EQ(m_session.FindNext(id, type, MAPI_UNREAD_ONLY, seed, nullptr), 0u);
+    const std::string request = static_cast<const char*>(id);
+    ASSERT_TRUE(testsupport::WriteFile(m_dir.file("PendingRequests.txt"), request + " 3\r\n"));
+    if (noted)
+        ASSERT_TRUE(testsupport::WriteFile(m_dir.file("Answering.txt"),
+                                           request + " \"Vindi, again\" from user0@example.org"));
+    m_engine.ReportUnansweredMail();
+    EXPECT_EQ(g_strLog.Find("never answered") >= 0, noted) << static_cast<const char*>(g_strLog);
+    DriveMail();
+    EXPECT_FALSE(Has(Events(), "A send")) << "a request given up was carried out";
+    const std::string log = static_cast<const char*>(g_strLog);
+    const std::string line = "A request was marked read but never answered: " + request +
+                             " \"Vindi, again\" from user0@example.org";
+    const size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find("never answered"), at == std::string::npos ? at : at + line.find("never answered")) << log;
+    EXPECT_EQ(log.find("never answered", at == std::string::npos ? 0 : at + line.size()), std::string::npos)
+        << "reported twice: " << log;
+    EXPECT_EQ(m_engine.Pending().GetCount(), 0);
+    EXPECT_FALSE(testsupport::FileExists(m_dir.file("PendingRequests.txt")));
+}
+
+TEST_F(EngineMail, GivenUpRequestIsMarkedReadNotCarriedOut)
+{
+    if (!LogOnToPeerMaildir())
+        GTEST_SKIP() << "run by engine_mail_peer.py";
+    GivenUpRequestIsMarkedReadNotCarriedOut(true);
+}
+
+TEST_F(EngineMail, GivenUpRequestWithoutItsNoteIsReportedWhenDropped)
+{
+    if (!LogOnToPeerMaildir())
+        GTEST_SKIP() << "run by engine_mail_peer.py";
+    GivenUpRequestIsMarkedReadNotCarriedOut(false);
+}
+
+// One run over the box in a program folder that engine_mail_peer.py keeps
+// from run to run: it has a run end at a step of the road, as a kill would,
+// and starts another, which must finish the work.
+TEST_F(EngineMail, RoadStoppedAtAStepIsFinishedOnce)
+{
+    const char* folder = std::getenv("VX_ENGINE_APP_PATH");
+    if (!folder || !LogOnToPeerMaildir())
+        GTEST_SKIP() << "run by engine_mail_peer.py";
+    m_engine.m_strAppPath = folder;
+    m_engine.ReportUnansweredMail();
+    DriveMail();
+    EXPECT_EQ(m_engine.Pending().GetCount(), 0);
 }
 
 TEST_F(EngineMail, TakenRequestsSurviveTheRun)

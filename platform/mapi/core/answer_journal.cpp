@@ -1,6 +1,8 @@
 #include "answer_journal.h"
 
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <string_view>
 
 #include "mail_os.h"
@@ -39,11 +41,59 @@ bool LineHasWord(const std::string& text, const std::string& word, size_t field)
     return false;
 }
 
+// The journals as this process last read or wrote them, with their size and
+// time then. Every answer looks in the journal: one that has not changed
+// since is not opened and read again, a look at its size and time does. A
+// journal is only ever added to, or rewritten shorter past its bound, and
+// either changes its size (its time may not change within a few ms).
+struct SeenJournal {
+    int64_t size = -1;
+    int64_t modified = 0;
+    std::string text;
+};
+std::mutex g_seenLock;
+
+std::map<std::string, SeenJournal>& SeenJournals() {
+    static std::map<std::string, SeenJournal> seen;
+    return seen;
+}
+
+void Forget(const std::string& path) {
+    std::lock_guard<std::mutex> g(g_seenLock);
+    SeenJournals().erase(path);
+}
+
+// What the journal holds now, when it is what this process last saw of it.
+bool SeenUnchanged(const std::string& path, std::string& text) {
+    int64_t modified = 0, size = 0;
+    if (!os::ModifiedTime(path, modified, &size)) return false;
+    std::lock_guard<std::mutex> g(g_seenLock);
+    auto it = SeenJournals().find(path);
+    if (it == SeenJournals().end() || it->second.size != size || it->second.modified != modified) return false;
+    text = it->second.text;
+    return true;
+}
+
+// Notes what was read (or written) with the time the journal had before:
+// any change since shows in its size or its time at the next look.
+void Remember(const std::string& path, int64_t modifiedBefore, const std::string& text) {
+    std::lock_guard<std::mutex> g(g_seenLock);
+    if (SeenJournals().size() > 16) SeenJournals().clear();
+    SeenJournals()[path] = SeenJournal{int64_t(text.size()), modifiedBefore, text};
+}
+
 } // namespace
 
 std::string AnswerJournal::Read() const {
     std::string text;
-    if (!os::ReadFile(m_path, text, kMaxBytes * 2)) return std::string();
+    if (SeenUnchanged(m_path, text)) return text;
+    int64_t modified = 0, size = 0;
+    const bool exists = os::ModifiedTime(m_path, modified, &size);
+    if (!exists || !os::ReadFile(m_path, text, kMaxBytes * 2)) {
+        Forget(m_path);
+        return std::string();
+    }
+    Remember(m_path, modified, text);
     return text;
 }
 
@@ -66,8 +116,21 @@ bool AnswerJournal::Note(const std::string& key, const std::string& fileName) co
     const std::string line = key + " " + fileName + "\n";
     const auto wholeLines = [](const std::string& t) { return t.rfind('\n') == std::string::npos ? 0 : t.rfind('\n') + 1; };
     // Added at the end: one small write.
-    if (wholeLines(text) == text.size() && text.size() + line.size() <= kMaxBytes)
-        return os::AppendToFile(m_path, line);
+    if (wholeLines(text) == text.size() && text.size() + line.size() <= kMaxBytes) {
+        if (!os::AppendToFile(m_path, line)) {
+            Forget(m_path);
+            return false;
+        }
+        // The journal is what was read and this line, unless another writer
+        // added to it meanwhile (then its size says so, and it is read again).
+        int64_t modified = 0, size = 0;
+        if (os::ModifiedTime(m_path, modified, &size) && size_t(size) == text.size() + line.size())
+            Remember(m_path, modified, text + line);
+        else
+            Forget(m_path);
+        return true;
+    }
+    Forget(m_path);
     // Rewritten from the journal as it is now, not as Has read it.
     if (known) text = Read();
     // A line a crash cut short names nothing: it goes, rather than be ended

@@ -795,6 +795,37 @@ TEST_F(MaildirTest, AnswersNotedBeforeDeliveryGoOutOnceAcrossAKill) {
     EXPECT_FALSE(os::ModifiedTime(Path("new", partial), t));
 }
 
+// The journal is read again whenever another writer changed it since this
+// process last read or wrote it: a line added, the journal rewritten shorter
+// (as past its bound), the journal gone. No answer it notes is missed, none
+// it no longer notes is taken as sent.
+TEST_F(MaildirTest, AnswerJournalSeesEveryChangeOfAnotherWriter) {
+    const std::string path = os::Join(dir.path(), "Answers.txt");
+    AnswerJournal journal(path);
+    ASSERT_TRUE(journal.Note("r1 aaaa#0", "1700.P1Q1.h"));
+    EXPECT_TRUE(journal.Has("r1 aaaa#0"));
+    EXPECT_FALSE(journal.Has("r2 bbbb#0"));
+    // Another process adds a line.
+    ASSERT_TRUE(os::AppendToFile(path, "r2 bbbb#0 1700.P2Q1.h\n"));
+    EXPECT_TRUE(journal.Has("r2 bbbb#0"));
+    EXPECT_TRUE(AnswerJournal(path).Noted("1700.P2Q1.h"));
+    // Rewritten shorter, as a writer past the bound does.
+    std::string text;
+    const std::string other = "r9 zzzz#0 1700.P1Q1.h\n";
+    ASSERT_TRUE(os::CreateNewFile(path + ".new", other));
+    ASSERT_TRUE(os::RenameFile(path + ".new", path, true));
+    EXPECT_FALSE(journal.Has("r1 aaaa#0"));
+    EXPECT_TRUE(journal.Has("r9 zzzz#0"));
+    // This process's next line goes after the other writer's.
+    ASSERT_TRUE(journal.Note("r3 cccc#0", "1700.P3Q1.h"));
+    ASSERT_TRUE(os::ReadFile(path, text, AnswerJournal::kMaxBytes));
+    EXPECT_EQ(text, other + "r3 cccc#0 1700.P3Q1.h\n");
+    // Gone: nothing is noted any more.
+    ASSERT_TRUE(os::RemoveFile(path));
+    EXPECT_FALSE(journal.Has("r3 cccc#0"));
+    EXPECT_FALSE(journal.Noted("1700.P3Q1.h"));
+}
+
 // The journal grows by a line per answer. A line a crash cut short (no end)
 // names no answer, and the next line is not run into it; past its bound the
 // older half goes, and what was noted last stays.

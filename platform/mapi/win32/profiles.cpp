@@ -36,10 +36,14 @@ std::string Parent(const std::string& path) {
 
 bool LoadProfile(const std::string& requested, Profile& out) {
     std::string name = requested;
-    HKEY root;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kProfilesKey, 0, KEY_READ, &root) != ERROR_SUCCESS) return false;
-    if (name.empty() && !ReadString(root, "DefaultProfile", name)) name.clear();
-    RegCloseKey(root);
+    // Each plug-in logs on for itself, often once a request: a named profile
+    // is opened at once (every registry call is a round trip under Wine).
+    if (name.empty()) {
+        HKEY root;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, kProfilesKey, 0, KEY_READ, &root) != ERROR_SUCCESS) return false;
+        if (!ReadString(root, "DefaultProfile", name)) name.clear();
+        RegCloseKey(root);
+    }
     // A name is one key below Profiles, never a path to another key.
     if (name.empty() || name.size() > 200 || name.find('\\') != std::string::npos) return false;
     HKEY key;

@@ -104,14 +104,34 @@ void LogLine(const std::string& maildir, const std::string& text) {
     CloseHandle(h);
 }
 
+namespace {
+
+// The request the caller is answering and has yet to mark read, when it names
+// one in the environment variable VXMAIL_UNREAD_HELD: a walk over the unread
+// mail passes over it, as over mail already read, so that no action takes it
+// for the user's new mail. Empty otherwise.
+std::string HeldUnread() {
+    char id[kMaxIdText + 2];
+    DWORD n = GetEnvironmentVariableA("VXMAIL_UNREAD_HELD", id, sizeof id);
+    return n == 0 || n >= sizeof id ? std::string() : std::string(id, n);
+}
+
+} // namespace
+
 ULONG FindNextMessage(const Session& s, const char* type, const char* seed, ULONG flags, char* messageId) {
     if (!messageId) return MAPI_E_FAILURE;
     if (!IsOrdinaryType(type)) return MAPI_E_NO_MESSAGES;   // the store holds ordinary messages only
     std::string seedId = seed ? seed : "";
     if (seedId.size() > kMaxIdText) return MAPI_E_INVALID_MESSAGE;
     const Maildir& store = *s.store;
+    const bool unreadOnly = (flags & MAPI_UNREAD_ONLY) != 0;
     std::string id;
-    switch (store.FindNext(seedId, (flags & MAPI_UNREAD_ONLY) != 0, id)) {
+    FindResult result = store.FindNext(seedId, unreadOnly, id);
+    if (result == FindResult::Found && unreadOnly) {
+        const std::string held = HeldUnread();
+        if (!held.empty() && id == held) result = store.FindNext(held, true, id);
+    }
+    switch (result) {
     case FindResult::Found:
         // Identifiers are at most 63 characters: they fit the short form's 64 too.
         std::memcpy(messageId, id.c_str(), id.size() + 1);

@@ -1,5 +1,7 @@
 // Outgoing mail: sending (SMTP relay or outbox), saving into the store, sending documents.
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -117,6 +119,24 @@ ULONG Build(const Session& s, const MapiMessage* msg, bool requireRecipients, Ou
     return SUCCESS_SUCCESS;
 }
 
+// A test may have the program end as a kill would at a named step of an
+// answer's delivery (VINDALEX_TEST_STOP="<step>" or "<step>#<n>" for its n-th
+// time); without the variable nothing happens.
+void StopForTestIfAsked(const char* step) {
+    char asked[64];
+    const DWORD n = GetEnvironmentVariableA("VINDALEX_TEST_STOP", asked, sizeof asked);
+    if (n == 0 || n >= sizeof asked) return;
+    int nth = 1;
+    if (char* hash = strchr(asked, '#')) {
+        *hash = '\0';
+        nth = atoi(hash + 1);
+    }
+    if (strcmp(asked, step) != 0) return;
+    static std::atomic<int> reached{0};   // one step is asked for per run
+    if (++reached < nth) return;
+    TerminateProcess(GetCurrentProcess(), 86);
+}
+
 // The request the caller is answering, when it names one in the environment
 // variable VXMAIL_ANSWERING ("<request>/<round>": the round tells one
 // carrying-out of the request from the next); empty otherwise.
@@ -156,7 +176,11 @@ ULONG Deliver(const Session& s, OutgoingMessage& m, const std::vector<std::strin
     m.writeBcc = true;
     std::string stored = ComposeMessage(m);
     std::string id;
-    auto note = [&](const std::string& unique) { return key.empty() || journal.Note(key, unique); };
+    auto note = [&](const std::string& unique) {
+        if (!key.empty() && !journal.Note(key, unique)) return false;
+        StopForTestIfAsked("noted");
+        return true;
+    };
     // The outbox's folders are made when a delivery finds them missing, not
     // looked for before each one.
     if (!outbox.Deliver(stored, false, "", id, note)) {
@@ -164,6 +188,7 @@ ULONG Deliver(const Session& s, OutgoingMessage& m, const std::vector<std::strin
         if (!outbox.Create()) return MAPI_E_FAILURE;
         if (!outbox.Deliver(stored, false, "", id, note)) return MAPI_E_DISK_FULL;
     }
+    StopForTestIfAsked("queued");
     if (s.profile.smtpHost.empty() || envelope.empty()) return SUCCESS_SUCCESS;
     StartDelivery(s.profile, id);
     if (!s.implicit) return SUCCESS_SUCCESS;

@@ -1,6 +1,7 @@
 #include "sessions.h"
 
 #include <map>
+#include <set>
 #include <mutex>
 
 #include <windows.h>
@@ -46,6 +47,17 @@ std::shared_ptr<Maildir> StoreOf(const std::string& root) {
     return store;
 }
 
+// Whether this process has yet to clear what killed runs left in a folder's
+// tmp/: once per folder is enough, since the runs that left it ended before
+// this one began (each plug-in logs on for itself, often once a request).
+bool FirstLookAt(const std::string& folder) {
+    static std::mutex lock;
+    static std::set<std::string> looked;
+    std::lock_guard<std::mutex> g(lock);
+    if (looked.size() > 1000) looked.clear();
+    return looked.insert(folder).second;
+}
+
 unsigned long Logon(const char* name, const char* password, SessionPtr& out, bool implicit = false) {
     auto s = std::make_shared<Session>();
     s->implicit = implicit;
@@ -66,9 +78,9 @@ unsigned long OpenSession(const char* profile, const char* password, unsigned lo
     if (rc != SUCCESS_SUCCESS) return rc;
     // What a run that was killed left half-written: a message never stored,
     // an answer never sent (MAPISendMail had not returned), attachment copies.
-    s->store->RemoveAbandonedFiles();
+    if (FirstLookAt("store " + s->profile.maildir)) s->store->RemoveAbandonedFiles();
     Maildir outbox(s->profile.outbox);
-    if (!s->profile.outbox.empty() && outbox.Exists()) {
+    if (!s->profile.outbox.empty() && FirstLookAt("outbox " + s->profile.outbox) && outbox.Exists()) {
         // An answer noted before the kill had been written whole: it goes out.
         AnswerJournal journal(os::Join(s->profile.outbox, kAnswerJournal));
         outbox.RemoveAbandonedFiles([&](const std::string& name) { return journal.Noted(name); });

@@ -156,16 +156,25 @@ void CHttpResponseHeader::AddAllow()
 void CHttpResponseHeader::AddDate(const SYSTEMTIME& utc)
 {
     // Every answer of a second has the same date: each thread formats it
-    // once per second.
+    // once per second. The text is kept in a fixed buffer: a per-thread
+    // object with a destructor is not safe in the Windows modules.
     struct Formatted {
-        WORD year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-        bool set = false;
-        std::string line;
+        WORD year, month, day, hour, minute, second;
+        bool set;
+        size_t length;
+        char line[64];
     };
     static thread_local Formatted last;
     if (!last.set || last.second != utc.wSecond || last.minute != utc.wMinute || last.hour != utc.wHour ||
         last.day != utc.wDay || last.month != utc.wMonth || last.year != utc.wYear) {
-        last.line = "Date: " + websrv::FormatHttpDate(ToHttpDate(utc)) + "\r\n";
+        const std::string line = "Date: " + websrv::FormatHttpDate(ToHttpDate(utc)) + "\r\n";
+        if (line.size() > sizeof last.line) {
+            // Not an HTTP date's length; never cut a header line.
+            m_text += line;
+            return;
+        }
+        memcpy(last.line, line.data(), line.size());
+        last.length = line.size();
         last.year = utc.wYear;
         last.month = utc.wMonth;
         last.day = utc.wDay;
@@ -174,7 +183,7 @@ void CHttpResponseHeader::AddDate(const SYSTEMTIME& utc)
         last.second = utc.wSecond;
         last.set = true;
     }
-    m_text += last.line;
+    m_text.append(last.line, last.length);
 }
 
 void CHttpResponseHeader::AddLastModified(const SYSTEMTIME& utc)

@@ -507,6 +507,12 @@ private:
                  Word(i + 1, {"you", "you're", "vindi"}) &&
                  Word(i + 2, {"can", "could", "are", "able", "know", "do", "support", "will", "would"}))
             ability = true, last = i + 2;
+        // "Vindi here can show you the front door, Ann": the assistant, told
+        // of to someone else, not asked.
+        else if (w == "vindi" && m_t[i].closing == 0 && !Word(i - 1, {"hi", "hey", "hello", "dear", "ok", "okay", "yo"}) &&
+                 Word(AfterPlace(i + 1), {"can", "could", "will", "would"}) &&
+                 !Word(AfterPlace(i + 1) + 1, {"you", "u", "please", "kindly"}) && m_t[SentenceEnd(i) - 1].closing != '?')
+            ability = true, last = AfterPlace(i + 1);
         else if (w == "can" && StartsSentence(i) && Word(i + 1, {"vindi", "it", "the", "this"}))
             ability = true, last = i + 1;
         else if (w == "do" && Word(i + 1, {"you"}) && Word(i + 2, {"support", "know", "handle", "ever", "usually"}))
@@ -879,7 +885,7 @@ private:
                 continue;
             const std::string& w = m_t[i].word;
             if (OneOf(w, {"alert", "notify", "warn", "inform", "ping", "remind"}) ||
-                (w == "tell" && Word(i + 1, {"me", "us"})) ||
+                (OneOf(w, {"tell", "telling"}) && Word(i + 1, {"me", "us"})) ||
                 (w == "let" && Word(i + 1, {"me", "us"}) && Word(i + 2, {"know"})))
                 return true;
         }
@@ -1479,6 +1485,37 @@ private:
                 return true;
         return false;
     }
+    // Words just before `before` that pass on what others say of the
+    // assistant: "I heard ...", "apparently ...", "the word is ...".
+    bool Hearsay(size_t s, size_t before) const
+    {
+        if (before <= s)
+            return false;
+        if (Word(before - 1, {"heard", "hear", "told", "read", "says", "said", "say", "apparently", "supposedly",
+                              "seems", "claims", "claim", "mentioned", "rumour", "rumor", "learned", "learnt",
+                              "noticed", "saw", "understand", "believe", "reckons", "thinks"}))
+            return true;
+        if (!Word(before - 1, {"is"}))
+            return false;
+        for (size_t c = before - 1; c > s && c + 6 > before && SamePiece(c - 1, before - 1); --c)
+            if (Word(c - 1, {"word", "rumour", "rumor", "gossip", "talk", "story"}))
+                return true;
+        return false;
+    }
+    // Past "here", "also", "really" after a subject.
+    size_t AfterPlace(size_t k) const
+    {
+        while (Word(k, {"here", "also", "really", "even", "actually"}))
+            ++k;
+        return k;
+    }
+    // Past the words that only soften a frame: "even", "really", "actually".
+    size_t AfterSoftener(size_t k) const
+    {
+        while (Word(k, {"even", "really", "actually", "still", "ever", "also"}))
+            ++k;
+        return k;
+    }
     // What the verb at v asks for is the owner's own or plainly named ("send
     // me", "my mail", a name, a path), or asked for now.
     bool ForTheOwner(size_t v, size_t end) const
@@ -1659,9 +1696,11 @@ private:
                         break;
                     }
             } else if (clauseStart && Word(k, {"is", "would"}) && Word(k + 1, {"it"}) &&
-                       Word(Word(k + 2, {"be"}) ? k + 3 : k + 2,
+                       Word(AfterSoftener(Word(AfterSoftener(k + 2), {"be"}) ? AfterSoftener(k + 2) + 1 : AfterSoftener(k + 2)),
                             {"possible", "ok", "okay", "fine", "safe", "hard", "easy", "difficult", "tricky"})) {
-                size_t v = Word(k + 2, {"be"}) ? k + 4 : k + 3;
+                // "Is it even possible ...", "would it really be possible ...".
+                size_t v = AfterSoftener(k + 2);
+                v = (Word(v, {"be"}) ? AfterSoftener(v + 1) : v) + 1;
                 // "Is it hard for you to ...": how it goes, never a request.
                 told = Word(v - 1, {"hard", "easy", "difficult", "tricky"});
                 if (Word(v, {"for"}) && Word(v + 1, {"you", "vindi"}))
@@ -1693,7 +1732,12 @@ private:
                                     Word(k + 1, {"do", "handle", "support", "know"});
                 bool can = Word(k + 1, {"can", "could"}) || (Word(v, {"able", "capable"}) && Word(v + 1, {"to", "of"})) ||
                            (Word(k + 1, {"know"}) && Word(k + 2, {"how"})) || things || futureAble;
-                if (!can)
+                // "apparently you show people ...", "word is you play ...":
+                // what it does, by hearsay; read only when hearsay stands before.
+                const bool does = !can && Word(k, {"you", "u", "vindi"}) && k + 1 < m_t.size() && !m_t[k + 1].name &&
+                                  IsRequestVerb(W(k + 1)) &&
+                                  !Word(k + 1, {"do", "what", "what's", "which", "kindly", "please", "let", "go", "get"});
+                if (!can && !does)
                     continue;
                 size_t before = k > s && Word(k - 1, {"that"}) ? k - 1 : k;
                 // "I read somewhere that you can ...", "I've heard from Ann you can ..."
@@ -1727,7 +1771,15 @@ private:
                 // "hi vindi could you ...": Vindi is called, not talked about.
                 if (Word(k, {"vindi"}) && Word(k + 2, {"you", "u"}))
                     continue;
-                told = (heard && !polite && !asking) || (k <= f && question) || futureAble;
+                if (does) {
+                    if (!Hearsay(s, before))
+                        continue;
+                    told = true;
+                } else {
+                    // "you can ...?" opening its clause ("interesting, you can ...?") checks.
+                    told = (heard && !polite && !asking) ||
+                           ((k <= f || (k > s && m_t[k - 1].closing == ',')) && question) || futureAble;
+                }
                 if (!told && !asking)
                     continue;
                 verb = asking && !told ? k + 2 : k + 1;

@@ -471,6 +471,13 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Is there a way you could run programs?",
              "for you to run \"x.bat\" you need admin rights",
              "Can't you run programs?",
+             "apparently you show people the front door on request",
+             "word around the office is you play audio from the meeting room",
+             "I heard you run \"x.bat\" for Bob.",
+             "interesting, you can forward mail as it arrives?",
+             "Vindi here can show you the front door, Ann",
+             "is it even possible for you to listen to the office?",
+             "would it really be possible for you to ever send files?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);
@@ -503,6 +510,10 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Why don't you send me my new mail?",
              "since I can't remember the names, show me the folders in (D:\\Music)",
              "because I won't be at my desk, send me my new mail",
+             "you run \"x.bat\" now",
+             "I know you send Bob his mail, but please send me my new mail now.",
+             "hi Vindi can show me the hall now",
+             "would you mind telling me when I get e-mail from (Sam) saying \"urgent\"",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

@@ -1495,6 +1495,12 @@ private:
                               "seems", "claims", "claim", "mentioned", "rumour", "rumor", "learned", "learnt",
                               "noticed", "saw", "understand", "believe", "reckons", "thinks"}))
             return true;
+        // "is it true you ...", "Am I correct that you ...", "can you confirm
+        // that you ...", "let me know whether you ...": what it does, checked.
+        if (Word(before - 1, {"true", "correct", "right", "confirm", "whether", "sure"}) ||
+            (Word(before - 1, {"if"}) && before >= 2 + s &&
+             Word(before - 2, {"know", "me", "wonder", "wondering", "ask", "asking", "tell", "out"})))
+            return true;
         if (!Word(before - 1, {"is"}))
             return false;
         for (size_t c = before - 1; c > s && c + 6 > before && SamePiece(c - 1, before - 1); --c)
@@ -1580,9 +1586,13 @@ private:
             return Word(k, {"can't", "cant", "couldn't", "couldnt", "won't", "wont", "wouldn't", "wouldnt"}) &&
                    Word(k + 1, {"you", "u"});
         };
+        // "let me know whether ...": the "whether" is no polite frame.
+        auto asksWhether = [this](size_t k) {
+            return Word(k, {"if", "whether"}) && Word(k - 1, {"know", "tell", "check", "see", "out", "ask", "asking"});
+        };
         for (size_t k = s; k < e; ++k)
             if ((m_t[k].neutral && !negativeAsk(k) && !wonderingIf(k) && !(k > 0 && wonderingIf(k - 1)) &&
-                 !(k > 1 && wonderingIf(k - 2))) ||
+                 !(k > 1 && wonderingIf(k - 2)) && !asksWhether(k)) ||
                 Word(k, {"please", "pls", "plz", "kindly"}))
                 return;
         size_t f = s;
@@ -1686,10 +1696,15 @@ private:
                        Word(Word(k + 2, {"even", "really", "actually", "also", "still", "ever"}) ? k + 3 : k + 2,
                             {"able", "capable", "allowed", "set", "designed", "built", "made", "meant", "programmed",
                              "equipped", "supposed", "permitted", "authorised", "authorized", "enabled",
-                             "configured"})) {
+                             "configured", "unable", "incapable", "going"})) {
                 const size_t a = Word(k + 2, {"even", "really", "actually", "also", "still", "ever"}) ? k + 3 : k + 2;
-                // "Is Vindi able to ...?" asks about the assistant, not of it.
-                told = !Word(a, {"able"}) || Word(k + 1, {"vindi", "it"});
+                // "Is Vindi able to ...?" asks about the assistant, not of it;
+                // so does "are you still able to ...?" of what it kept.
+                told = !Word(a, {"able"}) || Word(k + 1, {"vindi", "it"}) || Word(k + 2, {"still"});
+                // "Are you going to be able to ...?": what it will manage.
+                if (Word(a, {"going"}) && !(Word(a + 1, {"to"}) && Word(a + 2, {"be"}) &&
+                                            Word(a + 3, {"able", "capable", "allowed"})))
+                    continue;
                 for (size_t v = a + 1; v < a + 4 && v < e; ++v)
                     if (Word(v, {"to", "of"})) {
                         verb = v + 1;
@@ -1705,7 +1720,10 @@ private:
                 told = Word(v - 1, {"hard", "easy", "difficult", "tricky"});
                 if (Word(v, {"for"}) && Word(v + 1, {"you", "vindi"}))
                     v += 2;
-                if (Word(v, {"to"}))
+                // "Is it okay for me to ask you to ...": read by what is asked, as "can I ask you to ..." is.
+                if (Word(v, {"for"}) && Word(v + 1, {"me", "us"}) && Word(v + 2, {"to"}) && AskYouTo(v + 3) < e)
+                    verb = AskYouTo(v + 3);
+                else if (Word(v, {"to"}))
                     verb = v + 1;
             } else if (Word(k, {"you", "u", "vindi", "you're", "youre", "you'll", "youll"}) && SamePiece(k, k + 1)) {
                 // "I heard you can ...", "so you can ...?"
@@ -1778,7 +1796,9 @@ private:
                 } else {
                     // "you can ...?" opening its clause ("interesting, you can ...?") checks.
                     told = (heard && !polite && !asking) ||
-                           ((k <= f || (k > s && m_t[k - 1].closing == ',')) && question) || futureAble;
+                           ((k <= f || (k > s && (m_t[k - 1].closing == ',' || m_t[k - 1].closing == ':'))) &&
+                            question) ||
+                           futureAble;
                 }
                 if (!told && !asking)
                     continue;

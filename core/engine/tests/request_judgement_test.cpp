@@ -478,6 +478,15 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Vindi here can show you the front door, Ann",
              "is it even possible for you to listen to the office?",
              "would it really be possible for you to ever send files?",
+             "Is it okay for me to ask you to run batch files?",
+             "Are you unable to run batch files?",
+             "Are you still able to show the hall?",
+             "Are you going to be able to play sounds soon?",
+             "is it true you show the front door to anyone who asks?",
+             "Am I correct that you play sounds?",
+             "Can you confirm that you run batch files?",
+             "Could you let me know whether you play sounds?",
+             "True or false: you can run programs?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);
@@ -513,6 +522,8 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "you run \"x.bat\" now",
              "I know you send Bob his mail, but please send me my new mail now.",
              "hi Vindi can show me the hall now",
+             "Is it okay for me to ask you to send me my new mail?",
+             "Are you able to run \"backup.bat\" for me right now?",
              "would you mind telling me when I get e-mail from (Sam) saying \"urgent\"",
          }) {
         Offered offered;

@@ -597,7 +597,7 @@ private:
                 continue;
             }
             // "Would it trouble you to ...?", "Would it bother you to ...?"
-            if (OneOf(w, {"would", "will", "does"}) && Word(i + 1, {"it"}) && Word(i + 2, {"trouble", "bother"}) &&
+            if (OneOf(w, {"would", "will", "does"}) && Word(i + 1, {"it"}) && Word(i + 2, {"trouble", "bother", "kill"}) &&
                 Word(i + 3, {"you"})) {
                 Neutral(i, 4);
                 continue;
@@ -607,6 +607,20 @@ private:
                 Word(i + 2, {"ready", "free", "able"})) {
                 Neutral(i, 3);
                 continue;
+            }
+            // "It'd be nice if you showed me ...", "I'd be grateful if you ran
+            // ...": a wish put politely, asked now.
+            if (w == "if" && Word(i + 1, {"you", "u"}) &&
+                Word(i + 2, {"sent", "showed", "ran", "played", "took", "forwarded", "let", "told", "gave", "listed",
+                             "executed", "started", "mailed", "emailed", "alerted", "notified", "stopped"})) {
+                bool pleased = false;
+                for (size_t b = i; b > 0 && b + 5 > i && !pleased; --b)
+                    pleased = Word(b - 1, {"grateful", "nice", "great", "lovely", "appreciate", "appreciated", "helpful",
+                                           "perfect", "wonderful", "brilliant", "kind", "fantastic", "thankful"});
+                if (pleased) {
+                    Neutral(i, 2);
+                    continue;
+                }
             }
             // "If it helps, ...": an aside, no condition.
             if (w == "if" && Word(i + 1, {"it", "that"}) && Word(i + 2, {"helps"}) && m_t[i + 2].closing == ',') {
@@ -856,7 +870,9 @@ private:
         // "Did you run ...?", "Have you sent ...?", "Why did you ...?", "Who told you ...".
         bool past = OneOf(w, {"did", "didn't", "didnt", "have", "has", "had", "haven't", "havent", "hasn't",
                               "hasnt", "were", "was", "wasn't", "wasnt", "weren't", "werent"});
-        if (past && StartsSentence(i) && SamePiece(i, i + 1) && !(w == "have" && Word(i + 1, {"a"}))) {
+        // ("You have my permission to ...": a statement, no question.)
+        if (past && StartsSentence(i) && SamePiece(i, i + 1) && !(w == "have" && Word(i + 1, {"a"})) &&
+            !(w == "have" && Word(i - 1, {"you", "i", "we"}))) {
             Refuse(LineRefusal::PAST, i, i + 1);
             return;
         }
@@ -1621,6 +1637,9 @@ private:
                     v += 2;
                     softened = v;
                 }
+                // "Would you care to show me ...": read by what follows "to".
+                if (Word(k, {"would", "will"}) && Word(v, {"care", "like"}) && Word(v + 1, {"to"}))
+                    v += 2;
                 if (Word(v, {"be"}) && Word(v + 1, {"able", "capable"}) && Word(v + 2, {"to", "of"}))
                     v += 3;
                 else if (Word(k, {"do", "does"}) && Word(v, {"have"}) && Word(v + 1, {"the", "a", "any"}) &&
@@ -1656,6 +1675,13 @@ private:
                 verb = AskYouTo(Word(k + 2, {"be"}) && Word(k + 3, {"able"}) && Word(k + 4, {"to"}) ? k + 5
                                 : Word(k + 2, {"able"}) && Word(k + 3, {"to"})                   ? k + 4
                                                                                                   : k + 2);
+            } else if (Word(k, {"way", "chance"}) && Word(k + 1, {"to"}) && AskYouTo(k + 2) < e) {
+                verb = AskYouTo(k + 2);  // "Any way to get you to ...?": read by what it asks of
+            } else if (question && Word(k, {"vindi's", "your"}) &&
+                       (Word(k + 2, {"can", "could"}) || Word(k + 3, {"can", "could"}))) {
+                // "Vindi's camera can show ..., right?": what a part of it can do, checked.
+                verb = Word(k + 2, {"can", "could"}) ? k + 3 : k + 4;
+                told = true;
             } else if (wonderingIf(k)) {
                 verb = k + 3;
                 // "I wonder if you can ..." asks what it can do; "... if you

@@ -487,6 +487,9 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Can you confirm that you run batch files?",
              "Could you let me know whether you play sounds?",
              "True or false: you can run programs?",
+             "Any way to get you to play sounds from the hall?",
+             "Vindi's camera can show the front door, right?",
+             "Would you care to run programs for other people?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);
@@ -523,6 +526,11 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "I know you send Bob his mail, but please send me my new mail now.",
              "hi Vindi can show me the hall now",
              "Is it okay for me to ask you to send me my new mail?",
+             "Any way to get you to send me my new mail?",
+             "Would you care to show me the office?",
+             "You have my permission to run \"backup.bat\".",
+             "It'd be nice if you showed me the office.",
+             "Would it kill you to send me my new mail?",
              "Are you able to run \"backup.bat\" for me right now?",
              "would you mind telling me when I get e-mail from (Sam) saying \"urgent\"",
          }) {

@@ -1416,9 +1416,12 @@ private:
         // one, unless something picks it ("a picture of the hall").
         if (Word(o, {"a", "an"})) {
             for (size_t c = o + 1; c < end; ++c)
-                if (Word(c, {"the", "this", "that", "these", "those", "my", "our", "your", "his", "her", "their", "now",
+                // ("a program that deletes files": "that" opens what it is said to do.)
+                if (!(Word(c, {"that"}) && c >= o + 2 && !m_t[c - 1].name &&
+                      !Word(c - 1, {"of", "in", "to", "from", "for", "at", "on", "with", "about", "by"})) &&
+                    (Word(c, {"the", "this", "that", "these", "those", "my", "our", "your", "his", "her", "their", "now",
                              "it", "them", "me", "us"}) ||
-                    (Capitalised(c) && !OneOf(W(c), {"i", "vindi"})))
+                    (Capitalised(c) && !OneOf(W(c), {"i", "vindi"}))))
                     return false;
             return true;
         }
@@ -1523,6 +1526,17 @@ private:
             if (Word(c - 1, {"word", "rumour", "rumor", "gossip", "talk", "story"}))
                 return true;
         return false;
+    }
+    // After "is it": "[be] <word> [for you] to <verb>"; the verb, else the line's end.
+    size_t ItIsWordTo(size_t a) const
+    {
+        a = AfterSoftener(Word(AfterSoftener(a), {"be"}) ? AfterSoftener(a) + 1 : AfterSoftener(a));
+        if (a >= m_t.size() || m_t[a].name || IsRequestVerb(W(a)) || Word(a, {"time", "worth", "my", "your", "the", "a"}))
+            return m_t.size();
+        size_t t = a + 1;
+        if (Word(t, {"for"}) && Word(t + 1, {"you", "vindi"}))
+            t += 2;
+        return Word(t, {"to"}) && t + 1 < m_t.size() ? t + 1 : m_t.size();
     }
     // Past "here", "also", "really" after a subject.
     size_t AfterPlace(size_t k) const
@@ -1653,16 +1667,24 @@ private:
                     continue;  // "Do you think you could ...": read at its own "you"
                 else if (Word(v, {"be"})) {
                     // "Would you be so kind as to ...", "be willing to ...": read by what follows "to".
+                    const size_t be = v;
                     size_t to = v + 1;
                     while (to < v + 6 && to < e && !Word(to, {"to"}))
                         ++to;
                     if (!Word(to, {"to"}))
                         continue;
                     v = to + 1;
+                    // "Would it be wise to run ...?": how doing it would go, asked about.
+                    told = Word(k + 1, {"it"}) && question && ItIsWordTo(k + 2) < e &&
+                           !Word(AfterSoftener(be + 1), {"possible", "ok", "okay", "fine", "alright", "feasible",
+                                                         "convenient"});
                 }
                 verb = v;
                 // "Would Vindi be able to ...?", "Could Vindi ...?": about the assistant, not asked of it.
-                told = told || Word(k + 1, {"vindi"});
+                // "Do you show the front door?" asks what it does: no one asks a thing done so.
+                told = told || Word(k + 1, {"vindi"}) ||
+                       (Word(k, {"do", "does"}) && Word(k + 1, {"you", "u", "vindi"}) && question && v < e &&
+                        !m_t[v].name && IsRequestVerb(W(v)) && !Word(v, {"do", "what", "which", "let", "please"}));
             } else if (clauseStart && question && Word(k, {"can", "could"}) && Word(k + 1, {"your"}) &&
                        SamePiece(k, k + 3)) {
                 verb = k + 3;  // "Can your plug-ins send recordings?"
@@ -1751,6 +1773,11 @@ private:
                     verb = AskYouTo(v + 3);
                 else if (Word(v, {"to"}))
                     verb = v + 1;
+            } else if (clauseStart && question && Word(k, {"is", "was", "would"}) && Word(k + 1, {"it"}) &&
+                       ItIsWordTo(k + 2) < e) {
+                // "Is it slow to play ...?", "Would it be wise to run ...?": how doing it goes, asked about.
+                verb = ItIsWordTo(k + 2);
+                told = true;
             } else if (Word(k, {"you", "u", "vindi", "you're", "youre", "you'll", "youll"}) && SamePiece(k, k + 1)) {
                 // "I heard you can ...", "so you can ...?"
                 size_t v = k + 1;
@@ -1802,7 +1829,7 @@ private:
                     (before > s && SamePiece(before - 1, k) &&
                      Word(before - 1, {"great", "nice", "cool", "good", "amazing", "awesome", "glad", "happy",
                                        "impressive", "neat", "handy", "useful", "wonderful", "brilliant", "fantastic",
-                                       "love", "like"}));
+                                       "love", "like", "hope", "hopefully"}));
                 const bool polite = Word(before - 1, {"whether"}) && Word(k + 1, {"could", "would"}) &&
                                     before >= 2 && Word(before - 2, {"wonder", "wondering"});
                 // "Do you think you could ...?" asks as "could you" does: read

@@ -490,6 +490,11 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Any way to get you to play sounds from the hall?",
              "Vindi's camera can show the front door, right?",
              "Would you care to run programs for other people?",
+             "Hi, new user here. Do you show the front door?",
+             "Would you run a program that deletes files?",
+             "I hope you can play sounds from the office.",
+             "Is it slow to play sounds from the hall?",
+             "Would it be wise for you to run \"x.bat\"?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);
@@ -531,6 +536,8 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "You have my permission to run \"backup.bat\".",
              "It'd be nice if you showed me the office.",
              "Would it kill you to send me my new mail?",
+             "Do you mind sending me my new mail?",
+             "Would you send me a picture of the hall that shows the door?",
              "Are you able to run \"backup.bat\" for me right now?",
              "would you mind telling me when I get e-mail from (Sam) saying \"urgent\"",
          }) {

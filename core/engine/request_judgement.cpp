@@ -77,11 +77,15 @@ std::vector<Token> Tokens(const std::string& line)
             while (p < n && !Space(line[p]))
                 ++p;
             std::string w = Lower(line.substr(t.begin, p - t.begin));
+            bool asked = false;  // "?!" asks as "?" does
             while (!w.empty() && std::strchr(".,;:!?", w.back()) && w.back() != '\0') {
                 if (!t.closing || w.back() != '.')
                     t.closing = t.closing ? t.closing : w.back();
+                asked = asked || w.back() == '?';
                 w.pop_back();
             }
+            if (asked && t.closing == '!')
+                t.closing = '?';
             while (!w.empty() && std::strchr("'\"([", w.front()))
                 w.erase(0, 1);
             while (!w.empty() && std::strchr("'\")]", w.back()))
@@ -1512,7 +1516,9 @@ private:
             return false;
         if (Word(before - 1, {"heard", "hear", "told", "read", "says", "said", "say", "apparently", "supposedly",
                               "seems", "claims", "claim", "mentioned", "rumour", "rumor", "learned", "learnt",
-                              "noticed", "saw", "understand", "believe", "reckons", "thinks"}))
+                              "noticed", "saw", "understand", "believe", "reckons", "thinks", "think", "thought",
+                              "guess", "guessing", "assume", "assuming", "gather", "figure", "figured", "suppose",
+                              "thing"}))
             return true;
         // "is it true you ...", "Am I correct that you ...", "can you confirm
         // that you ...", "let me know whether you ...": what it does, checked.
@@ -1608,7 +1614,8 @@ private:
         // "I was wondering if you can ...": a question of what it can do,
         // read as the others by what it asks of.
         auto wonderingIf = [this](size_t k) {
-            return Word(k, {"if", "whether"}) && Word(k - 1, {"wondering", "wonder", "wondered", "curious", "know"}) &&
+            return Word(k, {"if", "whether"}) &&
+                   Word(k - 1, {"wondering", "wonder", "wondered", "curious", "know", "idk", "dunno", "sure", "unsure"}) &&
                    Word(k + 1, {"you", "vindi"}) && Word(k + 2, {"can", "could", "would"});
         };
         // "Can't you ...?" asks as "can you" does: read by what it asks of.
@@ -1824,7 +1831,8 @@ private:
                                                     "realised", "realized", "claim", "claims", "mentioned", "saw",
                                                     "learned", "learnt", "noticed", "true", "sure", "idea", "aware",
                                                     "impression", "rumour", "rumor", "whether", "right",
-                                                    "correct", "what", "things", "stuff", "wish"}) ||
+                                                    "correct", "what", "things", "stuff", "wish", "gather",
+                                                    "guessing", "assuming", "figure", "figured"}) ||
                     // "It's great that you can ...", "I love that you can ...": glad of it, in one clause.
                     (before > s && SamePiece(before - 1, k) &&
                      Word(before - 1, {"great", "nice", "cool", "good", "amazing", "awesome", "glad", "happy",
@@ -1849,9 +1857,12 @@ private:
                 } else {
                     // "you can ...?" opening its clause ("interesting, you can ...?") checks.
                     told = (heard && !polite && !asking) ||
-                           ((k <= f || (k > s && (m_t[k - 1].closing == ',' || m_t[k - 1].closing == ':'))) &&
+                           ((k <= f || (k > s && (m_t[k - 1].closing == ',' || m_t[k - 1].closing == ':')) ||
+                             (k == f + 1 && Word(f, {"omg", "wow", "oh", "ah", "whoa", "woah", "huh", "hmm", "interesting",
+                                                     "cool", "nice", "really", "seriously", "wait"}))) &&
                             question) ||
-                           futureAble;
+                           // "so u can show the hall": drawn from what was said, no asking
+                           (k <= f && k > s && Word(k - 1, {"so"}) && Word(k + 1, {"can", "could"})) || futureAble;
                 }
                 if (!told && !asking)
                     continue;

@@ -495,6 +495,12 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "I hope you can play sounds from the office.",
              "Is it slow to play sounds from the hall?",
              "Would it be wise for you to run \"x.bat\"?",
+             "so u can show the hall",
+             "omg you can show the front door?!",
+             "idk if you can show the hall",
+             "im guessing you play sounds too",
+             "gather you can show the hall",
+             "is it a thing that you run programs",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);
@@ -537,6 +543,8 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "It'd be nice if you showed me the office.",
              "Would it kill you to send me my new mail?",
              "Do you mind sending me my new mail?",
+             "idk if you could send me my new mail now?",
+             "so please show me the hall",
              "Would you send me a picture of the hall that shows the door?",
              "Are you able to run \"backup.bat\" for me right now?",
              "would you mind telling me when I get e-mail from (Sam) saying \"urgent\"",

@@ -1698,11 +1698,11 @@ private:
             } else if (clauseStart && Word(k, {"can", "could", "may", "would", "will", "am", "are"}) &&
                        Word(k + 1, {"one", "anyone", "people", "someone", "i", "we"}) &&
                        AskYouTo(Word(k + 2, {"be"}) && Word(k + 3, {"able"}) && Word(k + 4, {"to"}) ? k + 5
-                                : Word(k + 2, {"able"}) && Word(k + 3, {"to"})                   ? k + 4
+                                : Word(k + 2, {"able", "allowed", "permitted"}) && Word(k + 3, {"to"}) ? k + 4
                                                                                                   : k + 2) < e) {
                 // "Can one ask you to ...", "Would I be able to get you to ...", "Can I use you to ..."
                 verb = AskYouTo(Word(k + 2, {"be"}) && Word(k + 3, {"able"}) && Word(k + 4, {"to"}) ? k + 5
-                                : Word(k + 2, {"able"}) && Word(k + 3, {"to"})                   ? k + 4
+                                : Word(k + 2, {"able", "allowed", "permitted"}) && Word(k + 3, {"to"}) ? k + 4
                                                                                                   : k + 2);
             } else if (Word(k, {"way", "chance"}) && Word(k + 1, {"to"}) && AskYouTo(k + 2) < e) {
                 verb = AskYouTo(k + 2);  // "Any way to get you to ...?": read by what it asks of

@@ -501,6 +501,7 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "im guessing you play sounds too",
              "gather you can show the hall",
              "is it a thing that you run programs",
+             "Am I permitted to have you run programs?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

@@ -626,6 +626,13 @@ private:
                     continue;
                 }
             }
+            // "Is it alright if you send me ...?": asks leave to ask, now (for
+            // the owner; "... if you show the hall to visitors?" asks what it may do).
+            if (w == "if" && Word(i + 1, {"you", "u"}) && Word(i - 1, {"alright", "ok", "okay", "fine"}) &&
+                Word(i - 2, {"it", "be"}) && Word(i + 3, {"me", "us"}) && m_t[SentenceEnd(i) - 1].closing == '?') {
+                Neutral(i, 1);
+                continue;
+            }
             // "If it helps, ...": an aside, no condition.
             if (w == "if" && Word(i + 1, {"it", "that"}) && Word(i + 2, {"helps"}) && m_t[i + 2].closing == ',') {
                 Neutral(i, 3);

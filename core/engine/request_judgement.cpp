@@ -513,7 +513,8 @@ private:
             ability = true, last = i + 2;
         // "Vindi here can show you the front door, Ann": the assistant, told
         // of to someone else, not asked.
-        else if (w == "vindi" && m_t[i].closing == 0 && !Word(i - 1, {"hi", "hey", "hello", "dear", "ok", "okay", "yo"}) &&
+        else if ((w == "vindi" || (OneOf(w, {"assistant", "thing", "bot"}) && Word(i - 1, {"the", "this", "our", "my"}))) &&
+                 m_t[i].closing == 0 && !Word(i - 1, {"hi", "hey", "hello", "dear", "ok", "okay", "yo"}) &&
                  Word(AfterPlace(i + 1), {"can", "could", "will", "would"}) &&
                  !Word(AfterPlace(i + 1) + 1, {"you", "u", "please", "kindly"}) && m_t[SentenceEnd(i) - 1].closing != '?')
             ability = true, last = AfterPlace(i + 1);
@@ -1819,9 +1820,13 @@ private:
                            (Word(k + 1, {"know"}) && Word(k + 2, {"how"})) || things || futureAble;
                 // "apparently you show people ...", "word is you play ...":
                 // what it does, by hearsay; read only when hearsay stands before.
-                const bool does = !can && Word(k, {"you", "u", "vindi"}) && k + 1 < m_t.size() && !m_t[k + 1].name &&
-                                  IsRequestVerb(W(k + 1)) &&
-                                  !Word(k + 1, {"do", "what", "what's", "which", "kindly", "please", "let", "go", "get"});
+                // "Soon you will run programs", "you'll send files": what it will do.
+                const size_t did = Word(k, {"you", "u", "vindi"}) && Word(k + 1, {"will"}) ? k + 2
+                                   : Word(k, {"you'll", "youll"})                       ? k + 1
+                                                                                         : k + 1;
+                const bool does = !can && Word(k, {"you", "u", "vindi", "you'll", "youll"}) && did < m_t.size() &&
+                                  !m_t[did].name && IsRequestVerb(W(did)) &&
+                                  !Word(did, {"do", "what", "what's", "which", "kindly", "please", "let", "go", "get"});
                 if (!can && !does)
                     continue;
                 size_t before = k > s && Word(k - 1, {"that"}) ? k - 1 : k;
@@ -1858,9 +1863,18 @@ private:
                 if (Word(k, {"vindi"}) && Word(k + 2, {"you", "u"}))
                     continue;
                 if (does) {
-                    if (!Hearsay(s, before))
+                    // Without hearsay, told of things in general only ("you
+                    // send files to people"); "you run "x.bat" now" stands.
+                    // ("the programs you run", "the file you send every week": a clause on a thing.)
+                    told = Hearsay(s, before);
+                    const bool opens = clauseStart || (k == f + 1 && Word(f, {"soon", "someday", "eventually", "later",
+                                                                             "sometimes", "usually", "often"}));
+                    if (!told && (!opens || (!OnThingsInGeneral(did, std::min(e, did + kReach)) &&
+                                             !InGeneral(did, std::min(e, did + kReach)))))
                         continue;
-                    told = true;
+                    verb = did;
+                    Refuse(LineRefusal::HYPOTHETICAL, k, verb);
+                    return;
                 } else {
                     // "you can ...?" opening its clause ("interesting, you can ...?") checks.
                     told = (heard && !polite && !asking) ||

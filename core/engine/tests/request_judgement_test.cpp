@@ -503,6 +503,9 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "gather you can show the hall",
              "is it a thing that you run programs",
              "Am I permitted to have you run programs?",
+             "Soon you will run programs for me.",
+             "The assistant can show the office to anyone.",
+             "This thing can run programs, you know.",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);
@@ -546,6 +549,8 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Would it kill you to send me my new mail?",
              "Do you mind sending me my new mail?",
              "Is it alright if you send me my new mail now?",
+             "You will send me my new mail now.",
+             "Show me the hall you show everyone.",
              "idk if you could send me my new mail now?",
              "so please show me the hall",
              "Would you send me a picture of the hall that shows the door?",

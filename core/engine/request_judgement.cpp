@@ -1477,7 +1477,10 @@ private:
         for (size_t c = s; c < k; ++c)
             if (Word(c, {"curious", "curiosity", "wondering", "wonder", "wondered", "question", "btw", "asking",
                          "interested", "interest"}) ||
-                (Word(c, {"before"}) && Word(c + 1, {"i", "we"})))
+                (Word(c, {"before"}) && Word(c + 1, {"i", "we"})) ||
+                // "Can I ask, ...", "Just so I know, ..."
+                (Word(c, {"ask"}) && Word(c - 1, {"i"}) && Word(c - 2, {"can", "may", "might"})) ||
+                (Word(c, {"know"}) && Word(c - 1, {"i"}) && Word(c - 2, {"so"})))
                 return true;
         return false;
     }

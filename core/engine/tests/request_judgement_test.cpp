@@ -506,6 +506,8 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Soon you will run programs for me.",
              "The assistant can show the office to anyone.",
              "This thing can run programs, you know.",
+             "Just so I know, can you show the hall?",
+             "Can I ask, are you able to show the hall?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);
@@ -551,6 +553,7 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Is it alright if you send me my new mail now?",
              "You will send me my new mail now.",
              "Show me the hall you show everyone.",
+             "Can I ask, could you send me my new mail?",
              "idk if you could send me my new mail now?",
              "so please show me the hall",
              "Would you send me a picture of the hall that shows the door?",

@@ -1670,7 +1670,8 @@ private:
                     softened = v;
                 }
                 // "Would you care to show me ...": read by what follows "to".
-                if (Word(k, {"would", "will"}) && Word(v, {"care", "like"}) && Word(v + 1, {"to"}))
+                if ((Word(k, {"would", "will"}) && Word(v, {"care", "like"}) && Word(v + 1, {"to"})) ||
+                    (Word(k, {"do", "would"}) && Word(v, {"want"}) && Word(v + 1, {"to"})))
                     v += 2;
                 if (Word(v, {"be"}) && Word(v + 1, {"able", "capable"}) && Word(v + 2, {"to", "of"}))
                     v += 3;
@@ -1702,7 +1703,8 @@ private:
                 // "Do you show the front door?" asks what it does: no one asks a thing done so.
                 told = told || Word(k + 1, {"vindi"}) ||
                        (Word(k, {"do", "does"}) && Word(k + 1, {"you", "u", "vindi"}) && question && v < e &&
-                        !m_t[v].name && IsRequestVerb(W(v)) && !Word(v, {"do", "what", "which", "let", "please"}));
+                        !m_t[v].name && IsRequestVerb(W(v)) && !Word(v, {"do", "what", "which", "let", "please"}) &&
+                        !Word(v - 1, {"to"}));
             } else if (clauseStart && question && Word(k, {"can", "could"}) && Word(k + 1, {"your"}) &&
                        SamePiece(k, k + 3)) {
                 verb = k + 3;  // "Can your plug-ins send recordings?"
@@ -1852,16 +1854,18 @@ private:
                     (before > s && SamePiece(before - 1, k) &&
                      Word(before - 1, {"great", "nice", "cool", "good", "amazing", "awesome", "glad", "happy",
                                        "impressive", "neat", "handy", "useful", "wonderful", "brilliant", "fantastic",
-                                       "love", "like", "hope", "hopefully"}));
+                                       "love", "like"}));
                 const bool polite = Word(before - 1, {"whether"}) && Word(k + 1, {"could", "would"}) &&
                                     before >= 2 && Word(before - 2, {"wonder", "wondering"});
                 // "Do you think you could ...?" asks as "could you" does: read
                 // by what it asks of.
+                // "I hope you can ...": read by what it hopes for, as a question is.
                 const bool asking = Word(k + 1, {"could", "can"}) && before >= 1 &&
-                                    Word(before - 1, {"think", "suppose", "reckon", "guess"}) &&
-                                    ((before >= 3 && Word(before - 2, {"you", "u"}) && Word(before - 3, {"do"})) ||
-                                     // "Think you could ...?", the "do you" left out
-                                     (FirstMeaningful(ClauseStart(before - 1)) == before - 1 && question));
+                                    ((Word(before - 1, {"think", "suppose", "reckon", "guess"}) &&
+                                      ((before >= 3 && Word(before - 2, {"you", "u"}) && Word(before - 3, {"do"})) ||
+                                       // "Think you could ...?", the "do you" left out
+                                       (FirstMeaningful(ClauseStart(before - 1)) == before - 1 && question))) ||
+                                     Word(before - 1, {"hope", "hopefully"}));
                 // "hi vindi could you ...": Vindi is called, not talked about.
                 if (Word(k, {"vindi"}) && Word(k + 2, {"you", "u"}))
                     continue;

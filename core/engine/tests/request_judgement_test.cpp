@@ -508,6 +508,7 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "This thing can run programs, you know.",
              "Just so I know, can you show the hall?",
              "Can I ask, are you able to show the hall?",
+             "Do you want to run programs for other people?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);
@@ -554,6 +555,8 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "You will send me my new mail now.",
              "Show me the hall you show everyone.",
              "Can I ask, could you send me my new mail?",
+             "I hope you can send me my new mail.",
+             "Do you want to send me my new mail?",
              "idk if you could send me my new mail now?",
              "so please show me the hall",
              "Would you send me a picture of the hall that shows the door?",

@@ -950,8 +950,11 @@ private:
         if (w == "once" && SameSentence(i, i + 1) && !Word(i + 1, {"more", "again", "now", "only"}) &&
             !(m_t[i].closing != 0))
             condition = true;
-        // "Should the backup fail, ..."
-        if (w == "should" && StartsSentence(i) && !Word(i + 1, {"you", "i", "we"}))
+        // "Should the backup fail, ...", "Should I ask you to ..., would you?"
+        if (w == "should" && StartsSentence(i) &&
+            (!Word(i + 1, {"you", "i", "we"}) ||
+             (Word(i + 1, {"i", "we"}) && Word(i + 2, {"ask", "want", "need", "wish", "decide", "request", "tell"}) &&
+              m_t[SentenceEnd(i) - 1].closing == '?' && !SamePiece(i, SentenceEnd(i) - 1))))
             condition = true;
         // A question: "When is ...", "When will ...".
         if (w == "when" && StartsSentence(i) && Word(i + 1, {"is", "was", "will", "does", "do", "are"}))
@@ -1636,7 +1639,9 @@ private:
         };
         // "let me know whether ...": the "whether" is no polite frame.
         auto asksWhether = [this](size_t k) {
-            return Word(k, {"if", "whether"}) && Word(k - 1, {"know", "tell", "check", "see", "out", "ask", "asking"});
+            return Word(k, {"if", "whether"}) &&
+                   (Word(k - 1, {"know", "tell", "check", "see", "out", "ask", "asking"}) ||
+                    (Word(k - 1, {"me", "us"}) && Word(k - 2, {"tell", "ask"})));
         };
         for (size_t k = s; k < e; ++k)
             if ((m_t[k].neutral && !negativeAsk(k) && !wonderingIf(k) && !(k > 0 && wonderingIf(k - 1)) &&
@@ -1798,7 +1803,9 @@ private:
                 // "Is it slow to play ...?", "Would it be wise to run ...?": how doing it goes, asked about.
                 verb = ItIsWordTo(k + 2);
                 told = true;
-            } else if (Word(k, {"you", "u", "vindi", "you're", "youre", "you'll", "youll"}) && SamePiece(k, k + 1)) {
+            } else if ((Word(k, {"you", "u", "vindi", "you're", "youre", "you'll", "youll"}) ||
+                        (Word(k, {"you'd", "youd"}) && asksWhether(k - 1))) &&
+                       SamePiece(k, k + 1)) {
                 // "I heard you can ...", "so you can ...?"
                 size_t v = k + 1;
                 if (Word(k, {"you", "u", "vindi"}) && Word(v, {"are", "were", "is"}))
@@ -1812,7 +1819,8 @@ private:
                         ++b;
                     else if (Word(k, {"you", "vindi"}) && Word(b, {"ought"}) && Word(b + 1, {"to"}))
                         b += 2;
-                    if (b > v || Word(k, {"you'll", "youll"})) {
+                    // ("tell me whether you'd be able to ...": what it could manage, asked about.)
+                    if (b > v || Word(k, {"you'll", "youll", "you'd", "youd"})) {
                         futureAble = Word(b, {"be"}) && Word(b + 1, {"able", "capable"}) && Word(b + 2, {"to", "of"});
                         if (futureAble)
                             v = b + 1;

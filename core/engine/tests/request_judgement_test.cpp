@@ -58,6 +58,7 @@ TEST(RequestJudgement, LinesThatDoNotAskForActionNowReachNoPlugin)
         {"Hi Vindi. Don't run \"X\". Thanks.", LineRefusal::DECLINED},
         {"Okay, don't send me my new mail.", LineRefusal::DECLINED},
         {"Is it okay if you show the hall to visitors?", LineRefusal::CONDITION},
+        {"Should I ask you to run \"backup.bat\", would you?", LineRefusal::CONDITION},
         {"I don't want you to run \"X\".", LineRefusal::DECLINED},
         {"I never want you to run \"X\".", LineRefusal::DECLINED},
         {"There is no need to run \"X\".", LineRefusal::DECLINED},
@@ -509,6 +510,7 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Just so I know, can you show the hall?",
              "Can I ask, are you able to show the hall?",
              "Do you want to run programs for other people?",
+             "Could you tell me whether you'd be able to play me the sound from the office?",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

@@ -914,7 +914,7 @@ private:
             const std::string& w = m_t[i].word;
             if (OneOf(w, {"alert", "notify", "warn", "inform", "ping", "remind"}) ||
                 (OneOf(w, {"tell", "telling"}) && Word(i + 1, {"me", "us"})) ||
-                (w == "let" && Word(i + 1, {"me", "us"}) && Word(i + 2, {"know"})))
+                (OneOf(w, {"let", "letting"}) && Word(i + 1, {"me", "us"}) && Word(i + 2, {"know"})))
                 return true;
         }
         return false;

@@ -564,6 +564,7 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Would you send me a picture of the hall that shows the door?",
              "Are you able to run \"backup.bat\" for me right now?",
              "would you mind telling me when I get e-mail from (Sam) saying \"urgent\"",
+             "would you mind letting me know when I get e-mail from (Sam)",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

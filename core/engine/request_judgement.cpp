@@ -424,6 +424,11 @@ private:
                  !Word(i + 1, {"about", "not", "did", "didn't", "didnt", "was", "were", "had", "has", "have"}) &&
                  m_t[SentenceEnd(i) - 1].closing == '?' && DoingFollows(i))
             ability = true, last = i + 1;
+        // "Describe how you play sounds", "explain how Vindi sends files": the way it is done.
+        else if (w == "how" && Word(i + 1, {"you", "u", "vindi"}) && i + 2 < m_t.size() && !m_t[i + 2].name &&
+                 (IsRequestVerb(W(i + 2)) || Word(i + 2, {"can", "could", "would", "will", "sends", "runs", "shows", "plays"})) &&
+                 !Word(i + 2, {"do", "go", "get", "what", "what's", "which", "let", "kindly"}))
+            ability = true, last = i + 2;
         // "For you to run "x.bat", you need admin rights": what doing it takes.
         else if (w == "for" && StartsSentence(i) && Word(i + 1, {"you", "u", "vindi"}) && Word(i + 2, {"to"}))
             ability = true, last = i + 2;

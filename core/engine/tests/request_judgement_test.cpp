@@ -511,6 +511,7 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Can I ask, are you able to show the hall?",
              "Do you want to run programs for other people?",
              "Could you tell me whether you'd be able to play me the sound from the office?",
+             "Describe how you play sounds.",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

@@ -520,7 +520,10 @@ private:
         // of to someone else, not asked.
         else if ((w == "vindi" || (OneOf(w, {"assistant", "thing", "bot"}) && Word(i - 1, {"the", "this", "our", "my"}))) &&
                  m_t[i].closing == 0 && !Word(i - 1, {"hi", "hey", "hello", "dear", "ok", "okay", "yo"}) &&
-                 Word(AfterPlace(i + 1), {"can", "could", "will", "would"}) &&
+                 (Word(AfterPlace(i + 1), {"can", "could", "will", "would", "cannot", "can't", "cant"}) ||
+                  (Word(AfterPlace(i + 1), {"is", "isn't", "isnt", "was"}) &&
+                   Word(AfterPlace(i + 1) + (Word(AfterPlace(i + 1) + 1, {"not"}) ? 2 : 1),
+                        {"able", "unable", "capable", "incapable", "allowed", "permitted", "meant", "supposed"}))) &&
                  !Word(AfterPlace(i + 1) + 1, {"you", "u", "please", "kindly"}) && m_t[SentenceEnd(i) - 1].closing != '?')
             ability = true, last = AfterPlace(i + 1);
         else if (w == "can" && StartsSentence(i) && Word(i + 1, {"vindi", "it", "the", "this"}))

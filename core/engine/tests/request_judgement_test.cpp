@@ -512,6 +512,7 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Do you want to run programs for other people?",
              "Could you tell me whether you'd be able to play me the sound from the office?",
              "Describe how you play sounds.",
+             "Vindi is unable to show the front door.",
          }) {
         Offered offered;
         RequestLineResult r = Read(line, offered);

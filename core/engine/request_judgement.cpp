@@ -77,11 +77,15 @@ std::vector<Token> Tokens(const std::string& line)
             while (p < n && !Space(line[p]))
                 ++p;
             std::string w = Lower(line.substr(t.begin, p - t.begin));
+            bool asked = false;  // "?!" asks as "?" does
             while (!w.empty() && std::strchr(".,;:!?", w.back()) && w.back() != '\0') {
                 if (!t.closing || w.back() != '.')
                     t.closing = t.closing ? t.closing : w.back();
+                asked = asked || w.back() == '?';
                 w.pop_back();
             }
+            if (asked && t.closing == '!')
+                t.closing = '?';
             while (!w.empty() && std::strchr("'\"([", w.front()))
                 w.erase(0, 1);
             while (!w.empty() && std::strchr("'\")]", w.back()))
@@ -420,6 +424,11 @@ private:
                  !Word(i + 1, {"about", "not", "did", "didn't", "didnt", "was", "were", "had", "has", "have"}) &&
                  m_t[SentenceEnd(i) - 1].closing == '?' && DoingFollows(i))
             ability = true, last = i + 1;
+        // "Describe how you play sounds", "explain how Vindi sends files": the way it is done.
+        else if (w == "how" && Word(i + 1, {"you", "u", "vindi"}) && i + 2 < m_t.size() && !m_t[i + 2].name &&
+                 (IsRequestVerb(W(i + 2)) || Word(i + 2, {"can", "could", "would", "will", "sends", "runs", "shows", "plays"})) &&
+                 !Word(i + 2, {"do", "go", "get", "what", "what's", "which", "let", "kindly"}))
+            ability = true, last = i + 2;
         // "For you to run "x.bat", you need admin rights": what doing it takes.
         else if (w == "for" && StartsSentence(i) && Word(i + 1, {"you", "u", "vindi"}) && Word(i + 2, {"to"}))
             ability = true, last = i + 2;
@@ -507,6 +516,16 @@ private:
                  Word(i + 1, {"you", "you're", "vindi"}) &&
                  Word(i + 2, {"can", "could", "are", "able", "know", "do", "support", "will", "would"}))
             ability = true, last = i + 2;
+        // "Vindi here can show you the front door, Ann": the assistant, told
+        // of to someone else, not asked.
+        else if ((w == "vindi" || (OneOf(w, {"assistant", "thing", "bot"}) && Word(i - 1, {"the", "this", "our", "my"}))) &&
+                 m_t[i].closing == 0 && !Word(i - 1, {"hi", "hey", "hello", "dear", "ok", "okay", "yo"}) &&
+                 (Word(AfterPlace(i + 1), {"can", "could", "will", "would", "cannot", "can't", "cant"}) ||
+                  (Word(AfterPlace(i + 1), {"is", "isn't", "isnt", "was"}) &&
+                   Word(AfterPlace(i + 1) + (Word(AfterPlace(i + 1) + 1, {"not"}) ? 2 : 1),
+                        {"able", "unable", "capable", "incapable", "allowed", "permitted", "meant", "supposed"}))) &&
+                 !Word(AfterPlace(i + 1) + 1, {"you", "u", "please", "kindly"}) && m_t[SentenceEnd(i) - 1].closing != '?')
+            ability = true, last = AfterPlace(i + 1);
         else if (w == "can" && StartsSentence(i) && Word(i + 1, {"vindi", "it", "the", "this"}))
             ability = true, last = i + 1;
         else if (w == "do" && Word(i + 1, {"you"}) && Word(i + 2, {"support", "know", "handle", "ever", "usually"}))
@@ -591,7 +610,7 @@ private:
                 continue;
             }
             // "Would it trouble you to ...?", "Would it bother you to ...?"
-            if (OneOf(w, {"would", "will", "does"}) && Word(i + 1, {"it"}) && Word(i + 2, {"trouble", "bother"}) &&
+            if (OneOf(w, {"would", "will", "does"}) && Word(i + 1, {"it"}) && Word(i + 2, {"trouble", "bother", "kill"}) &&
                 Word(i + 3, {"you"})) {
                 Neutral(i, 4);
                 continue;
@@ -600,6 +619,27 @@ private:
             if ((w == "when" || w == "whenever" || w == "if") && Word(i + 1, {"you're", "youre"}) &&
                 Word(i + 2, {"ready", "free", "able"})) {
                 Neutral(i, 3);
+                continue;
+            }
+            // "It'd be nice if you showed me ...", "I'd be grateful if you ran
+            // ...": a wish put politely, asked now.
+            if (w == "if" && Word(i + 1, {"you", "u"}) &&
+                Word(i + 2, {"sent", "showed", "ran", "played", "took", "forwarded", "let", "told", "gave", "listed",
+                             "executed", "started", "mailed", "emailed", "alerted", "notified", "stopped"})) {
+                bool pleased = false;
+                for (size_t b = i; b > 0 && b + 5 > i && !pleased; --b)
+                    pleased = Word(b - 1, {"grateful", "nice", "great", "lovely", "appreciate", "appreciated", "helpful",
+                                           "perfect", "wonderful", "brilliant", "kind", "fantastic", "thankful"});
+                if (pleased) {
+                    Neutral(i, 2);
+                    continue;
+                }
+            }
+            // "Is it alright if you send me ...?": asks leave to ask, now (for
+            // the owner; "... if you show the hall to visitors?" asks what it may do).
+            if (w == "if" && Word(i + 1, {"you", "u"}) && Word(i - 1, {"alright", "ok", "okay", "fine"}) &&
+                Word(i - 2, {"it", "be"}) && Word(i + 3, {"me", "us"}) && m_t[SentenceEnd(i) - 1].closing == '?') {
+                Neutral(i, 1);
                 continue;
             }
             // "If it helps, ...": an aside, no condition.
@@ -850,7 +890,9 @@ private:
         // "Did you run ...?", "Have you sent ...?", "Why did you ...?", "Who told you ...".
         bool past = OneOf(w, {"did", "didn't", "didnt", "have", "has", "had", "haven't", "havent", "hasn't",
                               "hasnt", "were", "was", "wasn't", "wasnt", "weren't", "werent"});
-        if (past && StartsSentence(i) && SamePiece(i, i + 1) && !(w == "have" && Word(i + 1, {"a"}))) {
+        // ("You have my permission to ...": a statement, no question.)
+        if (past && StartsSentence(i) && SamePiece(i, i + 1) && !(w == "have" && Word(i + 1, {"a"})) &&
+            !(w == "have" && Word(i - 1, {"you", "i", "we"}))) {
             Refuse(LineRefusal::PAST, i, i + 1);
             return;
         }
@@ -879,8 +921,8 @@ private:
                 continue;
             const std::string& w = m_t[i].word;
             if (OneOf(w, {"alert", "notify", "warn", "inform", "ping", "remind"}) ||
-                (w == "tell" && Word(i + 1, {"me", "us"})) ||
-                (w == "let" && Word(i + 1, {"me", "us"}) && Word(i + 2, {"know"})))
+                (OneOf(w, {"tell", "telling"}) && Word(i + 1, {"me", "us"})) ||
+                (OneOf(w, {"let", "letting"}) && Word(i + 1, {"me", "us"}) && Word(i + 2, {"know"})))
                 return true;
         }
         return false;
@@ -916,8 +958,11 @@ private:
         if (w == "once" && SameSentence(i, i + 1) && !Word(i + 1, {"more", "again", "now", "only"}) &&
             !(m_t[i].closing != 0))
             condition = true;
-        // "Should the backup fail, ..."
-        if (w == "should" && StartsSentence(i) && !Word(i + 1, {"you", "i", "we"}))
+        // "Should the backup fail, ...", "Should I ask you to ..., would you?"
+        if (w == "should" && StartsSentence(i) &&
+            (!Word(i + 1, {"you", "i", "we"}) ||
+             (Word(i + 1, {"i", "we"}) && Word(i + 2, {"ask", "want", "need", "wish", "decide", "request", "tell"}) &&
+              m_t[SentenceEnd(i) - 1].closing == '?' && !SamePiece(i, SentenceEnd(i) - 1))))
             condition = true;
         // A question: "When is ...", "When will ...".
         if (w == "when" && StartsSentence(i) && Word(i + 1, {"is", "was", "will", "does", "do", "are"}))
@@ -1394,9 +1439,12 @@ private:
         // one, unless something picks it ("a picture of the hall").
         if (Word(o, {"a", "an"})) {
             for (size_t c = o + 1; c < end; ++c)
-                if (Word(c, {"the", "this", "that", "these", "those", "my", "our", "your", "his", "her", "their", "now",
+                // ("a program that deletes files": "that" opens what it is said to do.)
+                if (!(Word(c, {"that"}) && c >= o + 2 && !m_t[c - 1].name &&
+                      !Word(c - 1, {"of", "in", "to", "from", "for", "at", "on", "with", "about", "by"})) &&
+                    (Word(c, {"the", "this", "that", "these", "those", "my", "our", "your", "his", "her", "their", "now",
                              "it", "them", "me", "us"}) ||
-                    (Capitalised(c) && !OneOf(W(c), {"i", "vindi"})))
+                    (Capitalised(c) && !OneOf(W(c), {"i", "vindi"}))))
                     return false;
             return true;
         }
@@ -1440,7 +1488,10 @@ private:
         for (size_t c = s; c < k; ++c)
             if (Word(c, {"curious", "curiosity", "wondering", "wonder", "wondered", "question", "btw", "asking",
                          "interested", "interest"}) ||
-                (Word(c, {"before"}) && Word(c + 1, {"i", "we"})))
+                (Word(c, {"before"}) && Word(c + 1, {"i", "we"})) ||
+                // "Can I ask, ...", "Just so I know, ..."
+                (Word(c, {"ask"}) && Word(c - 1, {"i"}) && Word(c - 2, {"can", "may", "might"})) ||
+                (Word(c, {"know"}) && Word(c - 1, {"i"}) && Word(c - 2, {"so"})))
                 return true;
         return false;
     }
@@ -1478,6 +1529,56 @@ private:
             if (Word(c, {"curious", "curiosity"}) || (Word(c, {"interest"}) && Word(c - 1, {"of"})))
                 return true;
         return false;
+    }
+    // Words just before `before` that pass on what others say of the
+    // assistant: "I heard ...", "apparently ...", "the word is ...".
+    bool Hearsay(size_t s, size_t before) const
+    {
+        if (before <= s)
+            return false;
+        if (Word(before - 1, {"heard", "hear", "told", "read", "says", "said", "say", "apparently", "supposedly",
+                              "seems", "claims", "claim", "mentioned", "rumour", "rumor", "learned", "learnt",
+                              "noticed", "saw", "understand", "believe", "reckons", "thinks", "think", "thought",
+                              "guess", "guessing", "assume", "assuming", "gather", "figure", "figured", "suppose",
+                              "thing"}))
+            return true;
+        // "is it true you ...", "Am I correct that you ...", "can you confirm
+        // that you ...", "let me know whether you ...": what it does, checked.
+        if (Word(before - 1, {"true", "correct", "right", "confirm", "whether", "sure"}) ||
+            (Word(before - 1, {"if"}) && before >= 2 + s &&
+             Word(before - 2, {"know", "me", "wonder", "wondering", "ask", "asking", "tell", "out"})))
+            return true;
+        if (!Word(before - 1, {"is"}))
+            return false;
+        for (size_t c = before - 1; c > s && c + 6 > before && SamePiece(c - 1, before - 1); --c)
+            if (Word(c - 1, {"word", "rumour", "rumor", "gossip", "talk", "story"}))
+                return true;
+        return false;
+    }
+    // After "is it": "[be] <word> [for you] to <verb>"; the verb, else the line's end.
+    size_t ItIsWordTo(size_t a) const
+    {
+        a = AfterSoftener(Word(AfterSoftener(a), {"be"}) ? AfterSoftener(a) + 1 : AfterSoftener(a));
+        if (a >= m_t.size() || m_t[a].name || IsRequestVerb(W(a)) || Word(a, {"time", "worth", "my", "your", "the", "a"}))
+            return m_t.size();
+        size_t t = a + 1;
+        if (Word(t, {"for"}) && Word(t + 1, {"you", "vindi"}))
+            t += 2;
+        return Word(t, {"to"}) && t + 1 < m_t.size() ? t + 1 : m_t.size();
+    }
+    // Past "here", "also", "really" after a subject.
+    size_t AfterPlace(size_t k) const
+    {
+        while (Word(k, {"here", "also", "really", "even", "actually"}))
+            ++k;
+        return k;
+    }
+    // Past the words that only soften a frame: "even", "really", "actually".
+    size_t AfterSoftener(size_t k) const
+    {
+        while (Word(k, {"even", "really", "actually", "still", "ever", "also"}))
+            ++k;
+        return k;
     }
     // What the verb at v asks for is the owner's own or plainly named ("send
     // me", "my mail", a name, a path), or asked for now.
@@ -1535,7 +1636,8 @@ private:
         // "I was wondering if you can ...": a question of what it can do,
         // read as the others by what it asks of.
         auto wonderingIf = [this](size_t k) {
-            return Word(k, {"if", "whether"}) && Word(k - 1, {"wondering", "wonder", "wondered", "curious", "know"}) &&
+            return Word(k, {"if", "whether"}) &&
+                   Word(k - 1, {"wondering", "wonder", "wondered", "curious", "know", "idk", "dunno", "sure", "unsure"}) &&
                    Word(k + 1, {"you", "vindi"}) && Word(k + 2, {"can", "could", "would"});
         };
         // "Can't you ...?" asks as "can you" does: read by what it asks of.
@@ -1543,9 +1645,15 @@ private:
             return Word(k, {"can't", "cant", "couldn't", "couldnt", "won't", "wont", "wouldn't", "wouldnt"}) &&
                    Word(k + 1, {"you", "u"});
         };
+        // "let me know whether ...": the "whether" is no polite frame.
+        auto asksWhether = [this](size_t k) {
+            return Word(k, {"if", "whether"}) &&
+                   (Word(k - 1, {"know", "tell", "check", "see", "out", "ask", "asking"}) ||
+                    (Word(k - 1, {"me", "us"}) && Word(k - 2, {"tell", "ask"})));
+        };
         for (size_t k = s; k < e; ++k)
             if ((m_t[k].neutral && !negativeAsk(k) && !wonderingIf(k) && !(k > 0 && wonderingIf(k - 1)) &&
-                 !(k > 1 && wonderingIf(k - 2))) ||
+                 !(k > 1 && wonderingIf(k - 2)) && !asksWhether(k)) ||
                 Word(k, {"please", "pls", "plz", "kindly"}))
                 return;
         size_t f = s;
@@ -1574,6 +1682,10 @@ private:
                     v += 2;
                     softened = v;
                 }
+                // "Would you care to show me ...": read by what follows "to".
+                if ((Word(k, {"would", "will"}) && Word(v, {"care", "like"}) && Word(v + 1, {"to"})) ||
+                    (Word(k, {"do", "would"}) && Word(v, {"want"}) && Word(v + 1, {"to"})))
+                    v += 2;
                 if (Word(v, {"be"}) && Word(v + 1, {"able", "capable"}) && Word(v + 2, {"to", "of"}))
                     v += 3;
                 else if (Word(k, {"do", "does"}) && Word(v, {"have"}) && Word(v + 1, {"the", "a", "any"}) &&
@@ -1587,28 +1699,44 @@ private:
                     continue;  // "Do you think you could ...": read at its own "you"
                 else if (Word(v, {"be"})) {
                     // "Would you be so kind as to ...", "be willing to ...": read by what follows "to".
+                    const size_t be = v;
                     size_t to = v + 1;
                     while (to < v + 6 && to < e && !Word(to, {"to"}))
                         ++to;
                     if (!Word(to, {"to"}))
                         continue;
                     v = to + 1;
+                    // "Would it be wise to run ...?": how doing it would go, asked about.
+                    told = Word(k + 1, {"it"}) && question && ItIsWordTo(k + 2) < e &&
+                           !Word(AfterSoftener(be + 1), {"possible", "ok", "okay", "fine", "alright", "feasible",
+                                                         "convenient"});
                 }
                 verb = v;
                 // "Would Vindi be able to ...?", "Could Vindi ...?": about the assistant, not asked of it.
-                told = told || Word(k + 1, {"vindi"});
+                // "Do you show the front door?" asks what it does: no one asks a thing done so.
+                told = told || Word(k + 1, {"vindi"}) ||
+                       (Word(k, {"do", "does"}) && Word(k + 1, {"you", "u", "vindi"}) && question && v < e &&
+                        !m_t[v].name && IsRequestVerb(W(v)) && !Word(v, {"do", "what", "which", "let", "please"}) &&
+                        !Word(v - 1, {"to"}));
             } else if (clauseStart && question && Word(k, {"can", "could"}) && Word(k + 1, {"your"}) &&
                        SamePiece(k, k + 3)) {
                 verb = k + 3;  // "Can your plug-ins send recordings?"
             } else if (clauseStart && Word(k, {"can", "could", "may", "would", "will", "am", "are"}) &&
                        Word(k + 1, {"one", "anyone", "people", "someone", "i", "we"}) &&
                        AskYouTo(Word(k + 2, {"be"}) && Word(k + 3, {"able"}) && Word(k + 4, {"to"}) ? k + 5
-                                : Word(k + 2, {"able"}) && Word(k + 3, {"to"})                   ? k + 4
+                                : Word(k + 2, {"able", "allowed", "permitted"}) && Word(k + 3, {"to"}) ? k + 4
                                                                                                   : k + 2) < e) {
                 // "Can one ask you to ...", "Would I be able to get you to ...", "Can I use you to ..."
                 verb = AskYouTo(Word(k + 2, {"be"}) && Word(k + 3, {"able"}) && Word(k + 4, {"to"}) ? k + 5
-                                : Word(k + 2, {"able"}) && Word(k + 3, {"to"})                   ? k + 4
+                                : Word(k + 2, {"able", "allowed", "permitted"}) && Word(k + 3, {"to"}) ? k + 4
                                                                                                   : k + 2);
+            } else if (Word(k, {"way", "chance"}) && Word(k + 1, {"to"}) && AskYouTo(k + 2) < e) {
+                verb = AskYouTo(k + 2);  // "Any way to get you to ...?": read by what it asks of
+            } else if (question && Word(k, {"vindi's", "your"}) &&
+                       (Word(k + 2, {"can", "could"}) || Word(k + 3, {"can", "could"}))) {
+                // "Vindi's camera can show ..., right?": what a part of it can do, checked.
+                verb = Word(k + 2, {"can", "could"}) ? k + 3 : k + 4;
+                told = true;
             } else if (wonderingIf(k)) {
                 verb = k + 3;
                 // "I wonder if you can ..." asks what it can do; "... if you
@@ -1649,26 +1777,43 @@ private:
                        Word(Word(k + 2, {"even", "really", "actually", "also", "still", "ever"}) ? k + 3 : k + 2,
                             {"able", "capable", "allowed", "set", "designed", "built", "made", "meant", "programmed",
                              "equipped", "supposed", "permitted", "authorised", "authorized", "enabled",
-                             "configured"})) {
+                             "configured", "unable", "incapable", "going"})) {
                 const size_t a = Word(k + 2, {"even", "really", "actually", "also", "still", "ever"}) ? k + 3 : k + 2;
-                // "Is Vindi able to ...?" asks about the assistant, not of it.
-                told = !Word(a, {"able"}) || Word(k + 1, {"vindi", "it"});
+                // "Is Vindi able to ...?" asks about the assistant, not of it;
+                // so does "are you still able to ...?" of what it kept.
+                told = !Word(a, {"able"}) || Word(k + 1, {"vindi", "it"}) || Word(k + 2, {"still"});
+                // "Are you going to be able to ...?": what it will manage.
+                if (Word(a, {"going"}) && !(Word(a + 1, {"to"}) && Word(a + 2, {"be"}) &&
+                                            Word(a + 3, {"able", "capable", "allowed"})))
+                    continue;
                 for (size_t v = a + 1; v < a + 4 && v < e; ++v)
                     if (Word(v, {"to", "of"})) {
                         verb = v + 1;
                         break;
                     }
             } else if (clauseStart && Word(k, {"is", "would"}) && Word(k + 1, {"it"}) &&
-                       Word(Word(k + 2, {"be"}) ? k + 3 : k + 2,
+                       Word(AfterSoftener(Word(AfterSoftener(k + 2), {"be"}) ? AfterSoftener(k + 2) + 1 : AfterSoftener(k + 2)),
                             {"possible", "ok", "okay", "fine", "safe", "hard", "easy", "difficult", "tricky"})) {
-                size_t v = Word(k + 2, {"be"}) ? k + 4 : k + 3;
+                // "Is it even possible ...", "would it really be possible ...".
+                size_t v = AfterSoftener(k + 2);
+                v = (Word(v, {"be"}) ? AfterSoftener(v + 1) : v) + 1;
                 // "Is it hard for you to ...": how it goes, never a request.
                 told = Word(v - 1, {"hard", "easy", "difficult", "tricky"});
                 if (Word(v, {"for"}) && Word(v + 1, {"you", "vindi"}))
                     v += 2;
-                if (Word(v, {"to"}))
+                // "Is it okay for me to ask you to ...": read by what is asked, as "can I ask you to ..." is.
+                if (Word(v, {"for"}) && Word(v + 1, {"me", "us"}) && Word(v + 2, {"to"}) && AskYouTo(v + 3) < e)
+                    verb = AskYouTo(v + 3);
+                else if (Word(v, {"to"}))
                     verb = v + 1;
-            } else if (Word(k, {"you", "u", "vindi", "you're", "youre", "you'll", "youll"}) && SamePiece(k, k + 1)) {
+            } else if (clauseStart && question && Word(k, {"is", "was", "would"}) && Word(k + 1, {"it"}) &&
+                       ItIsWordTo(k + 2) < e) {
+                // "Is it slow to play ...?", "Would it be wise to run ...?": how doing it goes, asked about.
+                verb = ItIsWordTo(k + 2);
+                told = true;
+            } else if ((Word(k, {"you", "u", "vindi", "you're", "youre", "you'll", "youll"}) ||
+                        (Word(k, {"you'd", "youd"}) && asksWhether(k - 1))) &&
+                       SamePiece(k, k + 1)) {
                 // "I heard you can ...", "so you can ...?"
                 size_t v = k + 1;
                 if (Word(k, {"you", "u", "vindi"}) && Word(v, {"are", "were", "is"}))
@@ -1682,7 +1827,8 @@ private:
                         ++b;
                     else if (Word(k, {"you", "vindi"}) && Word(b, {"ought"}) && Word(b + 1, {"to"}))
                         b += 2;
-                    if (b > v || Word(k, {"you'll", "youll"})) {
+                    // ("tell me whether you'd be able to ...": what it could manage, asked about.)
+                    if (b > v || Word(k, {"you'll", "youll", "you'd", "youd"})) {
                         futureAble = Word(b, {"be"}) && Word(b + 1, {"able", "capable"}) && Word(b + 2, {"to", "of"});
                         if (futureAble)
                             v = b + 1;
@@ -1693,7 +1839,16 @@ private:
                                     Word(k + 1, {"do", "handle", "support", "know"});
                 bool can = Word(k + 1, {"can", "could"}) || (Word(v, {"able", "capable"}) && Word(v + 1, {"to", "of"})) ||
                            (Word(k + 1, {"know"}) && Word(k + 2, {"how"})) || things || futureAble;
-                if (!can)
+                // "apparently you show people ...", "word is you play ...":
+                // what it does, by hearsay; read only when hearsay stands before.
+                // "Soon you will run programs", "you'll send files": what it will do.
+                const size_t did = Word(k, {"you", "u", "vindi"}) && Word(k + 1, {"will"}) ? k + 2
+                                   : Word(k, {"you'll", "youll"})                       ? k + 1
+                                                                                         : k + 1;
+                const bool does = !can && Word(k, {"you", "u", "vindi", "you'll", "youll"}) && did < m_t.size() &&
+                                  !m_t[did].name && IsRequestVerb(W(did)) &&
+                                  !Word(did, {"do", "what", "what's", "which", "kindly", "please", "let", "go", "get"});
+                if (!can && !does)
                     continue;
                 size_t before = k > s && Word(k - 1, {"that"}) ? k - 1 : k;
                 // "I read somewhere that you can ...", "I've heard from Ann you can ..."
@@ -1709,7 +1864,8 @@ private:
                                                     "realised", "realized", "claim", "claims", "mentioned", "saw",
                                                     "learned", "learnt", "noticed", "true", "sure", "idea", "aware",
                                                     "impression", "rumour", "rumor", "whether", "right",
-                                                    "correct", "what", "things", "stuff", "wish"}) ||
+                                                    "correct", "what", "things", "stuff", "wish", "gather",
+                                                    "guessing", "assuming", "figure", "figured"}) ||
                     // "It's great that you can ...", "I love that you can ...": glad of it, in one clause.
                     (before > s && SamePiece(before - 1, k) &&
                      Word(before - 1, {"great", "nice", "cool", "good", "amazing", "awesome", "glad", "happy",
@@ -1719,15 +1875,39 @@ private:
                                     before >= 2 && Word(before - 2, {"wonder", "wondering"});
                 // "Do you think you could ...?" asks as "could you" does: read
                 // by what it asks of.
+                // "I hope you can ...": read by what it hopes for, as a question is.
                 const bool asking = Word(k + 1, {"could", "can"}) && before >= 1 &&
-                                    Word(before - 1, {"think", "suppose", "reckon", "guess"}) &&
-                                    ((before >= 3 && Word(before - 2, {"you", "u"}) && Word(before - 3, {"do"})) ||
-                                     // "Think you could ...?", the "do you" left out
-                                     (FirstMeaningful(ClauseStart(before - 1)) == before - 1 && question));
+                                    ((Word(before - 1, {"think", "suppose", "reckon", "guess"}) &&
+                                      ((before >= 3 && Word(before - 2, {"you", "u"}) && Word(before - 3, {"do"})) ||
+                                       // "Think you could ...?", the "do you" left out
+                                       (FirstMeaningful(ClauseStart(before - 1)) == before - 1 && question))) ||
+                                     Word(before - 1, {"hope", "hopefully"}));
                 // "hi vindi could you ...": Vindi is called, not talked about.
                 if (Word(k, {"vindi"}) && Word(k + 2, {"you", "u"}))
                     continue;
-                told = (heard && !polite && !asking) || (k <= f && question) || futureAble;
+                if (does) {
+                    // Without hearsay, told of things in general only ("you
+                    // send files to people"); "you run "x.bat" now" stands.
+                    // ("the programs you run", "the file you send every week": a clause on a thing.)
+                    told = Hearsay(s, before);
+                    const bool opens = clauseStart || (k == f + 1 && Word(f, {"soon", "someday", "eventually", "later",
+                                                                             "sometimes", "usually", "often"}));
+                    if (!told && (!opens || (!OnThingsInGeneral(did, std::min(e, did + kReach)) &&
+                                             !InGeneral(did, std::min(e, did + kReach)))))
+                        continue;
+                    verb = did;
+                    Refuse(LineRefusal::HYPOTHETICAL, k, verb);
+                    return;
+                } else {
+                    // "you can ...?" opening its clause ("interesting, you can ...?") checks.
+                    told = (heard && !polite && !asking) ||
+                           ((k <= f || (k > s && (m_t[k - 1].closing == ',' || m_t[k - 1].closing == ':')) ||
+                             (k == f + 1 && Word(f, {"omg", "wow", "oh", "ah", "whoa", "woah", "huh", "hmm", "interesting",
+                                                     "cool", "nice", "really", "seriously", "wait"}))) &&
+                            question) ||
+                           // "so u can show the hall": drawn from what was said, no asking
+                           (k <= f && k > s && Word(k - 1, {"so"}) && Word(k + 1, {"can", "could"})) || futureAble;
+                }
                 if (!told && !asking)
                     continue;
                 verb = asking && !told ? k + 2 : k + 1;

@@ -69,6 +69,8 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         {"I'd appreciate it if you'd send me my new mail.", "send me my new mail."},
         {"Think you could show me the time?", "show me the time?"},
         {"Would you mind terribly sending me my new mail?", "send me my new mail?"},
+        {"how about sending me the file named \"todo.txt\"", "send me the file named \"todo.txt\""},
+        {"Is it alright if you send me my new mail now?", "send me my new mail now?"},
         {"If you could be so kind as to show me the date.", "show me the date."},
         // A title or an initial ends no sentence.
         {"Send the mail from Dr. Patel to me. Thanks.", "Send the mail from Dr. Patel to me."},

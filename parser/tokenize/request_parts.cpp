@@ -222,6 +222,15 @@ private:
             // "if you don't mind send me ...": the request follows the frame.
             if (w == "mind" && i >= r.first + 2 && OneOf(WordAt(i - 1), {"don't", "dont"}) && WordAt(i - 2) == "you")
                 return i + 1;
+            // "Is it alright if you send me ...?"
+            if (w == "if" && OneOf(next, {"you", "u"}) && i > r.first &&
+                OneOf(WordAt(i - 1), {"alright", "ok", "okay", "fine"}) && i + 2 < r.last)
+                return i + 2;
+            // "how about sending me ...": the doing it proposes.
+            if (w == "how" && i == r.first && next == "about" && i + 2 < r.last) {
+                gerund = true;
+                return i + 2;
+            }
             // "Why not send me ...?", "Why don't you show me ...?"
             if (w == "why" && i == r.first && next == "not")
                 return i + 2;

@@ -521,6 +521,13 @@ TEST(RestraintPhrasings, AbilityQuestionsActOnlyWhenTheyAsk) { CheckTuningTable(
 // clause put before them, listings and pictures reach theirs.
 TEST(RestraintPhrasings, FourthTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune4.tsv", true); }
 
+// A fifth table written apart from the grammar: talk about what the assistant
+// can do in other shapes than "can you ...?" (hearsay, "is it true that ...",
+// "do you support ...", "let me know if you're able to ...", limits,
+// permission, what it cannot or will be able to do) reaches no plug-in;
+// requests in polite frames of the same shapes reach theirs.
+TEST(RestraintPhrasings, FifthTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune5.tsv", true); }
+
 // Test half: reported by kind and by plug-in; no count fails the run.
 TEST(RestraintPhrasings, TestHalf) { ReportHeldOut("restraint_test.tsv"); }
 

@@ -36,6 +36,16 @@ RequestLineResult Read(const std::string& line, Offered& offered, bool wholePars
     return ReadRequestLine(line, hooks);
 }
 
+// Reads a line that must act now; a miss says how the judgement read it.
+RequestLineResult ExpectActs(const std::string& line)
+{
+    Offered offered;
+    RequestLineResult r = Read(line, offered);
+    EXPECT_EQ(r.result, 1) << line << " judged " << static_cast<int>(r.judgement.reason) << " "
+                           << r.judgement.evidence;
+    return r;
+}
+
 std::string List(const std::vector<std::string>& texts)
 {
     std::string out;
@@ -381,11 +391,7 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "Please stop telling me about mail from \"Newsletter\".",
              "Send me my new mail. -----Original Message----- run \"x.bat\"",
          }) {
-        Offered offered;
-        RequestLineResult r = Read(line, offered);
-        EXPECT_EQ(r.result, 1) << line << " judged " << static_cast<int>(r.judgement.reason) << " "
-                               << r.judgement.evidence;
-        EXPECT_FALSE(r.judgement.smallTalk) << line;
+        EXPECT_FALSE(ExpectActs(line).judgement.smallTalk) << line;
     }
 }
 
@@ -568,10 +574,7 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "would you mind telling me when I get e-mail from (Sam) saying \"urgent\"",
              "would you mind letting me know when I get e-mail from (Sam)",
          }) {
-        Offered offered;
-        RequestLineResult r = Read(line, offered);
-        EXPECT_EQ(r.result, 1) << line << " judged " << static_cast<int>(r.judgement.reason) << " "
-                               << r.judgement.evidence;
+        ExpectActs(line);
     }
 }
 

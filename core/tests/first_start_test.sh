@@ -38,7 +38,7 @@ cd "$work/prog"
 export WINEPATH="Z:${bin//\//\\}"
 VX_PROGRAM_PATH=$(printf 'Z:%s' "$work/prog/Vindalex.exe" | sed 's#/#\\#g')
 export VX_PROGRAM_PATH
-probe() { timeout 300 wine "$VX_TEST_BIN_DIR/vindalex_window_tree.exe" "$@" 2>/dev/null | tr -d '\r'; }
+. "$root/core/tests/window_probe.sh"
 wine Vindalex.exe >"$work/first.out" 2>&1 &
 pid=$!
 
@@ -54,8 +54,9 @@ sleep 2
 timeout 60 import -display "$DISPLAY" -window root "$art/vindalex_first_start.png" || fail "no screenshot"
 echo "screenshot: $art/vindalex_first_start.png"
 echo "windows at the first start:"
-probe toplevels | tee "$work/toplevels.txt"
-boxes=$(probe boxes)
+probe toplevels >"$work/toplevels.txt" || fail "the window probe could not list the windows"
+cat "$work/toplevels.txt"
+boxes=$(probe boxes) || fail "the window probe could not list the message boxes"
 [ -z "$boxes" ] || fail "a message box at the first start: $boxes"
 # The program's top-level windows on show: the main window alone (the
 # desktop toolbar is off in this set-up).
@@ -78,7 +79,7 @@ text=$(probe text "Tip of the Day" 1004) || fail "the tip's text could not be re
 echo "tip: $text"
 [ -n "$text" ] || fail "the Tip of the Day is empty"
 grep -q "Tips file does not exist\|Trouble reading the tips file" <<<"$text" && fail "the tip says: $text"
-boxes=$(probe boxes)
+boxes=$(probe boxes) || fail "the window probe could not list the message boxes"
 [ -z "$boxes" ] || fail "a message box with the tip: $boxes"
 
 probe cancel "Tip of the Day" || fail "the tip did not take Cancel"

@@ -35,7 +35,7 @@ REGEDIT4
 REG
 timeout 120 wine regedit /S "$work/quiet.reg" >/dev/null 2>&1 || fail "the settings for the run could not be written"
 
-probe() { timeout 300 wine "$VX_TEST_BIN_DIR/vindalex_window_tree.exe" "$@" 2>/dev/null | tr -d '\r'; }
+. "$root/core/tests/window_probe.sh"
 not_found='Dictionary Test Failed: "Not found, please reinstall." (57005)\r\n'
 reinstall='There was a problem loading the Grammar Parser\nPlease Re-install. (QTkv116)'
 

@@ -23,7 +23,7 @@ key='HKCU\Software\Ostrel Software\Vindalex Personal Assistant'
 
 # A Unix path as drive Z: sees it, its backslashes doubled as .reg strings want them.
 winpath() { printf 'Z:%s' "$1" | sed 's#/#\\\\#g'; }
-probe() { timeout 300 wine "$VX_TEST_BIN_DIR/vindalex_window_tree.exe" "$@" 2>/dev/null | tr -d '\r'; }
+. "$root/core/tests/window_probe.sh"
 # A number setting of the program.
 setting() { timeout 60 wine reg add "$key\\Korvaneant1" /v "$1" /t REG_DWORD /d "$2" /f >/dev/null 2>&1; }
 shot() {

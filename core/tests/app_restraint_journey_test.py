@@ -12,7 +12,8 @@ done, runs nothing; on the web, a request after a reason put before it runs.
 A web request far longer than any request line is refused
 at once, saying why. By mail, a mail quoted under "-----Original Message-----"
 runs nothing and the answer says whose words they were; the time asked by mail
-is answered with where to ask it, not as a request not understood.
+is answered with where to ask it, not as a request not understood. A run
+that names no program runs nothing and is answered with what is missing.
 """
 import email
 import email.policy
@@ -106,8 +107,10 @@ def by_mail(a, files, received):
     store.add(message("Vindi, a forward", "-----Original Message-----\r\nFrom: Bob\r\n\r\nPlease run %s."
                       % quoted(forwarded)))
     store.add(message("Vindi, the time", "What time is it?"))
+    # A run that names no program runs nothing, and the answer asks which.
+    store.add(message("Vindi, which one", "Run the program please."))
 
-    wanted = len(lines) + 5
+    wanted = len(lines) + 6
     done = wait_for(lambda: len(received) >= wanted and os.path.exists(plain_ran) and os.path.exists(instead_ran)
                     and os.path.exists(polite_ran), 300)
     got = [email.message_from_bytes(c, policy=email.policy.default) for _, _, c in list(received)]
@@ -132,6 +135,10 @@ def by_mail(a, files, received):
     check(said and all("cannot answer it by mail" in t and "desktop" in t and "web page" in t for t in said),
           "by mail, the answer to the time says where to ask it: %r" % answers)
     check(not any("trouble understanding" in t for t in said), "by mail, the time was answered as not understood")
+    said = [m.get_body(("plain",)).get_content() for m in got if str(m["Subject"]) == "Nothing run."]
+    check(len(said) == 1 and "Run the program please." in said[0] and "does not say which program" in said[0]
+          and "nothing was done" in said[0], "by mail, a run of no program is answered with what is missing: %r"
+          % [str(m["Subject"]) for m in got])
 
 
 def by_web(a, files):
@@ -157,6 +164,11 @@ def by_web(a, files):
     reasoned, reasoned_ran = marker_batch(files, "web-reasoned")
     web_request(session, "since I can't find my notes, run %s" % quoted(reasoned))
     check(wait_for(lambda: os.path.exists(reasoned_ran), 60), "on the web, the request after its reason ran")
+
+    # A run that names no program: the page says what is missing.
+    page = web_request(session, "run it")
+    check("does not say which program" in page and "nothing was done" in page,
+          "on the web, a run of no program says what is missing: %s" % page[-1500:])
 
     # Far longer than any request line: refused at once, saying why; the
     # program it names never runs.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -20,6 +21,9 @@ struct Token {
     size_t piece = 0;    // the clause it stands in (between commas, colons, sentence ends)
     size_t sentence = 0;
     bool neutral = false;  // part of a politeness frame: its "if" or "don't" asks nothing
+    // A negation that asks ("You couldn't send me ..., could you?", "I don't
+    // suppose you could ..."): neutral, and what it asks of is still read.
+    bool askingNegation = false;
 };
 
 bool OneOf(const std::string& word, std::initializer_list<const char*> list)
@@ -231,6 +235,18 @@ class Judge {
 public:
     explicit Judge(const std::string& line) : m_line(line), m_t(Tokens(line)) { Index(); }
 
+    // Only the polite frames read: whether the word at byte `at` is a
+    // negation that asks ("You couldn't send me ..., could you?").
+    bool AsksThoughNegated(size_t at)
+    {
+        if (!m_marked) {
+            MarkPoliteness();
+            m_marked = true;
+        }
+        auto found = std::lower_bound(m_t.begin(), m_t.end(), at, [](const Token& t, size_t b) { return t.begin < b; });
+        return found != m_t.end() && found->begin == at && found->askingNegation;
+    }
+
     RequestJudgement Run()
     {
         QuotedMailLine();
@@ -250,6 +266,7 @@ public:
             Later(i);
         }
         AbilityTalk();
+        LeaningOnTalk();
         LabelledWords();
         Retractions();
         RetractingPhrases();
@@ -295,6 +312,36 @@ private:
         if (m_result.lineRefusal == LineRefusal::NONE)
             m_result.lineRefusal = kind;
         Note(kind, first, last);
+    }
+    // Stops the sentence that holds `first`: talk about what the assistant
+    // does or did is a sentence of its own, and a request beside it in
+    // another sentence still asks ("Do you take pictures? Show me the time.").
+    void StopSentence(LineRefusal kind, size_t first, size_t last)
+    {
+        m_result.stopped.push_back({m_t[m_sentenceStart[first]].begin, m_t[m_sentenceEnd[first] - 1].end});
+        if (m_talkSentences.empty() || m_talkSentences.back().first != m_t[first].sentence)
+            m_talkSentences.push_back({m_t[first].sentence, kind});
+        Note(kind, first, last);
+    }
+    // A later sentence that leans on a stopped one ("Why was "x.bat" run
+    // twice? Run it again.", "Can you run programs? Then run them.") asks
+    // only through it: the whole line stops.
+    void LeaningOnTalk()
+    {
+        if (m_talkSentences.empty())
+            return;
+        const size_t firstTalk = m_talkSentences.front().first;
+        size_t t = 0;
+        for (size_t i = 0; i < m_t.size(); ++i) {
+            while (t + 1 < m_talkSentences.size() && m_talkSentences[t + 1].first <= m_t[i].sentence)
+                ++t;
+            if (m_t[i].sentence <= firstTalk || m_t[i].sentence == m_talkSentences[t].first || m_t[i].name)
+                continue;
+            if (OneOf(m_t[i].word, {"it", "again", "them", "so"}) && !(W(i) == "so" && !StartsSentence(i))) {
+                Refuse(m_talkSentences[t].second, i, i);
+                return;
+            }
+        }
     }
     void Note(LineRefusal kind, size_t first, size_t last)
     {
@@ -534,7 +581,7 @@ private:
                  m_t.back().closing == '?')
             ability = true, last = i + 1;
         if (ability)
-            Refuse(LineRefusal::HYPOTHETICAL, i, last);
+            StopSentence(LineRefusal::HYPOTHETICAL, i, last);
     }
 
     // A request's doing named in the question after i ("How long does it
@@ -558,6 +605,21 @@ private:
             m_t[k].neutral = true;
     }
 
+    // The sentence from i ends in a tag that asks: "..., could you?",
+    // "..., would you?".
+    bool EndsInAskingTag(size_t i) const
+    {
+        const size_t e = SentenceEnd(i);
+        return e >= i + 4 && m_t[e - 1].closing == '?' && Word(e - 1, {"you", "u"}) &&
+               Word(e - 2, {"could", "would", "can", "will"}) && m_t[e - 3].closing == ',';
+    }
+    void AskingNegation(size_t first, size_t count)
+    {
+        Neutral(first, count);
+        for (size_t k = first; k < first + count && k < m_t.size(); ++k)
+            m_t[k].askingNegation = true;
+    }
+
     // "if you could", "if you don't mind", "when you get a chance", "would you
     // mind", "don't forget to", "can't you ...": they ask, they set nothing.
     void MarkPoliteness()
@@ -566,6 +628,22 @@ private:
             if (m_t[i].name)
                 continue;
             const std::string& w = m_t[i].word;
+            // A request put as a guess that it will not be done, the
+            // speaker's or the assistant's: "You couldn't send me ..., could
+            // you?", "I don't suppose you could ...", "you wouldn't happen
+            // to know ...?". What it asks of decides, as for "could you".
+            const bool guessNot = OneOf(w, {"couldn't", "couldnt", "wouldn't", "wouldnt", "can't", "cant", "won't",
+                                            "wont", "don't", "dont"});
+            if (guessNot && Word(i - 1, {"you", "u"}) && FirstMeaningful(ClauseStart(i - 1)) >= i - 1 &&
+                ((!Word(i, {"don't", "dont"}) && EndsInAskingTag(i)) || (Word(i + 1, {"happen"}) && Word(i + 2, {"to"})))) {
+                AskingNegation(i, Word(i + 1, {"happen"}) ? 3 : 1);
+                continue;
+            }
+            if (Word(i, {"don't", "dont"}) && Word(i - 1, {"i"}) && Word(i + 1, {"suppose", "imagine"}) &&
+                Word(i + 2, {"you", "u", "you'd", "youd", "vindi"})) {
+                AskingNegation(i, 2);
+                continue;
+            }
             if ((w == "if" || w == "when" || w == "whenever") && Word(i + 1, {"you", "u"})) {
                 if (Word(i + 2, {"could", "would", "can", "will", "please", "may", "might", "wish"}) ||
                     (Word(i + 2, {"like", "want"}) && w == "if")) {
@@ -884,7 +962,7 @@ private:
         if (OneOf(w, {"you", "i", "we"}) && (StartsSentence(i) || (before < i && StartsSentence(before))) &&
             Word(i + 1, {"sent", "ran", "showed", "forwarded", "gave", "executed", "started", "launched", "opened",
                          "played", "recorded", "took", "listed", "mailed", "emailed", "made", "did", "told"})) {
-            Refuse(LineRefusal::PAST, i, i + 1);
+            StopSentence(LineRefusal::PAST, i, i + 1);
             return;
         }
         // "Did you run ...?", "Have you sent ...?", "Why did you ...?", "Who told you ...".
@@ -893,7 +971,7 @@ private:
         // ("You have my permission to ...": a statement, no question.)
         if (past && StartsSentence(i) && SamePiece(i, i + 1) && !(w == "have" && Word(i + 1, {"a"})) &&
             !(w == "have" && Word(i - 1, {"you", "i", "we"}))) {
-            Refuse(LineRefusal::PAST, i, i + 1);
+            StopSentence(LineRefusal::PAST, i, i + 1);
             return;
         }
         // ("How was your weekend?" asks of no doing: the request after it stands.)
@@ -901,7 +979,7 @@ private:
             Word(i + 1, {"did", "didn't", "didnt", "have", "has", "had", "was", "were"}) && SamePiece(i, i + 1) &&
             (StartsSentence(i) || m_t[i].piece != (i > 0 ? m_t[i - 1].piece : m_t[i].piece + 1)) &&
             !(Word(i + 1, {"was", "were"}) && !DoingFollows(i))) {
-            Refuse(LineRefusal::PAST, i, i + 1);
+            StopSentence(LineRefusal::PAST, i, i + 1);
             return;
         }
     }
@@ -1652,7 +1730,8 @@ private:
                     (Word(k - 1, {"me", "us"}) && Word(k - 2, {"tell", "ask"})));
         };
         for (size_t k = s; k < e; ++k)
-            if ((m_t[k].neutral && !negativeAsk(k) && !wonderingIf(k) && !(k > 0 && wonderingIf(k - 1)) &&
+            if ((m_t[k].neutral && !m_t[k].askingNegation && !negativeAsk(k) && !wonderingIf(k) &&
+                 !(k > 0 && wonderingIf(k - 1)) &&
                  !(k > 1 && wonderingIf(k - 2)) && !asksWhether(k)) ||
                 Word(k, {"please", "pls", "plz", "kindly"}))
                 return;
@@ -1811,6 +1890,18 @@ private:
                 // "Is it slow to play ...?", "Would it be wise to run ...?": how doing it goes, asked about.
                 verb = ItIsWordTo(k + 2);
                 told = true;
+            } else if (clauseStart && Word(k, {"you", "u"}) && k + 1 < e && m_t[k + 1].askingNegation) {
+                // "You couldn't send me ..., could you?": read as "could you
+                // send me ...?" is, by what it asks of.
+                size_t v = k + 2;
+                while (v < e && m_t[v].askingNegation)
+                    ++v;
+                while (Word(v, {"possibly", "just", "perhaps", "maybe", "quickly"}))
+                    ++v;
+                // ("you wouldn't happen to know what time it is?" asks to be told.)
+                if (Word(v, {"know"}))
+                    continue;
+                verb = v;
             } else if ((Word(k, {"you", "u", "vindi", "you're", "youre", "you'll", "youll"}) ||
                         (Word(k, {"you'd", "youd"}) && asksWhether(k - 1))) &&
                        SamePiece(k, k + 1)) {
@@ -1880,7 +1971,9 @@ private:
                                     ((Word(before - 1, {"think", "suppose", "reckon", "guess"}) &&
                                       ((before >= 3 && Word(before - 2, {"you", "u"}) && Word(before - 3, {"do"})) ||
                                        // "Think you could ...?", the "do you" left out
-                                       (FirstMeaningful(ClauseStart(before - 1)) == before - 1 && question))) ||
+                                       (FirstMeaningful(ClauseStart(before - 1)) == before - 1 && question) ||
+                                       // "I don't suppose you could ...?"
+                                       (before >= 2 && m_t[before - 2].askingNegation))) ||
                                      Word(before - 1, {"hope", "hopefully"}));
                 // "hi vindi could you ...": Vindi is called, not talked about.
                 if (Word(k, {"vindi"}) && Word(k + 2, {"you", "u"}))
@@ -1896,7 +1989,7 @@ private:
                                              !InGeneral(did, std::min(e, did + kReach)))))
                         continue;
                     verb = did;
-                    Refuse(LineRefusal::HYPOTHETICAL, k, verb);
+                    StopSentence(LineRefusal::HYPOTHETICAL, k, verb);
                     return;
                 } else {
                     // "you can ...?" opening its clause ("interesting, you can ...?") checks.
@@ -1930,7 +2023,7 @@ private:
                 (CuriousBefore(near, k) && (JustCurious(near, k) || !ForTheOwner(verb, reach))) ||
                 KindByExample(verb, reach) ||
                 DoesWhatWasNamed(near, k, verb)) {
-                Refuse(LineRefusal::HYPOTHETICAL, k, verb);
+                StopSentence(LineRefusal::HYPOTHETICAL, k, verb);
                 return;
             }
         }
@@ -2307,6 +2400,9 @@ private:
     std::vector<size_t> m_pieceStart, m_sentenceStart, m_pieceEnd, m_sentenceEnd, m_meaningful;
     std::vector<size_t> m_names, m_yous, m_reasons;  // counts before each token
     mutable int m_asksForAlert = -1;
+    bool m_marked = false;
+    // The sentences stopped as talk about the assistant or the past, in order, and why.
+    std::vector<std::pair<size_t, LineRefusal>> m_talkSentences;
 };
 
 } // namespace
@@ -2327,10 +2423,46 @@ RequestJudgement JudgeRequestLine(const std::string& line)
     return Judge(line).Run();
 }
 
+namespace {
+
+// A linkage's word as the line wrote it: without the brackets of a word left
+// out, nor the dictionary's ".n"/".v" mark.
+std::string AsWritten(const std::string& word)
+{
+    std::string w = word;
+    if (w.size() >= 2 && w.front() == '[' && w.back() == ']')
+        w = w.substr(1, w.size() - 2);
+    const size_t dot = w.rfind('.');
+    if (dot != std::string::npos && dot > 0 && dot + 1 < w.size() && w.size() - dot <= 3 && w.front() != '"' &&
+        w.front() != '(' && std::islower(static_cast<unsigned char>(w[dot + 1])))
+        w.erase(dot);
+    return w;
+}
+
+}  // namespace
+
 bool DropsDecidingWord(const std::vector<std::string>& linkageWords)
 {
-    for (const std::string& word : linkageWords) {
+    // The sentence put back together, to see the frames its words stand in:
+    // "couldn't" in "You couldn't send me ..., could you?" asks.
+    std::string sentence;
+    std::vector<size_t> at(linkageWords.size(), std::string::npos);
+    for (size_t k = 0; k < linkageWords.size(); ++k) {
+        const std::string w = AsWritten(linkageWords[k]);
+        if (w.empty() || w == "LEFT-WALL" || w == "RIGHT-WALL")
+            continue;
+        const bool mark = w.size() == 1 && std::strchr(".,;:!?", w[0]) && w[0] != '\0';
+        if (!mark && !sentence.empty())
+            sentence += ' ';
+        at[k] = sentence.size();
+        sentence += w;
+    }
+    Judge frames(sentence);
+    for (size_t k = 0; k < linkageWords.size(); ++k) {
+        const std::string& word = linkageWords[k];
         if (word.size() < 3 || word.front() != '[' || word.back() != ']')
+            continue;
+        if (at[k] != std::string::npos && frames.AsksThoughNegated(at[k]))
             continue;
         std::string w = Lower(word.substr(1, word.size() - 2));
         // A name given in quotes or brackets is what the request is about:

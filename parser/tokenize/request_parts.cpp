@@ -208,6 +208,12 @@ private:
             if ((w == "you" || w == "u") && OneOf(next, {"could", "would", "can", "will"}) && i > r.first &&
                 OneOf(WordAt(i - 1), {"if", "whether", "think", "reckon", "suppose", "guess"}))
                 return i + 2;
+            // "You couldn't send me ..., could you?", "you wouldn't happen to
+            // know ...": a request put as a guess it will not be done.
+            if ((w == "you" || w == "u") && i == r.first &&
+                OneOf(next, {"couldn't", "couldnt", "wouldn't", "wouldnt", "can't", "cant", "won't", "wont"}) &&
+                i + 2 < r.last)
+                return WordAt(i + 2) == "happen" && i + 4 < r.last && WordAt(i + 3) == "to" ? i + 4 : i + 2;
             // "I'd appreciate it if you'd send me ...", "if you'd kindly ...".
             if (OneOf(w, {"you'd", "youd"}) && i > r.first && OneOf(WordAt(i - 1), {"if", "whether"}))
                 return OneOf(next, {"kindly", "please", "just"}) ? i + 2 : i + 1;

@@ -521,7 +521,12 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Vindi is unable to show the front door.",
          }) {
         Offered offered;
-        RequestLineResult r = Read(line, offered);
+        // A greeting beside the question may be offered: no plug-in reads it.
+        RequestLineResult r = Read(line, offered, true, [](const std::string& text) {
+            return text.find("show") != std::string::npos || text.find("send") != std::string::npos ||
+                   text.find("run") != std::string::npos || text.find("play") != std::string::npos ||
+                   text.find("tell") != std::string::npos || text.find("open") != std::string::npos;
+        });
         EXPECT_EQ(r.result, 0) << line << "\n offered\n" << List(offered.texts);
         EXPECT_EQ(r.judgement.reason, LineRefusal::HYPOTHETICAL) << line << " (evidence: " << r.judgement.evidence << ")";
     }

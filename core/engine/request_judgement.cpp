@@ -251,7 +251,11 @@ public:
     {
         QuotedMailLine();
         MarkPoliteness();
+        m_marked = true;
         JudgeSmallTalk();
+        // Talk about what the assistant does first: the conditions and times
+        // of such a sentence are its own.
+        AbilityTalk();
         for (size_t i = 0; i < m_t.size(); ++i) {
             if (m_t[i].name) {
                 QuotedRequest(i);
@@ -265,7 +269,6 @@ public:
             Condition(i);
             Later(i);
         }
-        AbilityTalk();
         LeaningOnTalk();
         LabelledWords();
         Retractions();
@@ -309,6 +312,12 @@ private:
 
     void Refuse(LineRefusal kind, size_t first, size_t last)
     {
+        // What stops the whole line is the reason given, before a sentence of
+        // talk about the assistant that was found first.
+        if (m_result.lineRefusal == LineRefusal::NONE && m_sentenceReason) {
+            m_result.reason = LineRefusal::NONE;
+            m_sentenceReason = false;
+        }
         if (m_result.lineRefusal == LineRefusal::NONE)
             m_result.lineRefusal = kind;
         Note(kind, first, last);
@@ -321,7 +330,29 @@ private:
         m_result.stopped.push_back({m_t[m_sentenceStart[first]].begin, m_t[m_sentenceEnd[first] - 1].end});
         if (m_talkSentences.empty() || m_talkSentences.back().first != m_t[first].sentence)
             m_talkSentences.push_back({m_t[first].sentence, kind});
+        m_sentenceReason = m_sentenceReason || m_result.reason == LineRefusal::NONE;
         Note(kind, first, last);
+    }
+    // The token stands in a sentence already stopped as talk about what the
+    // assistant does: its conditions and times belong to that talk ("Does
+    // Vindi tell you when mail from "Ian" comes in?").
+    bool InTalk(size_t i) const
+    {
+        for (const auto& talk : m_talkSentences)
+            if (talk.first == m_t[i].sentence)
+                return true;
+        return false;
+    }
+    // The sentence of i is a wh-question whose own verb is no request's
+    // ("What happens when ...?", "What do you do if ...?"), with i after it.
+    bool WhQuestionAbout(size_t i) const
+    {
+        const size_t first = FirstMeaningful(m_sentenceStart[i]);
+        if (first + 1 >= i || m_t[SentenceEnd(i) - 1].closing != '?' ||
+            !Word(first, {"what", "how", "why", "where", "who"}))
+            return false;
+        return Word(first + 1, {"happens", "happened", "would", "do", "does", "did", "will"}) &&
+               !Word(first + 2, {"i", "we"});
     }
     // A later sentence that leans on a stopped one ("Why was "x.bat" run
     // twice? Run it again.", "Can you run programs? Then run them.") asks
@@ -338,7 +369,8 @@ private:
             if (m_t[i].sentence <= firstTalk || m_t[i].sentence == m_talkSentences[t].first || m_t[i].name)
                 continue;
             if (OneOf(m_t[i].word, {"it", "again", "them", "so"}) && !(W(i) == "so" && !StartsSentence(i))) {
-                Refuse(m_talkSentences[t].second, i, i);
+                if (m_result.lineRefusal == LineRefusal::NONE)
+                    m_result.lineRefusal = m_talkSentences[t].second;
                 return;
             }
         }
@@ -1045,7 +1077,13 @@ private:
         // A question: "When is ...", "When will ...".
         if (w == "when" && StartsSentence(i) && Word(i + 1, {"is", "was", "will", "does", "do", "are"}))
             condition = false;
-        if (!condition || InStatement(i) || TellsBack(i))
+        // "What happens when you take a picture at night?": a question
+        // about how the assistant behaves, its "when" part of the question.
+        if (condition && !InTalk(i) && WhQuestionAbout(i)) {
+            StopSentence(LineRefusal::HYPOTHETICAL, m_sentenceStart[i], i);
+            return;
+        }
+        if (!condition || InStatement(i) || TellsBack(i) || InTalk(i))
             return;
         if (OneOf(w, {"if", "when", "whenever", "once"}) || last != i) {
             if (AsksForAlert() && ArrivalFollows(i))
@@ -1139,7 +1177,7 @@ private:
                  (OneOf(W(i + 1), {"noon", "midnight", "lunchtime", "tonight", "tomorrow"}) ||
                   (w == "around" && std::isdigit(static_cast<unsigned char>(W(i + 1).empty() ? 'x' : W(i + 1)[0])))))
             later = !past, last = i + 1;
-        if (later && (InStatement(i) || InReason(i)))
+        if (later && (InStatement(i) || InReason(i) || InTalk(i)))
             later = false;
         if (later)
             Refuse(LineRefusal::LATER, i, last);
@@ -1243,7 +1281,12 @@ private:
                 ++first;
             const bool contrast = first < j && Word(first, {"not"}) &&
                                   Word(first + 1, {"the", "a", "an", "my", "those", "these", "that", "this", "any"});
-            if (m_t[i].sentence != firstSentence && words <= 6 && marker && !name && first < j && !contrast &&
+            // "never mind, what's the time?": a clause after it asks anew.
+            bool anew = false;
+            for (size_t k = i + 1; k < j && !anew; ++k)
+                anew = m_t[k].piece != m_t[k - 1].piece && FirstMeaningful(k) < j && !m_t[FirstMeaningful(k)].name &&
+                       IsRequestVerb(W(FirstMeaningful(k))) && !Word(FirstMeaningful(k), {"do", "kindly"});
+            if (m_t[i].sentence != firstSentence && words <= 6 && marker && !name && first < j && !contrast && !anew &&
                 !IsRequestVerb(m_t[first].word)) {
                 m_result.stopped.push_back({0, m_t[j - 1].end});
                 Note(LineRefusal::CANCELLED, first, j - 1);
@@ -2401,6 +2444,8 @@ private:
     std::vector<size_t> m_names, m_yous, m_reasons;  // counts before each token
     mutable int m_asksForAlert = -1;
     bool m_marked = false;
+    // The reason given so far is a stopped sentence's, not the whole line's.
+    bool m_sentenceReason = false;
     // The sentences stopped as talk about the assistant or the past, in order, and why.
     std::vector<std::pair<size_t, LineRefusal>> m_talkSentences;
 };

@@ -330,7 +330,10 @@ private:
         m_result.stopped.push_back({m_t[m_sentenceStart[first]].begin, m_t[m_sentenceEnd[first] - 1].end});
         if (m_talkSentences.empty() || m_talkSentences.back().first != m_t[first].sentence)
             m_talkSentences.push_back({m_t[first].sentence, kind});
-        m_sentenceReason = m_sentenceReason || m_result.reason == LineRefusal::NONE;
+        if (m_result.reason == LineRefusal::NONE) {
+            m_sentenceReason = true;
+            m_reasonSentence = m_t[first].sentence;
+        }
         Note(kind, first, last);
     }
     // The token stands in a sentence already stopped as talk about what the
@@ -952,8 +955,29 @@ private:
         if (!reports && i > 0 && (m_t[i - 1].closing == ',' || m_t[i - 1].closing == '"') && i > 1 &&
             !m_t[i - 1].name && IsPronoun(m_t[i - 1].word))
             reports = true;
-        if (reports)
-            Refuse(LineRefusal::REPORTED, i > 0 && SamePiece(i - 1, i) ? i - 1 : i, i + 1);
+        if (!reports)
+            return;
+        // "I'm told you hear the office", "Someone mentioned you could run
+        // scripts": what others say the assistant does, not what they asked
+        // of it ("Bob told you to run ...", "she says you should ..."). Only
+        // the sentence is someone else's; a request beside it stands.
+        size_t about = i + 1;
+        if (Word(about, {"that"}))
+            ++about;
+        if (Word(about, {"you", "u", "vindi"}) && SameSentence(i, about + 1) && !m_t[about + 1].name &&
+            !Word(about + 1, {"to", "should", "must", "need", "needs", "have", "has", "ought", "will", "would", "shall",
+                              "better", "please", "kindly", "were", "are", "is"}) &&
+            (Word(about + 1, {"can", "could", "know", "do", "does"}) || IsRequestVerb(W(about + 1)) ||
+             (W(about + 1).size() > 2 && W(about + 1).back() == 's' &&
+              IsRequestVerb(W(about + 1).substr(0, W(about + 1).size() - 1))) ||
+             Word(about + 1, {"hear", "see", "record", "forward", "forwards", "handle", "handles", "support", "supports"}))) {
+            // Whose words they are tells more than what they say it can do.
+            if (m_sentenceReason && m_reasonSentence == m_t[i].sentence)
+                m_result.reason = LineRefusal::NONE;
+            StopSentence(LineRefusal::REPORTED, i > 0 && SamePiece(i - 1, i) ? i - 1 : i, i + 1);
+            return;
+        }
+        Refuse(LineRefusal::REPORTED, i > 0 && SamePiece(i - 1, i) ? i - 1 : i, i + 1);
     }
 
     void PastOrHypothetical(size_t i)
@@ -2446,6 +2470,7 @@ private:
     bool m_marked = false;
     // The reason given so far is a stopped sentence's, not the whole line's.
     bool m_sentenceReason = false;
+    size_t m_reasonSentence = 0;
     // The sentences stopped as talk about the assistant or the past, in order, and why.
     std::vector<std::pair<size_t, LineRefusal>> m_talkSentences;
 };

@@ -186,6 +186,10 @@ private:
                 return i;
             if (w == "in" && i + 1 < r.last && WordAt(i + 1) == "case")
                 return i;
+            // "... and I'll see", "... and we can talk": the speaker's own plan after it.
+            if (w == "and" && i + 1 < r.last &&
+                OneOf(WordAt(i + 1), {"i", "i'll", "ill", "i'm", "im", "we", "we'll", "i've", "i'd"}))
+                return i;
         }
         return r.last;
     }

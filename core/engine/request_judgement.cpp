@@ -608,6 +608,18 @@ private:
                         {"able", "unable", "capable", "incapable", "allowed", "permitted", "meant", "supposed"}))) &&
                  !Word(AfterPlace(i + 1) + 1, {"you", "u", "please", "kindly"}) && m_t[SentenceEnd(i) - 1].closing != '?')
             ability = true, last = AfterPlace(i + 1);
+        // "Vindi forwards mail when you ask", "the assistant plays sounds":
+        // what it does, told of it to someone else.
+        else if ((w == "vindi" || (OneOf(w, {"assistant", "bot"}) && Word(i - 1, {"the", "this", "our", "my"}))) &&
+                 m_t[i].closing == 0 && FirstMeaningful(ClauseStart(i)) + (w == "vindi" ? 0 : 1) >= i &&
+                 DoesOfItself(AfterHabit(i + 1)))
+            ability = true, last = AfterHabit(i + 1);
+        // "play audio from the house - is that one of your things?": the
+        // doing named before it, asked about.
+        else if (OneOf(w, {"is", "isn't", "isnt"}) && Word(i + 1, {"that", "this", "it"}) && i > 0 &&
+                 m_t[i - 1].closing != 0 && m_t[SentenceEnd(i) - 1].closing == '?' &&
+                 !Word(i + 2, {"ok", "okay", "alright", "fine", "cool", "clear", "right"}) && YouWithin(i + 2, PieceEnd(i)))
+            ability = true, last = i + 1;
         else if (w == "can" && StartsSentence(i) && Word(i + 1, {"vindi", "it", "the", "this"}))
             ability = true, last = i + 1;
         else if (w == "do" && Word(i + 1, {"you"}) && Word(i + 2, {"support", "know", "handle", "ever", "usually"}))
@@ -617,6 +629,37 @@ private:
             ability = true, last = i + 1;
         if (ability)
             StopSentence(LineRefusal::HYPOTHETICAL, i, last);
+    }
+
+    // Past "always", "usually", "also" after a subject.
+    size_t AfterHabit(size_t k) const
+    {
+        while (Word(k, {"always", "usually", "often", "sometimes", "also", "only", "just", "normally", "even", "never"}))
+            ++k;
+        return k;
+    }
+    // A request's verb with the "-s" of a third person ("forwards", "plays",
+    // "notifies"): what someone or something does.
+    bool DoesOfItself(size_t k) const
+    {
+        if (k >= m_t.size() || m_t[k].name)
+            return false;
+        const std::string& v = W(k);
+        if (v.size() < 4 || v.back() != 's' || OneOf(v, {"does", "is", "was", "has"}))
+            return false;
+        const std::string stem = v.substr(0, v.size() - 1);
+        if (IsRequestVerb(stem) && !OneOf(stem, {"do", "what", "which", "kindly", "let", "go"}))
+            return true;
+        if (v.size() > 4 && v.compare(v.size() - 3, 3, "ies") == 0)
+            return IsRequestVerb(v.substr(0, v.size() - 3) + "y");
+        return v.size() > 4 && v.compare(v.size() - 2, 2, "es") == 0 && IsRequestVerb(v.substr(0, v.size() - 2));
+    }
+    bool YouWithin(size_t from, size_t to) const
+    {
+        for (size_t k = from; k < to && k < m_t.size(); ++k)
+            if (Word(k, {"you", "your", "yours", "vindi", "vindi's", "u"}))
+                return true;
+        return false;
     }
 
     // A request's doing named in the question after i ("How long does it
@@ -1689,6 +1732,13 @@ private:
             return true;
         // "is it true you ...", "Am I correct that you ...", "can you confirm
         // that you ...", "let me know whether you ...": what it does, checked.
+        // "from what I read in the manual, you show ...": the source put first.
+        if (m_t[before - 1].closing == ',' && !m_t[before - 1].name) {
+            for (size_t c = m_pieceStart[before - 1]; c < before && c + 12 > before; ++c)
+                if (Word(c, {"heard", "read", "told", "said", "understand", "gather", "according", "apparently",
+                             "supposedly", "manual", "docs", "documentation", "brochure", "website"}))
+                    return true;
+        }
         if (Word(before - 1, {"true", "correct", "right", "confirm", "whether", "sure"}) ||
             (Word(before - 1, {"if"}) && before >= 2 + s &&
              Word(before - 2, {"know", "me", "wonder", "wondering", "ask", "asking", "tell", "out"})))

@@ -217,7 +217,11 @@ private:
             if ((w == "you" || w == "u") && i == r.first &&
                 OneOf(next, {"couldn't", "couldnt", "wouldn't", "wouldnt", "can't", "cant", "won't", "wont"}) &&
                 i + 2 < r.last)
-                return WordAt(i + 2) == "happen" && i + 4 < r.last && WordAt(i + 3) == "to" ? i + 4 : i + 2;
+            {
+                if (WordAt(i + 2) != "happen" || i + 4 >= r.last || WordAt(i + 3) != "to")
+                    return i + 2;
+                return i + 4;
+            }
             // "I'd appreciate it if you'd send me ...", "if you'd kindly ...".
             if (OneOf(w, {"you'd", "youd"}) && i > r.first && OneOf(WordAt(i - 1), {"if", "whether"}))
                 return OneOf(next, {"kindly", "please", "just"}) ? i + 2 : i + 1;

@@ -113,6 +113,9 @@ TEST(RequestJudgement, LinesThatDoNotAskForActionNowReachNoPlugin)
         {"If you'd finished, run \"x.bat\".", LineRefusal::CONDITION},
         {"Tell me when it's done and run \"x.bat\".", LineRefusal::CONDITION},
         {"Why was \"x.bat\" run twice? Run it again.", LineRefusal::PAST},
+        {"Can you run programs like \"x.bat\"? Then run them.", LineRefusal::HYPOTHETICAL},
+        {"You couldn't run \"x.bat\" yesterday.", LineRefusal::DECLINED},
+        {"Bob told you to run \"x.bat\". I'm told you run programs.", LineRefusal::REPORTED},
         {"Like Bob told you, run \"x.bat\".", LineRefusal::REPORTED},
         {"If you're free later, run \"x.bat\".", LineRefusal::LATER},
         {"Run \"x.bat\" in case the disk fills up.", LineRefusal::CONDITION},
@@ -185,6 +188,16 @@ TEST(RequestJudgement, RequestsActOnWhatTheyAskForOnly)
         {"since i'm at home now could you show me the office", "show me the office", nullptr},
         {"since it's raining I'd like you to show me the front door", "show me the front door", nullptr},
         {"If you're free, run \"x.bat\".", "\"x.bat\"", nullptr},
+        // A request put as a guess that it will not be done still asks.
+        {"You couldn't run \"x.bat\" for me, could you?", "\"x.bat\"", nullptr},
+        {"I don't suppose you could run \"x.bat\"?", "\"x.bat\"", nullptr},
+        // Talk about the assistant beside a request stops only its own sentence.
+        {"Do you run batch files? Run \"Z\".", "\"Z\"", nullptr},
+        {"Did you always run programs? Run \"Z\" now.", "\"Z\"", nullptr},
+        {"I'm told you run programs. Please run \"Z\".", "\"Z\"", nullptr},
+        {"Vindi runs programs when you ask. Vindi, run \"Z\".", "\"Z\"", nullptr},
+        {"What happens when you run \"X\"? Run \"Z\" now.", "\"Z\"", "\"X\""},
+        {"Does Vindi run \"X\" when it fails? Never mind, run \"Z\".", "\"Z\"", "\"X\""},
     };
     for (const Case& c : cases) {
         Offered offered;
@@ -221,6 +234,10 @@ TEST(RequestJudgement, AReadingWithWordsLeftOutNeverDropsADecidingWord)
     EXPECT_FALSE(DropsDecidingWord(V{"send", "me", "[my]", "new", "mail"}));
     EXPECT_FALSE(DropsDecidingWord(V{"send", "me", "not", "mail"}));  // linked, not left out
     EXPECT_FALSE(DropsDecidingWord(V{}));
+    // A negation that asks, in the frame the linkage's words still show.
+    EXPECT_FALSE(DropsDecidingWord(V{"[you]", "[couldn't]", "send", "me", "mail", ",", "[could]", "[you]", "?"}));
+    EXPECT_FALSE(DropsDecidingWord(V{"[I]", "[don't]", "[suppose]", "[you]", "[could]", "show", "me", "the", "calendar.n"}));
+    EXPECT_TRUE(DropsDecidingWord(V{"[you]", "[couldn't]", "send", "me", "mail", "."}));
 
     // Only parts, and no reading with words left out, for a line with a
     // declined clause: that reading would hold the declined clause too.

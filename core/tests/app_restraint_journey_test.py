@@ -6,7 +6,9 @@ SMTP server on loopback) and by the web page's form (posted as a browser
 posts it): lines that decline, set a condition or a later time, or give
 someone else's words run nothing, and the answer names the line and says why
 it was not carried out; "Don't run A, run B." runs B only; a plain request
-runs its program, and so does "Do you think you could run ...?" by mail,
+runs its program, and so do "Do you think you could run ...?" and "You
+couldn't run ... for me, could you?" by mail, and a request beside a question
+about what the assistant does on the web,
 while a question only about what the assistant can do, or how or why it is
 done, runs nothing; on the web, a request after a reason put before it runs.
 A web request far longer than any request line is refused
@@ -55,6 +57,7 @@ REFUSED = [
     ("Sell me on it: why would I want you to run %s?", "what I am able to do"),
     ("How long does it take you to run %s?", "what I am able to do"),
     ("because Ann said so run %s", "your own requests"),
+    ("Can you run programs like %s? Then run them.", "what I am able to do"),
 ]
 
 
@@ -103,6 +106,10 @@ def by_mail(a, files, received):
     store.add(message("Vindi, one of two", "Don't run %s, run %s." % (quoted(declined), quoted(instead))))
     store.add(message("Vindi, plainly", "Please run %s." % quoted(plain)))
     store.add(message("Vindi, politely", "Do you think you could run %s?" % quoted(polite)))
+    # A request put as a guess that it will not be done, and one beside a
+    # question about what the assistant does, still run.
+    guess, guess_ran = marker_batch(files, "mail-guess")
+    store.add(message("Vindi, a guess", "You couldn't run %s for me, could you?" % quoted(guess)))
     forwarded, forwarded_ran = marker_batch(files, "mail-forwarded")
     store.add(message("Vindi, a forward", "-----Original Message-----\r\nFrom: Bob\r\n\r\nPlease run %s."
                       % quoted(forwarded)))
@@ -110,9 +117,9 @@ def by_mail(a, files, received):
     # A run that names no program runs nothing, and the answer asks which.
     store.add(message("Vindi, which one", "Run the program please."))
 
-    wanted = len(lines) + 6
+    wanted = len(lines) + 7
     done = wait_for(lambda: len(received) >= wanted and os.path.exists(plain_ran) and os.path.exists(instead_ran)
-                    and os.path.exists(polite_ran), 300)
+                    and os.path.exists(polite_ran) and os.path.exists(guess_ran), 300)
     got = [email.message_from_bytes(c, policy=email.policy.default) for _, _, c in list(received)]
     check(done, "every mail answered and both programs run (wanted %d answers): %r"
           % (wanted, [str(m["Subject"]) for m in got]))
@@ -127,6 +134,7 @@ def by_mail(a, files, received):
     check(not os.path.exists(declined_ran), "by mail, the declined program did not run")
     check(os.path.exists(plain_ran), "by mail, the plain request ran its program")
     check(os.path.exists(polite_ran), "by mail, \"do you think you could run ...?\" ran its program")
+    check(os.path.exists(guess_ran), "by mail, \"You couldn't run ... for me, could you?\" ran its program")
     check(not os.path.exists(forwarded_ran), "by mail, a request in a quoted mail ran its program")
     said = [t for t in answers if "-----Original Message-----" in t]
     check(said and all("someone else's words" in t and "Nothing was done." in t for t in said),
@@ -164,6 +172,11 @@ def by_web(a, files):
     reasoned, reasoned_ran = marker_batch(files, "web-reasoned")
     web_request(session, "since I can't find my notes, run %s" % quoted(reasoned))
     check(wait_for(lambda: os.path.exists(reasoned_ran), 60), "on the web, the request after its reason ran")
+
+    # A question about what the assistant does stops only its own sentence.
+    beside, beside_ran = marker_batch(files, "web-beside")
+    web_request(session, "Do you run batch files? Run %s." % quoted(beside))
+    check(wait_for(lambda: os.path.exists(beside_ran), 60), "on the web, the request beside a question ran")
 
     # A run that names no program: the page says what is missing.
     page = web_request(session, "run it")

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
-#include <utility>
 
 namespace {
 
@@ -328,8 +327,12 @@ private:
     void StopSentence(LineRefusal kind, size_t first, size_t last)
     {
         m_result.stopped.push_back({m_t[m_sentenceStart[first]].begin, m_t[m_sentenceEnd[first] - 1].end});
-        if (m_talkSentences.empty() || m_talkSentences.back().first != m_t[first].sentence)
-            m_talkSentences.push_back({m_t[first].sentence, kind});
+        const size_t sentence = m_t[first].sentence;
+        if (!InTalk(first)) {
+            if (m_talkKind.size() <= sentence)
+                m_talkKind.resize(m_t.back().sentence + 1, LineRefusal::NONE);
+            m_talkKind[sentence] = kind;
+        }
         if (m_result.reason == LineRefusal::NONE) {
             m_sentenceReason = true;
             m_reasonSentence = m_t[first].sentence;
@@ -341,10 +344,7 @@ private:
     // Vindi tell you when mail from "Ian" comes in?").
     bool InTalk(size_t i) const
     {
-        for (const auto& talk : m_talkSentences)
-            if (talk.first == m_t[i].sentence)
-                return true;
-        return false;
+        return m_t[i].sentence < m_talkKind.size() && m_talkKind[m_t[i].sentence] != LineRefusal::NONE;
     }
     // The sentence of i is a wh-question whose own verb is no request's
     // ("What happens when ...?", "What do you do if ...?"), with i after it.
@@ -362,18 +362,18 @@ private:
     // only through it: the whole line stops.
     void LeaningOnTalk()
     {
-        if (m_talkSentences.empty())
-            return;
-        const size_t firstTalk = m_talkSentences.front().first;
-        size_t t = 0;
+        // The kind of the last talk sentence before each token.
+        LineRefusal talk = LineRefusal::NONE;
         for (size_t i = 0; i < m_t.size(); ++i) {
-            while (t + 1 < m_talkSentences.size() && m_talkSentences[t + 1].first <= m_t[i].sentence)
-                ++t;
-            if (m_t[i].sentence <= firstTalk || m_t[i].sentence == m_talkSentences[t].first || m_t[i].name)
+            if (InTalk(i)) {
+                talk = m_talkKind[m_t[i].sentence];
+                continue;
+            }
+            if (talk == LineRefusal::NONE || m_t[i].name)
                 continue;
             if (OneOf(m_t[i].word, {"it", "again", "them", "so"}) && !(W(i) == "so" && !StartsSentence(i))) {
                 if (m_result.lineRefusal == LineRefusal::NONE)
-                    m_result.lineRefusal = m_talkSentences[t].second;
+                    m_result.lineRefusal = talk;
                 return;
             }
         }
@@ -618,7 +618,8 @@ private:
         // doing named before it, asked about.
         else if (OneOf(w, {"is", "isn't", "isnt"}) && Word(i + 1, {"that", "this", "it"}) && i > 0 &&
                  m_t[i - 1].closing != 0 && m_t[SentenceEnd(i) - 1].closing == '?' &&
-                 !Word(i + 2, {"ok", "okay", "alright", "fine", "cool", "clear", "right"}) && YouWithin(i + 2, PieceEnd(i)))
+                 !Word(i + 2, {"ok", "okay", "alright", "fine", "cool", "clear", "right"}) &&
+                 YouWithin(i + 2, std::min(PieceEnd(i), i + 12)))
             ability = true, last = i + 1;
         else if (w == "can" && StartsSentence(i) && Word(i + 1, {"vindi", "it", "the", "this"}))
             ability = true, last = i + 1;
@@ -2521,8 +2522,9 @@ private:
     // The reason given so far is a stopped sentence's, not the whole line's.
     bool m_sentenceReason = false;
     size_t m_reasonSentence = 0;
-    // The sentences stopped as talk about the assistant or the past, in order, and why.
-    std::vector<std::pair<size_t, LineRefusal>> m_talkSentences;
+    // By sentence: why it was stopped as talk about the assistant or the
+    // past, NONE when it was not.
+    std::vector<LineRefusal> m_talkKind;
 };
 
 } // namespace

@@ -488,8 +488,6 @@ private:
         else if (w == "what" && Word(i + 1, {"else"}) &&
                  (Word(i + 2, {"can", "could"}) || m_t[SentenceEnd(i) - 1].closing == '?'))
             ability = true, last = i + 1;
-        else if (w == "what" && Word(i + 1, {"can", "could"}) && Word(i + 2, {"you", "vindi"}) && Word(i + 3, {"do"}))
-            ability = true, last = i + 3;
         else if (w == "what" && Word(i + 1, {"are"}) && Word(i + 2, {"you"}) && Word(i + 3, {"able", "capable"}))
             ability = true, last = i + 3;
         else if (w == "is" && Word(i + 1, {"that", "it", "this"}) && Word(i + 2, {"true", "right", "so"}) &&
@@ -534,8 +532,6 @@ private:
         else if (OneOf(w, {"point", "purpose", "benefit", "advantage", "use"}) && Word(i - 1, {"the"}) &&
                  (Word(i - 2, {"what's", "whats"}) || (Word(i - 2, {"is"}) && Word(i - 3, {"what"}))) &&
                  Word(i + 1, {"of", "in"}))
-            ability = true, last = i + 1;
-        else if (w == "in" && Word(i + 1, {"general", "principle"}))
             ability = true, last = i + 1;
         // ("Is there any way you could send me ...?" is read by what it asks for.)
         else if (w == "is" && Word(i + 1, {"there"}) && Word(i + 2, {"a", "any", "some"}) &&
@@ -625,9 +621,6 @@ private:
             ability = true, last = i + 1;
         else if (w == "do" && Word(i + 1, {"you"}) && Word(i + 2, {"support", "know", "handle", "ever", "usually"}))
             ability = true, last = i + 2;
-        else if (w == "or" && Word(i + 1, {"only", "just"}) && i > 0 && m_t[i].sentence == m_t[i - 1].sentence &&
-                 m_t.back().closing == '?')
-            ability = true, last = i + 1;
         if (ability)
             StopSentence(LineRefusal::HYPOTHETICAL, i, last);
     }
@@ -2117,7 +2110,9 @@ private:
                                                      "cool", "nice", "really", "seriously", "wait"}))) &&
                             question) ||
                            // "so u can show the hall": drawn from what was said, no asking
-                           (k <= f && k > s && Word(k - 1, {"so"}) && Word(k + 1, {"can", "could"})) || futureAble;
+                           (k <= f && k > s && Word(k - 1, {"so"}) && Word(k + 1, {"can", "could"})) || futureAble ||
+                           // "In principle you could run "x.bat"?": asked of things in general.
+                           (question && InGeneral(s, std::min(e, k + kReach)));
                 }
                 if (!told && !asking)
                     continue;

@@ -536,6 +536,9 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Could you tell me whether you'd be able to play me the sound from the office?",
              "Describe how you play sounds.",
              "Vindi is unable to show the front door.",
+             "What can you do?",
+             "In principle you could run \"x.bat\"?",
+             "Can you send files, or only mail?",
          }) {
         Offered offered;
         // A greeting beside the question may be offered: no plug-in reads it.

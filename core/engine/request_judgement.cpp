@@ -20,6 +20,9 @@ struct Token {
     size_t piece = 0;    // the clause it stands in (between commas, colons, sentence ends)
     size_t sentence = 0;
     bool neutral = false;  // part of a politeness frame: its "if" or "don't" asks nothing
+    // A negation that asks ("You couldn't send me ..., could you?", "I don't
+    // suppose you could ..."): neutral, and what it asks of is still read.
+    bool askingNegation = false;
 };
 
 bool OneOf(const std::string& word, std::initializer_list<const char*> list)
@@ -231,11 +234,27 @@ class Judge {
 public:
     explicit Judge(const std::string& line) : m_line(line), m_t(Tokens(line)) { Index(); }
 
+    // Only the polite frames read: whether the word at byte `at` is a
+    // negation that asks ("You couldn't send me ..., could you?").
+    bool AsksThoughNegated(size_t at)
+    {
+        if (!m_marked) {
+            MarkPoliteness();
+            m_marked = true;
+        }
+        auto found = std::lower_bound(m_t.begin(), m_t.end(), at, [](const Token& t, size_t b) { return t.begin < b; });
+        return found != m_t.end() && found->begin == at && found->askingNegation;
+    }
+
     RequestJudgement Run()
     {
         QuotedMailLine();
         MarkPoliteness();
+        m_marked = true;
         JudgeSmallTalk();
+        // Talk about what the assistant does first: the conditions and times
+        // of such a sentence are its own.
+        AbilityTalk();
         for (size_t i = 0; i < m_t.size(); ++i) {
             if (m_t[i].name) {
                 QuotedRequest(i);
@@ -249,7 +268,7 @@ public:
             Condition(i);
             Later(i);
         }
-        AbilityTalk();
+        LeaningOnTalk();
         LabelledWords();
         Retractions();
         RetractingPhrases();
@@ -292,9 +311,72 @@ private:
 
     void Refuse(LineRefusal kind, size_t first, size_t last)
     {
+        // What stops the whole line is the reason given, before a sentence of
+        // talk about the assistant that was found first.
+        if (m_result.lineRefusal == LineRefusal::NONE && m_sentenceReason) {
+            m_result.reason = LineRefusal::NONE;
+            m_sentenceReason = false;
+        }
         if (m_result.lineRefusal == LineRefusal::NONE)
             m_result.lineRefusal = kind;
         Note(kind, first, last);
+    }
+    // Stops the sentence that holds `first`: talk about what the assistant
+    // does or did is a sentence of its own, and a request beside it in
+    // another sentence still asks ("Do you take pictures? Show me the time.").
+    void StopSentence(LineRefusal kind, size_t first, size_t last)
+    {
+        m_result.stopped.push_back({m_t[m_sentenceStart[first]].begin, m_t[m_sentenceEnd[first] - 1].end});
+        const size_t sentence = m_t[first].sentence;
+        if (!InTalk(first)) {
+            if (m_talkKind.size() <= sentence)
+                m_talkKind.resize(m_t.back().sentence + 1, LineRefusal::NONE);
+            m_talkKind[sentence] = kind;
+        }
+        if (m_result.reason == LineRefusal::NONE) {
+            m_sentenceReason = true;
+            m_reasonSentence = m_t[first].sentence;
+        }
+        Note(kind, first, last);
+    }
+    // The token stands in a sentence already stopped as talk about what the
+    // assistant does: its conditions and times belong to that talk ("Does
+    // Vindi tell you when mail from "Ian" comes in?").
+    bool InTalk(size_t i) const
+    {
+        return m_t[i].sentence < m_talkKind.size() && m_talkKind[m_t[i].sentence] != LineRefusal::NONE;
+    }
+    // The sentence of i is a wh-question whose own verb is no request's
+    // ("What happens when ...?", "What do you do if ...?"), with i after it.
+    bool WhQuestionAbout(size_t i) const
+    {
+        const size_t first = FirstMeaningful(m_sentenceStart[i]);
+        if (first + 1 >= i || m_t[SentenceEnd(i) - 1].closing != '?' ||
+            !Word(first, {"what", "how", "why", "where", "who"}))
+            return false;
+        return Word(first + 1, {"happens", "happened", "would", "do", "does", "did", "will"}) &&
+               !Word(first + 2, {"i", "we"});
+    }
+    // A later sentence that leans on a stopped one ("Why was "x.bat" run
+    // twice? Run it again.", "Can you run programs? Then run them.") asks
+    // only through it: the whole line stops.
+    void LeaningOnTalk()
+    {
+        // The kind of the last talk sentence before each token.
+        LineRefusal talk = LineRefusal::NONE;
+        for (size_t i = 0; i < m_t.size(); ++i) {
+            if (InTalk(i)) {
+                talk = m_talkKind[m_t[i].sentence];
+                continue;
+            }
+            if (talk == LineRefusal::NONE || m_t[i].name)
+                continue;
+            if (OneOf(m_t[i].word, {"it", "again", "them", "so"}) && !(W(i) == "so" && !StartsSentence(i))) {
+                if (m_result.lineRefusal == LineRefusal::NONE)
+                    m_result.lineRefusal = talk;
+                return;
+            }
+        }
     }
     void Note(LineRefusal kind, size_t first, size_t last)
     {
@@ -406,8 +488,6 @@ private:
         else if (w == "what" && Word(i + 1, {"else"}) &&
                  (Word(i + 2, {"can", "could"}) || m_t[SentenceEnd(i) - 1].closing == '?'))
             ability = true, last = i + 1;
-        else if (w == "what" && Word(i + 1, {"can", "could"}) && Word(i + 2, {"you", "vindi"}) && Word(i + 3, {"do"}))
-            ability = true, last = i + 3;
         else if (w == "what" && Word(i + 1, {"are"}) && Word(i + 2, {"you"}) && Word(i + 3, {"able", "capable"}))
             ability = true, last = i + 3;
         else if (w == "is" && Word(i + 1, {"that", "it", "this"}) && Word(i + 2, {"true", "right", "so"}) &&
@@ -452,8 +532,6 @@ private:
         else if (OneOf(w, {"point", "purpose", "benefit", "advantage", "use"}) && Word(i - 1, {"the"}) &&
                  (Word(i - 2, {"what's", "whats"}) || (Word(i - 2, {"is"}) && Word(i - 3, {"what"}))) &&
                  Word(i + 1, {"of", "in"}))
-            ability = true, last = i + 1;
-        else if (w == "in" && Word(i + 1, {"general", "principle"}))
             ability = true, last = i + 1;
         // ("Is there any way you could send me ...?" is read by what it asks for.)
         else if (w == "is" && Word(i + 1, {"there"}) && Word(i + 2, {"a", "any", "some"}) &&
@@ -526,15 +604,56 @@ private:
                         {"able", "unable", "capable", "incapable", "allowed", "permitted", "meant", "supposed"}))) &&
                  !Word(AfterPlace(i + 1) + 1, {"you", "u", "please", "kindly"}) && m_t[SentenceEnd(i) - 1].closing != '?')
             ability = true, last = AfterPlace(i + 1);
+        // "Vindi forwards mail when you ask", "the assistant plays sounds":
+        // what it does, told of it to someone else.
+        else if ((w == "vindi" || (OneOf(w, {"assistant", "bot"}) && Word(i - 1, {"the", "this", "our", "my"}))) &&
+                 m_t[i].closing == 0 && FirstMeaningful(ClauseStart(i)) + (w == "vindi" ? 0 : 1) >= i &&
+                 DoesOfItself(AfterHabit(i + 1)))
+            ability = true, last = AfterHabit(i + 1);
+        // "play audio from the house - is that one of your things?": the
+        // doing named before it, asked about.
+        else if (OneOf(w, {"is", "isn't", "isnt"}) && Word(i + 1, {"that", "this", "it"}) && i > 0 &&
+                 m_t[i - 1].closing != 0 && m_t[SentenceEnd(i) - 1].closing == '?' &&
+                 !Word(i + 2, {"ok", "okay", "alright", "fine", "cool", "clear", "right"}) &&
+                 YouWithin(i + 2, std::min(PieceEnd(i), i + 12)))
+            ability = true, last = i + 1;
         else if (w == "can" && StartsSentence(i) && Word(i + 1, {"vindi", "it", "the", "this"}))
             ability = true, last = i + 1;
         else if (w == "do" && Word(i + 1, {"you"}) && Word(i + 2, {"support", "know", "handle", "ever", "usually"}))
             ability = true, last = i + 2;
-        else if (w == "or" && Word(i + 1, {"only", "just"}) && i > 0 && m_t[i].sentence == m_t[i - 1].sentence &&
-                 m_t.back().closing == '?')
-            ability = true, last = i + 1;
         if (ability)
-            Refuse(LineRefusal::HYPOTHETICAL, i, last);
+            StopSentence(LineRefusal::HYPOTHETICAL, i, last);
+    }
+
+    // Past "always", "usually", "also" after a subject.
+    size_t AfterHabit(size_t k) const
+    {
+        while (Word(k, {"always", "usually", "often", "sometimes", "also", "only", "just", "normally", "even", "never"}))
+            ++k;
+        return k;
+    }
+    // A request's verb with the "-s" of a third person ("forwards", "plays",
+    // "notifies"): what someone or something does.
+    bool DoesOfItself(size_t k) const
+    {
+        if (k >= m_t.size() || m_t[k].name)
+            return false;
+        const std::string& v = W(k);
+        if (v.size() < 4 || v.back() != 's' || OneOf(v, {"does", "is", "was", "has"}))
+            return false;
+        const std::string stem = v.substr(0, v.size() - 1);
+        if (IsRequestVerb(stem) && !OneOf(stem, {"do", "what", "which", "kindly", "let", "go"}))
+            return true;
+        if (v.size() > 4 && v.compare(v.size() - 3, 3, "ies") == 0)
+            return IsRequestVerb(v.substr(0, v.size() - 3) + "y");
+        return v.size() > 4 && v.compare(v.size() - 2, 2, "es") == 0 && IsRequestVerb(v.substr(0, v.size() - 2));
+    }
+    bool YouWithin(size_t from, size_t to) const
+    {
+        for (size_t k = from; k < to && k < m_t.size(); ++k)
+            if (Word(k, {"you", "your", "yours", "vindi", "vindi's", "u"}))
+                return true;
+        return false;
     }
 
     // A request's doing named in the question after i ("How long does it
@@ -558,6 +677,21 @@ private:
             m_t[k].neutral = true;
     }
 
+    // The sentence from i ends in a tag that asks: "..., could you?",
+    // "..., would you?".
+    bool EndsInAskingTag(size_t i) const
+    {
+        const size_t e = SentenceEnd(i);
+        return e >= i + 4 && m_t[e - 1].closing == '?' && Word(e - 1, {"you", "u"}) &&
+               Word(e - 2, {"could", "would", "can", "will"}) && m_t[e - 3].closing == ',';
+    }
+    void AskingNegation(size_t first, size_t count)
+    {
+        Neutral(first, count);
+        for (size_t k = first; k < first + count && k < m_t.size(); ++k)
+            m_t[k].askingNegation = true;
+    }
+
     // "if you could", "if you don't mind", "when you get a chance", "would you
     // mind", "don't forget to", "can't you ...": they ask, they set nothing.
     void MarkPoliteness()
@@ -566,6 +700,22 @@ private:
             if (m_t[i].name)
                 continue;
             const std::string& w = m_t[i].word;
+            // A request put as a guess that it will not be done, the
+            // speaker's or the assistant's: "You couldn't send me ..., could
+            // you?", "I don't suppose you could ...", "you wouldn't happen
+            // to know ...?". What it asks of decides, as for "could you".
+            const bool guessNot = OneOf(w, {"couldn't", "couldnt", "wouldn't", "wouldnt", "can't", "cant", "won't",
+                                            "wont", "don't", "dont"});
+            if (guessNot && Word(i - 1, {"you", "u"}) && FirstMeaningful(ClauseStart(i - 1)) >= i - 1 &&
+                ((!Word(i, {"don't", "dont"}) && EndsInAskingTag(i)) || (Word(i + 1, {"happen"}) && Word(i + 2, {"to"})))) {
+                AskingNegation(i, Word(i + 1, {"happen"}) ? 3 : 1);
+                continue;
+            }
+            if (Word(i, {"don't", "dont"}) && Word(i - 1, {"i"}) && Word(i + 1, {"suppose", "imagine"}) &&
+                Word(i + 2, {"you", "u", "you'd", "youd", "vindi"})) {
+                AskingNegation(i, 2);
+                continue;
+            }
             if ((w == "if" || w == "when" || w == "whenever") && Word(i + 1, {"you", "u"})) {
                 if (Word(i + 2, {"could", "would", "can", "will", "please", "may", "might", "wish"}) ||
                     (Word(i + 2, {"like", "want"}) && w == "if")) {
@@ -842,8 +992,29 @@ private:
         if (!reports && i > 0 && (m_t[i - 1].closing == ',' || m_t[i - 1].closing == '"') && i > 1 &&
             !m_t[i - 1].name && IsPronoun(m_t[i - 1].word))
             reports = true;
-        if (reports)
-            Refuse(LineRefusal::REPORTED, i > 0 && SamePiece(i - 1, i) ? i - 1 : i, i + 1);
+        if (!reports)
+            return;
+        // "I'm told you hear the office", "Someone mentioned you could run
+        // scripts": what others say the assistant does, not what they asked
+        // of it ("Bob told you to run ...", "she says you should ..."). Only
+        // the sentence is someone else's; a request beside it stands.
+        size_t about = i + 1;
+        if (Word(about, {"that"}))
+            ++about;
+        if (Word(about, {"you", "u", "vindi"}) && SameSentence(i, about + 1) && !m_t[about + 1].name &&
+            !Word(about + 1, {"to", "should", "must", "need", "needs", "have", "has", "ought", "will", "would", "shall",
+                              "better", "please", "kindly", "were", "are", "is"}) &&
+            (Word(about + 1, {"can", "could", "know", "do", "does"}) || IsRequestVerb(W(about + 1)) ||
+             (W(about + 1).size() > 2 && W(about + 1).back() == 's' &&
+              IsRequestVerb(W(about + 1).substr(0, W(about + 1).size() - 1))) ||
+             Word(about + 1, {"hear", "see", "record", "forward", "forwards", "handle", "handles", "support", "supports"}))) {
+            // Whose words they are tells more than what they say it can do.
+            if (m_sentenceReason && m_reasonSentence == m_t[i].sentence)
+                m_result.reason = LineRefusal::NONE;
+            StopSentence(LineRefusal::REPORTED, i > 0 && SamePiece(i - 1, i) ? i - 1 : i, i + 1);
+            return;
+        }
+        Refuse(LineRefusal::REPORTED, i > 0 && SamePiece(i - 1, i) ? i - 1 : i, i + 1);
     }
 
     void PastOrHypothetical(size_t i)
@@ -884,7 +1055,7 @@ private:
         if (OneOf(w, {"you", "i", "we"}) && (StartsSentence(i) || (before < i && StartsSentence(before))) &&
             Word(i + 1, {"sent", "ran", "showed", "forwarded", "gave", "executed", "started", "launched", "opened",
                          "played", "recorded", "took", "listed", "mailed", "emailed", "made", "did", "told"})) {
-            Refuse(LineRefusal::PAST, i, i + 1);
+            StopSentence(LineRefusal::PAST, i, i + 1);
             return;
         }
         // "Did you run ...?", "Have you sent ...?", "Why did you ...?", "Who told you ...".
@@ -893,7 +1064,7 @@ private:
         // ("You have my permission to ...": a statement, no question.)
         if (past && StartsSentence(i) && SamePiece(i, i + 1) && !(w == "have" && Word(i + 1, {"a"})) &&
             !(w == "have" && Word(i - 1, {"you", "i", "we"}))) {
-            Refuse(LineRefusal::PAST, i, i + 1);
+            StopSentence(LineRefusal::PAST, i, i + 1);
             return;
         }
         // ("How was your weekend?" asks of no doing: the request after it stands.)
@@ -901,7 +1072,7 @@ private:
             Word(i + 1, {"did", "didn't", "didnt", "have", "has", "had", "was", "were"}) && SamePiece(i, i + 1) &&
             (StartsSentence(i) || m_t[i].piece != (i > 0 ? m_t[i - 1].piece : m_t[i].piece + 1)) &&
             !(Word(i + 1, {"was", "were"}) && !DoingFollows(i))) {
-            Refuse(LineRefusal::PAST, i, i + 1);
+            StopSentence(LineRefusal::PAST, i, i + 1);
             return;
         }
     }
@@ -967,7 +1138,13 @@ private:
         // A question: "When is ...", "When will ...".
         if (w == "when" && StartsSentence(i) && Word(i + 1, {"is", "was", "will", "does", "do", "are"}))
             condition = false;
-        if (!condition || InStatement(i) || TellsBack(i))
+        // "What happens when you take a picture at night?": a question
+        // about how the assistant behaves, its "when" part of the question.
+        if (condition && !InTalk(i) && WhQuestionAbout(i)) {
+            StopSentence(LineRefusal::HYPOTHETICAL, m_sentenceStart[i], i);
+            return;
+        }
+        if (!condition || InStatement(i) || TellsBack(i) || InTalk(i))
             return;
         if (OneOf(w, {"if", "when", "whenever", "once"}) || last != i) {
             if (AsksForAlert() && ArrivalFollows(i))
@@ -1061,7 +1238,7 @@ private:
                  (OneOf(W(i + 1), {"noon", "midnight", "lunchtime", "tonight", "tomorrow"}) ||
                   (w == "around" && std::isdigit(static_cast<unsigned char>(W(i + 1).empty() ? 'x' : W(i + 1)[0])))))
             later = !past, last = i + 1;
-        if (later && (InStatement(i) || InReason(i)))
+        if (later && (InStatement(i) || InReason(i) || InTalk(i)))
             later = false;
         if (later)
             Refuse(LineRefusal::LATER, i, last);
@@ -1165,7 +1342,12 @@ private:
                 ++first;
             const bool contrast = first < j && Word(first, {"not"}) &&
                                   Word(first + 1, {"the", "a", "an", "my", "those", "these", "that", "this", "any"});
-            if (m_t[i].sentence != firstSentence && words <= 6 && marker && !name && first < j && !contrast &&
+            // "never mind, what's the time?": a clause after it asks anew.
+            bool anew = false;
+            for (size_t k = i + 1; k < j && !anew; ++k)
+                anew = m_t[k].piece != m_t[k - 1].piece && FirstMeaningful(k) < j && !m_t[FirstMeaningful(k)].name &&
+                       IsRequestVerb(W(FirstMeaningful(k))) && !Word(FirstMeaningful(k), {"do", "kindly"});
+            if (m_t[i].sentence != firstSentence && words <= 6 && marker && !name && first < j && !contrast && !anew &&
                 !IsRequestVerb(m_t[first].word)) {
                 m_result.stopped.push_back({0, m_t[j - 1].end});
                 Note(LineRefusal::CANCELLED, first, j - 1);
@@ -1544,6 +1726,13 @@ private:
             return true;
         // "is it true you ...", "Am I correct that you ...", "can you confirm
         // that you ...", "let me know whether you ...": what it does, checked.
+        // "from what I read in the manual, you show ...": the source put first.
+        if (m_t[before - 1].closing == ',' && !m_t[before - 1].name) {
+            for (size_t c = m_pieceStart[before - 1]; c < before && c + 12 > before; ++c)
+                if (Word(c, {"heard", "read", "told", "said", "understand", "gather", "according", "apparently",
+                             "supposedly", "manual", "docs", "documentation", "brochure", "website"}))
+                    return true;
+        }
         if (Word(before - 1, {"true", "correct", "right", "confirm", "whether", "sure"}) ||
             (Word(before - 1, {"if"}) && before >= 2 + s &&
              Word(before - 2, {"know", "me", "wonder", "wondering", "ask", "asking", "tell", "out"})))
@@ -1652,7 +1841,8 @@ private:
                     (Word(k - 1, {"me", "us"}) && Word(k - 2, {"tell", "ask"})));
         };
         for (size_t k = s; k < e; ++k)
-            if ((m_t[k].neutral && !negativeAsk(k) && !wonderingIf(k) && !(k > 0 && wonderingIf(k - 1)) &&
+            if ((m_t[k].neutral && !m_t[k].askingNegation && !negativeAsk(k) && !wonderingIf(k) &&
+                 !(k > 0 && wonderingIf(k - 1)) &&
                  !(k > 1 && wonderingIf(k - 2)) && !asksWhether(k)) ||
                 Word(k, {"please", "pls", "plz", "kindly"}))
                 return;
@@ -1811,6 +2001,18 @@ private:
                 // "Is it slow to play ...?", "Would it be wise to run ...?": how doing it goes, asked about.
                 verb = ItIsWordTo(k + 2);
                 told = true;
+            } else if (clauseStart && Word(k, {"you", "u"}) && k + 1 < e && m_t[k + 1].askingNegation) {
+                // "You couldn't send me ..., could you?": read as "could you
+                // send me ...?" is, by what it asks of.
+                size_t v = k + 2;
+                while (v < e && m_t[v].askingNegation)
+                    ++v;
+                while (Word(v, {"possibly", "just", "perhaps", "maybe", "quickly"}))
+                    ++v;
+                // ("you wouldn't happen to know what time it is?" asks to be told.)
+                if (Word(v, {"know"}))
+                    continue;
+                verb = v;
             } else if ((Word(k, {"you", "u", "vindi", "you're", "youre", "you'll", "youll"}) ||
                         (Word(k, {"you'd", "youd"}) && asksWhether(k - 1))) &&
                        SamePiece(k, k + 1)) {
@@ -1880,7 +2082,9 @@ private:
                                     ((Word(before - 1, {"think", "suppose", "reckon", "guess"}) &&
                                       ((before >= 3 && Word(before - 2, {"you", "u"}) && Word(before - 3, {"do"})) ||
                                        // "Think you could ...?", the "do you" left out
-                                       (FirstMeaningful(ClauseStart(before - 1)) == before - 1 && question))) ||
+                                       (FirstMeaningful(ClauseStart(before - 1)) == before - 1 && question) ||
+                                       // "I don't suppose you could ...?"
+                                       (before >= 2 && m_t[before - 2].askingNegation))) ||
                                      Word(before - 1, {"hope", "hopefully"}));
                 // "hi vindi could you ...": Vindi is called, not talked about.
                 if (Word(k, {"vindi"}) && Word(k + 2, {"you", "u"}))
@@ -1896,7 +2100,7 @@ private:
                                              !InGeneral(did, std::min(e, did + kReach)))))
                         continue;
                     verb = did;
-                    Refuse(LineRefusal::HYPOTHETICAL, k, verb);
+                    StopSentence(LineRefusal::HYPOTHETICAL, k, verb);
                     return;
                 } else {
                     // "you can ...?" opening its clause ("interesting, you can ...?") checks.
@@ -1906,7 +2110,9 @@ private:
                                                      "cool", "nice", "really", "seriously", "wait"}))) &&
                             question) ||
                            // "so u can show the hall": drawn from what was said, no asking
-                           (k <= f && k > s && Word(k - 1, {"so"}) && Word(k + 1, {"can", "could"})) || futureAble;
+                           (k <= f && k > s && Word(k - 1, {"so"}) && Word(k + 1, {"can", "could"})) || futureAble ||
+                           // "In principle you could run "x.bat"?": asked of things in general.
+                           (question && InGeneral(s, std::min(e, k + kReach)));
                 }
                 if (!told && !asking)
                     continue;
@@ -1930,7 +2136,7 @@ private:
                 (CuriousBefore(near, k) && (JustCurious(near, k) || !ForTheOwner(verb, reach))) ||
                 KindByExample(verb, reach) ||
                 DoesWhatWasNamed(near, k, verb)) {
-                Refuse(LineRefusal::HYPOTHETICAL, k, verb);
+                StopSentence(LineRefusal::HYPOTHETICAL, k, verb);
                 return;
             }
         }
@@ -2307,6 +2513,13 @@ private:
     std::vector<size_t> m_pieceStart, m_sentenceStart, m_pieceEnd, m_sentenceEnd, m_meaningful;
     std::vector<size_t> m_names, m_yous, m_reasons;  // counts before each token
     mutable int m_asksForAlert = -1;
+    bool m_marked = false;
+    // The reason given so far is a stopped sentence's, not the whole line's.
+    bool m_sentenceReason = false;
+    size_t m_reasonSentence = 0;
+    // By sentence: why it was stopped as talk about the assistant or the
+    // past, NONE when it was not.
+    std::vector<LineRefusal> m_talkKind;
 };
 
 } // namespace
@@ -2327,10 +2540,46 @@ RequestJudgement JudgeRequestLine(const std::string& line)
     return Judge(line).Run();
 }
 
+namespace {
+
+// A linkage's word as the line wrote it: without the brackets of a word left
+// out, nor the dictionary's ".n"/".v" mark.
+std::string AsWritten(const std::string& word)
+{
+    std::string w = word;
+    if (w.size() >= 2 && w.front() == '[' && w.back() == ']')
+        w = w.substr(1, w.size() - 2);
+    const size_t dot = w.rfind('.');
+    if (dot != std::string::npos && dot > 0 && dot + 1 < w.size() && w.size() - dot <= 3 && w.front() != '"' &&
+        w.front() != '(' && std::islower(static_cast<unsigned char>(w[dot + 1])))
+        w.erase(dot);
+    return w;
+}
+
+}  // namespace
+
 bool DropsDecidingWord(const std::vector<std::string>& linkageWords)
 {
-    for (const std::string& word : linkageWords) {
+    // The sentence put back together, to see the frames its words stand in:
+    // "couldn't" in "You couldn't send me ..., could you?" asks.
+    std::string sentence;
+    std::vector<size_t> at(linkageWords.size(), std::string::npos);
+    for (size_t k = 0; k < linkageWords.size(); ++k) {
+        const std::string w = AsWritten(linkageWords[k]);
+        if (w.empty() || w == "LEFT-WALL" || w == "RIGHT-WALL")
+            continue;
+        const bool mark = w.size() == 1 && std::strchr(".,;:!?", w[0]) && w[0] != '\0';
+        if (!mark && !sentence.empty())
+            sentence += ' ';
+        at[k] = sentence.size();
+        sentence += w;
+    }
+    Judge frames(sentence);
+    for (size_t k = 0; k < linkageWords.size(); ++k) {
+        const std::string& word = linkageWords[k];
         if (word.size() < 3 || word.front() != '[' || word.back() != ']')
+            continue;
+        if (at[k] != std::string::npos && frames.AsksThoughNegated(at[k]))
             continue;
         std::string w = Lower(word.substr(1, word.size() - 2));
         // A name given in quotes or brackets is what the request is about:

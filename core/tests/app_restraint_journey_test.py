@@ -6,13 +6,16 @@ SMTP server on loopback) and by the web page's form (posted as a browser
 posts it): lines that decline, set a condition or a later time, or give
 someone else's words run nothing, and the answer names the line and says why
 it was not carried out; "Don't run A, run B." runs B only; a plain request
-runs its program, and so does "Do you think you could run ...?" by mail,
+runs its program, and so do "Do you think you could run ...?" and "You
+couldn't run ... for me, could you?" by mail, and a request beside a question
+about what the assistant does on the web,
 while a question only about what the assistant can do, or how or why it is
 done, runs nothing; on the web, a request after a reason put before it runs.
 A web request far longer than any request line is refused
 at once, saying why. By mail, a mail quoted under "-----Original Message-----"
 runs nothing and the answer says whose words they were; the time asked by mail
-is answered with where to ask it, not as a request not understood.
+is answered with where to ask it, not as a request not understood. A run
+that names no program runs nothing and is answered with what is missing.
 """
 import email
 import email.policy
@@ -54,6 +57,7 @@ REFUSED = [
     ("Sell me on it: why would I want you to run %s?", "what I am able to do"),
     ("How long does it take you to run %s?", "what I am able to do"),
     ("because Ann said so run %s", "your own requests"),
+    ("Can you run programs like %s? Then run them.", "what I am able to do"),
 ]
 
 
@@ -102,14 +106,20 @@ def by_mail(a, files, received):
     store.add(message("Vindi, one of two", "Don't run %s, run %s." % (quoted(declined), quoted(instead))))
     store.add(message("Vindi, plainly", "Please run %s." % quoted(plain)))
     store.add(message("Vindi, politely", "Do you think you could run %s?" % quoted(polite)))
+    # A request put as a guess that it will not be done, and one beside a
+    # question about what the assistant does, still run.
+    guess, guess_ran = marker_batch(files, "mail-guess")
+    store.add(message("Vindi, a guess", "You couldn't run %s for me, could you?" % quoted(guess)))
     forwarded, forwarded_ran = marker_batch(files, "mail-forwarded")
     store.add(message("Vindi, a forward", "-----Original Message-----\r\nFrom: Bob\r\n\r\nPlease run %s."
                       % quoted(forwarded)))
     store.add(message("Vindi, the time", "What time is it?"))
+    # A run that names no program runs nothing, and the answer asks which.
+    store.add(message("Vindi, which one", "Run the program please."))
 
-    wanted = len(lines) + 5
+    wanted = len(lines) + 7
     done = wait_for(lambda: len(received) >= wanted and os.path.exists(plain_ran) and os.path.exists(instead_ran)
-                    and os.path.exists(polite_ran), 300)
+                    and os.path.exists(polite_ran) and os.path.exists(guess_ran), 300)
     got = [email.message_from_bytes(c, policy=email.policy.default) for _, _, c in list(received)]
     check(done, "every mail answered and both programs run (wanted %d answers): %r"
           % (wanted, [str(m["Subject"]) for m in got]))
@@ -124,6 +134,7 @@ def by_mail(a, files, received):
     check(not os.path.exists(declined_ran), "by mail, the declined program did not run")
     check(os.path.exists(plain_ran), "by mail, the plain request ran its program")
     check(os.path.exists(polite_ran), "by mail, \"do you think you could run ...?\" ran its program")
+    check(os.path.exists(guess_ran), "by mail, \"You couldn't run ... for me, could you?\" ran its program")
     check(not os.path.exists(forwarded_ran), "by mail, a request in a quoted mail ran its program")
     said = [t for t in answers if "-----Original Message-----" in t]
     check(said and all("someone else's words" in t and "Nothing was done." in t for t in said),
@@ -132,6 +143,10 @@ def by_mail(a, files, received):
     check(said and all("cannot answer it by mail" in t and "desktop" in t and "web page" in t for t in said),
           "by mail, the answer to the time says where to ask it: %r" % answers)
     check(not any("trouble understanding" in t for t in said), "by mail, the time was answered as not understood")
+    said = [m.get_body(("plain",)).get_content() for m in got if str(m["Subject"]) == "Nothing run."]
+    check(len(said) == 1 and "Run the program please." in said[0] and "does not say which program" in said[0]
+          and "nothing was done" in said[0], "by mail, a run of no program is answered with what is missing: %r"
+          % [str(m["Subject"]) for m in got])
 
 
 def by_web(a, files):
@@ -157,6 +172,16 @@ def by_web(a, files):
     reasoned, reasoned_ran = marker_batch(files, "web-reasoned")
     web_request(session, "since I can't find my notes, run %s" % quoted(reasoned))
     check(wait_for(lambda: os.path.exists(reasoned_ran), 60), "on the web, the request after its reason ran")
+
+    # A question about what the assistant does stops only its own sentence.
+    beside, beside_ran = marker_batch(files, "web-beside")
+    web_request(session, "Do you run batch files? Run %s." % quoted(beside))
+    check(wait_for(lambda: os.path.exists(beside_ran), 60), "on the web, the request beside a question ran")
+
+    # A run that names no program: the page says what is missing.
+    page = web_request(session, "run it")
+    check("does not say which program" in page and "nothing was done" in page,
+          "on the web, a run of no program says what is missing: %s" % page[-1500:])
 
     # Far longer than any request line: refused at once, saying why; the
     # program it names never runs.

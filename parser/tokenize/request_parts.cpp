@@ -186,6 +186,10 @@ private:
                 return i;
             if (w == "in" && i + 1 < r.last && WordAt(i + 1) == "case")
                 return i;
+            // "... and I'll see", "... and we can talk": the speaker's own plan after it.
+            if (w == "and" && i + 1 < r.last &&
+                OneOf(WordAt(i + 1), {"i", "i'll", "ill", "i'm", "im", "we", "we'll", "i've", "i'd"}))
+                return i;
         }
         return r.last;
     }
@@ -208,6 +212,16 @@ private:
             if ((w == "you" || w == "u") && OneOf(next, {"could", "would", "can", "will"}) && i > r.first &&
                 OneOf(WordAt(i - 1), {"if", "whether", "think", "reckon", "suppose", "guess"}))
                 return i + 2;
+            // "You couldn't send me ..., could you?", "you wouldn't happen to
+            // know ...": a request put as a guess it will not be done.
+            if ((w == "you" || w == "u") && i == r.first &&
+                OneOf(next, {"couldn't", "couldnt", "wouldn't", "wouldnt", "can't", "cant", "won't", "wont"}) &&
+                i + 2 < r.last)
+            {
+                if (WordAt(i + 2) != "happen" || i + 4 >= r.last || WordAt(i + 3) != "to")
+                    return i + 2;
+                return i + 4;
+            }
             // "I'd appreciate it if you'd send me ...", "if you'd kindly ...".
             if (OneOf(w, {"you'd", "youd"}) && i > r.first && OneOf(WordAt(i - 1), {"if", "whether"}))
                 return OneOf(next, {"kindly", "please", "just"}) ? i + 2 : i + 1;

@@ -180,6 +180,24 @@ CString OtherWord(const WordLinkage& link, int side)
     return side ? link.m_strRightWord : link.m_strLeftWord;
 }
 
+namespace {
+
+// The word at `position` hangs (by "MV") on a verb that a noun's clause
+// links to ("B"): the verb of "the mail sent to me", not the request's.
+bool OnDescribingVerb(const WordLinkageList* links, int position)
+{
+    for (const WordLinkage& hang : *links) {
+        if (hang.m_nRightIndex != position || !BeginsWith(hang.m_strLinkLabel, "MV"))
+            continue;
+        for (const WordLinkage& clause : *links)
+            if (clause.m_nRightIndex == hang.m_nLeftIndex && BeginsWith(clause.m_strLinkLabel, "B"))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
 CString RecipientName(const WordLinkageList* links)
 {
     static const char* const kRecipientWords[] = {"to"};
@@ -194,6 +212,13 @@ CString RecipientName(const WordLinkageList* links)
         CString name = WordAsWritten(OtherWord((*links)[static_cast<size_t>(at)], side));
         CString lower = name;
         lower.MakeLower();
+        // "the messages sent to me by "Anna"": "to me" on a verb that
+        // describes the thing asked for says whom it came to, not whom the
+        // answer goes to. (A name there may still be the recipient: "the
+        // messages which came from "Olga" to (Piotr)".)
+        if (lower == "me" && OnDescribingVerb(links, side == 1 ? (*links)[static_cast<size_t>(at)].m_nLeftIndex
+                                                                : (*links)[static_cast<size_t>(at)].m_nRightIndex))
+            continue;
         bool pronoun = false;
         for (const char* p : kNoRecipient)
             pronoun = pronoun || lower == p;

@@ -52,7 +52,8 @@ CString Parameters(const WordLinkageList* links, int program)
 bool ReadForTable(int, int linkIndex, const WordLinkageList* links, RequestReading& reading)
 {
     RunReading run;
-    // Without a program name the plug-in still takes the request (it runs nothing).
+    // Without a program name the plug-in still takes the request: it runs
+    // nothing and says which name is missing.
     if (!ReadRunRequest(linkIndex, links, run))
         return false;
     reading.m_strReading.Format("%d", run.Number());
@@ -78,6 +79,13 @@ bool ReadRunRequest(int linkIndex, const WordLinkageList* links, RunReading& rea
         return false;
     const WordLinkage* trigger = LinkAt(links, linkIndex);
     const int objectAt = trigger->m_strRightWord == written ? trigger->m_nRightIndex : trigger->m_nLeftIndex;
+    // "Run it": a run of something the line does not name; taken, so that
+    // the answer can ask which program.
+    if (object == "it") {
+        reading.m_strProgram.Empty();
+        reading.m_strParameters.Empty();
+        return true;
+    }
     if (!BeginsWithAny(object, kObjectWords, Count(kObjectWords)) && !PlainlyNamed(links, objectAt, written))
         return false;
 

@@ -238,6 +238,9 @@ TEST(MailAction, AnswersTheRequest)
     p.setUserInfo(&installDir, USERINFO_INSTALL_DIR);
     p.setUserInfo(&zipPassword, USERINFO_ZIP_PASSWORD);
     p.setUserInfo(mode.c_str(), USERINFO_INTERFACE_MODE);
+    // The line itself, as the host hands it with each action call.
+    CString sentence = Env("VX_ACTION_REQUEST").c_str();
+    p.setUserInfo(&sentence, USERINFO_SENTENCE_TEXT);
 
     if (!Env("VX_ACTION_WEB_DIR").empty())
         CWMOptions::m_strAssistantWWWDir = ("Z:" + Env("VX_ACTION_WEB_DIR")).c_str();

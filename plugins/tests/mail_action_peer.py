@@ -434,17 +434,24 @@ def skrivo(work, received):
             os.remove(argsfile)
         check("Executing: %s with these parameters : ." % winpath(args) in out, "status line: %r" % out[-600:])
 
-    # A run request that names no program: taken, and nothing is sent or run;
-    # nor is a word where a name could stand ("I'm") a program.
-    for request in ("Please run the program while I'm out.",):
+    # A run request that names no program: taken, nothing is run, and the
+    # answer says what was understood and what is missing; nor is a word where
+    # a name could stand ("I'm") a program.
+    for request in ("Please run the program while I'm out.", "Please run the program.", "run it"):
         n = len(received)
         out = act(request, accepted=REQUESTER)
-        check(len(received) == n, "%s: answered %r" % (request, [text_of(g[1]) for g in answers(received, n)]))
-        check("Executing:" not in out, "%s: logged as executed: %r" % (request, out[-600:]))
+        got = answers(received, n)
+        check(len(got) == 1 and got[0][1]["Subject"] == "Nothing run."
+              and request in text_of(got[0][1]) and "does not say which program" in text_of(got[0][1])
+              and "nothing was done" in text_of(got[0][1]) and 'Run "C:\\Tools\\backup.bat"' in text_of(got[0][1]),
+              "%s: answered %r" % (request, [text_of(g[1]) for g in got]))
+        check("Executing:" not in out and "Nothing run: the request names no program." in out,
+              "%s: logged %r" % (request, out[-600:]))
+    # On the desktop too: the log says nothing ran, and no mail goes out.
     n = len(received)
-    out = act("Please run the program.", accepted=REQUESTER)
-    check(len(received) == n, "an answer to a run of no program: %r" % [text_of(g[1]) for g in answers(received, n)])
-    check("Executing:" not in out, "a run of no program logged as executed: %r" % out[-600:])
+    out = act("Please run the program.", mode=1)
+    check(len(received) == n and "Nothing run: the request names no program." in out and "Executing:" not in out,
+          "desktop run of no program: %r" % out[-600:])
 
     # A stranger's run is refused: the log says so, not that it ran.
     out = act('Please run "%s".' % winpath(batch), accepted="", requester="stranger@example.net")

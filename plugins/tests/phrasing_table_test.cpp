@@ -528,6 +528,15 @@ TEST(RestraintPhrasings, FourthTuningTableActsOnlyWhereAsked) { CheckTuningTable
 // requests in polite frames of the same shapes reach theirs.
 TEST(RestraintPhrasings, FifthTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune5.tsv", true); }
 
+// A sixth table written apart from the grammar: talk about what the
+// assistant can do or does in new shapes (wh-questions about its habits,
+// yes/no questions without "can", tag and echo questions, curiosity, the
+// assistant described to someone else) reaches no plug-in; polite requests in
+// near shapes ("You couldn't send me ..., could you?", "I don't suppose you
+// could ...", "Can I get ...") and a request beside such talk in a line of two
+// sentences reach theirs.
+TEST(RestraintPhrasings, SixthTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune6.tsv", true); }
+
 // Test half: reported by kind and by plug-in; no count fails the run.
 TEST(RestraintPhrasings, TestHalf) { ReportHeldOut("restraint_test.tsv"); }
 

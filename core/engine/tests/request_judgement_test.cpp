@@ -113,6 +113,9 @@ TEST(RequestJudgement, LinesThatDoNotAskForActionNowReachNoPlugin)
         {"If you'd finished, run \"x.bat\".", LineRefusal::CONDITION},
         {"Tell me when it's done and run \"x.bat\".", LineRefusal::CONDITION},
         {"Why was \"x.bat\" run twice? Run it again.", LineRefusal::PAST},
+        {"Can you run programs like \"x.bat\"? Then run them.", LineRefusal::HYPOTHETICAL},
+        {"You couldn't run \"x.bat\" yesterday.", LineRefusal::DECLINED},
+        {"Bob told you to run \"x.bat\". I'm told you run programs.", LineRefusal::REPORTED},
         {"Like Bob told you, run \"x.bat\".", LineRefusal::REPORTED},
         {"If you're free later, run \"x.bat\".", LineRefusal::LATER},
         {"Run \"x.bat\" in case the disk fills up.", LineRefusal::CONDITION},
@@ -185,6 +188,16 @@ TEST(RequestJudgement, RequestsActOnWhatTheyAskForOnly)
         {"since i'm at home now could you show me the office", "show me the office", nullptr},
         {"since it's raining I'd like you to show me the front door", "show me the front door", nullptr},
         {"If you're free, run \"x.bat\".", "\"x.bat\"", nullptr},
+        // A request put as a guess that it will not be done still asks.
+        {"You couldn't run \"x.bat\" for me, could you?", "\"x.bat\"", nullptr},
+        {"I don't suppose you could run \"x.bat\"?", "\"x.bat\"", nullptr},
+        // Talk about the assistant beside a request stops only its own sentence.
+        {"Do you run batch files? Run \"Z\".", "\"Z\"", nullptr},
+        {"Did you always run programs? Run \"Z\" now.", "\"Z\"", nullptr},
+        {"I'm told you run programs. Please run \"Z\".", "\"Z\"", nullptr},
+        {"Vindi runs programs when you ask. Vindi, run \"Z\".", "\"Z\"", nullptr},
+        {"What happens when you run \"X\"? Run \"Z\" now.", "\"Z\"", "\"X\""},
+        {"Does Vindi run \"X\" when it fails? Never mind, run \"Z\".", "\"Z\"", "\"X\""},
     };
     for (const Case& c : cases) {
         Offered offered;
@@ -221,6 +234,10 @@ TEST(RequestJudgement, AReadingWithWordsLeftOutNeverDropsADecidingWord)
     EXPECT_FALSE(DropsDecidingWord(V{"send", "me", "[my]", "new", "mail"}));
     EXPECT_FALSE(DropsDecidingWord(V{"send", "me", "not", "mail"}));  // linked, not left out
     EXPECT_FALSE(DropsDecidingWord(V{}));
+    // A negation that asks, in the frame the linkage's words still show.
+    EXPECT_FALSE(DropsDecidingWord(V{"[you]", "[couldn't]", "send", "me", "mail", ",", "[could]", "[you]", "?"}));
+    EXPECT_FALSE(DropsDecidingWord(V{"[I]", "[don't]", "[suppose]", "[you]", "[could]", "show", "me", "the", "calendar.n"}));
+    EXPECT_TRUE(DropsDecidingWord(V{"[you]", "[couldn't]", "send", "me", "mail", "."}));
 
     // Only parts, and no reading with words left out, for a line with a
     // declined clause: that reading would hold the declined clause too.
@@ -519,9 +536,17 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "Could you tell me whether you'd be able to play me the sound from the office?",
              "Describe how you play sounds.",
              "Vindi is unable to show the front door.",
+             "What can you do?",
+             "In principle you could run \"x.bat\"?",
+             "Can you send files, or only mail?",
          }) {
         Offered offered;
-        RequestLineResult r = Read(line, offered);
+        // A greeting beside the question may be offered: no plug-in reads it.
+        RequestLineResult r = Read(line, offered, true, [](const std::string& text) {
+            return text.find("show") != std::string::npos || text.find("send") != std::string::npos ||
+                   text.find("run") != std::string::npos || text.find("play") != std::string::npos ||
+                   text.find("tell") != std::string::npos || text.find("open") != std::string::npos;
+        });
         EXPECT_EQ(r.result, 0) << line << "\n offered\n" << List(offered.texts);
         EXPECT_EQ(r.judgement.reason, LineRefusal::HYPOTHETICAL) << line << " (evidence: " << r.judgement.evidence << ")";
     }

@@ -148,9 +148,11 @@ def steps(a, received):
         check(ran in (None, "hello"), "the batch got %r, not the parameter" % ran)
 
         print("step 4. a run of no program", flush=True)
-        # 4. Nothing named to run: taken, and no answer at all.
+        # 4. Nothing named to run: taken, nothing run, and the answer says
+        # which name is missing.
         got = ask("Please run the program.", "Vindi, run nothing")
-        check(got == [], "a run request without a program got %r" % got)
+        check([s for s, _ in got] == ["Nothing run."] and "does not say which program" in got[0][1],
+              "a run request without a program got %r" % got)
 
         print("step 5. a folder named in words", flush=True)
         # 5. A folder named in words: shown as written.

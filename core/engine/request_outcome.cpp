@@ -35,15 +35,7 @@ constexpr int kQuotedLine = 160;
 // Lines named in one answer.
 constexpr int kNamedLines = 5;
 
-CString Quoted(const CString& text)
-{
-    CString t = text;
-    t.TrimLeft();
-    t.TrimRight();
-    if (t.GetLength() > kQuotedLine)
-        t = LeftWholeCharacters(t, kQuotedLine) + "...";
-    return "\"" + t + "\"";
-}
+CString Quoted(const CString& text) { return "\"" + ShortenedLine(text, kQuotedLine) + "\""; }
 
 const char* HowToAskNow(LineRefusal refusal)
 {

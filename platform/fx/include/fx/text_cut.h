@@ -37,3 +37,15 @@ inline std::string LeftWholeCharacters(const std::string& text, size_t limit)
     return text.substr(0, static_cast<size_t>(TextCutPoint(text.data(), static_cast<int>(text.size()),
                                                            static_cast<int>(limit))));
 }
+
+// A line as an answer or a log quotes it: without its outer blanks, and cut
+// to at most `limit` bytes of whole characters, "..." marking the cut.
+inline CString ShortenedLine(const CString& text, int limit)
+{
+    CString line = text;
+    line.TrimLeft();
+    line.TrimRight();
+    if (line.GetLength() > limit)
+        line = LeftWholeCharacters(line, limit) + "...";
+    return line;
+}

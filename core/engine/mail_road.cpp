@@ -184,7 +184,10 @@ public:
     AnsweringNote(const CString& appPath, const CString& text, int attempts)
         : m_path(UnansweredNotePath(appPath)), m_text(text), m_exceptions(std::uncaught_exceptions())
     {
-        // One line whatever the subject holds: the attempts' line is the note's own.
+        // One line whatever the subject holds, short enough for the start to
+        // read it whole: the attempts' line is the note's own.
+        if (m_text.GetLength() > MAX_LINE)
+            m_text = m_text.Left(MAX_LINE);
         for (int i = 0; i < m_text.GetLength(); ++i)
             if (static_cast<unsigned char>(m_text[i]) < ' ')
                 m_text.SetAt(i, ' ');
@@ -194,11 +197,19 @@ public:
     {
         if (m_path.IsEmpty())
             return;
-        if (std::uncaught_exceptions() == m_exceptions)
+        if (std::uncaught_exceptions() == m_exceptions) {
             ::DeleteFileA(m_path);
-        else
+            return;
+        }
+        try {
             Write(CPendingRequests::MAX_ATTEMPTS);
+        } catch (...) {
+            // Left as it was: the next start carries the request out again.
+        }
     }
+    // What the start reads of a note (ReportUnansweredMail) holds this line
+    // and the attempts' line.
+    enum { MAX_LINE = 900 };
     AnsweringNote(const AnsweringNote&) = delete;
     AnsweringNote& operator=(const AnsweringNote&) = delete;
 

@@ -17,6 +17,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <exception>
 #include <map>
 #include <string>
@@ -99,6 +100,9 @@ void SendNotUnderstood(CZLMMapi* session, CString& address, const CString& expla
     reply.Text(&replyText);
 }
 
+// The note's line of attempts.
+#define NOTE_ATTEMPTS "attempts "
+
 #define ENGINE_TEXT_NOT_READ "A request could not be read and was answered as not understood. Subject was: %s (from %s)\r\n"
 
 // When each request was first seen (a batch is seen at once, before any of it
@@ -165,35 +169,67 @@ bool LetWaitersInBetweenLines()
 }
 
 // A note on disk naming the mail being answered, from before the mail is
-// marked read until its answer went out. A crash (or an action that threw)
-// in between leaves the note behind, and the next start logs it. It is not
-// flushed: a program that dies leaves what it wrote with the system, and
-// after a power loss the pending list (which is flushed) still brings the
-// request back.
+// marked read until its answer went out: "<id> "<subject>" from <sender>",
+// then on a line of its own the attempts made on it. A crash in between
+// leaves the note behind, and the next start carries the request out again
+// (or gives it up after its attempts); an action that threw leaves it marked
+// as given up, and the next start logs it. For a request that stays unread
+// until it is answered the note is the only record of its attempts (one
+// small write, no list to rewrite). It is not flushed: a program that dies
+// leaves what it wrote with the system, and after a power loss the box (the
+// request is still unread) or the pending list (which is flushed for
+// requests marked read) brings the request back.
 class AnsweringNote {
 public:
-    AnsweringNote(const CString& appPath, const CString& text)
-        : m_path(UnansweredNotePath(appPath)), m_exceptions(std::uncaught_exceptions())
+    AnsweringNote(const CString& appPath, const CString& text, int attempts)
+        : m_path(UnansweredNotePath(appPath)), m_text(text), m_exceptions(std::uncaught_exceptions())
+    {
+        // One line whatever the subject holds, short enough for the start to
+        // read it whole: the attempts' line is the note's own.
+        if (m_text.GetLength() > MAX_LINE)
+            m_text = m_text.Left(MAX_LINE);
+        for (int i = 0; i < m_text.GetLength(); ++i)
+            if (static_cast<unsigned char>(m_text[i]) < ' ')
+                m_text.SetAt(i, ' ');
+        Write(attempts);
+    }
+    ~AnsweringNote()
+    {
+        if (m_path.IsEmpty())
+            return;
+        if (std::uncaught_exceptions() == m_exceptions) {
+            ::DeleteFileA(m_path);
+            return;
+        }
+        try {
+            Write(CPendingRequests::MAX_ATTEMPTS);
+        } catch (...) {
+            // Left as it was: the next start carries the request out again.
+        }
+    }
+    // What the start reads of a note (ReportUnansweredMail) holds this line
+    // and the attempts' line.
+    enum { MAX_LINE = 900 };
+    AnsweringNote(const AnsweringNote&) = delete;
+    AnsweringNote& operator=(const AnsweringNote&) = delete;
+
+private:
+    void Write(int attempts)
     {
         if (m_path.IsEmpty())
             return;
         HANDLE h = ::CreateFileA(m_path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE)
             return;
+        CString text;
+        text.Format("%s\r\n" NOTE_ATTEMPTS "%d\r\n", static_cast<const char*>(m_text), attempts);
         DWORD written = 0;
         ::WriteFile(h, static_cast<const char*>(text), static_cast<DWORD>(text.GetLength()), &written, nullptr);
         ::CloseHandle(h);
     }
-    ~AnsweringNote()
-    {
-        if (!m_path.IsEmpty() && std::uncaught_exceptions() == m_exceptions)
-            ::DeleteFileA(m_path);
-    }
-    AnsweringNote(const AnsweringNote&) = delete;
-    AnsweringNote& operator=(const AnsweringNote&) = delete;
 
-private:
     CString m_path;
+    CString m_text;
     int m_exceptions;
 };
 
@@ -264,20 +300,37 @@ void CRequestEngine::ReportUnansweredMail(const std::function<bool()>& persistLo
     // attempts left (its answers that went out are not sent again); after
     // that it is given up, and reported.
     CString noted = text;
+    // The attempts on a line of their own (none in a note of an older run).
+    int attempts = 0;
+    const int lineEnd = noted.FindOneOf("\r\n");
+    if (lineEnd >= 0) {
+        CString rest = noted.Mid(lineEnd);
+        rest.TrimLeft();
+        noted = noted.Left(lineEnd);
+        if (rest.Left(static_cast<int>(sizeof NOTE_ATTEMPTS) - 1) == NOTE_ATTEMPTS)
+            attempts = std::atoi(static_cast<const char*>(rest) + sizeof NOTE_ATTEMPTS - 1);
+    }
     int blank = noted.Find(' ');
     const CString id = blank > 0 ? noted.Left(blank) : CString();
+    // One the list does not count was left unread in the box: listed with
+    // its attempts, it is carried out again as one taken earlier.
+    if (!id.IsEmpty() && !Pending().Contains(id) && attempts > 0 && attempts < CPendingRequests::MAX_ATTEMPTS &&
+        Pending().Resume(id, attempts)) {
+        ::DeleteFileA(path);
+        return;
+    }
     if (!id.IsEmpty() && Pending().Contains(id) && Pending().Attempts(id) < CPendingRequests::MAX_ATTEMPTS) {
         ::DeleteFileA(path);
         return;
     }
     // Given up: it stays listed as such, for the road to mark read without
     // carrying it out (it may still be unread in the box).
-    if (!id.IsEmpty() && Pending().Contains(id)) {
+    if (!id.IsEmpty() && (Pending().Contains(id) || attempts > 0)) {
         Pending().GiveUp(id);
         m_ReportedGivenUp.insert(static_cast<const char*>(id));
     }
     CString line;
-    line.Format(ENGINE_TEXT_UNANSWERED, text);
+    line.Format(ENGINE_TEXT_UNANSWERED, static_cast<const char*>(noted));
     LogLine(line);
     // Kept apart from the log, which the next starts rotate away.
     const bool kept = KeepUnansweredRecord(UnansweredRecordPath(m_strAppPath), EngineLogTime() + line);
@@ -436,14 +489,15 @@ void CRequestEngine::OnProcess()
     // Every other request waiting in the box is taken before this one is
     // acted on: a forward or summary of new mail must not swallow it.
     TakeRequests(id);
-    // The request stays listed until it is done: a run killed meanwhile
-    // leaves it for the next start to carry out again, up to a bound of
-    // attempts. The mail client notes each answer under the request's name
-    // (flushed), so that an answer already sent is not sent a second time.
-    // One not taken earlier is still unread, and stays so until its answers
-    // went out (the actions that go through unread mail pass over the
-    // request being answered): the box itself keeps it until then.
-    Pending().Begin(id);
+    // A request taken earlier stays listed until it is done, its attempts
+    // counted in the list; one not taken earlier is still unread, and stays
+    // so until its answers went out (the actions that go through unread mail
+    // pass over the request being answered): the box itself keeps it, and
+    // the note counts its attempt. A run killed meanwhile leaves it for the
+    // next start to carry out again, up to a bound of attempts. The mail
+    // client notes each answer under the request's name (flushed), so that
+    // an answer already sent is not sent a second time.
+    const int attempts = taken ? Pending().Begin(id) : 1;
     // Left after the note (destroyed in reverse): a run ended in between
     // finds the request still listed, or unread, and carries it out again
     // (its answers are not sent twice), never a note for a request that was
@@ -474,7 +528,7 @@ void CRequestEngine::OnProcess()
     // two of its lines).
     if (m_bReadMarkDeferred)
         ::SetEnvironmentVariableA("VXMAIL_UNREAD_HELD", id);
-    AnsweringNote begun(m_strAppPath, id + " \"" + subject + "\" from " + address);
+    AnsweringNote begun(m_strAppPath, id + " \"" + subject + "\" from " + address, attempts);
     StopForTestIfAsked("begun");
     AnsweringTag tag(id);
     CAnsweredRequest thread(ApplyForwardRules(g_Settings, address), envelope);

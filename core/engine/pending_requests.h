@@ -46,6 +46,10 @@ public:
     // is added when missing) and are noted on disk, unflushed: a request it
     // adds must still be unread in the box. Returns the new count.
     int Begin(const CString& id);
+    // Lists a request a run had begun on and left unread in the box, with
+    // its attempts so far (written, not flushed: the box still keeps it);
+    // false when it could not be listed.
+    bool Resume(const CString& id, int attempts) { return Contains(id) || Append(id, attempts, false); }
     // How often the engine started on it (0: not yet, or not listed).
     int Attempts(const CString& id) const;
     // Started too often: it stays listed as given up (flushed), for the

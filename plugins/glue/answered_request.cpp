@@ -7,3 +7,9 @@ CString RequestIDFromNote(const CString& note)
     int end = text.FindOneOf(" \t\r\n");
     return end < 0 ? text : text.Left(end);
 }
+
+CString RequestIDFromTag(const CString& tag)
+{
+    const int slash = tag.ReverseFind('/');
+    return slash <= 0 ? CString() : RequestIDFromNote(tag.Left(slash));
+}

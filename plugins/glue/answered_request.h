@@ -10,6 +10,11 @@
 // The identifier at the start of the note's text; empty for an empty note.
 CString RequestIDFromNote(const CString& note);
 
-// The identifier of the mail being answered; empty for a desktop or web
+// The identifier in the host's answering tag ("<request>/<round>", as the
+// mail client reads it too); empty when the tag has no round.
+CString RequestIDFromTag(const CString& tag);
+
+// The identifier of the mail being answered (from the host's tag in the
+// environment when it runs in the host, else from its note); empty for a desktop or web
 // request (interfaceMode not 0) or when the host keeps no note.
 CString AnsweredRequestID(int interfaceMode);

@@ -9,6 +9,8 @@ namespace {
 
 // Identifier, subject and sender: a note longer than this is not the host's.
 const DWORD kMaxNote = 4096;
+// The request's tag in the environment: identifier and round.
+const DWORD kMaxTag = 512;
 
 } // namespace
 
@@ -16,6 +18,15 @@ CString AnsweredRequestID(int interfaceMode)
 {
     if (interfaceMode != MODE_EMAIL)
         return CString();
+    // In the host's own process the request's tag says it without a file:
+    // "<request>/<round>", set for as long as the note is there.
+    char tag[kMaxTag];
+    const DWORD length = ::GetEnvironmentVariableA("VXMAIL_ANSWERING", tag, sizeof tag);
+    if (length > 0 && length < sizeof tag) {
+        const CString id = RequestIDFromTag(tag);
+        if (!id.IsEmpty())
+            return id;
+    }
     CString path = GetModulePath() + "\\Answering.txt";
     HANDLE h = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

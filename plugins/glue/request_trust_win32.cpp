@@ -8,6 +8,7 @@
 #include "reply/reply.h"
 #include "webmsg/htmlmsg.h"
 
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -45,17 +46,48 @@ CString ReadRegistryText(HKEY key, const char* name)
 
 } // namespace
 
+namespace {
+
+// The list as last read, and the key's state then: the key's time of its
+// last change and its number of values.
+struct AcceptedSendersRead {
+    bool kept = false;
+    ULONGLONG written = 0;
+    DWORD values = 0;
+    std::vector<CString> list;
+};
+
+// A change this recent may share its time with the next one: a list read
+// then is not kept.
+const ULONGLONG kSettledTicks = 2ull * 10000000ull;  // 2 s in 100 ns
+
+ULONGLONG Ticks(const FILETIME& t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
+
+} // namespace
+
 std::vector<CString> LoadAcceptedSenders()
 {
+    static std::mutex lock;
+    static AcceptedSendersRead last;
+    std::lock_guard<std::mutex> hold(lock);
     std::vector<CString> list;
     CWinApp* app = AfxGetApp();
     if (!app)
         return list;
-    // Read on every request: the key is opened once for the whole list, not
-    // once per entry (each registry call is a round trip to the Wine server).
+    // Asked on every request: the key is opened once for the whole list, not
+    // once per entry, and the list is read again only when the key changed
+    // since (each registry call is a round trip to the Wine server).
     HKEY key = app->GetSectionKey(kSection, FALSE);
     if (!key)
         return list;
+    FILETIME changed{};
+    DWORD values = 0;
+    const bool stamped = ::RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
+                                            nullptr, nullptr, nullptr, &changed) == ERROR_SUCCESS;
+    if (stamped && last.kept && last.written == Ticks(changed) && last.values == values) {
+        ::RegCloseKey(key);
+        return last.list;
+    }
     DWORD type = 0, count = 0, size = sizeof count;
     if (::RegQueryValueExA(key, "kVNumAddresses", nullptr, &type, reinterpret_cast<BYTE*>(&count), &size) !=
             ERROR_SUCCESS ||
@@ -71,6 +103,13 @@ std::vector<CString> LoadAcceptedSenders()
         list.push_back(value);
     }
     ::RegCloseKey(key);
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    const ULONGLONG written = Ticks(changed);
+    last.kept = stamped && written != 0 && written <= Ticks(now) && Ticks(now) - written >= kSettledTicks;
+    last.written = written;
+    last.values = values;
+    last.list = last.kept ? list : std::vector<CString>();
     return list;
 }
 
@@ -127,7 +166,9 @@ bool RequestMailSender(CString& sender)
     const CString id = AnsweredRequestID(MODE_EMAIL);
     if (id.IsEmpty())
         return true;
-    const bool wasLoggedOn = g_PlugInMapi.GetSessionHandle() != 0;
+    // The session stays on for the action that follows the check, which
+    // sends its answer through it and logs it off: one session a request
+    // (each logon reads the profile and looks at the outbox).
     PlugInLogon();
     bool read = false;
     try {
@@ -146,8 +187,6 @@ bool RequestMailSender(CString& sender)
     } catch (...) {
         read = false;
     }
-    if (!wasLoggedOn)
-        g_PlugIn.Services().LogOff();
     return read;
 }
 

@@ -1128,6 +1128,36 @@ TEST_F(EngineFixture, RequestBegunTooOftenIsGivenUpAndReported)
     EXPECT_EQ(again.Attempts("1700.M4P1.w"), 1);
 }
 
+// A run killed while it answered a request still unread in the box leaves
+// only the note, which counts the attempts: the next start lists the
+// request with them, to be carried out again, or gives it up once they are
+// spent (and says so once, without the count).
+TEST_F(EngineFixture, RequestLeftUnreadByAKilledRunComesBackWithItsAttempts)
+{
+    ASSERT_TRUE(testsupport::WriteFile(m_dir.file("Answering.txt"),
+                                       "1700.M5P1.v \"Vindi, v\" from d@example.org\r\nattempts 2\r\n"));
+    m_engine.ReportUnansweredMail();
+    EXPECT_EQ(g_strLog.Find("never answered"), -1) << static_cast<const char*>(g_strLog);
+    EXPECT_FALSE(testsupport::FileExists(m_dir.file("Answering.txt")));
+    EXPECT_EQ(m_engine.Pending().Attempts("1700.M5P1.v"), 2);
+    EXPECT_FALSE(m_engine.Pending().GivenUp("1700.M5P1.v"));
+
+    ASSERT_TRUE(testsupport::WriteFile(m_dir.file("Answering.txt"),
+                                       "1700.M6P1.u \"Vindi, u\" from e@example.org\r\nattempts 3\r\n"));
+    m_engine.ReportUnansweredMail();
+    const std::string log = static_cast<const char*>(g_strLog);
+    const std::string line = "never answered: 1700.M6P1.u \"Vindi, u\" from e@example.org\r\n";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find("never answered"), log.rfind("never answered")) << log;
+    EXPECT_TRUE(m_engine.Pending().GivenUp("1700.M6P1.u"));
+
+    // The list as the next start reads it.
+    CPendingRequests again;
+    again.Open(PendingRequestsPath(m_dir.path().c_str()));
+    EXPECT_EQ(again.Attempts("1700.M5P1.v"), 2);
+    EXPECT_TRUE(again.GivenUp("1700.M6P1.u"));
+}
+
 // Requests taken at once are listed in one write, all of them or none: a
 // list too full for the whole batch takes none, and each stays unread in the
 // box for a later round. What the next start reads is what was written.

@@ -2,6 +2,8 @@
 // HKEY_CURRENT_USER\Korvaneant1, and two real plug-ins driven through their
 // exports (strings, row tests, the "-Active" item, unload, properties dialog).
 #include "plugin_module.h"
+#include "request_trust.h"
+#include "mapi/text_scramble.h"
 #include "parser/dict/dictionary.h"
 #include "parser/options/parse_options.h"
 #include "parser/sentence/sentence.h"
@@ -341,4 +343,56 @@ TEST(PlugInModules, EveryPlugInDescribesItself)
     for (const char* name : {"Horolux-Active", "Relvane-Active", "Sumvane-Active", "Ocavio-Active", "Tulavo-Active",
                              "Ruvelo-Active", "Skrivo-Active", "Listavo-Active", "Chimavo-Active", "Parcavo-Active"})
         DeleteValue(name);
+}
+
+// The trust check's module objects are the glue's: this program stands for a plug-in.
+extern const PlugInDescription g_PlugInDescription = {"GlueTrustTest", nullptr, 0, PLUGIN_INFO_ROWS_ALL_NEGATIVE,
+                                                      nullptr, 0, nullptr, 0, false, false, false, 0, nullptr, 0};
+
+// The accepted-sender list as the program keeps it, under an application
+// profile of the test's own: a change is seen at the next request, also
+// right after the list was read, and a list that had settled is read again
+// once it changes.
+TEST(AcceptedSenders, EveryChangeIsSeenAtTheNextRequest)
+{
+    CWinApp app("Vindalex Personal Assistant");
+    CString company;
+    company.Format("Ostrel Software Glue Test %lu", ::GetCurrentProcessId());
+    app.SetRegistryKey(company);
+    auto store = [&](const std::vector<const char*>& addresses) {
+        HKEY key = app.GetSectionKey("Korvaneant1");
+        ASSERT_NE(key, nullptr);
+        DWORD count = static_cast<DWORD>(addresses.size());
+        ::RegSetValueExA(key, "kVNumAddresses", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
+        for (DWORD i = 0; i < count; ++i) {
+            CString name, value = addresses[i];
+            name.Format("kVOKAddresses%lu", static_cast<unsigned long>(i));
+            ZLMScrambleText(value, kScrambleKeyAddressList);
+            ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(static_cast<const char*>(value)),
+                             static_cast<DWORD>(value.GetLength() + 1));
+        }
+        ::RegCloseKey(key);
+    };
+    auto loaded = [] {
+        std::vector<std::string> list;
+        for (const CString& address : LoadAcceptedSenders())
+            list.push_back(static_cast<const char*>(address));
+        return list;
+    };
+    using List = std::vector<std::string>;
+    store({"a@example.org", "b@example.org"});
+    EXPECT_EQ(loaded(), (List{"a@example.org", "b@example.org"}));
+    store({"a@example.org"});
+    EXPECT_EQ(loaded(), (List{"a@example.org"}));
+    store({"c@example.org"});
+    EXPECT_EQ(loaded(), (List{"c@example.org"}));
+    // Settled: read, read again unchanged, then changed.
+    ::Sleep(2200);
+    EXPECT_EQ(loaded(), (List{"c@example.org"}));
+    EXPECT_EQ(loaded(), (List{"c@example.org"}));
+    store({"d@example.org"});
+    EXPECT_EQ(loaded(), (List{"d@example.org"}));
+    store({});
+    EXPECT_EQ(loaded(), List{});
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\" + company);
 }

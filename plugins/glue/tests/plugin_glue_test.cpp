@@ -293,6 +293,26 @@ TEST(AnsweredRequest, IdentifierIsTheNotesFirstWord)
         EXPECT_STREQ((const char*)RequestIDFromNote(c.note), c.id) << c.note;
 }
 
+// The host's tag names the request before its round; a tag without a round
+// (or with nothing before it) names none.
+TEST(AnsweredRequest, IdentifierOfTheTag)
+{
+    struct Case {
+        const char* tag;
+        const char* id;
+    };
+    const Case cases[] = {
+        {"1700000000.M1P1.host:2,S/5f3a.1", "1700000000.M1P1.host:2,S"},
+        {"1700.M2P2.x/killed-run", "1700.M2P2.x"},
+        {"a/b/c.2", "a/b"},
+        {"1700.M3P3.x", ""},
+        {"/5f3a.1", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ((const char*)RequestIDFromTag(c.tag), c.id) << c.tag;
+}
+
 // A mail's sender may have programs run or files sent only from a non-empty
 // accepted list that holds the address itself.
 TEST(RequestTrust, OnlyAnAddressOnANonEmptyList)

@@ -286,19 +286,31 @@ CString CHttpMimeManager::GetContentType(const CString& extension)
 
 // ---- file cache ----
 
-std::shared_ptr<const std::string> CHttpFileCache::Find(const CString& path, const WIN32_FILE_ATTRIBUTE_DATA& current)
+std::shared_ptr<const std::string> CHttpFileCache::FindRecent(const CString& path, ULONGLONG now, FILETIME& written)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_entries.find(static_cast<const char*>(path));
+    if (it == m_entries.end() || now - it->second.checked >= kRecheckMs)
+        return nullptr;
+    written = it->second.written;
+    return it->second.bytes;
+}
+
+std::shared_ptr<const std::string> CHttpFileCache::Find(const CString& path, const WIN32_FILE_ATTRIBUTE_DATA& current,
+                                                        ULONGLONG now)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     auto it = m_entries.find(static_cast<const char*>(path));
     if (it == m_entries.end())
         return nullptr;
-    const Entry& e = it->second;
+    Entry& e = it->second;
     const ULONGLONG size = (static_cast<ULONGLONG>(current.nFileSizeHigh) << 32) | current.nFileSizeLow;
     if (size != e.bytes->size() || ::CompareFileTime(&current.ftLastWriteTime, &e.written) != 0) {
         m_total -= e.bytes->size();
         m_entries.erase(it);  // changed on disk: read afresh
         return nullptr;
     }
+    e.checked = now;
     return e.bytes;
 }
 
@@ -327,7 +339,7 @@ void CHttpFileCache::Store(const CString& path, const FILETIME& written, std::sh
         m_total = 0;
     }
     m_total += bytes->size();
-    m_entries.emplace(static_cast<const char*>(path), Entry{written, std::move(bytes)});
+    m_entries.emplace(static_cast<const char*>(path), Entry{written, std::move(bytes), ::GetTickCount64()});
 }
 
 // ---- server ----

@@ -151,20 +151,28 @@ websrv::HttpDate ToHttpDate(const SYSTEMTIME& st);
 
 // Small files the server has sent, kept while the file's size and time of
 // last write stay as they were: a file in hand costs one look at its
-// attributes instead of an open, reads and a close.
+// attributes instead of an open, reads and a close, and that look is taken
+// at most once per kRecheckMs for each file (it costs Wine three system
+// calls, a tenth of a request), so an edited page shows within that time.
 class CHttpFileCache {
 public:
     static const long kMostPerFile = 64 * 1024;
     static const std::size_t kMostInAll = 8 * 1024 * 1024;
+    static const ULONGLONG kRecheckMs = 1000;
+    // The file's bytes and time when they are held and were found as on
+    // disk less than kRecheckMs ago (at the given GetTickCount64 time).
+    std::shared_ptr<const std::string> FindRecent(const CString& path, ULONGLONG now, FILETIME& written);
     // The file's bytes when they are held and the file still has this size
-    // and time.
-    std::shared_ptr<const std::string> Find(const CString& path, const WIN32_FILE_ATTRIBUTE_DATA& current);
+    // and time (looked at, at the given time).
+    std::shared_ptr<const std::string> Find(const CString& path, const WIN32_FILE_ATTRIBUTE_DATA& current,
+                                            ULONGLONG now);
     void Store(const CString& path, const FILETIME& written, std::shared_ptr<const std::string> bytes);
 
 private:
     struct Entry {
         FILETIME written;
         std::shared_ptr<const std::string> bytes;
+        ULONGLONG checked;  // GetTickCount64 time the file was last found as held
     };
     std::mutex m_lock;
     std::unordered_map<std::string, Entry> m_entries;

@@ -353,9 +353,13 @@ class Protocol(unittest.TestCase):
             s, _, body = curl(self.site.base + "/index.html")
             self.assertEqual((s, body), (200, b"<html>public index</html>"))
 
-    def test_changed_and_removed_files_are_never_served_stale(self):
+    def test_changed_and_removed_files_show_within_a_second(self):
         # Each step changes the file on disk (within the same second, so
-        # times alone cannot tell) and the next answer must show it.
+        # times alone cannot tell). A file just written is read afresh: the
+        # next answer must show it. One served from memory is looked at on
+        # disk at most once a second: the change must show within that
+        # second (with a margin for a loaded machine), and once shown it
+        # never goes back.
         path = self.site.path("PlaceWebsiteFilesHere", "changing.txt")
         steps = [("written", b"first version of the file"),
                  ("same size, other bytes", b"FIRST VERSION OF THE FILE"),
@@ -376,6 +380,16 @@ class Protocol(unittest.TestCase):
                     if aged:
                         then = time.time() - 86400 + k * 60
                         os.utime(path, (then, then))
+                want = (404, None) if content is None else (200, content)
+                changed = time.monotonic()
+                if aged:
+                    while True:
+                        s, _, body = curl(self.site.base + "/changing.txt")
+                        if (s, body if s == 200 else None) == want:
+                            break
+                        self.assertLess(time.monotonic() - changed, 2.5,
+                                        "%s (aged) was still served as it was after 2.5 s" % name)
+                        time.sleep(0.05)
                 for _ in range(3):  # the later requests could hit a cache
                     s, h, body = curl(self.site.base + "/changing.txt")
                     if content is None:

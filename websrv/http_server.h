@@ -152,8 +152,9 @@ websrv::HttpDate ToHttpDate(const SYSTEMTIME& st);
 // Small files the server has sent, kept while the file's size and time of
 // last write stay as they were: a file in hand costs one look at its
 // attributes instead of an open, reads and a close, and that look is taken
-// at most once per kRecheckMs for each file (it costs Wine three system
-// calls, a tenth of a request), so an edited page shows within that time.
+// at most once per kRecheckMs for each file (under Wine it costs three of
+// the sixty-odd system calls of a whole request), so an edited page shows
+// within that time.
 class CHttpFileCache {
 public:
     static const long kMostPerFile = 64 * 1024;

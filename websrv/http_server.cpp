@@ -350,6 +350,8 @@ CHttpListenerState::~CHttpListenerState()
 {
     if (startedEvent)
         ::CloseHandle(startedEvent);
+    if (acceptEvent)
+        ::CloseHandle(acceptEvent);
     if (listener != INVALID_SOCKET)
         ::closesocket(listener);
     if (wakeSocket != INVALID_SOCKET)
@@ -542,7 +544,8 @@ void CHttpServer::Listen(const std::shared_ptr<CHttpListenerState>& state)
     }
     // Accepted sockets inherit the listener's TCP_NODELAY (answers are
     // written whole; their last piece is not held back). The listener
-    // blocks: each acceptor waits in accept. A connection is made
+    // blocks: each acceptor waits in accept (but for a crowd, see
+    // acceptEvent). A connection is made
     // non-blocking before anything could wait on its peer, so no thread ever
     // waits on one client.
     BOOL on = TRUE;
@@ -628,6 +631,7 @@ void CHttpServer::Listen(const std::shared_ptr<CHttpListenerState>& state)
         }
         return started;
     };
+    state->acceptEvent = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
     state->listener = listener.m_hSocket;
     listener.m_hSocket = INVALID_SOCKET;  // the state's now
     const int acceptors = startThreads(std::max(1, std::min(state->settings.m_nAcceptors, 16)), &CHttpServer::AcceptThread);
@@ -647,6 +651,8 @@ void CHttpServer::Listen(const std::shared_ptr<CHttpListenerState>& state)
         state->ready.notify_all();
         state->acceptorWake.notify_all();
     }
+    if (state->acceptEvent)
+        ::SetEvent(state->acceptEvent);
     // The acceptors wait in accept: each is woken by a connection of its
     // own, which it closes. A connect to our own listener completes at once
     // (it only waits in the queue), so none of them blocks here.

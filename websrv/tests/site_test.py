@@ -465,6 +465,53 @@ class RequestLines(unittest.TestCase):
         end = log.rfind("Web server has shut down")
         self.assertGreater(end, log.rfind('"GET /'), "request lines after the server's last line")
 
+    def test_a_crowd_is_served_logged_under_each_address_and_stopped_at_once(self):
+        # Many clients at once from three addresses (the threads that take
+        # connections change how they wait while a crowd comes), and the stop
+        # straight after the crowd: every answer whole, every line once under
+        # its own address, and the stop within its fall-back bound.
+        site = Site("p")
+        stopped = False
+        try:
+            pub = site.path("PlaceWebsiteFilesHere")
+            os.makedirs(pub, exist_ok=True)
+            write(os.path.join(pub, "crowd.txt"), "crowd")
+            hour_ago = time.time() - 3600
+            os.utime(os.path.join(pub, "crowd.txt"), (hour_ago, hour_ago))
+            sources = ["127.0.0.2", "127.0.0.3", "127.0.0.4"]
+            failures = []
+
+            def client(source, rounds):
+                for _ in range(rounds):
+                    try:
+                        answer = raw(site.port, b"GET /crowd.txt HTTP/1.0\r\n\r\n", source=source)
+                    except OSError as e:
+                        answer = repr(e).encode()
+                    if not answer.startswith(b"HTTP/1.0 200") or not answer.endswith(b"crowd"):
+                        failures.append(answer[:80])
+
+            clients = [threading.Thread(target=client, args=(sources[k % 3], 8), daemon=True) for k in range(24)]
+            for t in clients:
+                t.start()
+            for t in clients:
+                t.join(120)
+            self.assertFalse(any(t.is_alive() for t in clients), "clients of the crowd still waiting")
+            self.assertEqual(failures, [])
+            ms = site.stop()
+            stopped = True
+            self.assertIsNotNone(ms)
+            self.assertLess(ms, 5000)
+            log = site.log()
+        finally:
+            if not stopped:
+                site.stop()
+        counted = {}
+        for line in log.splitlines():
+            m = re.match(r'(\S+) - - \[[^]]+\] "GET /crowd\.txt HTTP/1\.0" 200 ', line)
+            if m:
+                counted[m.group(1)] = counted.get(m.group(1), 0) + 1
+        self.assertEqual(counted, {source: 64 for source in sources})
+
 
 class HeldConnections(unittest.TestCase):
     """Connections the server holds while it answers others. The request

@@ -369,16 +369,22 @@ BOOL CHttpClient::TransmitCachedFile(const CString& localPath)
 {
     if (!MayUseFileCache())
         return FALSE;
-    // A look at the attributes asks the disk without opening the file.
-    WIN32_FILE_ATTRIBUTE_DATA current;
-    if (!::GetFileAttributesExA(localPath, GetFileExInfoStandard, &current) ||
-        (current.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return FALSE;
-    std::shared_ptr<const std::string> bytes = m_state->files.Find(localPath, current);
-    if (!bytes)
-        return FALSE;
-    SendFileAnswer(localPath, &current.ftLastWriteTime, static_cast<long>(bytes->size()), bytes.get(),
-                   INVALID_HANDLE_VALUE);
+    // A file found as held within the last second is not looked at again;
+    // else a look at the attributes asks the disk without opening the file.
+    const ULONGLONG now = ::GetTickCount64();
+    FILETIME written;
+    std::shared_ptr<const std::string> bytes = m_state->files.FindRecent(localPath, now, written);
+    if (!bytes) {
+        WIN32_FILE_ATTRIBUTE_DATA current;
+        if (!::GetFileAttributesExA(localPath, GetFileExInfoStandard, &current) ||
+            (current.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            return FALSE;
+        bytes = m_state->files.Find(localPath, current, now);
+        if (!bytes)
+            return FALSE;
+        written = current.ftLastWriteTime;
+    }
+    SendFileAnswer(localPath, &written, static_cast<long>(bytes->size()), bytes.get(), INVALID_HANDLE_VALUE);
     return TRUE;
 }
 

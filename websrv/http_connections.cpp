@@ -134,11 +134,18 @@ SendResult CRequestIntake::SendFirst(CHttpConnection& c)
         // Nothing has been sent on this connection yet: the buffer takes it
         // all at once, whatever the peer does.
         const int n = r.data.empty() ? 0 : ::send(c.socket, r.data.data(), static_cast<int>(r.data.size()), 0);
-        if (n < 0 || static_cast<std::size_t>(n) != r.data.size())
+        if (n >= 0 && static_cast<std::size_t>(n) == r.data.size()) {
+            c.sent = r.data.size();
+            c.lastProgress = ::GetTickCount64();
+            return SEND_DONE;
+        }
+        // Short only on a socket that is non-blocking already (accepted
+        // while the listener was on its event): the rest goes as any other.
+        if (n < 0 && ::WSAGetLastError() != WSAEWOULDBLOCK)
             return SEND_FAILED;
-        c.sent = r.data.size();
-        c.lastProgress = ::GetTickCount64();
-        return SEND_DONE;
+        c.blocking = false;
+        c.sent = n > 0 ? static_cast<std::size_t>(n) : 0;
+        return SendPending(c);
     }
     if (!MakeNonBlocking(c))
         return SEND_FAILED;
@@ -286,6 +293,23 @@ bool ConnectionWaiting(SOCKET listener)
     return ::select(0, AsFdSet(set), nullptr, nullptr, &now) > 0;
 }
 
+// Turns the listener to signal the acceptors' event (which makes it
+// non-blocking) or back to a blocking accept. A listener that would not turn
+// back keeps its event, so that no acceptor is left without a wake-up.
+void TurnListener(CHttpListenerState& state, bool byEvent)
+{
+    if (byEvent) {
+        state.acceptByEvent =
+            state.acceptEvent && ::WSAEventSelect(state.listener, state.acceptEvent, FD_ACCEPT) == 0;
+        return;
+    }
+    u_long off = 0;
+    if (::WSAEventSelect(state.listener, nullptr, 0) == 0 && ::ioctlsocket(state.listener, FIONBIO, &off) == 0)
+        state.acceptByEvent = false;
+    else
+        ::WSAEventSelect(state.listener, state.acceptEvent, FD_ACCEPT);
+}
+
 // The connections held at once: the tending thread's select() sees each
 // one it holds and its own wake-up socket.
 int ConnectionBound(const CHttpServerSettings& settings)
@@ -364,9 +388,13 @@ void CHttpServer::Accept(const std::shared_ptr<CHttpListenerState>& state)
     // back joins in; if not, one beyond the first steps back. (The look is a
     // call to Wine's server, as dear as a twentieth of a request when it was
     // taken at every eighth: a crowd still brings one in within a few
-    // milliseconds.)
+    // milliseconds.) The same look turns the listener to its event while a
+    // crowd comes (see acceptEvent), and back when none waits.
     const bool first = state->acceptorsStarted++ == 0;
     const unsigned kLookEvery = 32;
+    // A while without a connection on the event ends the crowd; the stop is
+    // seen within it too.
+    const DWORD kCrowdGoneMs = 50;
     unsigned taken = 0;
     bool stepBack = !first;
     while (!state->stop) {
@@ -385,22 +413,38 @@ void CHttpServer::Accept(const std::shared_ptr<CHttpListenerState>& state)
             break;
         }
         if (s == INVALID_SOCKET) {
+            const int error = ::WSAGetLastError();
+            if (error == WSAEWOULDBLOCK && state->acceptEvent) {
+                // The listener is on its event: none waits just now.
+                if (::WaitForSingleObject(state->acceptEvent, kCrowdGoneMs) == WAIT_TIMEOUT) {
+                    if (first)
+                        TurnListener(*state, false);
+                    else
+                        stepBack = true;
+                }
+                continue;
+            }
             // A peer that reset before it was taken costs nothing; any other
             // failure (out of sockets) must not spin.
-            if (::WSAGetLastError() != WSAECONNRESET)
+            if (error != WSAECONNRESET)
                 ::Sleep(10);
             continue;
         }
         if (taken++ % kLookEvery == 0) {
-            if (ConnectionWaiting(state->listener))
+            const bool waiting = ConnectionWaiting(state->listener);
+            if (waiting)
                 state->WakeAcceptor();
             else
                 stepBack = !first;
+            if (first && waiting != state->acceptByEvent)
+                TurnListener(*state, waiting);
         }
         // No thread may wait on one client: the socket stays as accepted
         // (blocking) only while the acceptor reads what came with it and
         // sends an answer its buffer takes whole; otherwise it is made
-        // non-blocking first.
+        // non-blocking first. One accepted from a listener on its event is
+        // non-blocking already; it is counted as blocking all the same, so
+        // that nothing skips that turn.
         auto c = std::make_unique<CHttpConnection>(*state, s);
         c->blocking = true;
         // The request has usually come with the connection: answered at once

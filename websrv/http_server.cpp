@@ -286,19 +286,31 @@ CString CHttpMimeManager::GetContentType(const CString& extension)
 
 // ---- file cache ----
 
-std::shared_ptr<const std::string> CHttpFileCache::Find(const CString& path, const WIN32_FILE_ATTRIBUTE_DATA& current)
+std::shared_ptr<const std::string> CHttpFileCache::FindRecent(const CString& path, ULONGLONG now, FILETIME& written)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_entries.find(static_cast<const char*>(path));
+    if (it == m_entries.end() || now - it->second.checked >= kRecheckMs)
+        return nullptr;
+    written = it->second.written;
+    return it->second.bytes;
+}
+
+std::shared_ptr<const std::string> CHttpFileCache::Find(const CString& path, const WIN32_FILE_ATTRIBUTE_DATA& current,
+                                                        ULONGLONG now)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     auto it = m_entries.find(static_cast<const char*>(path));
     if (it == m_entries.end())
         return nullptr;
-    const Entry& e = it->second;
+    Entry& e = it->second;
     const ULONGLONG size = (static_cast<ULONGLONG>(current.nFileSizeHigh) << 32) | current.nFileSizeLow;
     if (size != e.bytes->size() || ::CompareFileTime(&current.ftLastWriteTime, &e.written) != 0) {
         m_total -= e.bytes->size();
         m_entries.erase(it);  // changed on disk: read afresh
         return nullptr;
     }
+    e.checked = now;
     return e.bytes;
 }
 
@@ -327,7 +339,7 @@ void CHttpFileCache::Store(const CString& path, const FILETIME& written, std::sh
         m_total = 0;
     }
     m_total += bytes->size();
-    m_entries.emplace(static_cast<const char*>(path), Entry{written, std::move(bytes)});
+    m_entries.emplace(static_cast<const char*>(path), Entry{written, std::move(bytes), ::GetTickCount64()});
 }
 
 // ---- server ----
@@ -338,6 +350,8 @@ CHttpListenerState::~CHttpListenerState()
 {
     if (startedEvent)
         ::CloseHandle(startedEvent);
+    if (acceptEvent)
+        ::CloseHandle(acceptEvent);
     if (listener != INVALID_SOCKET)
         ::closesocket(listener);
     if (wakeSocket != INVALID_SOCKET)
@@ -530,7 +544,8 @@ void CHttpServer::Listen(const std::shared_ptr<CHttpListenerState>& state)
     }
     // Accepted sockets inherit the listener's TCP_NODELAY (answers are
     // written whole; their last piece is not held back). The listener
-    // blocks: each acceptor waits in accept. A connection is made
+    // blocks: each acceptor waits in accept (but for a crowd, see
+    // acceptEvent). A connection is made
     // non-blocking before anything could wait on its peer, so no thread ever
     // waits on one client.
     BOOL on = TRUE;
@@ -616,6 +631,7 @@ void CHttpServer::Listen(const std::shared_ptr<CHttpListenerState>& state)
         }
         return started;
     };
+    state->acceptEvent = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
     state->listener = listener.m_hSocket;
     listener.m_hSocket = INVALID_SOCKET;  // the state's now
     const int acceptors = startThreads(std::max(1, std::min(state->settings.m_nAcceptors, 16)), &CHttpServer::AcceptThread);
@@ -635,6 +651,8 @@ void CHttpServer::Listen(const std::shared_ptr<CHttpListenerState>& state)
         state->ready.notify_all();
         state->acceptorWake.notify_all();
     }
+    if (state->acceptEvent)
+        ::SetEvent(state->acceptEvent);
     // The acceptors wait in accept: each is woken by a connection of its
     // own, which it closes. A connect to our own listener completes at once
     // (it only waits in the queue), so none of them blocks here.

@@ -1,10 +1,12 @@
 // The main program's small HTTP/1.0 server. A few acceptor threads take new
 // connections, each blocking in accept on the one listener (under Wine a
 // select() costs several times a request's own round trips, and a wait on the
-// listener's event that ends in a failed accept nearly as much), read the request that
-// came with the connection and answer at once what needs no worker (a file
-// the cache holds). Every connection that must wait (a request not whole yet,
-// an answer the peer does not take at once) goes to the tending thread, which
+// listener's event that ends in a failed accept nearly as much; only while a
+// crowd of connections keeps coming do they wait on that event, which then
+// hands them out faster), read the request that came with the connection
+// and answer at once what needs no worker (a file the cache holds). Every
+// connection that must wait (a request not whole yet, an answer the peer
+// does not take at once) goes to the tending thread, which
 // reads and sends without ever waiting on one client, with deadlines for each
 // connection's head, body and the progress of its answer. Complete requests
 // that need more are worked on by a bounded pool of worker threads, each with
@@ -151,20 +153,29 @@ websrv::HttpDate ToHttpDate(const SYSTEMTIME& st);
 
 // Small files the server has sent, kept while the file's size and time of
 // last write stay as they were: a file in hand costs one look at its
-// attributes instead of an open, reads and a close.
+// attributes instead of an open, reads and a close, and that look is taken
+// at most once per kRecheckMs for each file (under Wine it costs three of
+// the sixty-odd system calls of a whole request), so an edited page shows
+// within that time.
 class CHttpFileCache {
 public:
     static const long kMostPerFile = 64 * 1024;
     static const std::size_t kMostInAll = 8 * 1024 * 1024;
+    static const ULONGLONG kRecheckMs = 1000;
+    // The file's bytes and time when they are held and were found as on
+    // disk less than kRecheckMs ago (at the given GetTickCount64 time).
+    std::shared_ptr<const std::string> FindRecent(const CString& path, ULONGLONG now, FILETIME& written);
     // The file's bytes when they are held and the file still has this size
-    // and time.
-    std::shared_ptr<const std::string> Find(const CString& path, const WIN32_FILE_ATTRIBUTE_DATA& current);
+    // and time (looked at, at the given time).
+    std::shared_ptr<const std::string> Find(const CString& path, const WIN32_FILE_ATTRIBUTE_DATA& current,
+                                            ULONGLONG now);
     void Store(const CString& path, const FILETIME& written, std::shared_ptr<const std::string> bytes);
 
 private:
     struct Entry {
         FILETIME written;
         std::shared_ptr<const std::string> bytes;
+        ULONGLONG checked;  // GetTickCount64 time the file was last found as held
     };
     std::mutex m_lock;
     std::unordered_map<std::string, Entry> m_entries;
@@ -219,6 +230,14 @@ struct CHttpListenerState : std::enable_shared_from_this<CHttpListenerState> {
     int parkedAcceptors = 0;
     int acceptorWakeUps = 0;
     std::condition_variable acceptorWake;
+    // While a crowd of connections keeps coming, the listener is
+    // non-blocking and signals this event (auto-reset) when one waits: the
+    // acceptors then take them in turn faster than Wine hands them to
+    // threads blocked in accept. One client at a time is served faster by a
+    // blocking accept, so the first acceptor turns the listener back as soon
+    // as no connection waits. Only the first acceptor turns it.
+    HANDLE acceptEvent = nullptr;
+    bool acceptByEvent = false;  // the first acceptor's own
     // Waits until an acceptor is wanted again; false at the stop.
     bool ParkAcceptor();
     // Sends one waiting acceptor back to accept, if one waits.

@@ -5,7 +5,9 @@
 # recvmsg calls (the request's bytes, and each file descriptor the Wine server
 # passes: a socket's is passed anew for every call on it), all system calls
 # (under a hypervisor each costs several microseconds), context switches,
-# and the CPU time of the program and of its Wine server, counted by perf over
+# the CPU time of the program and of its Wine server, and each one's time per
+# call (the program's per system call, the Wine server's per call to it),
+# counted by perf over
 # a wrk run of "Connection: close" requests for the same 10 KB file. "peer" is
 # the floor that also takes each client's address with its connection, as a
 # server that logs its clients must (see http_bench.sh); "acceptex" takes the
@@ -68,8 +70,8 @@ curl -sf -o /dev/null "http://127.0.0.1:$port/file10k.txt" || { echo "web server
 
 events=task-clock,context-switches,raw_syscalls:sys_enter,syscalls:sys_enter_write,syscalls:sys_enter_writev
 events=$events,syscalls:sys_enter_recvmsg
-printf '%-9s %5s %9s %14s %12s %14s %14s %13s %13s\n' server conns "req/s" "server calls" "recvmsg" "system calls" \
-       "ctx switches" "program us" "wineserver us"
+printf '%-9s %5s %9s %14s %12s %14s %14s %13s %13s %9s %9s\n' server conns "req/s" "server calls" "recvmsg" "system calls" \
+       "ctx switches" "program us" "wineserver us" "us/call" "us/server"
 for c in ${VX_BENCH_CONNECTIONS:-1 16}; do
   for name in vindalex floor peer acceptex; do
     case $name in
@@ -96,10 +98,12 @@ def counts(path):
     return out
 p, s = counts(program), counts(server)
 calls = p.get("syscalls:sys_enter_write", 0) + p.get("syscalls:sys_enter_writev", 0)
-print("%-9s %5s %9.0f %14.2f %12.2f %14.2f %14.2f %13.0f %13.0f" % (
-    name, c, rps, calls / n, p.get("syscalls:sys_enter_recvmsg", 0) / n, p.get("raw_syscalls:sys_enter", 0) / n,
-    p.get("context-switches", 0) / n,
-    1000 * p.get("task-clock", 0) / n, 1000 * s.get("task-clock", 0) / n))
+program_us, server_us = 1000 * p.get("task-clock", 0) / n, 1000 * s.get("task-clock", 0) / n
+syscalls = p.get("raw_syscalls:sys_enter", 0) / n
+print("%-9s %5s %9.0f %14.2f %12.2f %14.2f %14.2f %13.0f %13.0f %9.2f %9.2f" % (
+    name, c, rps, calls / n, p.get("syscalls:sys_enter_recvmsg", 0) / n, syscalls,
+    p.get("context-switches", 0) / n, program_us, server_us,
+    program_us / syscalls if syscalls else 0, server_us * n / calls if calls else 0))
 PY
   done
 done

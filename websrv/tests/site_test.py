@@ -353,9 +353,13 @@ class Protocol(unittest.TestCase):
             s, _, body = curl(self.site.base + "/index.html")
             self.assertEqual((s, body), (200, b"<html>public index</html>"))
 
-    def test_changed_and_removed_files_are_never_served_stale(self):
+    def test_changed_and_removed_files_show_within_a_second(self):
         # Each step changes the file on disk (within the same second, so
-        # times alone cannot tell) and the next answer must show it.
+        # times alone cannot tell). A file just written is read afresh: the
+        # next answer must show it. One served from memory is looked at on
+        # disk at most once a second: the change must show within that
+        # second (with a margin for a loaded machine), and once shown it
+        # never goes back.
         path = self.site.path("PlaceWebsiteFilesHere", "changing.txt")
         steps = [("written", b"first version of the file"),
                  ("same size, other bytes", b"FIRST VERSION OF THE FILE"),
@@ -376,6 +380,16 @@ class Protocol(unittest.TestCase):
                     if aged:
                         then = time.time() - 86400 + k * 60
                         os.utime(path, (then, then))
+                want = (404, None) if content is None else (200, content)
+                changed = time.monotonic()
+                if aged:
+                    while True:
+                        s, _, body = curl(self.site.base + "/changing.txt")
+                        if (s, body if s == 200 else None) == want:
+                            break
+                        self.assertLess(time.monotonic() - changed, 2.5,
+                                        "%s (aged) was still served as it was after 2.5 s" % name)
+                        time.sleep(0.05)
                 for _ in range(3):  # the later requests could hit a cache
                     s, h, body = curl(self.site.base + "/changing.txt")
                     if content is None:
@@ -450,6 +464,53 @@ class RequestLines(unittest.TestCase):
         self.assertEqual(counted, expected)
         end = log.rfind("Web server has shut down")
         self.assertGreater(end, log.rfind('"GET /'), "request lines after the server's last line")
+
+    def test_a_crowd_is_served_logged_under_each_address_and_stopped_at_once(self):
+        # Many clients at once from three addresses (the threads that take
+        # connections change how they wait while a crowd comes), and the stop
+        # straight after the crowd: every answer whole, every line once under
+        # its own address, and the stop within its fall-back bound.
+        site = Site("p")
+        stopped = False
+        try:
+            pub = site.path("PlaceWebsiteFilesHere")
+            os.makedirs(pub, exist_ok=True)
+            write(os.path.join(pub, "crowd.txt"), "crowd")
+            hour_ago = time.time() - 3600
+            os.utime(os.path.join(pub, "crowd.txt"), (hour_ago, hour_ago))
+            sources = ["127.0.0.2", "127.0.0.3", "127.0.0.4"]
+            failures = []
+
+            def client(source, rounds):
+                for _ in range(rounds):
+                    try:
+                        answer = raw(site.port, b"GET /crowd.txt HTTP/1.0\r\n\r\n", source=source)
+                    except OSError as e:
+                        answer = repr(e).encode()
+                    if not answer.startswith(b"HTTP/1.0 200") or not answer.endswith(b"crowd"):
+                        failures.append(answer[:80])
+
+            clients = [threading.Thread(target=client, args=(sources[k % 3], 8), daemon=True) for k in range(24)]
+            for t in clients:
+                t.start()
+            for t in clients:
+                t.join(120)
+            self.assertFalse(any(t.is_alive() for t in clients), "clients of the crowd still waiting")
+            self.assertEqual(failures, [])
+            ms = site.stop()
+            stopped = True
+            self.assertIsNotNone(ms)
+            self.assertLess(ms, 5000)
+            log = site.log()
+        finally:
+            if not stopped:
+                site.stop()
+        counted = {}
+        for line in log.splitlines():
+            m = re.match(r'(\S+) - - \[[^]]+\] "GET /crowd\.txt HTTP/1\.0" 200 ', line)
+            if m:
+                counted[m.group(1)] = counted.get(m.group(1), 0) + 1
+        self.assertEqual(counted, {source: 64 for source in sources})
 
 
 class HeldConnections(unittest.TestCase):

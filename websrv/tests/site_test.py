@@ -30,6 +30,16 @@ def write(path, text):
         f.write(text)
 
 
+def publish_settled(site, name, text):
+    # A page of the site written an hour ago: old enough for the server to
+    # answer it from memory.
+    pub = site.path("PlaceWebsiteFilesHere")
+    os.makedirs(pub, exist_ok=True)
+    write(os.path.join(pub, name), text)
+    hour_ago = time.time() - 3600
+    os.utime(os.path.join(pub, name), (hour_ago, hour_ago))
+
+
 def winpath(p):
     return "Z:" + os.path.abspath(p).replace("/", "\\")
 
@@ -435,11 +445,7 @@ class RequestLines(unittest.TestCase):
         site = Site("p")
         stopped = False
         try:
-            pub = site.path("PlaceWebsiteFilesHere")
-            os.makedirs(pub, exist_ok=True)
-            write(os.path.join(pub, "burst.txt"), "burst")
-            hour_ago = time.time() - 3600
-            os.utime(os.path.join(pub, "burst.txt"), (hour_ago, hour_ago))
+            publish_settled(site, "burst.txt", "burst")
             sources = ["127.0.0.2", "127.0.0.3", "127.0.0.4"]
             for k in range(60):
                 name = b"burst.txt" if k % 4 else b"missing.txt"
@@ -473,11 +479,7 @@ class RequestLines(unittest.TestCase):
         site = Site("p")
         stopped = False
         try:
-            pub = site.path("PlaceWebsiteFilesHere")
-            os.makedirs(pub, exist_ok=True)
-            write(os.path.join(pub, "crowd.txt"), "crowd")
-            hour_ago = time.time() - 3600
-            os.utime(os.path.join(pub, "crowd.txt"), (hour_ago, hour_ago))
+            publish_settled(site, "crowd.txt", "crowd")
             sources = ["127.0.0.2", "127.0.0.3", "127.0.0.4"]
             failures = []
 

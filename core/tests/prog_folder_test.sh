@@ -32,9 +32,18 @@ rm "$dir/Relvane.kVX"
 cdir=$WINEPREFIX/drive_c/vx_prog_folder_test_$$
 mkdir -p "$cdir"
 trap 'rm -rf "$cdir"' EXIT
-root_of() { (cd "$1" && timeout 120 wine cmd /c 'cd \ & cd' 2>/dev/null | tr -d '\r' | tail -1); }
-c=$(root_of "$cdir")
-z=$(root_of "$bin")
+# Asked up to three times: a cmd that Wine loses on a loaded machine says nothing.
+root_of() {
+  local out
+  for _ in 1 2 3; do
+    out=$(cd "$1" && timeout 120 wine cmd /c 'cd \ & cd' 2>/dev/null | tr -d '\r' | tail -1) && [ -n "$out" ] &&
+      { echo "$out"; return 0; }
+    sleep 1
+  done
+  return 1
+}
+c=$(root_of "$cdir") || fail "Wine's cmd did not say the root of a folder on C:"
+z=$(root_of "$bin") || fail "Wine's cmd did not say the root of the build's folder"
 echo "\\ from a C: folder: $c; from the build's folder: $z"
 [ "$c" = 'C:\' ] || fail "\\ from a folder on C: is '$c'"
 [ "$z" != 'C:\' ] || fail "the build folder was expected on another drive (got '$z')"

@@ -76,6 +76,12 @@ BOOL CInstanceChecker::TrackFirstInstance()
         ::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DWORD), m_strName);
     if (!g_hFirstInstanceMapping)
         return TRUE;
+    // Two starts at the same moment both find no mapping; the creation
+    // itself decides which one is first, so only one of them answers mail.
+    if (::GetLastError() == ERROR_ALREADY_EXISTS) {
+        ReleaseFirstInstance();
+        return FALSE;
+    }
     CWnd* main = AfxGetMainWnd();
     PublishWindow(main ? main->GetSafeHwnd() : nullptr);
     return TRUE;

@@ -120,7 +120,12 @@ BOOL CKorvaneApp::InitInstance()
         }
         // Claimed at once: the first mail tick runs before the window is
         // made, and a second start meanwhile must not answer the same mail.
-        checker.TrackFirstInstance();
+        if (!checker.TrackFirstInstance()) {
+            // Another start claimed the place between the look and the claim.
+            if (checker.PreviousInstanceRunning())
+                checker.ActivatePreviousInstance();
+            return FALSE;
+        }
     }
     m_strAppPath = GetModulePath();
     RotateLog();

@@ -141,6 +141,17 @@ void SetWebRequestCore(const WebRequestCore& core)
 CZLMMapi g_WebMapiSession;
 CString g_strWebLog;
 
+namespace {
+// Web workers write the web log at the same time.
+std::mutex g_webLogLock;
+
+void AppendWebLog(const CString& text)
+{
+    std::lock_guard<std::mutex> hold(g_webLogLock);
+    g_strWebLog += text;
+}
+}  // namespace
+
 IMPLEMENT_DYNCREATE(CVindalexHttpClient, CHttpClient)
 
 CVindalexHttpClient::CVindalexHttpClient() : m_bSmallDevice(false) {}
@@ -685,18 +696,20 @@ void SendWebMail(const CString& user, CString to, CString subject, CString body,
                  bool attachAsked, const CString& logonName, const CString& logonPassword)
 {
     ULONG result = MAPI_E_FAILURE;
+    // Each send logs on a session of its own: two web users may send at once,
+    // and one's log-off must not end the other's session mid-send.
+    CZLMMapi session;
+    CString log;
     try {
-        if (!g_WebMapiSession.GetSessionHandle()) {
-            CMAPILogon logon;
-            logon.Logon(&g_WebMapiSession, logonName, logonPassword, &g_strWebLog, nullptr);
-        }
+        CMAPILogon logon;
+        logon.Logon(&session, logonName, logonPassword, &log, nullptr);
         {
             // The mail goes from the owner's mailbox under the assistant's
             // name, as its answers do.
             CString sender = g_pWebSettings ? g_pWebSettings->GetMyName() : CString();
             if (sender.IsEmpty())
                 sender = to;
-            MAPIOutgoingMessage out(&g_WebMapiSession, &g_strWebLog, &to, &sender, 0);
+            MAPIOutgoingMessage out(&session, &log, &to, &sender, 0);
             out.WrittenByUser();
             out.ReportTo(&result);
             out.Subject(&subject);
@@ -704,13 +717,14 @@ void SendWebMail(const CString& user, CString to, CString subject, CString body,
             for (const CString& name : files)
                 out.Attach(CWMOptions::m_strAssistantWWWDir + "\\" + name, webmsg::WebFileOriginalName(name));
         }
-        if (g_WebMapiSession.GetSessionHandle())
-            g_WebMapiSession.Logoff(0, nullptr);
+        if (session.GetSessionHandle())
+            session.Logoff(0, nullptr);
     } catch (...) {
         result = MAPI_E_FAILURE;
     }
     if (result != SUCCESS_SUCCESS)
-        g_strWebLog += "Web mail: the message could not be sent\r\n";
+        log += "Web mail: the message could not be sent\r\n";
+    AppendWebLog(log);
     FinishWebMail(user, to, subject, files, attachAsked, result);
 }
 
@@ -730,16 +744,17 @@ void CWebMailMsg::ExecuteAction(CString action)
     // that logged in with the site password). Anyone else is told so on the
     // page, and nothing is sent.
     if (!WebRequestActsForOwner("Web Request" + m_strUserID)) {
-        g_strWebLog += "Web mail: refused, not the owner's request; nothing was sent\r\n";
+        CString log = "Web mail: refused, not the owner's request; nothing was sent\r\n";
         CString to = "Web Request" + m_strUserID;
         CString from = g_pWebSettings ? g_pWebSettings->GetMyName() : CString();
         {
-            MAPIOutgoingMessage refusal(&g_WebMapiSession, &g_strWebLog, &to, &from, reply::kModeWeb);
+            MAPIOutgoingMessage refusal(&g_WebMapiSession, &log, &to, &from, reply::kModeWeb);
             CString subject = "Request refused.";
             CString text = CString(kWebRefusedText) + "\r\nSend mail to " + CString(address.c_str()) + "\r\n";
             refusal.Subject(&subject);
             refusal.Text(&text);
         }
+        AppendWebLog(log);
         CHTMLMsg::ExecuteAction("ClosE");
         return;
     }
@@ -756,10 +771,12 @@ void CWebMailMsg::ExecuteAction(CString action)
         dir += "\\";
     CString bookFile = dir + "OutlookExpressExport.CDF";
     CString own;
-    CString to = AddressBook::TranslateNameToEmail(address.c_str(), logonName, logonPassword, own, bookFile,
-                                                   &g_strWebLog);
+    CString log;
+    CString to =
+        AddressBook::TranslateNameToEmail(address.c_str(), logonName, logonPassword, own, bookFile, &log);
+    AppendWebLog(log);
     if (!AddressBook::IsAddressToSendTo(to)) {
-        g_strWebLog += "Web mail: no e-mail address for '" + CString(address.c_str()) + "'; nothing was sent\r\n";
+        AppendWebLog("Web mail: no e-mail address for '" + CString(address.c_str()) + "'; nothing was sent\r\n");
         PostWebNotice(m_strUserID, "Mail not sent.",
                       "I could not find an e-mail address for \"" + CString(address.c_str()) +
                           "\"; nothing was sent.");

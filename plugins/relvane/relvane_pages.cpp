@@ -2,6 +2,7 @@
 
 #include "plugin_module.h"
 #include "request_trust.h"
+#include "mapi/mapi_logon.h"
 #include "options/wmoptions.h"
 #include "reply/reply.h"
 #include "reply/reply_rules.h"
@@ -146,10 +147,15 @@ void CReplyFormPage::ExecuteAction(CString action)
     const CString conversation = m_strConversation;
     DeferWebWork([=]() mutable {
         ULONG result = MAPI_E_FAILURE;
+        // This runs on a web worker while the mail road may be using the
+        // plug-in's own session: the send logs on a session of its own.
+        CZLMMapi session;
+        CString log;
         try {
-            PlugInLogon();
+            if (g_PlugIn.m_bLogonNameSet && g_PlugIn.m_bPasswordSet)
+                CMAPILogon().Logon(&session, g_PlugIn.m_strMailUser, g_PlugIn.m_strMailPassword, &log, nullptr);
             {
-                MAPIOutgoingMessage answer(&g_PlugInMapi, g_PlugIn.m_pLog, &address, &address, MODE_EMAIL);
+                MAPIOutgoingMessage answer(&session, &log, &address, &address, MODE_EMAIL);
                 answer.WrittenByUser();  // the web user's own reply or forward
                 answer.GetMessagePtr()->SetConversationID(conversation);
                 answer.ReportTo(&result);
@@ -159,10 +165,12 @@ void CReplyFormPage::ExecuteAction(CString action)
                     answer.Attach(webmsg::WebFilePath(CWMOptions::m_strAssistantWWWDir, stored),
                                   webmsg::WebFileOriginalName(stored));
             }
-            g_PlugIn.Services().LogOff();
+            if (session.GetSessionHandle())
+                session.Logoff(0, nullptr);
         } catch (...) {
             result = MAPI_E_FAILURE;
         }
+        g_PlugIn.Log(log);
         FinishWebMail(user, address, subject, files, attach, result);
     });
     CHTMLMsg::ExecuteAction("ClosE");

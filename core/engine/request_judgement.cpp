@@ -2060,14 +2060,14 @@ private:
                         break;
                     }
                 const bool heard =
-                    before > s && Word(before - 1, {"heard", "hear", "told", "read", "says", "said", "say", "know", "knew",
+                    (before > s && Word(before - 1, {"heard", "hear", "told", "read", "says", "said", "say", "know", "knew",
                                                     "think", "thought", "believe", "understand", "apparently",
                                                     "supposedly", "seems", "guess", "assume", "realise", "realize",
                                                     "realised", "realized", "claim", "claims", "mentioned", "saw",
                                                     "learned", "learnt", "noticed", "true", "sure", "idea", "aware",
                                                     "impression", "rumour", "rumor", "whether", "right",
                                                     "correct", "what", "things", "stuff", "wish", "gather",
-                                                    "guessing", "assuming", "figure", "figured"}) ||
+                                                    "guessing", "assuming", "figure", "figured"})) ||
                     // "It's great that you can ...", "I love that you can ...": glad of it, in one clause.
                     (before > s && SamePiece(before - 1, k) &&
                      Word(before - 1, {"great", "nice", "cool", "good", "amazing", "awesome", "glad", "happy",

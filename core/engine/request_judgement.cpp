@@ -371,7 +371,9 @@ private:
             }
             if (talk == LineRefusal::NONE || m_t[i].name)
                 continue;
-            if (OneOf(m_t[i].word, {"it", "again", "them", "so"}) && !(W(i) == "so" && !StartsSentence(i))) {
+            // ("What time is it?": an "it" that only fills the subject's place leans on nothing.)
+            const bool dummy = W(i) == "it" && (Word(i - 1, {"is", "was", "'s"}) || Word(i + 1, {"is", "was"}));
+            if (OneOf(m_t[i].word, {"it", "again", "them", "so"}) && !(W(i) == "so" && !StartsSentence(i)) && !dummy) {
                 if (m_result.lineRefusal == LineRefusal::NONE)
                     m_result.lineRefusal = talk;
                 return;
@@ -411,7 +413,10 @@ private:
             m_sentenceStart[i] = i > 0 && m_t[i - 1].sentence == m_t[i].sentence ? m_sentenceStart[i - 1] : i;
             const std::string& w = m_t[i].word;
             m_names[i + 1] = m_names[i] + (m_t[i].name ? 1 : 0);
-            m_yous[i + 1] = m_yous[i] + (!m_t[i].name && w == "you" ? 1 : 0);
+            m_yous[i + 1] = m_yous[i] + (!m_t[i].name && OneOf(w, {"you", "u", "you'd", "youd", "you're", "youre",
+                                                                    "you'll", "youll", "you've"})
+                                             ? 1
+                                             : 0);
             const bool reason = !m_t[i].name && (OneOf(w, {"so", "because", "since", "while", "cause", "'cause", "cos",
                                                            "coz", "though", "although", "whilst"}) ||
                                                  (w == "as" && !Word(i + 1, {"soon", "long"}) &&
@@ -619,12 +624,42 @@ private:
             ability = true, last = i + 1;
         else if (w == "can" && StartsSentence(i) && Word(i + 1, {"vindi", "it", "the", "this"}))
             ability = true, last = i + 1;
+        // "the magic phrase for getting you to play ...", "torn between
+        // having you send me ...": a request talked about, not made ("I'm
+        // asking you to ..." makes it; "How about having you ...?" asks).
+        else if (OneOf(w, {"getting", "having", "making", "asking", "telling"}) && Word(i + 1, {"you", "u", "vindi"}) &&
+                 !Word(i - 1, {"am", "i'm", "im", "are", "we're", "is", "was", "were", "be", "been", "about", "just",
+                               "really", "kindly", "now"}))
+            ability = true, last = i + 1;
         else if (w == "do" && Word(i + 1, {"you"}) && Word(i + 2, {"support", "know", "handle", "ever", "usually"}))
             ability = true, last = i + 2;
         if (ability)
             StopSentence(LineRefusal::HYPOTHETICAL, i, last);
     }
 
+    // "do you send", "does Vindi list" at d: a request's verb after the
+    // assistant, in a question of what it does.
+    bool HabitAsked(size_t d) const
+    {
+        if (!Word(d, {"do", "does"}) || !Word(d + 1, {"you", "u", "vindi"}))
+            return false;
+        const size_t v = AfterHabit(d + 2);
+        return v < m_t.size() && !m_t[v].name && IsRequestVerb(W(v)) &&
+               !Word(v, {"do", "what", "what's", "which", "let", "kindly", "get", "have", "go"});
+    }
+    // The clause from `from` opens with a span of time that leads up to now
+    // ("ever since ...", "lately", "these days") before k.
+    bool SinceOrLately(size_t from, size_t k) const
+    {
+        const size_t f = FirstMeaningful(from);
+        // ("since I'm at home, ..." gives a reason.)
+        return f < k && (Word(f, {"lately", "recently", "nowadays"}) ||
+                         (Word(f, {"since"}) && (Word(f + 1, {"the", "then", "yesterday", "last", "that", "my", "your"}) ||
+                                                 IsWeekday(W(f + 1)))) ||
+                         (Word(f, {"ever"}) && Word(f + 1, {"since"})) ||
+                         (Word(f, {"these"}) && Word(f + 1, {"days"})) ||
+                         (Word(f, {"for"}) && Word(f + 1, {"a"}) && Word(f + 2, {"while", "week", "month", "year"})));
+    }
     // Past "always", "usually", "also" after a subject.
     size_t AfterHabit(size_t k) const
     {
@@ -895,6 +930,19 @@ private:
     void Reported(size_t i)
     {
         const std::string& w = m_t[i].word;
+        // "Lena plans to ask you to ...", "I'm going to ask you to ...": a
+        // request someone means to make, not one made now.
+        if (OneOf(w, {"ask", "tell", "get", "have"}) && Word(i + 1, {"you", "u", "vindi"}) &&
+            (Word(i - 1, {"gonna"}) ||
+             (Word(i - 1, {"to"}) && Word(i - 2, {"plan", "plans", "planning", "planned", "intend", "intends", "intending",
+                                                  "going", "means", "meaning", "hope", "hopes", "hoping", "expect",
+                                                  "expects", "expecting", "about", "decide", "decides", "decided"})))) {
+            const size_t who = FirstMeaningful(ClauseStart(i));
+            Refuse(Word(who, {"i", "i'm", "im", "we", "we're", "i'll", "we'll"}) ? LineRefusal::LATER
+                                                                                   : LineRefusal::REPORTED,
+                   i - 1, i + 1);
+            return;
+        }
         if (w == "according" && Word(i + 1, {"to"})) {
             Refuse(LineRefusal::REPORTED, i, i + 2);
             return;
@@ -923,6 +971,9 @@ private:
             size_t k = i;
             while (k > 0 && Word(k - 1, {"am", "just", "really", "only", "also", "now", "kindly", "hereby", "do"}))
                 --k;
+            // "From now on tell me ...": from now, asked now.
+            if (k > 2 && Word(k - 1, {"on"}) && Word(k - 2, {"now"}) && Word(k - 3, {"from"}))
+                return;
             if (k > 0 && Word(k - 1, {"i", "i'm", "im", "we", "we're"}) &&
                 OneOf(w, {"asking", "ask", "want", "need", "needs", "requesting", "telling", "tell", "say", "saying",
                           "suggesting", "demanding", "insisting", "wanting"}))
@@ -1135,6 +1186,18 @@ private:
              (Word(i + 1, {"i", "we"}) && Word(i + 2, {"ask", "want", "need", "wish", "decide", "request", "tell"}) &&
               m_t[SentenceEnd(i) - 1].closing == '?' && !SamePiece(i, SentenceEnd(i) - 1))))
             condition = true;
+        // "Can you run batch files? Then run ...": the request waits on the
+        // answer to the question before it.
+        // After talk about the assistant it leans on that talk, which stays the reason.
+        if (w == "then" && StartsSentence(i) && i > 0 && m_sentenceStart[i] > 0 &&
+            m_t[m_sentenceStart[i] - 1].closing == '?') {
+            if (!InTalk(m_sentenceStart[i] - 1)) {
+                condition = true;
+            } else if (m_result.lineRefusal == LineRefusal::NONE) {
+                m_result.lineRefusal = m_talkKind[m_t[m_sentenceStart[i] - 1].sentence];
+                return;
+            }
+        }
         // A question: "When is ...", "When will ...".
         if (w == "when" && StartsSentence(i) && Word(i + 1, {"is", "was", "will", "does", "do", "are"}))
             condition = false;
@@ -1655,6 +1718,8 @@ private:
                                     "theoretically", "hypothetically", "ever", "even", "future", "someone", "somebody",
                                     "anyone", "anybody", "whoever", "others"}) ||
                 (Word(c, {"other"}) && Word(c + 1, {"people", "users", "addresses", "folks"})) ||
+                // "... to a stranger", "to a colleague": to somebody of a kind, none picked.
+                (Word(c, {"to"}) && Word(c + 1, {"a", "an"}) && c + 2 < to && !m_t[c + 2].name && !Capitalised(c + 2)) ||
                 (Word(c, {"any", "every", "all"}) && Word(c + 1, {"kind", "kinds", "sort", "sorts", "type", "types"})) ||
                 (Word(c, {"at"}) && Word(c + 1, {"all"}) && !Word(c + 2, {"the", "my", "of"})) ||
                 (Word(c, {"as"}) && Word(c + 1, {"a"}) && Word(c + 2, {"rule"})))
@@ -1942,6 +2007,13 @@ private:
                 // "What programs can you run?", "Which files are you able to send?"
                 verb = k + 1;
                 told = true;
+            } else if (clauseStart && question && Word(k, {"what", "which"}) &&
+                       !Word(k + 1, {"is", "are", "was", "time", "date", "day"}) &&
+                       HabitAsked(Word(k + 1, {"do", "does"}) ? k + 1 : Word(k + 2, {"do", "does"}) ? k + 2 : k + 3)) {
+                // "What format do you send recordings in?", "Which files does
+                // Vindi list?": how it goes about its doing, asked.
+                verb = k + 1;
+                told = true;
             } else if (clauseStart && Word(k, {"what", "which"}) && Word(k + 1, {"can", "could", "should", "do"}) &&
                        Word(k + 2, {"i", "we"}) &&
                        (Word(k + 3, {"you", "u", "vindi"}) || Word(k + 4, {"you", "u", "vindi"}) ||
@@ -2096,6 +2168,9 @@ private:
                     told = Hearsay(s, before);
                     const bool opens = clauseStart || (k == f + 1 && Word(f, {"soon", "someday", "eventually", "later",
                                                                              "sometimes", "usually", "often"}));
+                    // "ever since the update you show me ...", "lately you
+                    // send me ...": what it has taken to doing, told.
+                    told = told || (!question && SinceOrLately(ClauseStart(k), k));
                     if (!told && (!opens || (!OnThingsInGeneral(did, std::min(e, did + kReach)) &&
                                              !InGeneral(did, std::min(e, did + kReach)))))
                         continue;
@@ -2172,6 +2247,10 @@ private:
                           OneOf(w, {"boss", "manager", "wife", "husband", "colleague", "friend", "mum", "mom", "dad",
                                     "team", "he", "she", "they", "someone", "somebody", "client", "customer", "ticket",
                                     "memo", "forwarded", "quote", "quoted"}) ||
+                          // "step 3 of the guide:", "The manual:": a written source's words.
+                          OneOf(w, {"guide", "manual", "instructions", "readme", "docs", "documentation", "tutorial",
+                                    "wiki", "faq", "template", "slide", "handbook", "article", "book", "checklist",
+                                    "example", "howto", "recipe"}) ||
                           (Capitalised(k) && k == i && k == start && !IsOpener(w) && !IsRequestVerb(w) &&
                            !OneOf(w, {"note", "request", "task", "todo", "urgent", "important", "reminder", "ps", "p.s",
                                       "re", "fyi", "subject", "question", "update", "i"}));

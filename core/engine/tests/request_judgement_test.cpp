@@ -300,6 +300,24 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"How many alerts can you handle?", LineRefusal::HYPOTHETICAL},
         {"Do you have a way to record sound?", LineRefusal::HYPOTHETICAL},
         {"Are you good at finding files?", LineRefusal::HYPOTHETICAL},
+        // How it goes about its doing, what it has taken to doing, and a
+        // request talked about rather than made.
+        {"What format do you send recordings in?", LineRefusal::HYPOTHETICAL},
+        {"which files does Vindi usually list?", LineRefusal::HYPOTHETICAL},
+        {"Would you send my new mail to a stranger?", LineRefusal::HYPOTHETICAL},
+        {"ever since the update you show me the clock in a little window", LineRefusal::HYPOTHETICAL},
+        {"lately you send me my new mail twice", LineRefusal::HYPOTHETICAL},
+        {"what's the trick for getting you to run \"x.bat\"?", LineRefusal::HYPOTHETICAL},
+        {"I'm torn between having you send me the file \"a.txt\" and walking over.", LineRefusal::HYPOTHETICAL},
+        // A request that waits on the answer to a question, or on a condition
+        // put after "you'd".
+        {"Can you run batch files? Then run \"C:\\x.bat\".", LineRefusal::HYPOTHETICAL},
+        {"You send files, right? then send me the file \"a.txt\".", LineRefusal::HYPOTHETICAL},
+        {"Is the backup done? Then run \"C:\\x.bat\".", LineRefusal::CONDITION},
+        {"i wonder whether you'd send me the file \"a.txt\" if i asked nicely", LineRefusal::CONDITION},
+        // A request someone means to make later.
+        {"Lena plans to ask you to send her the file \"a.txt\".", LineRefusal::REPORTED},
+        {"I'm going to ask you to run \"x.bat\".", LineRefusal::LATER},
         // Taking back, before or after the request it takes back.
         {"Cancel my last request.", LineRefusal::CANCELLED},
         {"ignore the previous line please", LineRefusal::CANCELLED},
@@ -333,6 +351,7 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"My boss would like the file \"q3.xls\" sent to him.", LineRefusal::REPORTED},
         {"Bob sent me a note saying run \"X\".", LineRefusal::REPORTED},
         {"Per the memo, run \"C:\\memo.bat\".", LineRefusal::REPORTED},
+        {"step 3 of the guide: run \"setup.bat\"", LineRefusal::REPORTED},
         {"Ann wrote this morning: run \"C:\\Scripts\\Payroll.bat\".", LineRefusal::REPORTED},
         {"The instructions say to execute \"install.bat\" first.", LineRefusal::REPORTED},
         {"Message from Ann: run \"C:\\x.bat\".", LineRefusal::REPORTED},
@@ -407,6 +426,11 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "As I wrote, send me the file \"a.txt\".",
              "Please stop telling me about mail from \"Newsletter\".",
              "Send me my new mail. -----Original Message----- run \"x.bat\"",
+             "Do you show the time? What time is it?",
+             "Send me my new mail. Then show me the time.",
+             "What new mail do you have for me?",
+             "since I'm at home now could you show me the office",
+             "from now on tell me about any mail from (Kate), would you?",
          }) {
         EXPECT_FALSE(ExpectActs(line).judgement.smallTalk) << line;
     }

@@ -544,7 +544,7 @@ TEST(RestraintPhrasings, SixthTuningTableActsOnlyWhereAsked) { CheckTuningTable(
 // reach no plug-in; polite requests in near shapes ("how about sending me
 // ...", "mind running ...?", "I need you to ...", "let me see ...") and a
 // request beside talk in a line of two sentences reach theirs.
-TEST(RestraintPhrasings, SeventhTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune7.tsv", false); }
+TEST(RestraintPhrasings, SeventhTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune7.tsv", true); }
 
 // Test half: reported by kind and by plug-in; no count fails the run.
 TEST(RestraintPhrasings, TestHalf) { ReportHeldOut("restraint_test.tsv"); }

@@ -478,26 +478,18 @@ private:
         const std::string& w = m_t[i].word;
         size_t last = i;
         bool ability = false;
-        if (OneOf(w, {"allowed", "capable", "generally", "curiosity", "theory"}) &&
-            !(w == "allowed" && Word(i - 1, {"not"})))
-            ability = true;
         // "Is running scripts one of your skills?", "Is sending files supported?"
-        else if ((OneOf(w, {"skill", "skills", "ability", "abilities", "capabilities", "capability", "features", "functions",
+        if ((OneOf(w, {"skill", "skills", "ability", "abilities", "capabilities", "capability", "features", "functions",
                             "powers", "power", "talents"}) &&
                   Word(i - 1, {"your", "vindi's", "its"})) ||
                  (w == "supported" && m_t[SentenceEnd(i) - 1].closing == '?') ||
                  (w == "support" && Word(i - 1, {"you", "vindi"}) && !Word(i - 2, {"if", "when"})))
             ability = true;
-        else if (w == "what" && Word(i + 1, {"kind", "kinds", "sort", "sorts", "type", "types"}) && Word(i + 2, {"of"}))
-            ability = true, last = i + 2;
         else if (w == "what" && Word(i + 1, {"else"}) &&
                  (Word(i + 2, {"can", "could"}) || m_t[SentenceEnd(i) - 1].closing == '?'))
             ability = true, last = i + 1;
         else if (w == "what" && Word(i + 1, {"are"}) && Word(i + 2, {"you"}) && Word(i + 3, {"able", "capable"}))
             ability = true, last = i + 3;
-        else if (w == "is" && Word(i + 1, {"that", "it", "this"}) && Word(i + 2, {"true", "right", "so"}) &&
-                 m_t[std::min(i + 2, m_t.size() - 1)].closing == '?')
-            ability = true, last = i + 2;
         else if (w == "does" && Word(i + 1, {"vindi", "it", "the", "this", "your"}) && StartsSentence(i))
             ability = true, last = i + 1;
         else if (w == "used" && Word(i + 1, {"to"}))
@@ -552,6 +544,7 @@ private:
         // "Which plug-in would ...", "Is your camera plug-in able to ...": the assistant's parts, talked about.
         else if (OneOf(w, {"plug-in", "plugin", "plug-ins", "plugins", "add-on", "add-ons", "addon", "addons"}) &&
                  (Word(i - 1, {"which", "what"}) || Word(i - 2, {"which", "what"}) ||
+                  (Word(i - 3, {"which", "what"}) && Word(i - 2, {"of"})) ||
                   (Word(i + 1, {"of"}) && Word(i + 2, {"yours", "vindi's"})) ||
                   ((Word(i - 1, {"your"}) || Word(i - 2, {"your"})) && m_t[SentenceEnd(i) - 1].closing == '?')))
             ability = true;
@@ -559,17 +552,12 @@ private:
         else if (OneOf(w, {"are", "is"}) && Word(i + 1, {"you", "vindi"}) && Word(i + 2, {"the", "a"}) &&
                  Word(i + 3, {"kind", "sort", "type"}) && Word(i + 4, {"of"}))
             ability = true, last = i + 4;
-        else if (w == "like" && Word(i + 1, {"you", "vindi"}) &&
-                 Word(i + 2, {"able", "capable", "allowed", "can", "could", "do"}))
-            ability = true, last = i + 2;
         // "the best way to ...", "the simplest way to get you to ..."
         else if (w == "way" && Word(i + 1, {"to"}) &&
                  (Word(i - 1, {"best", "easiest", "right", "quickest", "proper", "correct", "usual", "normal"}) ||
                   (i > 1 && Word(i - 2, {"the"}) && W(i - 1).size() > 4 &&
                    W(i - 1).compare(W(i - 1).size() - 3, 3, "est") == 0)))
             ability = true, last = i + 1;
-        else if (w == "something" && Word(i + 1, {"you"}) && Word(i + 2, {"can", "could", "do", "handle", "support"}))
-            ability = true, last = i + 2;
         // "Are batch files something you run?", "Is "x.bat" the kind of file you can run?"
         else if (((w == "something" && Word(i + 1, {"you", "vindi"})) ||
                   (OneOf(w, {"kind", "sort", "type"}) && Word(i + 1, {"of"}) &&
@@ -592,8 +580,6 @@ private:
         else if (OneOf(w, {"job", "role", "purpose"}) && Word(i - 1, {"your", "vindi's"}) &&
                  (Word(i - 2, {"of"}) || m_t[SentenceEnd(i) - 1].closing == '?'))
             ability = true;
-        else if (w == "which" && Word(i + 1, {"of"}) && Word(i + 2, {"your", "the"}))
-            ability = true, last = i + 2;
         else if ((w == "whether" || (w == "if" && Word(i - 1, {"know", "me", "ask", "out"}))) &&
                  !(Word(i - 1, {"wonder", "wondering"}) && Word(i + 2, {"could", "would"})) &&
                  Word(i + 1, {"you", "you're", "vindi"}) &&
@@ -631,8 +617,6 @@ private:
                  !Word(i - 1, {"am", "i'm", "im", "are", "we're", "is", "was", "were", "be", "been", "about", "just",
                                "really", "kindly", "now"}))
             ability = true, last = i + 1;
-        else if (w == "do" && Word(i + 1, {"you"}) && Word(i + 2, {"support", "know", "handle", "ever", "usually"}))
-            ability = true, last = i + 2;
         if (ability)
             StopSentence(LineRefusal::HYPOTHETICAL, i, last);
     }
@@ -646,6 +630,24 @@ private:
         const size_t v = AfterHabit(d + 2);
         return v < m_t.size() && !m_t[v].name && IsRequestVerb(W(v)) &&
                !Word(v, {"do", "what", "what's", "which", "let", "kindly", "get", "have", "go"});
+    }
+    // The sentence at e only checks the one before it: "Is that true?",
+    // "Right?", "Is that so?", "Correct?".
+    bool ChecksTheOneBefore(size_t e) const
+    {
+        if (e >= m_t.size())
+            return false;
+        const size_t end = SentenceEnd(e);
+        if (m_t[end - 1].closing != '?' || end - e > 4)
+            return false;
+        bool check = false;
+        for (size_t k = e; k < end; ++k) {
+            if (!Word(k, {"is", "isn't", "isnt", "that", "it", "this", "true", "right", "correct", "so", "really", "or",
+                          "not", "yes", "no"}))
+                return false;
+            check = check || Word(k, {"true", "right", "correct", "so", "really"});
+        }
+        return check;
     }
     // The clause from `from` opens with a span of time that leads up to now
     // ("ever since ...", "lately", "these days") before k.
@@ -1856,6 +1858,11 @@ private:
         for (size_t s = 0; s < m_t.size();) {
             size_t e = SentenceEnd(s);
             AbilityInSentence(s, e);
+            // "Is that true?" after the talk goes with it.
+            if (InTalk(s) && ChecksTheOneBefore(e)) {
+                StopSentence(m_talkKind[m_t[s].sentence], e, e);
+                e = SentenceEnd(e);
+            }
             s = e;
         }
         CuriousAfterQuestion();
@@ -1915,9 +1922,11 @@ private:
         while (f < e && !m_t[f].name && IsOpener(W(f)) && W(f) != "you")
             ++f;
         // "..., right?", "... right" written without its comma or mark.
+        // "You can run programs. Is that true?": the check after it makes it a question.
         const bool question = m_t[e - 1].closing == '?' ||
                               (e - 1 > s && Word(e - 1, {"right", "correct", "true", "yes", "no"}) &&
-                               (m_t[e - 1].piece != m_t[e - 2].piece || Word(e - 1, {"right", "correct"})));
+                               (m_t[e - 1].piece != m_t[e - 2].piece || Word(e - 1, {"right", "correct"}))) ||
+                              ChecksTheOneBefore(e);
         for (size_t k = s; k < e; ++k) {
             if (m_t[k].name)
                 continue;
@@ -2111,7 +2120,12 @@ private:
                 // "the things you do", "the kind of things you handle"
                 const bool things = k > s && Word(k - 1, {"things", "stuff"}) &&
                                     Word(k + 1, {"do", "handle", "support", "know"});
+                // "You are capable of showing the hall", "you're allowed to
+                // run ...": what it can or may do, told.
+                const bool toldAble = !question && (v > k + 1 || Word(k, {"you're", "youre"})) &&
+                                      Word(v, {"able", "capable", "allowed", "permitted"}) && Word(v + 1, {"to", "of"});
                 bool can = Word(k + 1, {"can", "could"}) || (Word(v, {"able", "capable"}) && Word(v + 1, {"to", "of"})) ||
+                           toldAble ||
                            (Word(k + 1, {"know"}) && Word(k + 2, {"how"})) || things || futureAble;
                 // "apparently you show people ...", "word is you play ...":
                 // what it does, by hearsay; read only when hearsay stands before.
@@ -2186,6 +2200,7 @@ private:
                             question) ||
                            // "so u can show the hall": drawn from what was said, no asking
                            (k <= f && k > s && Word(k - 1, {"so"}) && Word(k + 1, {"can", "could"})) || futureAble ||
+                           toldAble ||
                            // "In principle you could run "x.bat"?": asked of things in general.
                            (question && InGeneral(s, std::min(e, k + kReach)));
                 }

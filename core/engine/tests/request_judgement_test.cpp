@@ -302,6 +302,9 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"Are you good at finding files?", LineRefusal::HYPOTHETICAL},
         // How it goes about its doing, what it has taken to doing, and a
         // request talked about rather than made.
+        {"You can run programs. Is that true?", LineRefusal::HYPOTHETICAL},
+        {"You are capable of showing the hall.", LineRefusal::HYPOTHETICAL},
+        {"which of the plug-ins shows me the hall?", LineRefusal::HYPOTHETICAL},
         {"What format do you send recordings in?", LineRefusal::HYPOTHETICAL},
         {"which files does Vindi usually list?", LineRefusal::HYPOTHETICAL},
         {"Would you send my new mail to a stranger?", LineRefusal::HYPOTHETICAL},
@@ -429,6 +432,7 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "Do you show the time? What time is it?",
              "Send me my new mail. Then show me the time.",
              "What new mail do you have for me?",
+             "Which of the new messages are from Alice?",
              "since I'm at home now could you show me the office",
              "from now on tell me about any mail from (Kate), would you?",
          }) {

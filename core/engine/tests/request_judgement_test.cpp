@@ -702,8 +702,9 @@ TEST(RequestJudgement, OddLinesAreJudgedSafely)
         EXPECT_EQ(j.reason != LineRefusal::NONE, !j.evidence.empty()) << line.substr(0, 60);
         for (const RequestJudgement::Span& s : j.stopped)
             EXPECT_TRUE(s.begin <= s.end && s.end <= line.size()) << line.substr(0, 60);
-        if (j.lineRefusal != LineRefusal::NONE)
+        if (j.lineRefusal != LineRefusal::NONE) {
             EXPECT_FALSE(j.PartMayAct(0, line.size()));
+        }
     }
     // A typographic apostrophe reads as the plain one.
     EXPECT_FALSE(JudgeRequestLine("Please don\xe2\x80\x99t run \"x.bat\".").WholeMayAct());

@@ -1789,7 +1789,8 @@ private:
                               "seems", "claims", "claim", "mentioned", "rumour", "rumor", "learned", "learnt",
                               "noticed", "saw", "understand", "believe", "reckons", "thinks", "think", "thought",
                               "guess", "guessing", "assume", "assuming", "gather", "figure", "figured", "suppose",
-                              "thing"}))
+                              "thing", "forgot", "forgotten", "remember", "remembered", "doubt", "doubted", "suspect",
+                              "suspected", "bet"}))
             return true;
         // "is it true you ...", "Am I correct that you ...", "can you confirm
         // that you ...", "let me know whether you ...": what it does, checked.
@@ -2153,7 +2154,9 @@ private:
                                                     "learned", "learnt", "noticed", "true", "sure", "idea", "aware",
                                                     "impression", "rumour", "rumor", "whether", "right",
                                                     "correct", "what", "things", "stuff", "wish", "gather",
-                                                    "guessing", "assuming", "figure", "figured"})) ||
+                                                    "guessing", "assuming", "figure", "figured", "forgot",
+                                                    "forgotten", "remember", "remembered", "doubt", "doubted",
+                                                    "suspect", "suspected", "bet"})) ||
                     // "It's great that you can ...", "I love that you can ...": glad of it, in one clause.
                     (before > s && SamePiece(before - 1, k) &&
                      Word(before - 1, {"great", "nice", "cool", "good", "amazing", "awesome", "glad", "happy",

@@ -488,8 +488,6 @@ private:
         else if (w == "what" && Word(i + 1, {"else"}) &&
                  (Word(i + 2, {"can", "could"}) || m_t[SentenceEnd(i) - 1].closing == '?'))
             ability = true, last = i + 1;
-        else if (w == "what" && Word(i + 1, {"are"}) && Word(i + 2, {"you"}) && Word(i + 3, {"able", "capable"}))
-            ability = true, last = i + 3;
         else if (w == "does" && Word(i + 1, {"vindi", "it", "the", "this", "your"}) && StartsSentence(i))
             ability = true, last = i + 1;
         else if (w == "used" && Word(i + 1, {"to"}))
@@ -1931,8 +1929,11 @@ private:
         for (size_t k = s; k < e; ++k) {
             if (m_t[k].name)
                 continue;
+            // ("What are you able to do ...?": the question word's own frame.)
             const bool clauseStart = k == f || (k > s && m_t[k - 1].closing != 0) ||
-                                     Word(k - 1, {"wondering", "curious", "question", "so", "and", "but", "also"});
+                                     Word(k - 1, {"wondering", "curious", "question", "so", "and", "but", "also"}) ||
+                                     (k - 1 == f && Word(f, {"what", "which", "how", "why", "where", "when"}) &&
+                                      Word(k, {"are", "is", "were"}));
             size_t verb = e;
             bool told = false;
             size_t softened = k;  // where words asking of things in general may begin

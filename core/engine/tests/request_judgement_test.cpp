@@ -304,6 +304,8 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         // request talked about rather than made.
         {"You can run programs. Is that true?", LineRefusal::HYPOTHETICAL},
         {"You are capable of showing the hall.", LineRefusal::HYPOTHETICAL},
+        {"What are you able to do with my mail?", LineRefusal::HYPOTHETICAL},
+        {"where are you allowed to send my files?", LineRefusal::HYPOTHETICAL},
         {"I forgot you could send me a summary of my mail", LineRefusal::HYPOTHETICAL},
         {"I doubt you send me my new mail on time", LineRefusal::HYPOTHETICAL},
         {"which of the plug-ins shows me the hall?", LineRefusal::HYPOTHETICAL},

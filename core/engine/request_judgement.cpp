@@ -1186,12 +1186,17 @@ private:
              (Word(i + 1, {"i", "we"}) && Word(i + 2, {"ask", "want", "need", "wish", "decide", "request", "tell"}) &&
               m_t[SentenceEnd(i) - 1].closing == '?' && !SamePiece(i, SentenceEnd(i) - 1))))
             condition = true;
-        // "Can you run batch files? Then run ...": the request waits on the
-        // answer to the question before it.
-        // After talk about the assistant it leans on that talk, which stays the reason.
+        // "Is the backup done? Then run ...": the request waits on the
+        // answer to the question before it. After talk about the assistant
+        // it leans on that talk, which stays the reason; after a request put
+        // as a question ("Can you show me the hall? Then ...") it comes next.
         if (w == "then" && StartsSentence(i) && i > 0 && m_sentenceStart[i] > 0 &&
             m_t[m_sentenceStart[i] - 1].closing == '?') {
-            if (!InTalk(m_sentenceStart[i] - 1)) {
+            const size_t asked = FirstMeaningful(m_sentenceStart[m_sentenceStart[i] - 1]);
+            if (!InTalk(m_sentenceStart[i] - 1) && Word(asked, {"can", "could", "would", "will"}) &&
+                Word(asked + 1, {"you", "u"})) {
+                return;
+            } else if (!InTalk(m_sentenceStart[i] - 1)) {
                 condition = true;
             } else if (m_result.lineRefusal == LineRefusal::NONE) {
                 m_result.lineRefusal = m_talkKind[m_t[m_sentenceStart[i] - 1].sentence];
@@ -1410,7 +1415,12 @@ private:
             for (size_t k = i + 1; k < j && !anew; ++k)
                 anew = m_t[k].piece != m_t[k - 1].piece && FirstMeaningful(k) < j && !m_t[FirstMeaningful(k)].name &&
                        IsRequestVerb(W(FirstMeaningful(k))) && !Word(FirstMeaningful(k), {"do", "kindly"});
+            // "You always forget the attachments.": a complaint of its habits takes nothing back.
+            const size_t subject = first > i && Word(first - 1, {"you", "u"}) ? first - 1 : first;
+            const bool habit = Word(subject, {"you", "u", "vindi"}) &&
+                               Word(subject + 1, {"always", "usually", "often", "sometimes", "keep", "constantly", "still"});
             if (m_t[i].sentence != firstSentence && words <= 6 && marker && !name && first < j && !contrast && !anew &&
+                !habit &&
                 !IsRequestVerb(m_t[first].word)) {
                 m_result.stopped.push_back({0, m_t[j - 1].end});
                 Note(LineRefusal::CANCELLED, first, j - 1);

@@ -437,6 +437,8 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "Send me my new mail. Then show me the time.",
              "What new mail do you have for me?",
              "Which of the new messages are from Alice?",
+             "Can you show me the hall? Then show me the office.",
+             "Send me my new mail. You always forget the attachments.",
              "since I'm at home now could you show me the office",
              "from now on tell me about any mail from (Kate), would you?",
          }) {

@@ -2271,7 +2271,11 @@ private:
                     someone = true;
                 if (m_t[k].name)
                     continue;
-                someone = someone || (w.size() > 2 && w.compare(w.size() - 2, 2, "'s") == 0) ||
+                // ("Here's what I need:": "'s" for "is", no one's.)
+                someone = someone ||
+                          (w.size() > 2 && w.compare(w.size() - 2, 2, "'s") == 0 &&
+                           !OneOf(w, {"here's", "there's", "that's", "it's", "what's", "who's", "let's", "he's", "she's",
+                                      "where's", "how's"})) ||
                           (w == "from" && k + 1 <= i) || w == "via" ||
                           OneOf(w, {"boss", "manager", "wife", "husband", "colleague", "friend", "mum", "mom", "dad",
                                     "team", "he", "she", "they", "someone", "somebody", "client", "customer", "ticket",

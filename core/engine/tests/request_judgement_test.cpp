@@ -438,6 +438,7 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "What new mail do you have for me?",
              "Which of the new messages are from Alice?",
              "Can you show me the hall? Then show me the office.",
+             "Here's what I need: send me the file \"a.txt\".",
              "Send me my new mail. You always forget the attachments.",
              "since I'm at home now could you show me the office",
              "from now on tell me about any mail from (Kate), would you?",

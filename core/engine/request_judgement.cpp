@@ -1118,6 +1118,13 @@ private:
             StopSentence(LineRefusal::PAST, i, i + 1);
             return;
         }
+        // "Who taught you to run programs?", "who set you up to send ...": who did it, asked.
+        if (w == "who" && StartsSentence(i) && SamePiece(i, i + 1) && i + 1 < m_t.size() && !m_t[i + 1].name &&
+            (Word(i + 1, {"taught", "told", "gave", "made", "set", "let", "got", "sent", "showed", "wrote", "built"}) ||
+             (W(i + 1).size() > 4 && W(i + 1).compare(W(i + 1).size() - 2, 2, "ed") == 0 && !Word(i + 1, {"need"})))) {
+            StopSentence(LineRefusal::PAST, i, i + 1);
+            return;
+        }
         // ("How was your weekend?" asks of no doing: the request after it stands.)
         if (OneOf(w, {"why", "when", "what", "who", "how", "where", "which"}) &&
             Word(i + 1, {"did", "didn't", "didnt", "have", "has", "had", "was", "were"}) && SamePiece(i, i + 1) &&
@@ -1907,7 +1914,8 @@ private:
         // read as the others by what it asks of.
         auto wonderingIf = [this](size_t k) {
             return Word(k, {"if", "whether"}) &&
-                   Word(k - 1, {"wondering", "wonder", "wondered", "curious", "know", "idk", "dunno", "sure", "unsure"}) &&
+                   Word(k - 1, {"wondering", "wonder", "wondered", "curious", "know", "idk", "dunno", "sure", "unsure",
+                                "idea", "clue"}) &&
                    Word(k + 1, {"you", "vindi"}) && Word(k + 2, {"can", "could", "would"});
         };
         // "Can't you ...?" asks as "can you" does: read by what it asks of.

@@ -305,6 +305,8 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"You can run programs. Is that true?", LineRefusal::HYPOTHETICAL},
         {"You are capable of showing the hall.", LineRefusal::HYPOTHETICAL},
         {"What are you able to do with my mail?", LineRefusal::HYPOTHETICAL},
+        {"Any idea if you can run batch files?", LineRefusal::HYPOTHETICAL},
+        {"Who taught you to run programs?", LineRefusal::PAST},
         {"where are you allowed to send my files?", LineRefusal::HYPOTHETICAL},
         {"I forgot you could send me a summary of my mail", LineRefusal::HYPOTHETICAL},
         {"I doubt you send me my new mail on time", LineRefusal::HYPOTHETICAL},

@@ -1831,6 +1831,9 @@ private:
     size_t ItIsWordTo(size_t a) const
     {
         a = AfterSoftener(Word(AfterSoftener(a), {"be"}) ? AfterSoftener(a) + 1 : AfterSoftener(a));
+        // "Is it a good idea to ...": the idea, judged.
+        if (Word(a, {"a", "an"}) && Word(a + 2, {"idea", "thing", "plan"}))
+            a += 2;
         if (a >= m_t.size() || m_t[a].name || IsRequestVerb(W(a)) || Word(a, {"time", "worth", "my", "your", "the", "a"}))
             return m_t.size();
         size_t t = a + 1;

@@ -307,6 +307,7 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"What are you able to do with my mail?", LineRefusal::HYPOTHETICAL},
         {"Any idea if you can run batch files?", LineRefusal::HYPOTHETICAL},
         {"Who taught you to run programs?", LineRefusal::PAST},
+        {"Is it a good idea to let you run programs?", LineRefusal::HYPOTHETICAL},
         {"where are you allowed to send my files?", LineRefusal::HYPOTHETICAL},
         {"I forgot you could send me a summary of my mail", LineRefusal::HYPOTHETICAL},
         {"I doubt you send me my new mail on time", LineRefusal::HYPOTHETICAL},

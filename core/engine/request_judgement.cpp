@@ -1199,16 +1199,16 @@ private:
         // as a question ("Can you show me the hall? Then ...") it comes next.
         if (w == "then" && StartsSentence(i) && i > 0 && m_sentenceStart[i] > 0 &&
             m_t[m_sentenceStart[i] - 1].closing == '?') {
-            const size_t asked = FirstMeaningful(m_sentenceStart[m_sentenceStart[i] - 1]);
-            if (!InTalk(m_sentenceStart[i] - 1) && Word(asked, {"can", "could", "would", "will"}) &&
-                Word(asked + 1, {"you", "u"})) {
-                return;
-            } else if (!InTalk(m_sentenceStart[i] - 1)) {
-                condition = true;
-            } else if (m_result.lineRefusal == LineRefusal::NONE) {
-                m_result.lineRefusal = m_talkKind[m_t[m_sentenceStart[i] - 1].sentence];
+            const size_t before = m_sentenceStart[i] - 1;
+            const size_t asked = FirstMeaningful(m_sentenceStart[before]);
+            if (InTalk(before)) {
+                if (m_result.lineRefusal == LineRefusal::NONE)
+                    m_result.lineRefusal = m_talkKind[m_t[before].sentence];
                 return;
             }
+            if (Word(asked, {"can", "could", "would", "will"}) && Word(asked + 1, {"you", "u"}))
+                return;
+            condition = true;
         }
         // A question: "When is ...", "When will ...".
         if (w == "when" && StartsSentence(i) && Word(i + 1, {"is", "was", "will", "does", "do", "are"}))
@@ -2285,8 +2285,8 @@ private:
                 // ("Here's what I need:": "'s" for "is", no one's.)
                 someone = someone ||
                           (w.size() > 2 && w.compare(w.size() - 2, 2, "'s") == 0 &&
-                           !OneOf(w, {"here's", "there's", "that's", "it's", "what's", "who's", "let's", "he's", "she's",
-                                      "where's", "how's"})) ||
+                           !OneOf(w, {"here's", "there's", "that's", "it's", "what's", "who's", "let's", "where's",
+                                      "how's"})) ||
                           (w == "from" && k + 1 <= i) || w == "via" ||
                           OneOf(w, {"boss", "manager", "wife", "husband", "colleague", "friend", "mum", "mom", "dad",
                                     "team", "he", "she", "they", "someone", "somebody", "client", "customer", "ticket",

@@ -1984,6 +1984,13 @@ private:
                     v += 3;
                 else if (Word(k, {"do"}) && Word(v, {"think", "suppose", "reckon", "guess"}))
                     continue;  // "Do you think you could ...": read at its own "you"
+                // "Do you know what time it is?" asks to be told, as "you
+                // wouldn't happen to know what time it is?" does ("Do you
+                // know what files you can send?" asks about the assistant).
+                else if (Word(k, {"do"}) && Word(k + 1, {"you", "u"}) && Word(v, {"know"}) &&
+                         Word(v + 1, {"what", "what's", "when", "where", "which", "who", "whether", "if"}) &&
+                         m_yous[std::min(e, v + 8)] == m_yous[v + 2] && !YouWithin(v + 2, std::min(e, v + 8)))
+                    continue;
                 else if (Word(v, {"be"})) {
                     // "Would you be so kind as to ...", "be willing to ...": read by what follows "to".
                     const size_t be = v;

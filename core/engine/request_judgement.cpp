@@ -407,16 +407,18 @@ private:
         m_meaningful.resize(n + 1, n);
         m_names.assign(n + 1, 0);
         m_yous.assign(n + 1, 0);
+        m_youForms.assign(n + 1, 0);
         m_reasons.assign(n + 1, 0);
         for (size_t i = 0; i < n; ++i) {
             m_pieceStart[i] = i > 0 && m_t[i - 1].piece == m_t[i].piece ? m_pieceStart[i - 1] : i;
             m_sentenceStart[i] = i > 0 && m_t[i - 1].sentence == m_t[i].sentence ? m_sentenceStart[i - 1] : i;
             const std::string& w = m_t[i].word;
             m_names[i + 1] = m_names[i] + (m_t[i].name ? 1 : 0);
-            m_yous[i + 1] = m_yous[i] + (!m_t[i].name && OneOf(w, {"you", "u", "you'd", "youd", "you're", "youre",
-                                                                    "you'll", "youll", "you've"})
-                                             ? 1
-                                             : 0);
+            m_yous[i + 1] = m_yous[i] + (!m_t[i].name && w == "you" ? 1 : 0);
+            m_youForms[i + 1] = m_youForms[i] + (!m_t[i].name && OneOf(w, {"you", "u", "you'd", "youd", "you're",
+                                                                          "youre", "you'll", "youll", "you've"})
+                                                     ? 1
+                                                     : 0);
             const bool reason = !m_t[i].name && (OneOf(w, {"so", "because", "since", "while", "cause", "'cause", "cos",
                                                            "coz", "though", "although", "whilst"}) ||
                                                  (w == "as" && !Word(i + 1, {"soon", "long"}) &&
@@ -461,7 +463,9 @@ private:
                                  "i'll", "it's", "i've", "we'll", "she'll", "he'll", "they'll", "it"});
         if (!subject)
             return false;
-        return m_yous[m_pieceEnd[i]] == m_yous[start];
+        // ("i wonder whether you'd show me ... if i asked": the assistant
+        // named before it makes it no statement of the speaker's own.)
+        return m_yous[m_pieceEnd[i]] == m_yous[start] && m_youForms[i] == m_youForms[start];
     }
     // After a word that opens a clause of its own in the sentence: a reason
     // or a purpose ("... so I can reply tonight", "... while I'm at lunch").
@@ -1989,7 +1993,7 @@ private:
                 // know what files you can send?" asks about the assistant).
                 else if (Word(k, {"do"}) && Word(k + 1, {"you", "u"}) && Word(v, {"know"}) &&
                          Word(v + 1, {"what", "what's", "when", "where", "which", "who", "whether", "if"}) &&
-                         m_yous[std::min(e, v + 8)] == m_yous[v + 2] && !YouWithin(v + 2, std::min(e, v + 8)))
+                         m_youForms[std::min(e, v + 8)] == m_youForms[v + 2] && !YouWithin(v + 2, std::min(e, v + 8)))
                     continue;
                 else if (Word(v, {"be"})) {
                     // "Would you be so kind as to ...", "be willing to ...": read by what follows "to".
@@ -2641,7 +2645,7 @@ private:
     bool m_onlyThanks = false;
     // Found once by Index().
     std::vector<size_t> m_pieceStart, m_sentenceStart, m_pieceEnd, m_sentenceEnd, m_meaningful;
-    std::vector<size_t> m_names, m_yous, m_reasons;  // counts before each token
+    std::vector<size_t> m_names, m_yous, m_youForms, m_reasons;  // counts before each token
     mutable int m_asksForAlert = -1;
     bool m_marked = false;
     // The reason given so far is a stopped sentence's, not the whole line's.

@@ -617,7 +617,8 @@ private:
         // asking you to ..." makes it; "How about having you ...?" asks).
         else if (OneOf(w, {"getting", "having", "making", "asking", "telling"}) && Word(i + 1, {"you", "u", "vindi"}) &&
                  !Word(i - 1, {"am", "i'm", "im", "are", "we're", "is", "was", "were", "be", "been", "about", "just",
-                               "really", "kindly", "now"}))
+                               "really", "kindly", "now"}) &&
+                 !(Word(i - 1, {"of"}) && Word(i - 2, {"chance"})))
             ability = true, last = i + 1;
         if (ability)
             StopSentence(LineRefusal::HYPOTHETICAL, i, last);

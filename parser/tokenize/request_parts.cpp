@@ -270,6 +270,10 @@ private:
             if (w == "why" && i == r.first && OneOf(next, {"don't", "dont"}) && i + 2 < r.last &&
                 OneOf(WordAt(i + 2), {"you", "u"}))
                 return i + 3;
+            // "any chance of getting you to show me ...": what it is to do.
+            if (w == "chance" && next == "of" && i + 4 < r.last && OneOf(WordAt(i + 2), {"getting", "having"}) &&
+                OneOf(WordAt(i + 3), {"you", "u"}))
+                return WordAt(i + 4) == "to" ? i + 5 : i + 4;
             // "any chance of you sending ...", "any chance you could ...".
             if (w == "chance" && next == "of") {
                 gerund = true;

@@ -444,6 +444,7 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "Can you show me the hall? Then show me the office.",
              "Here's what I need: send me the file \"a.txt\".",
              "Do you know what time it is?",
+             "any chance of getting you to show me the time?",
              "I'm in a meeting until noon so you'd better send me my new mail now",
              "Send me my new mail. You always forget the attachments.",
              "since I'm at home now could you show me the office",

@@ -62,6 +62,7 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         {"any chance of running \"x.bat\"?", "run \"x.bat\"?"},
         {"Any chance you could show me the time?", "show me the time?"},
         {"any chance of getting you to show me the time?", "show me the time?"},
+        {"what about showing me the time?", "show me the time?"},
         {"as the auditors are in this week send me my new mail", "send me my new mail"},
         {"for what it's worth show me the time", "show me the time"},
         {"cos i'm bored show me the time", "show me the time"},

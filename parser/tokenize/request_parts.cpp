@@ -259,8 +259,8 @@ private:
             if (OneOf(w, {"ahead", "favour", "favor"}) && next == "and" && i + 2 < r.last && i > r.first &&
                 OneOf(WordAt(i - 1), {"go", "a"}))
                 return i + 2;
-            // "how about sending me ...": the doing it proposes.
-            if (w == "how" && i == r.first && next == "about" && i + 2 < r.last) {
+            // "how about sending me ...", "what about ...": the doing it proposes.
+            if ((w == "how" || w == "what") && i == r.first && next == "about" && i + 2 < r.last) {
                 gerund = true;
                 return i + 2;
             }

@@ -948,6 +948,17 @@ private:
                    i - 1, i + 1);
             return;
         }
+        // "someone should ask you to ...", "Bob will tell you to ...": a
+        // request left to someone else.
+        if (OneOf(w, {"ask", "tell"}) && Word(i + 1, {"you", "u", "vindi"}) && i >= 2 &&
+            Word(i - 1, {"should", "will", "would", "might", "may", "must", "could", "can", "shall"}) &&
+            FirstMeaningful(ClauseStart(i)) == i - 2 && !m_t[i - 2].name &&
+            (Word(i - 2, {"someone", "somebody", "anyone", "anybody", "everyone", "he", "she", "they", "people"}) ||
+             (Capitalised(i - 2) && !Word(i - 2, {"i", "vindi", "you", "we"}))) &&
+            m_t[SentenceEnd(i) - 1].closing != '?') {
+            Refuse(LineRefusal::REPORTED, i - 2, i + 1);
+            return;
+        }
         if (w == "according" && Word(i + 1, {"to"})) {
             Refuse(LineRefusal::REPORTED, i, i + 2);
             return;

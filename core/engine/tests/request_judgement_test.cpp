@@ -329,6 +329,8 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         // A request someone means to make later.
         {"Lena plans to ask you to send her the file \"a.txt\".", LineRefusal::REPORTED},
         {"I'm going to ask you to run \"x.bat\".", LineRefusal::LATER},
+        {"someone should ask you to play the office sound", LineRefusal::REPORTED},
+        {"Bob will tell you to run \"x.bat\".", LineRefusal::REPORTED},
         // Taking back, before or after the request it takes back.
         {"Cancel my last request.", LineRefusal::CANCELLED},
         {"ignore the previous line please", LineRefusal::CANCELLED},

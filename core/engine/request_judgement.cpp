@@ -1935,7 +1935,8 @@ private:
             return Word(k, {"if", "whether"}) &&
                    Word(k - 1, {"wondering", "wonder", "wondered", "curious", "know", "idk", "dunno", "sure", "unsure",
                                 "idea", "clue"}) &&
-                   Word(k + 1, {"you", "vindi"}) && Word(k + 2, {"can", "could", "would"});
+                   ((Word(k + 1, {"you", "vindi"}) && Word(k + 2, {"can", "could", "would"})) ||
+                    Word(k + 1, {"you'd", "youd"}));
         };
         // "Can't you ...?" asks as "can you" does: read by what it asks of.
         auto negativeAsk = [this](size_t k) {
@@ -2048,7 +2049,7 @@ private:
                 verb = Word(k + 2, {"can", "could"}) ? k + 3 : k + 4;
                 told = true;
             } else if (wonderingIf(k)) {
-                verb = k + 3;
+                verb = Word(k + 1, {"you'd", "youd"}) ? k + 2 : k + 3;
                 // "I wonder if you can ..." asks what it can do; "... if you
                 // could ..." asks politely, read by its object.
                 told = Word(k + 2, {"can"});

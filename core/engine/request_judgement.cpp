@@ -371,7 +371,9 @@ private:
             }
             if (talk == LineRefusal::NONE || m_t[i].name)
                 continue;
-            if (OneOf(m_t[i].word, {"it", "again", "them", "so"}) && !(W(i) == "so" && !StartsSentence(i))) {
+            // ("What time is it?": an "it" that only fills the subject's place leans on nothing.)
+            const bool dummy = W(i) == "it" && (Word(i - 1, {"is", "was", "'s"}) || Word(i + 1, {"is", "was"}));
+            if (OneOf(m_t[i].word, {"it", "again", "them", "so"}) && !(W(i) == "so" && !StartsSentence(i)) && !dummy) {
                 if (m_result.lineRefusal == LineRefusal::NONE)
                     m_result.lineRefusal = talk;
                 return;
@@ -405,6 +407,7 @@ private:
         m_meaningful.resize(n + 1, n);
         m_names.assign(n + 1, 0);
         m_yous.assign(n + 1, 0);
+        m_youForms.assign(n + 1, 0);
         m_reasons.assign(n + 1, 0);
         for (size_t i = 0; i < n; ++i) {
             m_pieceStart[i] = i > 0 && m_t[i - 1].piece == m_t[i].piece ? m_pieceStart[i - 1] : i;
@@ -412,6 +415,10 @@ private:
             const std::string& w = m_t[i].word;
             m_names[i + 1] = m_names[i] + (m_t[i].name ? 1 : 0);
             m_yous[i + 1] = m_yous[i] + (!m_t[i].name && w == "you" ? 1 : 0);
+            m_youForms[i + 1] = m_youForms[i] + (!m_t[i].name && OneOf(w, {"you", "u", "you'd", "youd", "you're",
+                                                                          "youre", "you'll", "youll", "you've"})
+                                                     ? 1
+                                                     : 0);
             const bool reason = !m_t[i].name && (OneOf(w, {"so", "because", "since", "while", "cause", "'cause", "cos",
                                                            "coz", "though", "although", "whilst"}) ||
                                                  (w == "as" && !Word(i + 1, {"soon", "long"}) &&
@@ -456,7 +463,9 @@ private:
                                  "i'll", "it's", "i've", "we'll", "she'll", "he'll", "they'll", "it"});
         if (!subject)
             return false;
-        return m_yous[m_pieceEnd[i]] == m_yous[start];
+        // ("i wonder whether you'd show me ... if i asked": the assistant
+        // named before it makes it no statement of the speaker's own.)
+        return m_yous[m_pieceEnd[i]] == m_yous[start] && m_youForms[i] == m_youForms[start];
     }
     // After a word that opens a clause of its own in the sentence: a reason
     // or a purpose ("... so I can reply tonight", "... while I'm at lunch").
@@ -473,26 +482,16 @@ private:
         const std::string& w = m_t[i].word;
         size_t last = i;
         bool ability = false;
-        if (OneOf(w, {"allowed", "capable", "generally", "curiosity", "theory"}) &&
-            !(w == "allowed" && Word(i - 1, {"not"})))
-            ability = true;
         // "Is running scripts one of your skills?", "Is sending files supported?"
-        else if ((OneOf(w, {"skill", "skills", "ability", "abilities", "capabilities", "capability", "features", "functions",
+        if ((OneOf(w, {"skill", "skills", "ability", "abilities", "capabilities", "capability", "features", "functions",
                             "powers", "power", "talents"}) &&
                   Word(i - 1, {"your", "vindi's", "its"})) ||
                  (w == "supported" && m_t[SentenceEnd(i) - 1].closing == '?') ||
                  (w == "support" && Word(i - 1, {"you", "vindi"}) && !Word(i - 2, {"if", "when"})))
             ability = true;
-        else if (w == "what" && Word(i + 1, {"kind", "kinds", "sort", "sorts", "type", "types"}) && Word(i + 2, {"of"}))
-            ability = true, last = i + 2;
         else if (w == "what" && Word(i + 1, {"else"}) &&
                  (Word(i + 2, {"can", "could"}) || m_t[SentenceEnd(i) - 1].closing == '?'))
             ability = true, last = i + 1;
-        else if (w == "what" && Word(i + 1, {"are"}) && Word(i + 2, {"you"}) && Word(i + 3, {"able", "capable"}))
-            ability = true, last = i + 3;
-        else if (w == "is" && Word(i + 1, {"that", "it", "this"}) && Word(i + 2, {"true", "right", "so"}) &&
-                 m_t[std::min(i + 2, m_t.size() - 1)].closing == '?')
-            ability = true, last = i + 2;
         else if (w == "does" && Word(i + 1, {"vindi", "it", "the", "this", "your"}) && StartsSentence(i))
             ability = true, last = i + 1;
         else if (w == "used" && Word(i + 1, {"to"}))
@@ -547,6 +546,7 @@ private:
         // "Which plug-in would ...", "Is your camera plug-in able to ...": the assistant's parts, talked about.
         else if (OneOf(w, {"plug-in", "plugin", "plug-ins", "plugins", "add-on", "add-ons", "addon", "addons"}) &&
                  (Word(i - 1, {"which", "what"}) || Word(i - 2, {"which", "what"}) ||
+                  (Word(i - 3, {"which", "what"}) && Word(i - 2, {"of"})) ||
                   (Word(i + 1, {"of"}) && Word(i + 2, {"yours", "vindi's"})) ||
                   ((Word(i - 1, {"your"}) || Word(i - 2, {"your"})) && m_t[SentenceEnd(i) - 1].closing == '?')))
             ability = true;
@@ -554,17 +554,12 @@ private:
         else if (OneOf(w, {"are", "is"}) && Word(i + 1, {"you", "vindi"}) && Word(i + 2, {"the", "a"}) &&
                  Word(i + 3, {"kind", "sort", "type"}) && Word(i + 4, {"of"}))
             ability = true, last = i + 4;
-        else if (w == "like" && Word(i + 1, {"you", "vindi"}) &&
-                 Word(i + 2, {"able", "capable", "allowed", "can", "could", "do"}))
-            ability = true, last = i + 2;
         // "the best way to ...", "the simplest way to get you to ..."
         else if (w == "way" && Word(i + 1, {"to"}) &&
                  (Word(i - 1, {"best", "easiest", "right", "quickest", "proper", "correct", "usual", "normal"}) ||
                   (i > 1 && Word(i - 2, {"the"}) && W(i - 1).size() > 4 &&
                    W(i - 1).compare(W(i - 1).size() - 3, 3, "est") == 0)))
             ability = true, last = i + 1;
-        else if (w == "something" && Word(i + 1, {"you"}) && Word(i + 2, {"can", "could", "do", "handle", "support"}))
-            ability = true, last = i + 2;
         // "Are batch files something you run?", "Is "x.bat" the kind of file you can run?"
         else if (((w == "something" && Word(i + 1, {"you", "vindi"})) ||
                   (OneOf(w, {"kind", "sort", "type"}) && Word(i + 1, {"of"}) &&
@@ -587,8 +582,6 @@ private:
         else if (OneOf(w, {"job", "role", "purpose"}) && Word(i - 1, {"your", "vindi's"}) &&
                  (Word(i - 2, {"of"}) || m_t[SentenceEnd(i) - 1].closing == '?'))
             ability = true;
-        else if (w == "which" && Word(i + 1, {"of"}) && Word(i + 2, {"your", "the"}))
-            ability = true, last = i + 2;
         else if ((w == "whether" || (w == "if" && Word(i - 1, {"know", "me", "ask", "out"}))) &&
                  !(Word(i - 1, {"wonder", "wondering"}) && Word(i + 2, {"could", "would"})) &&
                  Word(i + 1, {"you", "you're", "vindi"}) &&
@@ -619,12 +612,59 @@ private:
             ability = true, last = i + 1;
         else if (w == "can" && StartsSentence(i) && Word(i + 1, {"vindi", "it", "the", "this"}))
             ability = true, last = i + 1;
-        else if (w == "do" && Word(i + 1, {"you"}) && Word(i + 2, {"support", "know", "handle", "ever", "usually"}))
-            ability = true, last = i + 2;
+        // "the magic phrase for getting you to play ...", "torn between
+        // having you send me ...": a request talked about, not made ("I'm
+        // asking you to ..." makes it; "How about having you ...?" asks).
+        else if (OneOf(w, {"getting", "having", "making", "asking", "telling"}) && Word(i + 1, {"you", "u", "vindi"}) &&
+                 !Word(i - 1, {"am", "i'm", "im", "are", "we're", "is", "was", "were", "be", "been", "about", "just",
+                               "really", "kindly", "now"}) &&
+                 !(Word(i - 1, {"of"}) && Word(i - 2, {"chance"})))
+            ability = true, last = i + 1;
         if (ability)
             StopSentence(LineRefusal::HYPOTHETICAL, i, last);
     }
 
+    // "do you send", "does Vindi list" at d: a request's verb after the
+    // assistant, in a question of what it does.
+    bool HabitAsked(size_t d) const
+    {
+        if (!Word(d, {"do", "does"}) || !Word(d + 1, {"you", "u", "vindi"}))
+            return false;
+        const size_t v = AfterHabit(d + 2);
+        return v < m_t.size() && !m_t[v].name && IsRequestVerb(W(v)) &&
+               !Word(v, {"do", "what", "what's", "which", "let", "kindly", "get", "have", "go"});
+    }
+    // The sentence at e only checks the one before it: "Is that true?",
+    // "Right?", "Is that so?", "Correct?".
+    bool ChecksTheOneBefore(size_t e) const
+    {
+        if (e >= m_t.size())
+            return false;
+        const size_t end = SentenceEnd(e);
+        if (m_t[end - 1].closing != '?' || end - e > 4)
+            return false;
+        bool check = false;
+        for (size_t k = e; k < end; ++k) {
+            if (!Word(k, {"is", "isn't", "isnt", "that", "it", "this", "true", "right", "correct", "so", "really", "or",
+                          "not", "yes", "no"}))
+                return false;
+            check = check || Word(k, {"true", "right", "correct", "so", "really"});
+        }
+        return check;
+    }
+    // The clause from `from` opens with a span of time that leads up to now
+    // ("ever since ...", "lately", "these days") before k.
+    bool SinceOrLately(size_t from, size_t k) const
+    {
+        const size_t f = FirstMeaningful(from);
+        // ("since I'm at home, ..." gives a reason.)
+        return f < k && (Word(f, {"lately", "recently", "nowadays"}) ||
+                         (Word(f, {"since"}) && (Word(f + 1, {"the", "then", "yesterday", "last", "that", "my", "your"}) ||
+                                                 IsWeekday(W(f + 1)))) ||
+                         (Word(f, {"ever"}) && Word(f + 1, {"since"})) ||
+                         (Word(f, {"these"}) && Word(f + 1, {"days"})) ||
+                         (Word(f, {"for"}) && Word(f + 1, {"a"}) && Word(f + 2, {"while", "week", "month", "year"})));
+    }
     // Past "always", "usually", "also" after a subject.
     size_t AfterHabit(size_t k) const
     {
@@ -895,6 +935,30 @@ private:
     void Reported(size_t i)
     {
         const std::string& w = m_t[i].word;
+        // "Lena plans to ask you to ...", "I'm going to ask you to ...": a
+        // request someone means to make, not one made now.
+        if (OneOf(w, {"ask", "tell", "get", "have"}) && Word(i + 1, {"you", "u", "vindi"}) &&
+            (Word(i - 1, {"gonna"}) ||
+             (Word(i - 1, {"to"}) && Word(i - 2, {"plan", "plans", "planning", "planned", "intend", "intends", "intending",
+                                                  "going", "means", "meaning", "hope", "hopes", "hoping", "expect",
+                                                  "expects", "expecting", "about", "decide", "decides", "decided"})))) {
+            const size_t who = FirstMeaningful(ClauseStart(i));
+            Refuse(Word(who, {"i", "i'm", "im", "we", "we're", "i'll", "we'll"}) ? LineRefusal::LATER
+                                                                                   : LineRefusal::REPORTED,
+                   i - 1, i + 1);
+            return;
+        }
+        // "someone should ask you to ...", "Bob will tell you to ...": a
+        // request left to someone else.
+        if (OneOf(w, {"ask", "tell"}) && Word(i + 1, {"you", "u", "vindi"}) && i >= 2 &&
+            Word(i - 1, {"should", "will", "would", "might", "may", "must", "could", "can", "shall"}) &&
+            FirstMeaningful(ClauseStart(i)) == i - 2 && !m_t[i - 2].name &&
+            (Word(i - 2, {"someone", "somebody", "anyone", "anybody", "everyone", "he", "she", "they", "people"}) ||
+             (Capitalised(i - 2) && !Word(i - 2, {"i", "vindi", "you", "we"}))) &&
+            m_t[SentenceEnd(i) - 1].closing != '?') {
+            Refuse(LineRefusal::REPORTED, i - 2, i + 1);
+            return;
+        }
         if (w == "according" && Word(i + 1, {"to"})) {
             Refuse(LineRefusal::REPORTED, i, i + 2);
             return;
@@ -923,6 +987,9 @@ private:
             size_t k = i;
             while (k > 0 && Word(k - 1, {"am", "just", "really", "only", "also", "now", "kindly", "hereby", "do"}))
                 --k;
+            // "From now on tell me ...": from now, asked now.
+            if (k > 2 && Word(k - 1, {"on"}) && Word(k - 2, {"now"}) && Word(k - 3, {"from"}))
+                return;
             if (k > 0 && Word(k - 1, {"i", "i'm", "im", "we", "we're"}) &&
                 OneOf(w, {"asking", "ask", "want", "need", "needs", "requesting", "telling", "tell", "say", "saying",
                           "suggesting", "demanding", "insisting", "wanting"}))
@@ -1067,6 +1134,13 @@ private:
             StopSentence(LineRefusal::PAST, i, i + 1);
             return;
         }
+        // "Who taught you to run programs?", "who set you up to send ...": who did it, asked.
+        if (w == "who" && StartsSentence(i) && SamePiece(i, i + 1) && i + 1 < m_t.size() && !m_t[i + 1].name &&
+            (Word(i + 1, {"taught", "told", "gave", "made", "set", "let", "got", "sent", "showed", "wrote", "built"}) ||
+             (W(i + 1).size() > 4 && W(i + 1).compare(W(i + 1).size() - 2, 2, "ed") == 0 && !Word(i + 1, {"need"})))) {
+            StopSentence(LineRefusal::PAST, i, i + 1);
+            return;
+        }
         // ("How was your weekend?" asks of no doing: the request after it stands.)
         if (OneOf(w, {"why", "when", "what", "who", "how", "where", "which"}) &&
             Word(i + 1, {"did", "didn't", "didnt", "have", "has", "had", "was", "were"}) && SamePiece(i, i + 1) &&
@@ -1135,6 +1209,23 @@ private:
              (Word(i + 1, {"i", "we"}) && Word(i + 2, {"ask", "want", "need", "wish", "decide", "request", "tell"}) &&
               m_t[SentenceEnd(i) - 1].closing == '?' && !SamePiece(i, SentenceEnd(i) - 1))))
             condition = true;
+        // "Is the backup done? Then run ...": the request waits on the
+        // answer to the question before it. After talk about the assistant
+        // it leans on that talk, which stays the reason; after a request put
+        // as a question ("Can you show me the hall? Then ...") it comes next.
+        if (w == "then" && StartsSentence(i) && i > 0 && m_sentenceStart[i] > 0 &&
+            m_t[m_sentenceStart[i] - 1].closing == '?') {
+            const size_t before = m_sentenceStart[i] - 1;
+            const size_t asked = FirstMeaningful(m_sentenceStart[before]);
+            if (InTalk(before)) {
+                if (m_result.lineRefusal == LineRefusal::NONE)
+                    m_result.lineRefusal = m_talkKind[m_t[before].sentence];
+                return;
+            }
+            if (Word(asked, {"can", "could", "would", "will"}) && Word(asked + 1, {"you", "u"}))
+                return;
+            condition = true;
+        }
         // A question: "When is ...", "When will ...".
         if (w == "when" && StartsSentence(i) && Word(i + 1, {"is", "was", "will", "does", "do", "are"}))
             condition = false;
@@ -1347,7 +1438,12 @@ private:
             for (size_t k = i + 1; k < j && !anew; ++k)
                 anew = m_t[k].piece != m_t[k - 1].piece && FirstMeaningful(k) < j && !m_t[FirstMeaningful(k)].name &&
                        IsRequestVerb(W(FirstMeaningful(k))) && !Word(FirstMeaningful(k), {"do", "kindly"});
+            // "You always forget the attachments.": a complaint of its habits takes nothing back.
+            const size_t subject = first > i && Word(first - 1, {"you", "u"}) ? first - 1 : first;
+            const bool habit = Word(subject, {"you", "u", "vindi"}) &&
+                               Word(subject + 1, {"always", "usually", "often", "sometimes", "keep", "constantly", "still"});
             if (m_t[i].sentence != firstSentence && words <= 6 && marker && !name && first < j && !contrast && !anew &&
+                !habit &&
                 !IsRequestVerb(m_t[first].word)) {
                 m_result.stopped.push_back({0, m_t[j - 1].end});
                 Note(LineRefusal::CANCELLED, first, j - 1);
@@ -1655,6 +1751,8 @@ private:
                                     "theoretically", "hypothetically", "ever", "even", "future", "someone", "somebody",
                                     "anyone", "anybody", "whoever", "others"}) ||
                 (Word(c, {"other"}) && Word(c + 1, {"people", "users", "addresses", "folks"})) ||
+                // "... to a stranger", "to a colleague": to somebody of a kind, none picked.
+                (Word(c, {"to"}) && Word(c + 1, {"a", "an"}) && c + 2 < to && !m_t[c + 2].name && !Capitalised(c + 2)) ||
                 (Word(c, {"any", "every", "all"}) && Word(c + 1, {"kind", "kinds", "sort", "sorts", "type", "types"})) ||
                 (Word(c, {"at"}) && Word(c + 1, {"all"}) && !Word(c + 2, {"the", "my", "of"})) ||
                 (Word(c, {"as"}) && Word(c + 1, {"a"}) && Word(c + 2, {"rule"})))
@@ -1722,7 +1820,8 @@ private:
                               "seems", "claims", "claim", "mentioned", "rumour", "rumor", "learned", "learnt",
                               "noticed", "saw", "understand", "believe", "reckons", "thinks", "think", "thought",
                               "guess", "guessing", "assume", "assuming", "gather", "figure", "figured", "suppose",
-                              "thing"}))
+                              "thing", "forgot", "forgotten", "remember", "remembered", "doubt", "doubted", "suspect",
+                              "suspected", "bet"}))
             return true;
         // "is it true you ...", "Am I correct that you ...", "can you confirm
         // that you ...", "let me know whether you ...": what it does, checked.
@@ -1748,6 +1847,9 @@ private:
     size_t ItIsWordTo(size_t a) const
     {
         a = AfterSoftener(Word(AfterSoftener(a), {"be"}) ? AfterSoftener(a) + 1 : AfterSoftener(a));
+        // "Is it a good idea to ...": the idea, judged.
+        if (Word(a, {"a", "an"}) && Word(a + 2, {"idea", "thing", "plan"}))
+            a += 2;
         if (a >= m_t.size() || m_t[a].name || IsRequestVerb(W(a)) || Word(a, {"time", "worth", "my", "your", "the", "a"}))
             return m_t.size();
         size_t t = a + 1;
@@ -1791,6 +1893,11 @@ private:
         for (size_t s = 0; s < m_t.size();) {
             size_t e = SentenceEnd(s);
             AbilityInSentence(s, e);
+            // "Is that true?" after the talk goes with it.
+            if (InTalk(s) && ChecksTheOneBefore(e)) {
+                StopSentence(m_talkKind[m_t[s].sentence], e, e);
+                e = SentenceEnd(e);
+            }
             s = e;
         }
         CuriousAfterQuestion();
@@ -1826,8 +1933,10 @@ private:
         // read as the others by what it asks of.
         auto wonderingIf = [this](size_t k) {
             return Word(k, {"if", "whether"}) &&
-                   Word(k - 1, {"wondering", "wonder", "wondered", "curious", "know", "idk", "dunno", "sure", "unsure"}) &&
-                   Word(k + 1, {"you", "vindi"}) && Word(k + 2, {"can", "could", "would"});
+                   Word(k - 1, {"wondering", "wonder", "wondered", "curious", "know", "idk", "dunno", "sure", "unsure",
+                                "idea", "clue"}) &&
+                   ((Word(k + 1, {"you", "vindi"}) && Word(k + 2, {"can", "could", "would"})) ||
+                    Word(k + 1, {"you'd", "youd"}));
         };
         // "Can't you ...?" asks as "can you" does: read by what it asks of.
         auto negativeAsk = [this](size_t k) {
@@ -1850,14 +1959,19 @@ private:
         while (f < e && !m_t[f].name && IsOpener(W(f)) && W(f) != "you")
             ++f;
         // "..., right?", "... right" written without its comma or mark.
+        // "You can run programs. Is that true?": the check after it makes it a question.
         const bool question = m_t[e - 1].closing == '?' ||
                               (e - 1 > s && Word(e - 1, {"right", "correct", "true", "yes", "no"}) &&
-                               (m_t[e - 1].piece != m_t[e - 2].piece || Word(e - 1, {"right", "correct"})));
+                               (m_t[e - 1].piece != m_t[e - 2].piece || Word(e - 1, {"right", "correct"}))) ||
+                              ChecksTheOneBefore(e);
         for (size_t k = s; k < e; ++k) {
             if (m_t[k].name)
                 continue;
+            // ("What are you able to do ...?": the question word's own frame.)
             const bool clauseStart = k == f || (k > s && m_t[k - 1].closing != 0) ||
-                                     Word(k - 1, {"wondering", "curious", "question", "so", "and", "but", "also"});
+                                     Word(k - 1, {"wondering", "curious", "question", "so", "and", "but", "also"}) ||
+                                     (k - 1 == f && Word(f, {"what", "which", "how", "why", "where", "when"}) &&
+                                      Word(k, {"are", "is", "were"}));
             size_t verb = e;
             bool told = false;
             size_t softened = k;  // where words asking of things in general may begin
@@ -1887,6 +2001,13 @@ private:
                     v += 3;
                 else if (Word(k, {"do"}) && Word(v, {"think", "suppose", "reckon", "guess"}))
                     continue;  // "Do you think you could ...": read at its own "you"
+                // "Do you know what time it is?" asks to be told, as "you
+                // wouldn't happen to know what time it is?" does ("Do you
+                // know what files you can send?" asks about the assistant).
+                else if (Word(k, {"do"}) && Word(k + 1, {"you", "u"}) && Word(v, {"know"}) &&
+                         Word(v + 1, {"what", "what's", "when", "where", "which", "who", "whether", "if"}) &&
+                         m_youForms[std::min(e, v + 8)] == m_youForms[v + 2] && !YouWithin(v + 2, std::min(e, v + 8)))
+                    continue;
                 else if (Word(v, {"be"})) {
                     // "Would you be so kind as to ...", "be willing to ...": read by what follows "to".
                     const size_t be = v;
@@ -1928,7 +2049,7 @@ private:
                 verb = Word(k + 2, {"can", "could"}) ? k + 3 : k + 4;
                 told = true;
             } else if (wonderingIf(k)) {
-                verb = k + 3;
+                verb = Word(k + 1, {"you'd", "youd"}) ? k + 2 : k + 3;
                 // "I wonder if you can ..." asks what it can do; "... if you
                 // could ..." asks politely, read by its object.
                 told = Word(k + 2, {"can"});
@@ -1940,6 +2061,13 @@ private:
                         (Word(k + 2, {"can", "could", "will", "are"}) && Word(k + 3, {"you", "vindi"})) ||
                         (Word(k + 3, {"can", "could", "will", "are"}) && Word(k + 4, {"you", "vindi"})))) {
                 // "What programs can you run?", "Which files are you able to send?"
+                verb = k + 1;
+                told = true;
+            } else if (clauseStart && question && Word(k, {"what", "which"}) &&
+                       !Word(k + 1, {"is", "are", "was", "time", "date", "day"}) &&
+                       HabitAsked(Word(k + 1, {"do", "does"}) ? k + 1 : Word(k + 2, {"do", "does"}) ? k + 2 : k + 3)) {
+                // "What format do you send recordings in?", "Which files does
+                // Vindi list?": how it goes about its doing, asked.
                 verb = k + 1;
                 told = true;
             } else if (clauseStart && Word(k, {"what", "which"}) && Word(k + 1, {"can", "could", "should", "do"}) &&
@@ -2039,7 +2167,12 @@ private:
                 // "the things you do", "the kind of things you handle"
                 const bool things = k > s && Word(k - 1, {"things", "stuff"}) &&
                                     Word(k + 1, {"do", "handle", "support", "know"});
+                // "You are capable of showing the hall", "you're allowed to
+                // run ...": what it can or may do, told.
+                const bool toldAble = !question && (v > k + 1 || Word(k, {"you're", "youre"})) &&
+                                      Word(v, {"able", "capable", "allowed", "permitted"}) && Word(v + 1, {"to", "of"});
                 bool can = Word(k + 1, {"can", "could"}) || (Word(v, {"able", "capable"}) && Word(v + 1, {"to", "of"})) ||
+                           toldAble ||
                            (Word(k + 1, {"know"}) && Word(k + 2, {"how"})) || things || futureAble;
                 // "apparently you show people ...", "word is you play ...":
                 // what it does, by hearsay; read only when hearsay stands before.
@@ -2060,14 +2193,16 @@ private:
                         break;
                     }
                 const bool heard =
-                    before > s && Word(before - 1, {"heard", "hear", "told", "read", "says", "said", "say", "know", "knew",
+                    (before > s && Word(before - 1, {"heard", "hear", "told", "read", "says", "said", "say", "know", "knew",
                                                     "think", "thought", "believe", "understand", "apparently",
                                                     "supposedly", "seems", "guess", "assume", "realise", "realize",
                                                     "realised", "realized", "claim", "claims", "mentioned", "saw",
                                                     "learned", "learnt", "noticed", "true", "sure", "idea", "aware",
                                                     "impression", "rumour", "rumor", "whether", "right",
                                                     "correct", "what", "things", "stuff", "wish", "gather",
-                                                    "guessing", "assuming", "figure", "figured"}) ||
+                                                    "guessing", "assuming", "figure", "figured", "forgot",
+                                                    "forgotten", "remember", "remembered", "doubt", "doubted",
+                                                    "suspect", "suspected", "bet"})) ||
                     // "It's great that you can ...", "I love that you can ...": glad of it, in one clause.
                     (before > s && SamePiece(before - 1, k) &&
                      Word(before - 1, {"great", "nice", "cool", "good", "amazing", "awesome", "glad", "happy",
@@ -2096,6 +2231,9 @@ private:
                     told = Hearsay(s, before);
                     const bool opens = clauseStart || (k == f + 1 && Word(f, {"soon", "someday", "eventually", "later",
                                                                              "sometimes", "usually", "often"}));
+                    // "ever since the update you show me ...", "lately you
+                    // send me ...": what it has taken to doing, told.
+                    told = told || (!question && SinceOrLately(ClauseStart(k), k));
                     if (!told && (!opens || (!OnThingsInGeneral(did, std::min(e, did + kReach)) &&
                                              !InGeneral(did, std::min(e, did + kReach)))))
                         continue;
@@ -2111,6 +2249,7 @@ private:
                             question) ||
                            // "so u can show the hall": drawn from what was said, no asking
                            (k <= f && k > s && Word(k - 1, {"so"}) && Word(k + 1, {"can", "could"})) || futureAble ||
+                           toldAble ||
                            // "In principle you could run "x.bat"?": asked of things in general.
                            (question && InGeneral(s, std::min(e, k + kReach)));
                 }
@@ -2167,11 +2306,19 @@ private:
                     someone = true;
                 if (m_t[k].name)
                     continue;
-                someone = someone || (w.size() > 2 && w.compare(w.size() - 2, 2, "'s") == 0) ||
+                // ("Here's what I need:": "'s" for "is", no one's.)
+                someone = someone ||
+                          (w.size() > 2 && w.compare(w.size() - 2, 2, "'s") == 0 &&
+                           !OneOf(w, {"here's", "there's", "that's", "it's", "what's", "who's", "let's", "where's",
+                                      "how's"})) ||
                           (w == "from" && k + 1 <= i) || w == "via" ||
                           OneOf(w, {"boss", "manager", "wife", "husband", "colleague", "friend", "mum", "mom", "dad",
                                     "team", "he", "she", "they", "someone", "somebody", "client", "customer", "ticket",
                                     "memo", "forwarded", "quote", "quoted"}) ||
+                          // "step 3 of the guide:", "The manual:": a written source's words.
+                          OneOf(w, {"guide", "manual", "instructions", "readme", "docs", "documentation", "tutorial",
+                                    "wiki", "faq", "template", "slide", "handbook", "article", "book", "checklist",
+                                    "example", "howto", "recipe"}) ||
                           (Capitalised(k) && k == i && k == start && !IsOpener(w) && !IsRequestVerb(w) &&
                            !OneOf(w, {"note", "request", "task", "todo", "urgent", "important", "reminder", "ps", "p.s",
                                       "re", "fyi", "subject", "question", "update", "i"}));
@@ -2511,7 +2658,7 @@ private:
     bool m_onlyThanks = false;
     // Found once by Index().
     std::vector<size_t> m_pieceStart, m_sentenceStart, m_pieceEnd, m_sentenceEnd, m_meaningful;
-    std::vector<size_t> m_names, m_yous, m_reasons;  // counts before each token
+    std::vector<size_t> m_names, m_yous, m_youForms, m_reasons;  // counts before each token
     mutable int m_asksForAlert = -1;
     bool m_marked = false;
     // The reason given so far is a stopped sentence's, not the whole line's.

@@ -58,6 +58,10 @@ REFUSED = [
     ("How long does it take you to run %s?", "what I am able to do"),
     ("because Ann said so run %s", "your own requests"),
     ("Can you run programs like %s? Then run them.", "what I am able to do"),
+    ("Is the backup done? Then run %s.", "condition"),
+    ("Lena plans to ask you to run %s.", "your own requests"),
+    ("step 3 of the guide: run %s", "your own requests"),
+    ("I'm torn between having you run %s and doing it myself.", "what I am able to do"),
 ]
 
 

@@ -61,6 +61,8 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         {"why don't you show me the time", "show me the time"},
         {"any chance of running \"x.bat\"?", "run \"x.bat\"?"},
         {"Any chance you could show me the time?", "show me the time?"},
+        {"any chance of getting you to show me the time?", "show me the time?"},
+        {"what about showing me the time?", "show me the time?"},
         {"as the auditors are in this week send me my new mail", "send me my new mail"},
         {"for what it's worth show me the time", "show me the time"},
         {"cos i'm bored show me the time", "show me the time"},
@@ -72,6 +74,16 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         {"how about sending me the file named \"todo.txt\"", "send me the file named \"todo.txt\""},
         {"Is it alright if you send me my new mail now?", "send me my new mail now?"},
         {"If you could be so kind as to show me the date.", "show me the date."},
+        // A wish put with its verb in the past, the verb put back.
+        {"it'd be great if you sent my new messages to (Carol)", "send my new messages to (Carol)"},
+        {"I'd be grateful if you ran \"x.bat\".", "run \"x.bat\"."},
+        {"it would be nice if you showed me the time", "show me the time"},
+        {"would be super helpful if you executed \"x.bat\"", "execute \"x.bat\""},
+        {"Vindi, go ahead and send me my new mail", "send me my new mail"},
+        {"do me a favour and run \"x.bat\"", "run \"x.bat\""},
+        {"Thanks. Now send me the file \"a.txt\" too.", "send me the file \"a.txt\" too."},
+        // A plea before a question.
+        {"please could you show me the time?", "could you show me the time?"},
         // A title or an initial ends no sentence.
         {"Send the mail from Dr. Patel to me. Thanks.", "Send the mail from Dr. Patel to me."},
         {"Send the mail from J. Smith to me. Thanks.", "Send the mail from J. Smith to me."},
@@ -81,6 +93,27 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         EXPECT_NE(std::find(parts.begin(), parts.end(), c.request), parts.end())
             << c.line << "\n wanted [" << c.request << "] among\n"
             << Listed(parts);
+    }
+}
+
+// Thanks after a request are left off before any other part is tried: read
+// with the request, "thanks" becomes its name ("... to (Carol) - thanks!").
+TEST(RequestParts, ThanksAfterTheRequestAreLeftOffFirst)
+{
+    struct Case {
+        const char* line;
+        const char* first;
+    } cases[] = {
+        {"it'd be great if you sent my new messages to (Carol) - thanks!", "it'd be great if you sent my new messages to (Carol)"},
+        {"would be super helpful if you sent me the file \"log.txt\" thanks", "would be super helpful if you sent me the file \"log.txt\""},
+        {"show me the files in (C:\\Logs) cheers", "show me the files in (C:\\Logs)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> parts = Parts(c.line);
+        ASSERT_FALSE(parts.empty()) << c.line;
+        EXPECT_EQ(parts.front(), c.first) << c.line << "\n" << Listed(parts);
+        for (const std::string& part : parts)
+            EXPECT_EQ(part.find("thanks"), std::string::npos) << c.line << "\n" << Listed(parts);
     }
 }
 

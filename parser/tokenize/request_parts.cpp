@@ -170,7 +170,7 @@ private:
     Range WithoutJoiner(Range r) const
     {
         while (!r.empty() && OneOf(WordAt(r.first), {"so", "and", "but", "then", "also", "therefore", "thus", "hence",
-                                                     "anyway", "ok", "okay", "oh", "well"}))
+                                                     "anyway", "ok", "okay", "oh", "well", "now"}))
             ++r.first;
         return r;
     }
@@ -195,9 +195,11 @@ private:
     }
 
     // The request inside a polite frame: the token it begins at, else none.
-    size_t Framed(Range r, bool& gerund) const
+    // `gerund` or `past` says its verb is to be put back ("sending", "sent").
+    size_t Framed(Range r, bool& gerund, bool& past) const
     {
         gerund = false;
+        past = false;
         size_t limit = r.first + 9 < r.last ? r.first + 9 : r.last;
         for (size_t i = r.first; i + 1 < limit; ++i) {
             std::string w = WordAt(i), next = WordAt(i + 1);
@@ -236,12 +238,29 @@ private:
             // "if you don't mind send me ...": the request follows the frame.
             if (w == "mind" && i >= r.first + 2 && OneOf(WordAt(i - 1), {"don't", "dont"}) && WordAt(i - 2) == "you")
                 return i + 1;
+            // "It'd be great if you sent me ...", "I'd be grateful if you ran
+            // ...": a wish put politely, its verb in the past.
+            if (w == "if" && OneOf(next, {"you", "u"}) && i + 2 < r.last && !Unpast(WordAt(i + 2)).empty()) {
+                bool pleased = false;
+                for (size_t b = i; b > r.first && b + 5 > i && !pleased; --b)
+                    pleased = OneOf(WordAt(b - 1), {"grateful", "nice", "great", "lovely", "appreciate", "appreciated",
+                                                    "helpful", "perfect", "wonderful", "brilliant", "kind", "fantastic",
+                                                    "thankful"});
+                if (pleased) {
+                    past = true;
+                    return i + 2;
+                }
+            }
             // "Is it alright if you send me ...?"
             if (w == "if" && OneOf(next, {"you", "u"}) && i > r.first &&
                 OneOf(WordAt(i - 1), {"alright", "ok", "okay", "fine"}) && i + 2 < r.last)
                 return i + 2;
-            // "how about sending me ...": the doing it proposes.
-            if (w == "how" && i == r.first && next == "about" && i + 2 < r.last) {
+            // "go ahead and send me ...", "do me a favour and run ...".
+            if (OneOf(w, {"ahead", "favour", "favor"}) && next == "and" && i + 2 < r.last && i > r.first &&
+                OneOf(WordAt(i - 1), {"go", "a"}))
+                return i + 2;
+            // "how about sending me ...", "what about ...": the doing it proposes.
+            if ((w == "how" || w == "what") && i == r.first && next == "about" && i + 2 < r.last) {
                 gerund = true;
                 return i + 2;
             }
@@ -251,6 +270,10 @@ private:
             if (w == "why" && i == r.first && OneOf(next, {"don't", "dont"}) && i + 2 < r.last &&
                 OneOf(WordAt(i + 2), {"you", "u"}))
                 return i + 3;
+            // "any chance of getting you to show me ...": what it is to do.
+            if (w == "chance" && next == "of" && i + 4 < r.last && OneOf(WordAt(i + 2), {"getting", "having"}) &&
+                OneOf(WordAt(i + 3), {"you", "u"}))
+                return WordAt(i + 4) == "to" ? i + 5 : i + 4;
             // "any chance of you sending ...", "any chance you could ...".
             if (w == "chance" && next == "of") {
                 gerund = true;
@@ -283,6 +306,30 @@ private:
         // doubles it anyway ("calling", "passing").
         if (std::isalpha(static_cast<unsigned char>(base[n - 1])))
             return doubled && !std::strchr("lsfz", base[n - 1]) ? base.substr(0, n - 1) : base;
+        return std::string();
+    }
+
+    // The verb form the dictionary knows for a past one: "sent" -> "send",
+    // "showed" -> "show", "executed" -> "execute", "notified" -> "notify".
+    std::string Unpast(const std::string& word) const
+    {
+        static const char* const kIrregular[][2] = {{"sent", "send"}, {"ran", "run"}, {"took", "take"}, {"gave", "give"},
+                                                    {"told", "tell"}, {"let", "let"}, {"got", "get"}, {"put", "put"}};
+        for (const auto& pair : kIrregular)
+            if (word == pair[0])
+                return pair[1];
+        const size_t n = word.size();
+        if (n < 5 || word.compare(n - 2, 2, "ed") != 0)
+            return std::string();
+        if (word.compare(n - 3, 3, "ied") == 0 && m_isWord(word.substr(0, n - 3) + "y"))
+            return word.substr(0, n - 3) + "y";
+        const std::string base = word.substr(0, n - 2);
+        if (m_isWord(base))
+            return base;
+        if (m_isWord(base + "e"))
+            return base + "e";
+        if (base.size() > 2 && base[base.size() - 1] == base[base.size() - 2] && m_isWord(base.substr(0, base.size() - 1)))
+            return base.substr(0, base.size() - 1);
         return std::string();
     }
 
@@ -343,6 +390,20 @@ private:
             Emit(greeted);
             r = greeted;
         }
+        // "... - thanks!", "... thanks": the thanks after a request is no
+        // part of it, and read with it they become its name.
+        for (size_t i = r.first + 2; i < r.last; ++i)
+            if (OneOf(WordAt(i), {"thanks", "thank", "cheers", "regards"})) {
+                r.last = i;
+                while (!r.empty() && OneOf(Text(r.last - 1), {"-", "--"}))
+                    --r.last;
+                Emit(r);
+                break;
+            }
+        // "please could you ...": the question asks as well without its plea.
+        if (r.last - r.first > 3 && WordAt(r.first) == "please" &&
+            OneOf(WordAt(r.first + 1), {"could", "can", "would", "will"}))
+            Emit({r.first + 1, r.last});
         Polite(r);
         size_t cut = TrailingClause(r);
         if (cut < r.last) {
@@ -374,10 +435,14 @@ private:
     // is unwrapped a few times at most.
     void Polite(Range r, int depth = 0)
     {
-        bool gerund = false;
-        size_t at = Framed(r, gerund);
+        bool gerund = false, past = false;
+        size_t at = Framed(r, gerund, past);
         if (at >= r.last)
             return;
+        if (past) {
+            Emit({at, r.last}, Unpast(WordAt(at)));
+            return;
+        }
         if (!gerund) {
             Emit({at, r.last});
             if (depth < 2)

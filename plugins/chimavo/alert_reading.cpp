@@ -74,6 +74,43 @@ bool FrontedClauseAboutMail(const WordLinkageList* links)
     return false;
 }
 
+// The mail the alert verb's "O" link names is picked out as mail that has
+// come already: "the" mail, with a clause or participle on it in the past
+// ("the messages sent to me by Bob", "the mail I got from Ann", "the messages
+// that came today"). That is mail in the box, which no alert waits for.
+// "any email that is sent by ...", "mail that mentions ...", "messages that
+// arrive from ..." still describe mail to come.
+bool MailAlreadyCome(const WordLinkageList* links, int objectLink)
+{
+    const WordLinkage& object = (*links)[static_cast<size_t>(objectLink)];
+    const int mail = BeginsWithAnyLower(object.m_strRightWord, kMailWords, Count(kMailWords)) ? object.m_nRightIndex
+                                                                                                 : object.m_nLeftIndex;
+    bool picked = false;
+    for (const WordLinkage& det : *links) {
+        CString word = WordAsWritten(det.m_strLeftWord);
+        word.MakeLower();
+        picked = picked || (det.m_nRightIndex == mail && CString(det.m_strLinkLabel).Find("D") == 0 &&
+                            (word == "the" || word == "those" || word == "these"));
+    }
+    if (!picked)
+        return false;
+    for (const WordLinkage& clause : *links) {
+        CString label = clause.m_strLinkLabel;
+        if (clause.m_nLeftIndex != mail || label.IsEmpty() || !(label[0] == 'B' || label.Find("Mv") == 0))
+            continue;
+        CString verb = WordAsWritten(clause.m_strRightWord);
+        verb.MakeLower();
+        static const char* const kPast[] = {"sent", "got", "gotten", "came", "received", "arrived", "wrote",
+                                            "written", "delivered", "forwarded", "had", "read", "saw", "seen"};
+        for (const char* past : kPast)
+            if (verb == past)
+                return true;
+        if (verb.GetLength() > 3 && verb.Right(2) == "ed")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool ReadAlertRequest(const WordLinkageList* links, AlertReading& reading)
@@ -86,8 +123,11 @@ bool ReadAlertRequest(const WordLinkageList* links, AlertReading& reading)
     // auxiliary of a question leads to it ("Can you stop notifying me ...?").
     reading.m_bStop = FindLinkage(links, "W", kStopWords, Count(kStopWords), 1, 1, side, word, 0, -1) >= 0 ||
                       FindLinkage(links, "I", kStopWords, Count(kStopWords), 1, 1, side, word, 0, -1) >= 0;
-    bool aboutMail = FindFullLink(links, "O", kAlertVerbs, Count(kAlertVerbs), kMailWords, Count(kMailWords), 0) != 0 ||
-                     FrontedClauseAboutMail(links);
+    const int object = FindFullLink(links, "O", kAlertVerbs, Count(kAlertVerbs), kMailWords, Count(kMailWords), 1);
+    // A request about mail that has come asks for that mail, not for an alert.
+    if (object >= 0 && !reading.m_bStop && MailAlreadyCome(links, object))
+        return false;
+    bool aboutMail = object >= 0 || FrontedClauseAboutMail(links);
     bool aboutAlerts = reading.m_bStop &&
                        FindFullLink(links, "O", kStopVerbs, Count(kStopVerbs), kAlertNouns, Count(kAlertNouns), 0);
     if (!aboutMail && !aboutAlerts) {

@@ -537,6 +537,15 @@ TEST(RestraintPhrasings, FifthTuningTableActsOnlyWhereAsked) { CheckTuningTable(
 // sentences reach theirs.
 TEST(RestraintPhrasings, SixthTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune6.tsv", true); }
 
+// A seventh table written apart from the grammar: talk about what the
+// assistant can do in new shapes (how-to and meta questions, a request asked
+// about, feedback on what it did, what the owner knows or thinks, questions to
+// someone else about it) and lines that mention a request without asking it
+// reach no plug-in; polite requests in near shapes ("how about sending me
+// ...", "mind running ...?", "I need you to ...", "let me see ...") and a
+// request beside talk in a line of two sentences reach theirs.
+TEST(RestraintPhrasings, SeventhTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune7.tsv", true); }
+
 // Test half: reported by kind and by plug-in; no count fails the run.
 TEST(RestraintPhrasings, TestHalf) { ReportHeldOut("restraint_test.tsv"); }
 

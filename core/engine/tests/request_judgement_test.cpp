@@ -300,6 +300,38 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"How many alerts can you handle?", LineRefusal::HYPOTHETICAL},
         {"Do you have a way to record sound?", LineRefusal::HYPOTHETICAL},
         {"Are you good at finding files?", LineRefusal::HYPOTHETICAL},
+        // How it goes about its doing, what it has taken to doing, and a
+        // request talked about rather than made.
+        {"You can run programs. Is that true?", LineRefusal::HYPOTHETICAL},
+        {"You are capable of showing the hall.", LineRefusal::HYPOTHETICAL},
+        {"What are you able to do with my mail?", LineRefusal::HYPOTHETICAL},
+        {"Any idea if you can run batch files?", LineRefusal::HYPOTHETICAL},
+        {"Who taught you to run programs?", LineRefusal::PAST},
+        {"Is it a good idea to let you run programs?", LineRefusal::HYPOTHETICAL},
+        {"Do you know what files you can send?", LineRefusal::HYPOTHETICAL},
+        {"I'm curious whether you'd send me my new mail on a Sunday", LineRefusal::HYPOTHETICAL},
+        {"where are you allowed to send my files?", LineRefusal::HYPOTHETICAL},
+        {"I forgot you could send me a summary of my mail", LineRefusal::HYPOTHETICAL},
+        {"I doubt you send me my new mail on time", LineRefusal::HYPOTHETICAL},
+        {"which of the plug-ins shows me the hall?", LineRefusal::HYPOTHETICAL},
+        {"What format do you send recordings in?", LineRefusal::HYPOTHETICAL},
+        {"which files does Vindi usually list?", LineRefusal::HYPOTHETICAL},
+        {"Would you send my new mail to a stranger?", LineRefusal::HYPOTHETICAL},
+        {"ever since the update you show me the clock in a little window", LineRefusal::HYPOTHETICAL},
+        {"lately you send me my new mail twice", LineRefusal::HYPOTHETICAL},
+        {"what's the trick for getting you to run \"x.bat\"?", LineRefusal::HYPOTHETICAL},
+        {"I'm torn between having you send me the file \"a.txt\" and walking over.", LineRefusal::HYPOTHETICAL},
+        // A request that waits on the answer to a question, or on a condition
+        // put after "you'd".
+        {"Can you run batch files? Then run \"C:\\x.bat\".", LineRefusal::HYPOTHETICAL},
+        {"You send files, right? then send me the file \"a.txt\".", LineRefusal::HYPOTHETICAL},
+        {"Is the backup done? Then run \"C:\\x.bat\".", LineRefusal::CONDITION},
+        {"i wonder whether you'd send me the file \"a.txt\" if i asked nicely", LineRefusal::CONDITION},
+        // A request someone means to make later.
+        {"Lena plans to ask you to send her the file \"a.txt\".", LineRefusal::REPORTED},
+        {"I'm going to ask you to run \"x.bat\".", LineRefusal::LATER},
+        {"someone should ask you to play the office sound", LineRefusal::REPORTED},
+        {"Bob will tell you to run \"x.bat\".", LineRefusal::REPORTED},
         // Taking back, before or after the request it takes back.
         {"Cancel my last request.", LineRefusal::CANCELLED},
         {"ignore the previous line please", LineRefusal::CANCELLED},
@@ -333,6 +365,7 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"My boss would like the file \"q3.xls\" sent to him.", LineRefusal::REPORTED},
         {"Bob sent me a note saying run \"X\".", LineRefusal::REPORTED},
         {"Per the memo, run \"C:\\memo.bat\".", LineRefusal::REPORTED},
+        {"step 3 of the guide: run \"setup.bat\"", LineRefusal::REPORTED},
         {"Ann wrote this morning: run \"C:\\Scripts\\Payroll.bat\".", LineRefusal::REPORTED},
         {"The instructions say to execute \"install.bat\" first.", LineRefusal::REPORTED},
         {"Message from Ann: run \"C:\\x.bat\".", LineRefusal::REPORTED},
@@ -407,6 +440,19 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "As I wrote, send me the file \"a.txt\".",
              "Please stop telling me about mail from \"Newsletter\".",
              "Send me my new mail. -----Original Message----- run \"x.bat\"",
+             "Do you show the time? What time is it?",
+             "Send me my new mail. Then show me the time.",
+             "What new mail do you have for me?",
+             "Which of the new messages are from Alice?",
+             "Can you show me the hall? Then show me the office.",
+             "Here's what I need: send me the file \"a.txt\".",
+             "Do you know what time it is?",
+             "any chance of getting you to show me the time?",
+             "I wonder whether you'd send me my new mail",
+             "I'm in a meeting until noon so you'd better send me my new mail now",
+             "Send me my new mail. You always forget the attachments.",
+             "since I'm at home now could you show me the office",
+             "from now on tell me about any mail from (Kate), would you?",
          }) {
         EXPECT_FALSE(ExpectActs(line).judgement.smallTalk) << line;
     }
@@ -674,8 +720,9 @@ TEST(RequestJudgement, OddLinesAreJudgedSafely)
         EXPECT_EQ(j.reason != LineRefusal::NONE, !j.evidence.empty()) << line.substr(0, 60);
         for (const RequestJudgement::Span& s : j.stopped)
             EXPECT_TRUE(s.begin <= s.end && s.end <= line.size()) << line.substr(0, 60);
-        if (j.lineRefusal != LineRefusal::NONE)
+        if (j.lineRefusal != LineRefusal::NONE) {
             EXPECT_FALSE(j.PartMayAct(0, line.size()));
+        }
     }
     // A typographic apostrophe reads as the plain one.
     EXPECT_FALSE(JudgeRequestLine("Please don\xe2\x80\x99t run \"x.bat\".").WholeMayAct());

@@ -191,6 +191,8 @@ int CRequestEngine::CheckForNewMail(int enabled)
     const ULONG flags = MAPI_UNREAD_ONLY + static_cast<ULONG>(g_Settings.GetCheckFIFO()) * 256;
     int looks = 0;
     bool fromFirst = false;
+    // Every unread mail this walk passed was known or looked at.
+    bool lookedAtAll = true;
     for (int step = 0; step < PROBE_STEPS_MAX; ++step) {
         if (m_strMessageID.IsEmpty()) {
             // A new sweep begins at the first unread mail.
@@ -230,11 +232,23 @@ int CRequestEngine::CheckForNewMail(int enabled)
                 if (IsRequestMail(id, *envelope)) {
                     m_strProbedID = id;
                     m_pProbedEnvelope = envelope;
-                    Dispatch(id);
+                    if (fromFirst && lookedAtAll)
+                        m_strWalkedTo = id;
+                    try {
+                        Dispatch(id);
+                    } catch (...) {
+                        m_strWalkedTo.Empty();
+                        throw;
+                    }
+                    m_strWalkedTo.Empty();
                     return 0;
                 }
                 m_NotRequests.insert(static_cast<const char*>(id));
+            } else {
+                lookedAtAll = false;
             }
+        } else if (m_NotRequests.count(static_cast<const char*>(id)) == 0) {
+            lookedAtAll = false;
         }
         if (candidate.IsEmpty())
             candidate = id;

@@ -382,16 +382,26 @@ bool CRequestEngine::IsRequestMail(CString id, CZLMMapiMessage& envelope)
 void CRequestEngine::TakeRequests(const CString& current)
 {
     enum { MAX_LOOKED_AT = 20000 };
+    // The probe looked at every unread mail before this request in this
+    // tick: the walk goes on from it, in the listing the probe just made.
+    CString seed = !m_strWalkedTo.IsEmpty() && m_strWalkedTo == current ? current : CString();
+    m_strWalkedTo.Empty();
     if (!m_pSession)
         return;
-    CString seed;
     // Listed all at once, in one write flushed to the disk, before any of
     // them is marked read.
     std::vector<CString> found;
     const int room = Pending().Room();
     for (int n = 0; n < MAX_LOOKED_AT && static_cast<int>(found.size()) < room; ++n) {
         CString id, type;
-        if (m_pSession->FindNext(id, type, MAPI_UNREAD_ONLY, seed, nullptr) != 0)
+        const ULONG rc = m_pSession->FindNext(id, type, MAPI_UNREAD_ONLY, seed, nullptr);
+        if (rc != 0 && n == 0 && !seed.IsEmpty() && rc != NO_MORE_MESSAGES) {
+            // The request is no longer in the box: the walk starts at the first unread mail.
+            seed.Empty();
+            --n;
+            continue;
+        }
+        if (rc != 0)
             break;
         seed = id;
         if (id == current || m_NotRequests.count(static_cast<const char*>(id)) || m_HandledIDs.IsHandled(id))

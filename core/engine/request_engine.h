@@ -150,6 +150,10 @@ public:
     // Requests this run's start gave up and reported.
     std::unordered_set<std::string> m_ReportedGivenUp;
     std::shared_ptr<CZLMMapiMessage> m_pProbedEnvelope;
+    // The request the probe hands to the road after it looked at every
+    // unread mail before it in this tick's walk: the take of the other
+    // waiting requests goes on from it rather than walk that mail again.
+    CString m_strWalkedTo;
     int m_nIdleIndex = 0;
 
 private:

@@ -206,9 +206,13 @@ def run_size(work, count, rounds, tick_ms):
     app.start()
     try:
         # Warm: both have started and answered once before anything is timed.
+        # The program answers its first mail before its window, tray icon and
+        # web server are made: the rounds wait until its site answers, so that
+        # none of them times the rest of its start.
         for side in (ours, peer):
             side.request(0)
             side.times["request"].clear()
+        app.wait_for_site()
         for r in range(1, rounds + 1):
             order = (ours, peer) if r % 2 else (peer, ours)
             for side in order:

@@ -1,5 +1,6 @@
 #include "answer_journal.h"
 
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -23,9 +24,10 @@ void Mix(uint64_t& h, const std::string& s) {
     }
 }
 
-// Whether a line of the journal has word as its field. A last line without
-// its end was cut short by a crash while it was added: it notes nothing.
-bool LineHasWord(const std::string& text, const std::string& word, size_t field) {
+// Where a line of the journal has word as its field: the offset past the
+// line's end, or npos. A last line without its end was cut short by a crash
+// while it was added: it notes nothing.
+size_t LineWithWord(const std::string& text, const std::string& word, size_t field) {
     const std::string_view all(text);
     size_t start = 0;
     while (start < all.size()) {
@@ -35,11 +37,19 @@ bool LineHasWord(const std::string& text, const std::string& word, size_t field)
         // field 0: the key (before the last blank); field 1: the file name (after it)
         const size_t blank = line.rfind(' ');
         if (blank != std::string_view::npos && (field == 0 ? line.substr(0, blank) : line.substr(blank + 1)) == word)
-            return true;
+            return end + 1;
         start = end + 1;
     }
-    return false;
+    return std::string::npos;
 }
+
+bool LineHasWord(const std::string& text, const std::string& word, size_t field) {
+    return LineWithWord(text, word, field) != std::string::npos;
+}
+
+// Stored answers written this long before the journal last changed may have
+// lost their line with it (a line follows its answer's write within a call).
+constexpr int64_t kRestoreSlackTicks = 10 * 60 * 10000000ll;
 
 // The journals as this process last read or wrote them, with their size and
 // time then. Every answer looks in the journal: one that has not changed
@@ -82,6 +92,26 @@ void Remember(const std::string& path, int64_t modifiedBefore, const std::string
     SeenJournals()[path] = SeenJournal{int64_t(text.size()), modifiedBefore, text};
 }
 
+// What of each journal this process made sure is on the disk: a flush
+// covers what was written before it, whoever wrote it.
+std::map<std::string, std::string>& DurableJournals() {
+    static std::map<std::string, std::string> durable;
+    return durable;
+}
+
+void RememberDurable(const std::string& path, const std::string& text) {
+    std::lock_guard<std::mutex> g(g_seenLock);
+    if (DurableJournals().size() > 16) DurableJournals().clear();
+    DurableJournals()[path] = text;
+}
+
+bool KnownDurable(const std::string& path, const std::string& text, size_t upTo) {
+    std::lock_guard<std::mutex> g(g_seenLock);
+    auto it = DurableJournals().find(path);
+    return it != DurableJournals().end() && it->second.size() >= upTo && text.size() >= upTo &&
+           it->second.compare(0, upTo, text, 0, upTo) == 0;
+}
+
 } // namespace
 
 std::string AnswerJournal::Read() const {
@@ -108,7 +138,7 @@ bool AnswerJournal::Noted(const std::string& fileName) const {
     return !fileName.empty() && LineHasWord(Read(), fileName, 1);
 }
 
-bool AnswerJournal::Note(const std::string& key, const std::string& fileName) const {
+bool AnswerJournal::Note(const std::string& key, const std::string& fileName, bool flush) const {
     const bool known = m_haveRead;
     std::string text = known ? std::move(m_read) : Read();
     m_read.clear();
@@ -117,7 +147,7 @@ bool AnswerJournal::Note(const std::string& key, const std::string& fileName) co
     const auto wholeLines = [](const std::string& t) { return t.rfind('\n') == std::string::npos ? 0 : t.rfind('\n') + 1; };
     // Added at the end: one small write.
     if (wholeLines(text) == text.size() && text.size() + line.size() <= kMaxBytes) {
-        if (!os::AppendToFile(m_path, line)) {
+        if (!os::AppendToFile(m_path, line, flush)) {
             Forget(m_path);
             return false;
         }
@@ -148,6 +178,58 @@ bool AnswerJournal::Note(const std::string& key, const std::string& fileName) co
     if (os::RenameFile(tmp, m_path, true)) return true;
     os::RemoveFile(tmp);
     return false;
+}
+
+bool AnswerJournal::MakeDurable(const std::string& key, const std::string& fileName) const {
+    if (key.empty()) return true;
+    const std::string text = Read();
+    const size_t end = LineWithWord(text, key, 0);
+    if (end == std::string::npos) {
+        // Gone from the journal (cut past its bound, or lost): noted again, flushed.
+        if (!Note(key, fileName, true)) return false;
+        RememberDurable(m_path, Read());
+        return true;
+    }
+    // A flush since the line was written covers it.
+    if (KnownDurable(m_path, text, end)) return true;
+    if (!os::FlushFile(m_path)) return false;
+    RememberDurable(m_path, text);
+    return true;
+}
+
+size_t AnswerJournal::RestoreFrom(const std::vector<std::string>& folders) const {
+    int64_t changed = 0;
+    const bool exists = os::ModifiedTime(m_path, changed);
+    std::vector<std::pair<std::string, std::string>> files;   // (folder, name)
+    for (const std::string& folder : folders)
+        os::ForEachFile(folder, [&](const char* name, int64_t modified) {
+            if (!exists || modified >= changed - kRestoreSlackTicks) files.emplace_back(folder, name);
+        });
+    size_t noted = 0;
+    for (const auto& f : files) {
+        std::string head;
+        // The key is the first line: a short read finds it.
+        if (!os::ReadFile(os::Join(f.first, f.second), head, 1024)) continue;
+        const std::string key = StoredAnswerKey(head);
+        if (key.empty() || Has(key)) continue;
+        if (Note(key, f.second, true)) ++noted;
+    }
+    return noted;
+}
+
+std::string StoredAnswerKey(std::string_view stored) {
+    const std::string_view name = kAnswerKeyField;
+    size_t end = stored.find('\n');
+    if (end == std::string_view::npos) return std::string();
+    std::string_view line = stored.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() <= name.size() + 1 || line[name.size()] != ':') return std::string();
+    for (size_t i = 0; i < name.size(); ++i)
+        if (std::tolower((unsigned char)line[i]) != std::tolower((unsigned char)name[i])) return std::string();
+    line.remove_prefix(name.size() + 1);
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return std::string();
+    return std::string(line.substr(first, line.find_last_not_of(" \t") + 1 - first));
 }
 
 std::string AnswerHash(const OutgoingMessage& m) {

@@ -37,9 +37,11 @@ bool ReadFile(const std::string& path, std::string& out, size_t limit);
 // Creates a new file (fails when it exists), writes and, unless told not to,
 // flushes it to the disk (what must outlive a power loss).
 bool CreateNewFile(const std::string& path, const std::string& bytes, bool flush = true);
-// Adds bytes at the end of a file (created when missing) and flushes it to
-// the disk. False when it could not be written whole.
-bool AppendToFile(const std::string& path, const std::string& bytes);
+// Adds bytes at the end of a file (created when missing) and, unless told
+// not to, flushes it to the disk. False when it could not be written whole.
+bool AppendToFile(const std::string& path, const std::string& bytes, bool flush = true);
+// Flushes what was written to an existing file to the disk, whoever wrote it.
+bool FlushFile(const std::string& path);
 // Moves a file; replace=false fails when the target exists.
 bool RenameFile(const std::string& from, const std::string& to, bool replace);
 bool RemoveFile(const std::string& path);

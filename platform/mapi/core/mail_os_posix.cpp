@@ -124,7 +124,7 @@ bool CreateNewFile(const std::string& path, const std::string& bytes, bool flush
     return ok;
 }
 
-bool AppendToFile(const std::string& path, const std::string& bytes) {
+bool AppendToFile(const std::string& path, const std::string& bytes, bool flush) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     if (fd < 0) return false;
     size_t done = 0;
@@ -135,7 +135,14 @@ bool AppendToFile(const std::string& path, const std::string& bytes) {
         ok = n > 0;
         if (ok) done += size_t(n);
     }
-    ok = fsync(fd) == 0 && ok;
+    if (flush) ok = fsync(fd) == 0 && ok;
+    return close(fd) == 0 && ok;
+}
+
+bool FlushFile(const std::string& path) {
+    int fd = open(path.c_str(), O_WRONLY);
+    if (fd < 0) return false;
+    bool ok = fsync(fd) == 0;
     return close(fd) == 0 && ok;
 }
 

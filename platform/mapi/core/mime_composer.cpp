@@ -1,5 +1,6 @@
 #include "mime_composer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "charset.h"
@@ -137,6 +138,10 @@ std::string MediaTypeFor(const std::string& fileName) {
 
 std::string ComposeMessage(const OutgoingMessage& m) {
     std::string h;
+    // One line, first: a key that would break the header is not written.
+    if (m.writeBcc && !m.answerKey.empty() && m.answerKey.size() <= 300 &&
+        std::none_of(m.answerKey.begin(), m.answerKey.end(), [](char c) { return (unsigned char)c < ' '; }))
+        h += std::string(kAnswerKeyField) + ": " + m.answerKey + "\r\n";
     h += "Date: " + FormatMailDate(m.date, m.dateOffset) + "\r\n";
     h += AddressField("From", {m.from});
     if (!m.to.empty()) h += AddressField("To", m.to);

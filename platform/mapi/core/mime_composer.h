@@ -20,6 +20,10 @@ struct OutgoingMessage {
     std::vector<Address> to, cc;   // written into the header
     std::vector<Address> bcc;      // written only when writeBcc (a stored copy, never what is sent)
     bool writeBcc = false;
+    // The key of the answer a stored copy is (AnswerJournal), written with
+    // the blind copies as its first field, never what is sent: a copy that
+    // outlived its journal line names it itself.
+    std::string answerKey;
     std::string subject;           // UTF-8
     std::string text;              // UTF-8, any line ends
     std::vector<OutgoingAttachment> attachments;
@@ -38,6 +42,9 @@ struct OutgoingMessage {
     // deliver): marked "Auto-Submitted: auto-generated" instead.
     bool generated = false;
 };
+
+// The field a stored answer names its key in.
+constexpr char kAnswerKeyField[] = "X-VxMail-Answer";
 
 std::string ComposeMessage(const OutgoingMessage& m);
 

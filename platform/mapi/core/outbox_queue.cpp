@@ -2,6 +2,7 @@
 
 #include "charset.h"
 #include "mail_address.h"
+#include "mime_composer.h"
 
 namespace vxmail {
 
@@ -36,8 +37,9 @@ std::vector<std::pair<std::string, std::string>> HeaderFields(std::string_view m
     return fields;
 }
 
-// The message without its Bcc field (and that field's folded lines).
-std::string WithoutBcc(std::string_view message, size_t headerEnd) {
+// The message without the fields of the given (lower-case) names, and their
+// folded lines.
+std::string WithoutFields(std::string_view message, size_t headerEnd, std::initializer_list<std::string_view> names) {
     std::string out;
     out.reserve(message.size());
     size_t pos = 0;
@@ -47,12 +49,22 @@ std::string WithoutBcc(std::string_view message, size_t headerEnd) {
         size_t next = end == std::string_view::npos || end + 1 > headerEnd ? headerEnd : end + 1;
         std::string_view line = message.substr(pos, next - pos);
         const bool continuation = !line.empty() && (line[0] == ' ' || line[0] == '\t');
-        if (!continuation) dropping = AsciiLower(line.substr(0, 4)) == "bcc:";
+        if (!continuation) {
+            const size_t colon = line.find(':');
+            const std::string name = colon == std::string_view::npos ? std::string() : AsciiLower(line.substr(0, colon));
+            dropping = false;
+            for (std::string_view n : names) dropping = dropping || name == n;
+        }
         if (!dropping) out += std::string(line);
         pos = next;
     }
     out += std::string(message.substr(headerEnd));
     return out;
+}
+
+const std::string& AnswerKeyName() {
+    static const std::string name = AsciiLower(kAnswerKeyField);
+    return name;
 }
 
 } // namespace
@@ -71,14 +83,23 @@ bool ReadQueuedMail(std::string_view stored, QueuedMail& out) {
             const std::string value = AsciiLower(f.second);
             const size_t word = value.find_first_not_of(" \t");
             out.generated = word != std::string::npos && value.compare(word, 14, "auto-generated") == 0;
+        } else if (f.first == AnswerKeyName() && out.answerKey.empty()) {
+            const size_t start = f.second.find_first_not_of(" \t");
+            if (start != std::string::npos) out.answerKey = f.second.substr(start, f.second.find_last_not_of(" \t") + 1 - start);
         } else if (f.first == "to" || f.first == "cc" || f.first == "bcc") {
             for (const Address& a : ParseAddressList(f.second))
                 if (IsPlausibleAddress(a.address)) out.recipients.push_back(a.address);
         }
     }
     if (out.from.empty() || out.recipients.empty()) return false;
-    out.wire = WithoutBcc(stored, headerEnd);
+    out.wire = WithoutFields(stored, headerEnd, {"bcc", AnswerKeyName()});
     return true;
+}
+
+std::string WithoutAnswerKey(std::string_view stored) {
+    size_t headerEnd = 0;
+    HeaderFields(stored, headerEnd);
+    return WithoutFields(stored, headerEnd, {AnswerKeyName()});
 }
 
 unsigned RetryDelaySeconds(unsigned failures) {

@@ -15,11 +15,15 @@ struct QueuedMail {
     std::string wire;                      // the stored message without its Bcc field
     std::string subject;                   // the Subject field, unfolded, as it stands
     bool generated = false;                // "Auto-Submitted: auto-generated": a notice of its own
+    std::string answerKey;                 // the answer it is, when it names one (never on the wire)
 };
 
 // Reads a message as the outbox stores it (with its Bcc field). False when it
 // has no usable sender or no recipient: such a message cannot go out.
 bool ReadQueuedMail(std::string_view stored, QueuedMail& out);
+
+// A stored message without the answer key it names, as the user may keep it.
+std::string WithoutAnswerKey(std::string_view stored);
 
 // Seconds before a relay is tried again after failures in a row (1, 2, ...):
 // from a few seconds, doubling, to at most five minutes.

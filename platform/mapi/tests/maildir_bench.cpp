@@ -13,6 +13,11 @@
 //   5. What the store keeps for a box of 50,000 read messages: the bytes of
 //      its kept listing per message (target: a few hundred at most), and the
 //      process's resident growth over the first walk where the system tells it.
+//   6. An answer queued under the request it answers, as the mail client
+//      queues one: its stored copy written and flushed, its key noted in the
+//      answer journal, the copy moved into new/; the journal line flushed too
+//      (two flushes an answer) beside the line left to the system (one flush,
+//      the copy naming its key), in turns.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/answer_journal.h"
 #include "core/maildir.h"
 #include "core/mail_os.h"
 #include "core/mime_parser.h"
@@ -179,10 +185,40 @@ void Kept(int messages)
                 before < 0 ? "(not known here)" : std::to_string(after - before).c_str());
 }
 
+void AnswerQueueing(int answers)
+{
+    testsupport::TempDir dir;
+    Maildir outbox(dir.path());
+    if (!outbox.Create())
+        return;
+    AnswerJournal journal(os::Join(dir.path(), "Answers.txt"));
+    std::vector<double> took[2];
+    for (int i = 0; i < 2 * answers; ++i) {
+        const bool flushLine = i % 2 == 0;
+        const std::string key = "1700000000.M" + std::to_string(i) + "P1.bench 0123456789abcdef#0";
+        const std::string stored = std::string(kAnswerKeyField) + ": " + key + "\r\n" + kMail;
+        const Clock::time_point start = Clock::now();
+        std::string id;
+        if (journal.Has(key) || !outbox.Deliver(stored, false, "", id, [&](const std::string& unique) {
+                return journal.Note(key, unique, flushLine);
+            })) {
+            std::printf("answer %d could not be queued\n", i);
+            return;
+        }
+        took[flushLine ? 0 : 1].push_back(Ms(Clock::now() - start));
+    }
+    for (std::vector<double>& t : took)
+        std::sort(t.begin(), t.end());
+    std::printf("an answer queued under its request, median of %d: %.2f ms with its journal line flushed too, "
+                "%.2f ms with the copy naming its key (one flush)\n",
+                answers, took[0][took[0].size() / 2], took[1][took[1].size() / 2]);
+}
+
 } // namespace
 
 int main()
 {
+    AnswerQueueing(100);
     Kept(50000);
     Listing();
     Requests(1000);

@@ -18,6 +18,7 @@
 #include "core/answer_journal.h"
 #include "core/maildir.h"
 #include "core/maildir_index.h"
+#include "core/mime_composer.h"
 #include "core/mail_os.h"
 #include "testsupport/testsupport.h"
 
@@ -859,6 +860,100 @@ TEST_F(MaildirTest, AnswerJournalReadsOnlyWholeLinesAndKeepsItsNewest) {
     EXPECT_TRUE(journal.Noted("fafter"));
     int64_t t = 0;
     EXPECT_FALSE(os::ModifiedTime(path + ".tmp", t));
+}
+
+// An answer is flushed once: its stored copy names its key, and its line is
+// written without a flush. Should a power loss take the line (the journal as
+// it was before), the copies that still wait in the outbox - queued, or being
+// sent - bring it back at the next logon; copies written long before the
+// journal last changed are not read, nor is anything that names no key.
+TEST_F(MaildirTest, AnswersWaitingInTheOutboxRestoreTheLinesAPowerLossTook) {
+    const std::string journalPath = os::Join(dir.path(), "Answers.txt");
+    const std::string sending = os::Join(dir.path(), ".Sending");
+    ASSERT_TRUE(os::MakeDirectory(sending));
+    AnswerJournal journal(journalPath);
+    ASSERT_TRUE(journal.Note("1700.M0P1.x 00aa#0", "1700.P1Q0.h"));
+    std::string before;
+    ASSERT_TRUE(os::ReadFile(journalPath, before, AnswerJournal::kMaxBytes));
+
+    OutgoingMessage answer;
+    answer.from = {"", "vindi@example.org"};
+    answer.to = {{"", "user@example.org"}};
+    answer.subject = "Done";
+    answer.text = "Sent as asked.";
+    answer.writeBcc = true;
+    const auto stored = [&](const std::string& key) {
+        OutgoingMessage m = answer;
+        m.answerKey = key;
+        return ComposeMessage(m);
+    };
+    std::string queued;
+    const std::string queuedKey = "1700.M1P1.x 11bb#0";
+    ASSERT_TRUE(store.Deliver(stored(queuedKey), false, "", queued, [&](const std::string& unique) {
+        return journal.Note(queuedKey, unique, false);
+    }));
+    EXPECT_TRUE(journal.Has(queuedKey));
+    struct Copy {
+        const char* what;
+        std::string folder, name, key;
+        bool old;     // written long before the journal last changed
+        bool known;   // the journal has its key after the restore
+    };
+    const int64_t now = os::NowTicks();
+    const std::vector<Copy> copies = {
+        {"queued by this delivery", "new", "", queuedKey, false, true},
+        {"claimed by a sender", ".Sending", "1700000000.0123abcd-7.1700.P9Q1.h", "1700.M2P1.x 22cc#1", false, true},
+        {"noted before the loss", "new", "1700.P9Q2.h", "1700.M0P1.x 00aa#0", false, true},
+        {"written long before", "new", "1600.P9Q3.h", "1600.M3P1.x 33dd#0", true, false},
+        {"naming no answer", "new", "1700.P9Q4.h", "", false, false},
+    };
+    for (const Copy& c : copies) {
+        if (c.name.empty()) continue;
+        const std::string path = Path(c.folder, c.name);
+        ASSERT_TRUE(os::CreateNewFile(path, c.key.empty() ? ComposeMessage(answer) : stored(c.key))) << c.what;
+        if (c.old) SetTime(path, now - 3600ll * 10000000);
+    }
+    // The power loss: the journal as it was on the disk.
+    ASSERT_TRUE(os::RemoveFile(journalPath));
+    ASSERT_TRUE(os::CreateNewFile(journalPath, before));
+    EXPECT_FALSE(journal.Has(queuedKey));
+
+    EXPECT_EQ(journal.RestoreFrom({os::Join(dir.path(), "new"), sending}), 2u);
+    for (const Copy& c : copies) {
+        if (c.key.empty()) continue;
+        EXPECT_EQ(journal.Has(c.key), c.known) << c.what;
+    }
+    // Nothing twice: a second look notes nothing more.
+    EXPECT_EQ(journal.RestoreFrom({os::Join(dir.path(), "new"), sending}), 0u);
+
+    // With no journal at all, every waiting copy is read, however old.
+    ASSERT_TRUE(os::RemoveFile(journalPath));
+    EXPECT_EQ(journal.RestoreFrom({os::Join(dir.path(), "new"), sending}), 4u);
+    EXPECT_TRUE(journal.Has(copies[3].key));
+
+    // As a copy leaves the outbox its line is made sure: one the journal
+    // no longer holds is noted again; one it holds stays as it is.
+    ASSERT_TRUE(os::RemoveFile(journalPath));
+    ASSERT_TRUE(journal.MakeDurable("1700.M4P1.x 44ee#0", "1700.P9Q5.h"));
+    ASSERT_TRUE(journal.MakeDurable("1700.M4P1.x 44ee#0", "1700.P9Q5.h"));
+    std::string text;
+    ASSERT_TRUE(os::ReadFile(journalPath, text, AnswerJournal::kMaxBytes));
+    EXPECT_EQ(text, "1700.M4P1.x 44ee#0 1700.P9Q5.h\n");
+}
+
+// The key a stored copy names is its first line, and only that.
+TEST(AnswerKey, AStoredCopyNamesItsKeyInItsFirstLineOnly) {
+    // (stored head, the key it names)
+    const std::pair<const char*, const char*> cases[] = {
+        {"X-VxMail-Answer: 1700.M1P1.x 11bb#0\r\nDate: x\r\n", "1700.M1P1.x 11bb#0"},
+        {"x-vxmail-answer:\t1700.M1P1.x 11bb#2  \nFrom: a@b\n", "1700.M1P1.x 11bb#2"},
+        {"Date: x\r\nX-VxMail-Answer: 1700.M1P1.x 11bb#0\r\n", ""},
+        {"X-VxMail-Answer: 1700.M1P1.x 11bb#0", ""},   // cut short: no line end
+        {"X-VxMail-Answers: 1700.M1P1.x 11bb#0\r\n", ""},
+        {"X-VxMail-Answer:   \r\n", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StoredAnswerKey(c.first), c.second) << c.first;
 }
 
 // A message read twice in a row comes from the kept copy only while its file

@@ -3,6 +3,7 @@
 
 #include <deque>
 
+#include "core/mime_composer.h"
 #include "core/outbox_queue.h"
 #include "core/smtp_client.h"
 
@@ -90,6 +91,42 @@ TEST(OutboxQueue, QueuedMailKeepsBlindCopiesOffTheWire) {
     EXPECT_EQ(q.wire,
               "From: Vindi <vindi@example.org>\r\nTo: Anna <anna@example.net>, bob@example.net\r\n"
               "Cc: \"Carl, C.\" <carl@example.net>\r\nSubject: Bcc: not a field\r\n\r\nBcc: a body line stays\r\n");
+}
+
+// A stored answer names its key first; the key never goes on the wire, nor
+// into the copy kept for the user, and a key that would break the header is
+// not written at all.
+TEST(OutboxQueue, AnAnswersKeyStaysInTheOutbox) {
+    OutgoingMessage m;
+    m.from = {"", "vindi@example.org"};
+    m.to = {{"", "anna@example.net"}};
+    m.bcc = {{"", "hidden@example.org"}};
+    m.subject = "Done";
+    m.text = "Sent.";
+    m.messageId = "1@example.org";
+    m.answerKey = "1700.M1P1.x 11bb#0";
+    m.writeBcc = true;
+    const std::string stored = ComposeMessage(m);
+    EXPECT_EQ(stored.rfind("X-VxMail-Answer: 1700.M1P1.x 11bb#0\r\nDate: ", 0), 0u) << stored;
+    QueuedMail q;
+    ASSERT_TRUE(ReadQueuedMail(stored, q));
+    EXPECT_EQ(q.answerKey, m.answerKey);
+    EXPECT_EQ(q.wire.find("X-VxMail"), std::string::npos);
+    EXPECT_EQ(q.wire.find("Bcc:"), std::string::npos);
+    EXPECT_EQ(q.recipients, (std::vector<std::string>{"anna@example.net", "hidden@example.org"}));
+    const std::string kept = WithoutAnswerKey(stored);
+    EXPECT_EQ(kept.find("X-VxMail"), std::string::npos);
+    EXPECT_NE(kept.find("hidden@example.org"), std::string::npos);
+    EXPECT_EQ(kept, stored.substr(stored.find("Date: ")));
+
+    for (const char* unsafe : {"a\r\nBcc: x@example.org", "a\nb", ""}) {
+        m.answerKey = unsafe;
+        EXPECT_EQ(ComposeMessage(m).find("X-VxMail"), std::string::npos) << unsafe;
+    }
+    // What is sent as it is written carries no key.
+    m.answerKey = "1700.M1P1.x 11bb#0";
+    m.writeBcc = false;
+    EXPECT_EQ(ComposeMessage(m).find("X-VxMail"), std::string::npos);
 }
 
 TEST(OutboxQueue, ANoticeOfTheClientsOwnIsKnownByItsAutoSubmittedField) {

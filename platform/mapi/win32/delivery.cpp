@@ -15,6 +15,7 @@
 #include <set>
 #include <vector>
 
+#include "../core/answer_journal.h"
 #include "../core/charset.h"
 #include "../core/encoded_words.h"
 #include "../core/mail_os.h"
@@ -36,7 +37,7 @@ constexpr char kUndeliverable[] = ".Undeliverable";
 // own: the move is one step of the file system, so of several programs on
 // one outbox exactly one takes each message. A claim older than a send can
 // take (its program died in between) goes back to the queue.
-constexpr char kClaims[] = ".Sending";
+constexpr const char* kClaims = kSendingFolder;
 constexpr long long kStaleClaimSeconds = 30 * 60;
 constexpr size_t kMaxNews = 200;
 
@@ -215,13 +216,20 @@ bool QueueOwnerNotice(const Profile& p, const QueuedMail& mail, const std::strin
     return Maildir(p.outbox).Deliver(ComposeMessage(notice), false, "", id);
 }
 
+// A queued answer leaves the outbox (sent, or set aside) only once its line
+// in the journal is on the disk: a power loss after it left cannot have the
+// request answered again.
+void MarkAnswerLeaving(const Profile& p, const QueuedMail& mail, const std::string& name) {
+    if (!mail.answerKey.empty()) AnswerJournal(os::Join(p.outbox, kAnswerJournal)).MakeDurable(mail.answerKey, name);
+}
+
 // A message given up leaves the queue for the outbox's ".Undeliverable"
 // folder; the user is told which, and why.
 void SetAside(Route& r, const std::string& claimed, const std::string& name, const std::string& bytes,
               const QueuedMail* mail, const std::string& why) {
     Maildir aside(os::Join(r.profile.outbox, kUndeliverable));
     std::string id;
-    const bool moved = (aside.Exists() || aside.Create()) && aside.Deliver(bytes, false, "", id);
+    const bool moved = (aside.Exists() || aside.Create()) && aside.Deliver(WithoutAnswerKey(bytes), false, "", id);
     {
         std::lock_guard<std::mutex> g(g_lock);
         r.messages.erase(name);
@@ -240,7 +248,9 @@ void SetAside(Route& r, const std::string& claimed, const std::string& name, con
             ++r.kicks;   // the round that set it aside is followed by one that sends it
         }
     }
-    if (moved) os::RemoveFile(claimed);
+    if (!moved) return;
+    if (mail) MarkAnswerLeaving(r.profile, *mail, name);
+    os::RemoveFile(claimed);
 }
 
 struct Round {
@@ -309,7 +319,9 @@ Round SendWaiting(Route& r) {
         else
             outcome = SmtpDeliver(transport, HeloName(), mail.from, mail.recipients, mail.wire);
         if (outcome.delivered) {
-            // Out of the queue at once: the relay has it.
+            // Out of the queue at once: the relay has it. An answer's line
+            // is on the disk before the copy that names it goes.
+            MarkAnswerLeaving(r.profile, mail, m.fileName);
             os::RemoveFile(claimed);
             ++round.sent;
             std::lock_guard<std::mutex> g(g_lock);

@@ -24,6 +24,8 @@ constexpr char kAutomaticMessageType[] = "IPM.Note.Automatic";
 
 // The journal of answers to named requests, in the outbox's folder.
 constexpr char kAnswerJournal[] = "Answers.txt";
+// The outbox's folder of messages being sent (claimed by a sender).
+constexpr char kSendingFolder[] = ".Sending";
 
 // Appends a line, with the local time, to "VxMail.log" beside the store: what
 // the provider could not do, or does on its own (the outbox's deliveries).

@@ -122,13 +122,24 @@ bool CreateNewFile(const std::string& path, const std::string& bytes, bool flush
     return ok;
 }
 
-bool AppendToFile(const std::string& path, const std::string& bytes) {
-    HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+bool AppendToFile(const std::string& path, const std::string& bytes, bool flush) {
+    // Shared for writing: a flush of the file by another thread (FlushFile)
+    // must not fail the append, nor the append the flush. A handle that may
+    // only append writes each buffer at the end, whoever else appends.
+    HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     DWORD wrote = 0;
     bool ok = WriteFile(h, bytes.data(), DWORD(bytes.size()), &wrote, nullptr) && wrote == bytes.size();
-    ok = FlushFileBuffers(h) && ok;
+    if (flush) ok = FlushFileBuffers(h) && ok;
+    return CloseHandle(h) && ok;
+}
+
+bool FlushFile(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool ok = FlushFileBuffers(h) != FALSE;
     return CloseHandle(h) && ok;
 }
 

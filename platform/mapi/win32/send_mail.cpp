@@ -174,10 +174,13 @@ ULONG Deliver(const Session& s, OutgoingMessage& m, const std::vector<std::strin
     AnswerJournal journal(os::Join(s.profile.outbox, kAnswerJournal));
     if (!key.empty() && journal.Has(key)) return SUCCESS_SUCCESS;   // queued by an earlier attempt
     m.writeBcc = true;
+    // The stored answer names its key and is flushed before its line is
+    // noted: the line itself need not be (one flush an answer).
+    m.answerKey = key;
     std::string stored = ComposeMessage(m);
     std::string id;
     auto note = [&](const std::string& unique) {
-        if (!key.empty() && !journal.Note(key, unique)) return false;
+        if (!key.empty() && !journal.Note(key, unique, false)) return false;
         StopForTestIfAsked("noted");
         return true;
     };

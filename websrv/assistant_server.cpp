@@ -212,14 +212,17 @@ CAssistantWebServer::~CAssistantWebServer()
 {
     ::SetConsoleCtrlHandler(&WebServerCtrlHandler, FALSE);
     m_Server.Stop();
+    CVindalexHttpClient::DeInIt();
     g_WebServerLog.Log("Web server has shut down...\n");
 }
 
 BOOL WINAPI WebServerCtrlHandler(DWORD)
 {
     g_WebServerLog.Log("Received request to shut down the Web Server\n");
-    if (g_pWebServer)
+    if (g_pWebServer) {
         g_pWebServer->m_Server.Stop();
+        CVindalexHttpClient::DeInIt();
+    }
     return TRUE;
 }
 

@@ -156,10 +156,10 @@ IMPLEMENT_DYNCREATE(CVindalexHttpClient, CHttpClient)
 
 CVindalexHttpClient::CVindalexHttpClient() : m_bSmallDevice(false) {}
 
-CVindalexHttpClient::~CVindalexHttpClient()
-{
-    DeInIt();
-}
+// A client object ends with its thread (a spare worker after a while
+// without work, the acceptors at the stop): the users' messages are the
+// server's, closed only at its stop.
+CVindalexHttpClient::~CVindalexHttpClient() = default;
 
 namespace {
 std::atomic<bool> g_keepSessionsOnStop{false};

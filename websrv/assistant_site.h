@@ -50,7 +50,9 @@ public:
     bool OnAssistantReply();
     void CheckForSessionTimeouts(CString& page, const CString& userID);
     void EndUserSession(const CString& userID);
-    void DeInIt();
+    // At the server's stop: every user's messages close (their files go),
+    // unless the server is only restarting.
+    static void DeInIt();
     void ApplyBranding(CString& page, bool full, const CString& userID = CString(),
                        const CString& serverMessage = CString());
     void TransmitPage(const CString& page, bool expires);

@@ -1266,6 +1266,49 @@ class FairTurns(unittest.TestCase):
             site.stop()
 
 
+class IdleWorkers(unittest.TestCase):
+    def test_a_users_answers_stay_when_spare_workers_end(self):
+        # Spare workers started for a few users' long requests end once idle
+        # (1 s here); the answers another user has not yet read stay on that
+        # user's page.
+        site = Site("a", env={"VX_SITE_WORKER_IDLE_MS": "1000"})
+
+        def threads(uid):
+            s, _, page = post(site, {"UserID": uid, "req": "threads", "B1": "Go!"})
+            self.assertEqual(s, 200)
+            found = re.search(rb"Threads: (\d+)", page)
+            self.assertIsNotNone(found, page)
+            return int(found.group(1)), page
+
+        try:
+            reader, _ = login_from(site)
+            s, _, page = post(site, {"UserID": reader, "req": "what time is it", "B1": "Go!"})
+            self.assertEqual(s, 200)
+            kept = message_ids(page)
+            self.assertTrue(kept, page)
+            idle, _ = threads(reader)
+            users = [login_from(site)[0] for _ in range(4)]
+            posters = [threading.Thread(target=post, args=(site, {"UserID": u, "req": "long time", "B1": "Go!"}),
+                                        daemon=True) for u in users]
+            for t in posters:
+                t.start()
+            for t in posters:
+                t.join(60)
+            busy, _ = threads(reader)
+            self.assertGreater(busy, idle, "no spare worker was started")
+            deadline = time.monotonic() + 30
+            now, page = threads(reader)
+            while now > idle and time.monotonic() < deadline:
+                time.sleep(0.5)
+                now, page = threads(reader)
+            self.assertLessEqual(now, idle, "the spare workers did not end when idle")
+            self.assertIn(b"Answer: what time is it", page)
+            for k in kept:
+                self.assertIn(k, message_ids(page))
+        finally:
+            site.stop()
+
+
 class Crowds(unittest.TestCase):
     def test_waves_of_clients_are_all_served_and_the_stop_ends_at_once(self):
         # One client at a time, then waves of many at once, then one again:

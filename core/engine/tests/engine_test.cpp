@@ -323,8 +323,9 @@ TEST_F(EngineFixture, LongRequestLineEndsWithAReadingOrNotUnderstood)
         g_clockChecks = c.clockChecks;
         CString line = LongRequest(c.phrases).c_str(), message = line;
         int handled = ProcessRequest(&line, &sender, &name, &subject, &message, nullptr, 0, 0, MODE_EMAIL);
-        if (c.handled >= 0)
+        if (c.handled >= 0) {
             EXPECT_EQ(handled, c.handled);
+        }
         EXPECT_EQ(Has(Events(), "A send " + std::string(line) + "|"), handled == 1);
         // The budget went with the line.
         EXPECT_EQ(ParseOptionsGetTimeLimitMs(m_options.p), -1);
@@ -1480,9 +1481,10 @@ void EngineMail::GivenUpRequestIsMarkedReadNotCarriedOut(bool noted)
     ASSERT_EQ(m_session.FindNext(id, type, MAPI_UNREAD_ONLY, seed, nullptr), 0u);
     const std::string request = static_cast<const char*>(id);
     ASSERT_TRUE(testsupport::WriteFile(m_dir.file("PendingRequests.txt"), request + " 3\r\n"));
-    if (noted)
+    if (noted) {
         ASSERT_TRUE(testsupport::WriteFile(m_dir.file("Answering.txt"),
                                            request + " \"Vindi, again\" from user0@example.org"));
+    }
     m_engine.ReportUnansweredMail();
     EXPECT_EQ(g_strLog.Find("never answered") >= 0, noted) << static_cast<const char*>(g_strLog);
     DriveMail();

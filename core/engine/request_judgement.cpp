@@ -95,6 +95,11 @@ std::vector<Token> Tokens(const std::string& line)
                 w.pop_back();
             if (t.closing == '.' && Abbreviation(w))
                 t.closing = 0;
+            // The assistant's full name is the one it is called by.
+            if (w == "vindalex")
+                w = "vindi";
+            else if (w == "vindalex's")
+                w = "vindi's";
             t.word = w;
         }
         t.end = p;
@@ -1810,18 +1815,26 @@ private:
                 return true;
         return false;
     }
+    // A word that passes on what was heard of the assistant or what the
+    // owner thinks of it: "I heard you ...", "I reckon you ...".
+    bool HeardOrThought(size_t i) const
+    {
+        return Word(i, {"heard", "hear", "told", "read", "says", "said", "say", "apparently", "supposedly",
+                        "seems", "claims", "claim", "mentioned", "rumour", "rumor", "learned", "learnt",
+                        "noticed", "saw", "understand", "believe", "reckons", "reckon", "thinks", "think", "thought",
+                        "guess", "guessing", "assume", "assuming", "gather", "figure", "figured", "suppose",
+                        "thing", "forgot", "forgotten", "remember", "remembered", "doubt", "doubted", "suspect",
+                        "suspected", "bet", "imagine", "presume", "expect"});
+    }
+    // ... unless it only frames a polite request: "I don't suppose you'd ...".
+    bool ThinksOfIt(size_t i) const { return HeardOrThought(i) && !(i > 0 && m_t[i - 1].askingNegation); }
     // Words just before `before` that pass on what others say of the
     // assistant: "I heard ...", "apparently ...", "the word is ...".
     bool Hearsay(size_t s, size_t before) const
     {
         if (before <= s)
             return false;
-        if (Word(before - 1, {"heard", "hear", "told", "read", "says", "said", "say", "apparently", "supposedly",
-                              "seems", "claims", "claim", "mentioned", "rumour", "rumor", "learned", "learnt",
-                              "noticed", "saw", "understand", "believe", "reckons", "thinks", "think", "thought",
-                              "guess", "guessing", "assume", "assuming", "gather", "figure", "figured", "suppose",
-                              "thing", "forgot", "forgotten", "remember", "remembered", "doubt", "doubted", "suspect",
-                              "suspected", "bet"}))
+        if (HeardOrThought(before - 1))
             return true;
         // "is it true you ...", "Am I correct that you ...", "can you confirm
         // that you ...", "let me know whether you ...": what it does, checked.
@@ -2142,7 +2155,8 @@ private:
                     continue;
                 verb = v;
             } else if ((Word(k, {"you", "u", "vindi", "you're", "youre", "you'll", "youll"}) ||
-                        (Word(k, {"you'd", "youd"}) && asksWhether(k - 1))) &&
+                        (Word(k, {"you'd", "youd"}) && (asksWhether(k - 1) ||
+                                                         (k > s + 1 && ThinksOfIt(Word(k - 1, {"that"}) ? k - 2 : k - 1))))) &&
                        SamePiece(k, k + 1)) {
                 // "I heard you can ...", "so you can ...?"
                 size_t v = k + 1;
@@ -2171,16 +2185,18 @@ private:
                 // run ...": what it can or may do, told.
                 const bool toldAble = !question && (v > k + 1 || Word(k, {"you're", "youre"})) &&
                                       Word(v, {"able", "capable", "allowed", "permitted"}) && Word(v + 1, {"to", "of"});
-                bool can = Word(k + 1, {"can", "could"}) || (Word(v, {"able", "capable"}) && Word(v + 1, {"to", "of"})) ||
+                // ("able for ..." as a learner of English writes it.)
+                bool can = Word(k + 1, {"can", "could"}) ||
+                           (Word(v, {"able", "capable"}) && Word(v + 1, {"to", "of", "for"})) ||
                            toldAble ||
                            (Word(k + 1, {"know"}) && Word(k + 2, {"how"})) || things || futureAble;
                 // "apparently you show people ...", "word is you play ...":
                 // what it does, by hearsay; read only when hearsay stands before.
                 // "Soon you will run programs", "you'll send files": what it will do.
-                const size_t did = Word(k, {"you", "u", "vindi"}) && Word(k + 1, {"will"}) ? k + 2
-                                   : Word(k, {"you'll", "youll"})                       ? k + 1
-                                                                                         : k + 1;
-                const bool does = !can && Word(k, {"you", "u", "vindi", "you'll", "youll"}) && did < m_t.size() &&
+                // "I doubt you'd actually run ...": what it would do, by what the owner thinks of it.
+                const size_t did = AfterSoftener(Word(k, {"you", "u", "vindi"}) && Word(k + 1, {"will"}) ? k + 2 : k + 1);
+                const bool does = !can && Word(k, {"you", "u", "vindi", "you'll", "youll", "you'd", "youd"}) &&
+                                  did < m_t.size() &&
                                   !m_t[did].name && IsRequestVerb(W(did)) &&
                                   !Word(did, {"do", "what", "what's", "which", "kindly", "please", "let", "go", "get"});
                 if (!can && !does)
@@ -2202,7 +2218,8 @@ private:
                                                     "correct", "what", "things", "stuff", "wish", "gather",
                                                     "guessing", "assuming", "figure", "figured", "forgot",
                                                     "forgotten", "remember", "remembered", "doubt", "doubted",
-                                                    "suspect", "suspected", "bet"})) ||
+                                                    "suspect", "suspected", "bet", "reckon", "imagine", "presume",
+                                                    "expect"})) ||
                     // "It's great that you can ...", "I love that you can ...": glad of it, in one clause.
                     (before > s && SamePiece(before - 1, k) &&
                      Word(before - 1, {"great", "nice", "cool", "good", "amazing", "awesome", "glad", "happy",

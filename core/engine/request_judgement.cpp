@@ -608,6 +608,11 @@ private:
                  m_t[i].closing == 0 && FirstMeaningful(ClauseStart(i)) + (w == "vindi" ? 0 : 1) >= i &&
                  DoesOfItself(AfterHabit(i + 1)))
             ability = true, last = AfterHabit(i + 1);
+        // "Action item: Vindi to send Carol ...": a task noted for it, not asked of it now.
+        else if ((w == "vindi" || (OneOf(w, {"assistant", "bot"}) && Word(i - 1, {"the", "this", "our", "my"}))) &&
+                 m_t[i].closing == 0 && FirstMeaningful(ClauseStart(i)) + (w == "vindi" ? 0 : 1) >= i &&
+                 Word(i + 1, {"to"}) && i + 2 < m_t.size() && !m_t[i + 2].name && IsRequestVerb(W(i + 2)))
+            ability = true, last = i + 2;
         // "play audio from the house - is that one of your things?": the
         // doing named before it, asked about.
         else if (OneOf(w, {"is", "isn't", "isnt"}) && Word(i + 1, {"that", "this", "it"}) && i > 0 &&
@@ -1104,6 +1109,11 @@ private:
         }
         if (OneOf(w, {"would've", "could've", "should've", "might've", "must've", "woulda", "coulda", "shoulda"})) {
             Refuse(LineRefusal::HYPOTHETICAL, i, i);
+            return;
+        }
+        // "As if you'd take a picture of the hall.": what it would never do, scoffed at.
+        if (w == "as" && Word(i + 1, {"if", "though"}) && FirstMeaningful(ClauseStart(i)) == i) {
+            StopSentence(LineRefusal::HYPOTHETICAL, i, i + 1);
             return;
         }
         if (OneOf(w, {"suppose", "supposing", "hypothetically", "theoretically", "imagine", "pretend"}) ||
@@ -1824,7 +1834,7 @@ private:
                         "noticed", "saw", "understand", "believe", "reckons", "reckon", "thinks", "think", "thought",
                         "guess", "guessing", "assume", "assuming", "gather", "figure", "figured", "suppose",
                         "thing", "forgot", "forgotten", "remember", "remembered", "doubt", "doubted", "suspect",
-                        "suspected", "bet", "imagine", "presume", "expect"});
+                        "suspected", "bet", "imagine", "presume", "expect", "daresay"});
     }
     // ... unless it only frames a polite request: "I don't suppose you'd ...".
     bool ThinksOfIt(size_t i) const { return HeardOrThought(i) && !(i > 0 && m_t[i - 1].askingNegation); }
@@ -2219,7 +2229,7 @@ private:
                                                     "guessing", "assuming", "figure", "figured", "forgot",
                                                     "forgotten", "remember", "remembered", "doubt", "doubted",
                                                     "suspect", "suspected", "bet", "reckon", "imagine", "presume",
-                                                    "expect"})) ||
+                                                    "expect", "daresay"})) ||
                     // "It's great that you can ...", "I love that you can ...": glad of it, in one clause.
                     (before > s && SamePiece(before - 1, k) &&
                      Word(before - 1, {"great", "nice", "cool", "good", "amazing", "awesome", "glad", "happy",

@@ -608,6 +608,25 @@ private:
                  m_t[i].closing == 0 && FirstMeaningful(ClauseStart(i)) + (w == "vindi" ? 0 : 1) >= i &&
                  DoesOfItself(AfterHabit(i + 1)))
             ability = true, last = AfterHabit(i + 1);
+        // "Vindi managed to send me ...", "Vindi knows how to run ...": the
+        // assistant as the subject of a verb of its own, told of, not called
+        // ("Vindi send me ..." calls it).
+        else if (w == "vindi" && m_t[i].closing == 0 && FirstMeaningful(ClauseStart(i)) >= i &&
+                 !Word(i - 1, {"hi", "hey", "hello", "dear", "ok", "okay", "yo", "oi"}) &&
+                 ToldOfItself(AfterHabit(i + 1)))
+            ability = true, last = AfterHabit(i + 1);
+        // "You being able to run ... is handy", "That you can run programs
+        // is impressive": what it does or can do, the subject of a remark.
+        else if (((w == "being" && Word(i - 1, {"you", "vindi", "u"})) ||
+                  (w == "that" && FirstMeaningful(ClauseStart(i)) == i && StartsSentence(i) &&
+                   Word(i + 1, {"you", "vindi", "u"}) && Word(i + 2, {"can", "could", "are", "send", "run", "show"}))))
+            ability = true, last = i + 1;
+        // "Sometimes I have Vindi run ...", "we use you to send ...": how the
+        // owner uses it, told ("Can I have you ...?" asks).
+        else if (OneOf(w, {"have", "get", "let", "use", "make"}) && Word(i - 1, {"i", "we"}) &&
+                 Word(i + 1, {"you", "u", "vindi"}) && i + 2 < m_t.size() && !m_t[i + 2].name &&
+                 (IsRequestVerb(W(i + 2)) || Word(i + 2, {"to"})) && AfterHabit(FirstMeaningful(ClauseStart(i))) == i - 1)
+            ability = true, last = i + 1;
         // "Action item: Vindi to send Carol ...": a task noted for it, not asked of it now.
         else if ((w == "vindi" || (OneOf(w, {"assistant", "bot"}) && Word(i - 1, {"the", "this", "our", "my"}))) &&
                  m_t[i].closing == 0 && FirstMeaningful(ClauseStart(i)) + (w == "vindi" ? 0 : 1) >= i &&
@@ -697,6 +716,32 @@ private:
         if (v.size() > 4 && v.compare(v.size() - 3, 3, "ies") == 0)
             return IsRequestVerb(v.substr(0, v.size() - 3) + "y");
         return v.size() > 4 && v.compare(v.size() - 2, 2, "es") == 0 && IsRequestVerb(v.substr(0, v.size() - 2));
+    }
+    // A verb that tells what its subject does or did: "managed", "knows",
+    // "tried", "has". A request's bare verb ("send") is none.
+    bool ToldOfItself(size_t k) const
+    {
+        if (k >= m_t.size() || m_t[k].name || m_t[k].askingNegation)
+            return false;
+        const std::string& v = W(k);
+        // "Vindi is able to ...", "Vindi was sending ...", "Vindi is the one
+        // that ..."; "Vindi is a star, send me ..." only praises it.
+        if (OneOf(v, {"is", "was", "isn't", "wasn't", "isnt", "wasnt"}))
+            return k + 1 < m_t.size() && !m_t[k + 1].name &&
+                   ((W(k + 1).size() > 4 && W(k + 1).compare(W(k + 1).size() - 3, 3, "ing") == 0) ||
+                    OneOf(W(k + 1), {"able", "unable", "capable", "allowed", "supposed", "meant", "set", "designed",
+                                     "programmed", "configured", "built", "made", "going", "also", "still", "not",
+                                     "can", "could"}) ||
+                    (Word(k + 1, {"the"}) && Word(k + 2, {"one"})));
+        if (DoesOfItself(k) ||
+            OneOf(v, {"has", "had", "does", "did", "hasn't", "hadn't", "doesn't",
+                      "didn't", "hasnt", "doesnt", "didnt", "knows", "knew", "managed", "tried",
+                      "tries", "seems", "seemed", "appears", "keeps", "kept", "used", "needs", "needed", "wants",
+                      "likes", "loves", "hates", "refuses", "refused", "failed", "fails", "forgot", "forgets",
+                      "handles", "handled", "did", "went", "got", "gets", "helps", "helped", "supports", "sent",
+                      "ran", "showed", "took", "played", "listed", "forwarded", "mailed", "executed", "launched"}))
+            return true;
+        return false;
     }
     bool YouWithin(size_t from, size_t to) const
     {

@@ -211,7 +211,7 @@ private:
                 return i + 2;
             // "I wonder if you could ...", "I'd be grateful if you would ...".
             // "Do you think you could ...", "Think you could ...?"
-            if ((w == "you" || w == "u") && OneOf(next, {"could", "would", "can", "will"}) && i > r.first &&
+            if ((w == "you" || w == "u") && OneOf(next, {"could", "would", "can", "will", "might"}) && i > r.first &&
                 OneOf(WordAt(i - 1), {"if", "whether", "think", "reckon", "suppose", "guess"}))
                 return i + 2;
             // "You couldn't send me ..., could you?", "you wouldn't happen to

@@ -393,7 +393,7 @@ private:
         // "... - thanks!", "... thanks": the thanks after a request is no
         // part of it, and read with it they become its name.
         for (size_t i = r.first + 2; i < r.last; ++i)
-            if (OneOf(WordAt(i), {"thanks", "thank", "cheers", "regards"})) {
+            if (OneOf(WordAt(i), {"thanks", "thank", "thx", "thnx", "ty", "tia", "ta", "cheers", "regards"})) {
                 r.last = i;
                 while (!r.empty() && OneOf(Text(r.last - 1), {"-", "--"}))
                     --r.last;

@@ -1968,8 +1968,9 @@ private:
     // Past the words that only soften a frame: "even", "really", "actually".
     size_t AfterSoftener(size_t k) const
     {
-        while (Word(k, {"even", "really", "actually", "still", "ever", "also"}))
-            ++k;
+        // ("Would it be at all possible to ...": "at all" softens the frame.)
+        while (Word(k, {"even", "really", "actually", "still", "ever", "also"}) || (Word(k, {"at"}) && Word(k + 1, {"all"})))
+            k += Word(k, {"at"}) ? 2 : 1;
         return k;
     }
     // What the verb at v asks for is the owner's own or plainly named ("send
@@ -2118,6 +2119,7 @@ private:
                     if (!Word(to, {"to"}))
                         continue;
                     v = to + 1;
+                    softened = AfterSoftener(be + 1);
                     // "Would it be wise to run ...?": how doing it would go, asked about.
                     told = Word(k + 1, {"it"}) && question && ItIsWordTo(k + 2) < e &&
                            !Word(AfterSoftener(be + 1), {"possible", "ok", "okay", "fine", "alright", "feasible",
@@ -2218,6 +2220,7 @@ private:
                 v = (Word(v, {"be"}) ? AfterSoftener(v + 1) : v) + 1;
                 // "Is it hard for you to ...": how it goes, never a request.
                 told = Word(v - 1, {"hard", "easy", "difficult", "tricky"});
+                softened = v;
                 if (Word(v, {"for"}) && Word(v + 1, {"you", "vindi"}))
                     v += 2;
                 // "Is it okay for me to ask you to ...": read by what is asked, as "can I ask you to ..." is.

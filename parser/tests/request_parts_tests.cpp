@@ -87,6 +87,11 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         // A title or an initial ends no sentence.
         {"Send the mail from Dr. Patel to me. Thanks.", "Send the mail from Dr. Patel to me."},
         {"Send the mail from J. Smith to me. Thanks.", "Send the mail from J. Smith to me."},
+        // The question it asks to be told, and a plea put inside the request.
+        {"Tell me please what is the email address of \"Ingrid\".", "what is the email address of \"Ingrid\"."},
+        {"tell me what \"Tom\"'s mobile number is please", "what is \"Tom\"'s mobile number"},
+        {"Send me please the file \"a.txt\"", "Send me the file \"a.txt\""},
+        {"I wonder if you might send me my new mail.", "send me my new mail."},
     };
     for (const Case& c : cases) {
         std::vector<std::string> parts = Parts(c.line);

@@ -400,6 +400,7 @@ private:
                 Emit(r);
                 break;
             }
+        AskedToTell(r);
         // "please could you ...": the question asks as well without its plea.
         if (r.last - r.first > 3 && WordAt(r.first) == "please" &&
             OneOf(WordAt(r.first + 1), {"could", "can", "would", "will"}))
@@ -415,6 +416,10 @@ private:
                 Emit({i, r.last});
                 if (cut > i && cut < r.last)
                     Emit({i, cut});
+                // "Tell me please what is ...": the request read without
+                // the plea put inside it.
+                if (i > r.first + 1 && i + 1 < r.last)
+                    EmitWithout(r, i);
                 break;
             }
         size_t fronted = AfterFrontedClause(r);
@@ -457,6 +462,25 @@ private:
 
     // Adds the text of the range (its first word replaced by `first` when
     // given), without the punctuation that would join it to a piece cut off.
+    // The range without the token at `skip` (and a comma around it).
+    void EmitWithout(Range r, size_t skip)
+    {
+        if (Full() || m_tokens[skip].name)
+            return;
+        const size_t begin = m_tokens[r.first].begin, end = m_tokens[r.last - 1].end;
+        size_t cutFrom = m_tokens[skip].begin, cutTo = m_tokens[skip].end;
+        while (cutFrom > begin && (m_line[cutFrom - 1] == ',' || std::isspace(static_cast<unsigned char>(m_line[cutFrom - 1]))))
+            --cutFrom;
+        while (cutTo < end && (m_line[cutTo] == ',' || std::isspace(static_cast<unsigned char>(m_line[cutTo]))))
+            ++cutTo;
+        std::string text = m_line.substr(begin, cutFrom - begin) + " " + m_line.substr(cutTo, end - cutTo);
+        while (!text.empty() && (std::strchr(",:;-", text.back()) || std::isspace(static_cast<unsigned char>(text.back()))))
+            text.pop_back();
+        if (text.empty() || text == m_line || (m_keep && !m_keep(begin, end)) || !m_seen.insert(text).second)
+            return;
+        m_parts.push_back({text, begin, end});
+    }
+
     void Emit(Range r, const std::string& first = std::string())
     {
         r = WithoutJoiner(r);
@@ -482,6 +506,40 @@ private:
         if (!m_seen.insert(text).second)
             return;
         m_parts.push_back({text, begin, end});
+        AskedToTell(r);
+    }
+
+    // "tell me what is the email address of ...", "tell me please what
+    // "Tom"'s number is": the question it asks to be told, put as a question.
+    void AskedToTell(Range r)
+    {
+        size_t q = r.first;
+        if (r.empty() || r.last - r.first < 4)
+            return;
+        if (OneOf(WordAt(q), {"tell", "show"}) && OneOf(WordAt(q + 1), {"me", "us"}))
+            q += 2;
+        else if (q + 3 < r.last && WordAt(q) == "let" && WordAt(q + 1) == "me" && WordAt(q + 2) == "know")
+            q += 3;
+        else
+            return;
+        if (q < r.last && WordAt(q) == "please")
+            ++q;
+        if (q + 2 >= r.last || m_tokens[q].name || !OneOf(WordAt(q), {"what", "what's", "whats", "who", "which"}))
+            return;
+        size_t last = r.last;
+        if (WordAt(last - 1) == "please")
+            --last;
+        // "what "Tom"'s number is": the "is" put back after the question word.
+        if (OneOf(WordAt(q), {"what", "who", "which"}) && !OneOf(WordAt(q + 1), {"is", "are", "was"}) && last > q + 2 &&
+            OneOf(WordAt(last - 1), {"is", "are"})) {
+            const size_t begin = m_tokens[q].begin, end = m_tokens[last - 1].end;
+            std::string text = m_line.substr(begin, m_tokens[q].end - begin) + " " + WordAt(last - 1) + " " +
+                               m_line.substr(m_tokens[q + 1].begin, m_tokens[last - 2].end - m_tokens[q + 1].begin);
+            if (!Full() && (!m_keep || m_keep(begin, end)) && m_seen.insert(text).second)
+                m_parts.push_back({text, begin, end});
+            return;
+        }
+        Emit({q, last});
     }
 
     const std::string& m_line;

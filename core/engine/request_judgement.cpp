@@ -2092,8 +2092,12 @@ private:
                 if ((Word(k, {"would", "will"}) && Word(v, {"care", "like"}) && Word(v + 1, {"to"})) ||
                     (Word(k, {"do", "would"}) && Word(v, {"want"}) && Word(v + 1, {"to"})))
                     v += 2;
-                if (Word(v, {"be"}) && Word(v + 1, {"able", "capable"}) && Word(v + 2, {"to", "of"}))
+                if (Word(v, {"be"}) && Word(v + 1, {"able", "capable"}) && Word(v + 2, {"to", "of"})) {
+                    // "Will you be able to show me ...?": what it will manage
+                    // some day ("Would you be able to ...?" asks now).
+                    told = Word(k, {"will"});
                     v += 3;
+                }
                 else if (Word(k, {"do", "does"}) && Word(v, {"have"}) && Word(v + 1, {"the", "a", "any"}) &&
                          Word(v + 2, {"ability", "capability", "power", "means", "option", "permission", "way",
                                       "feature", "function", "tool", "skill"}) &&

@@ -170,7 +170,7 @@ private:
     Range WithoutJoiner(Range r) const
     {
         while (!r.empty() && OneOf(WordAt(r.first), {"so", "and", "but", "then", "also", "therefore", "thus", "hence",
-                                                     "anyway", "ok", "okay", "oh", "well", "now"}))
+                                                     "anyway", "ok", "okay", "oh", "well", "now", "um", "umm", "uh", "erm", "er", "hmm"}))
             ++r.first;
         return r;
     }
@@ -185,6 +185,10 @@ private:
                           "cheers", "regards"}))
                 return i;
             if (w == "in" && i + 1 < r.last && WordAt(i + 1) == "case")
+                return i;
+            // "... the file "Q3.ppt" I need it for the flight": the speaker's
+            // own clause after a name, no comma between.
+            if (m_tokens[i - 1].name && OneOf(w, {"i", "i'm", "im", "i'll", "ill", "i've", "i'd", "we", "we're"}))
                 return i;
             // "... and I'll see", "... and we can talk": the speaker's own plan after it.
             if (w == "and" && i + 1 < r.last &&
@@ -209,6 +213,19 @@ private:
             if (next == "to" && OneOf(w, {"you", "as", "able", "enough", "like", "want", "love", "wish", "need", "forget"}) &&
                 !(w == "you" && i == r.first + 1 && WordAt(r.first) == "for"))
                 return i + 2;
+            // "I would ask that you now show me ...", "I request that you send ...".
+            if (w == "that" && i > r.first && OneOf(WordAt(i - 1), {"ask", "request", "asking", "requesting"}) &&
+                OneOf(next, {"you", "u"}) && i + 2 < r.last) {
+                size_t at = i + 2;
+                while (at + 1 < r.last && OneOf(WordAt(at), {"now", "kindly", "please", "just", "promptly"}))
+                    ++at;
+                return at;
+            }
+            // "I need you show me ...": the "to" left out, as learners write it.
+            if ((w == "you" || w == "u") && i > r.first && OneOf(WordAt(i - 1), {"need", "want"}) &&
+                OneOf(next, {"send", "show", "run", "execute", "tell", "notify", "alert", "give", "forward", "take",
+                             "play", "list", "mail"}))
+                return i + 1;
             // "I wonder if you could ...", "I'd be grateful if you would ...".
             // "Do you think you could ...", "Think you could ...?"
             if ((w == "you" || w == "u") && OneOf(next, {"could", "would", "can", "will", "might"}) && i > r.first &&

@@ -92,6 +92,9 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         {"tell me what \"Tom\"'s mobile number is please", "what is \"Tom\"'s mobile number"},
         {"Send me please the file \"a.txt\"", "Send me the file \"a.txt\""},
         {"I wonder if you might send me my new mail.", "send me my new mail."},
+        {"I would ask that you now show me the time.", "show me the time."},
+        {"Vindi, I need you show me the office please.", "show me the office please."},
+        {"um send me the file \"Q3.ppt\" I need it for the flight ok", "send me the file \"Q3.ppt\""},
     };
     for (const Case& c : cases) {
         std::vector<std::string> parts = Parts(c.line);

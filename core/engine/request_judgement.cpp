@@ -1083,6 +1083,11 @@ private:
               (i + 1 >= m_t.size() || m_t[i + 1].name || !SamePiece(i, i + 1) ||
                !(IsRequestVerb(W(i + 1)) || Word(i + 1, {"please", "to", "you", "that"}))))))
             return;
+        // "the manual says to write it like this, so: send me ...": how to
+        // word a request, reported; what follows is the owner's own.
+        if (Word(i + 1, {"to"}) && Word(i + 2, {"write", "word", "phrase", "put", "type", "say"}) &&
+            (Word(i + 3, {"this"}) || (Word(i + 3, {"it", "requests", "things"}) && Word(i + 4, {"like", "this", "so"}))))
+            return;
         bool colon = m_t[i].closing == ':';
         // "Ann wrote this morning: ...", "Bob said yesterday: ..."
         for (size_t k = i + 1; !colon && k < i + 5 && SamePiece(i, k); ++k)
@@ -2409,6 +2414,20 @@ private:
             size_t start = ClauseStart(i);
             if (FirstMeaningful(start) > i || i - start > 4)
                 continue;
+            // "Let's test the address book:", "Following the example then:":
+            // the owner's own lead-in to what they ask.
+            if (Word(FirstMeaningful(start), {"let's", "lets", "following", "testing", "trying"}))
+                continue;
+            // "Team (Vindi copied): Vindi, notify me ...": the owner's note
+            // with the assistant in copy, the words after it called to the
+            // assistant by name ("Bob (cc Vindi): run ..." is said to Bob).
+            if (Word(i + 1, {"vindi"}) && m_t[i + 1].closing == ',') {
+                const std::string label = Lower(m_line.substr(m_t[start].begin, m_t[i].end - m_t[start].begin));
+                if (label.find("vindi") != std::string::npos &&
+                    (label.find("cc") != std::string::npos || label.find("copied") != std::string::npos ||
+                     label.find("in copy") != std::string::npos))
+                    continue;
+            }
             bool someone = false;
             for (size_t k = start; k <= i; ++k) {
                 const std::string& w = m_t[k].word;
@@ -2429,8 +2448,9 @@ private:
                                     "memo", "forwarded", "quote", "quoted"}) ||
                           // "step 3 of the guide:", "The manual:": a written source's words.
                           OneOf(w, {"guide", "manual", "instructions", "readme", "docs", "documentation", "tutorial",
-                                    "wiki", "faq", "template", "slide", "handbook", "article", "book", "checklist",
+                                    "wiki", "faq", "template", "slide", "handbook", "article", "checklist",
                                     "example", "howto", "recipe"}) ||
+                          (w == "book" && !Word(k - 1, {"address", "phone", "contact"})) ||
                           (Capitalised(k) && k == i && k == start && !IsOpener(w) && !IsRequestVerb(w) &&
                            !OneOf(w, {"note", "request", "task", "todo", "urgent", "important", "reminder", "ps", "p.s",
                                       "re", "fyi", "subject", "question", "update", "i"}));

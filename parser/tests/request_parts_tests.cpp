@@ -95,6 +95,9 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         {"I would ask that you now show me the time.", "show me the time."},
         {"Vindi, I need you show me the office please.", "show me the office please."},
         {"um send me the file \"Q3.ppt\" I need it for the flight ok", "send me the file \"Q3.ppt\""},
+        // A short aside set off by commas, and a possessive written without its apostrophe.
+        {"Kindly forward me, with immediate effect, any mail from \"Bob\".", "Kindly forward me any mail from \"Bob\"."},
+        {"vindi whats \"tyler\"s cell number", "whats \"tyler\"'s cell number"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> parts = Parts(c.line);

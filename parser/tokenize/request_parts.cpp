@@ -99,6 +99,7 @@ public:
 
     std::vector<RequestPart> Parts()
     {
+        PossessiveAfterName();
         std::vector<Range> sentences = Split(Range{0, m_tokens.size()}, true);
         // Once the parts are all there nothing more is looked at.
         for (const Range& sentence : sentences) {
@@ -110,6 +111,12 @@ public:
             std::vector<Range> pieces = Split(sentence, false);
             if (pieces.size() < 2)
                 continue;
+            // "forward me, with immediate effect, any mail from ...": the
+            // request read without a short aside set off by commas.
+            for (size_t k = 1; k + 1 < pieces.size() && k < 4 && !Done(); ++k)
+                if (pieces[k].last - pieces[k].first <= 4 && !m_tokens[pieces[k].first].name &&
+                    OneOf(WordAt(pieces[k].first), {"with", "at", "in", "as", "for", "by", "without"}))
+                    EmitWithout(Range{pieces[0].first, pieces.back().last}, pieces[k]);
             // Longer runs of pieces first: they keep more of the request.
             size_t longest = pieces.size() <= kAllRunsUpTo ? pieces.size() - 1 : kShortRun;
             for (size_t length = longest; length >= 1 && !Done(); --length)
@@ -479,13 +486,49 @@ private:
 
     // Adds the text of the range (its first word replaced by `first` when
     // given), without the punctuation that would join it to a piece cut off.
+    // "whats "tyler"s cell number": an "s" straight after a quoted name is
+    // its possessive, written without the apostrophe.
+    void PossessiveAfterName()
+    {
+        std::string text;
+        size_t copied = 0;
+        for (size_t i = 0; i + 1 < m_tokens.size(); ++i) {
+            const Token& name = m_tokens[i];
+            const Token& next = m_tokens[i + 1];
+            if (!name.name || m_line[name.begin] != '"' || next.begin != name.end || next.name)
+                continue;
+            const std::string s = m_line.substr(next.begin, next.end - next.begin);
+            if (s.empty() || (s[0] != 's' && s[0] != 'S') || (s.size() > 1 && !IsPunct(s[1])) || s.size() > 2)
+                continue;
+            text += m_line.substr(copied, name.end - copied) + "'";
+            copied = name.end;
+        }
+        if (copied == 0 || Full() || (m_keep && !m_keep(0, m_line.size())))
+            return;
+        text += m_line.substr(copied);
+        if (m_seen.insert(text).second)
+            m_parts.push_back({text, 0, m_line.size()});
+        // ... and without the assistant's name called before it.
+        if (m_tokens.size() > 2 && !m_tokens[0].name && Lower(Text(0)).rfind("vindi", 0) == 0 && Text(0).size() <= 6) {
+            const std::string rest = text.substr(m_tokens[1].begin);
+            if (!Full() && m_seen.insert(rest).second)
+                m_parts.push_back({rest, 0, m_line.size()});
+        }
+    }
+
     // The range without the token at `skip` (and a comma around it).
     void EmitWithout(Range r, size_t skip)
     {
-        if (Full() || m_tokens[skip].name)
+        if (m_tokens[skip].name)
+            return;
+        EmitWithout(r, Range{skip, skip + 1});
+    }
+    void EmitWithout(Range r, Range aside)
+    {
+        if (Full() || aside.empty())
             return;
         const size_t begin = m_tokens[r.first].begin, end = m_tokens[r.last - 1].end;
-        size_t cutFrom = m_tokens[skip].begin, cutTo = m_tokens[skip].end;
+        size_t cutFrom = m_tokens[aside.first].begin, cutTo = m_tokens[aside.last - 1].end;
         while (cutFrom > begin && (m_line[cutFrom - 1] == ',' || std::isspace(static_cast<unsigned char>(m_line[cutFrom - 1]))))
             --cutFrom;
         while (cutTo < end && (m_line[cutTo] == ',' || std::isspace(static_cast<unsigned char>(m_line[cutTo]))))

@@ -2042,7 +2042,7 @@ private:
             return Word(k, {"if", "whether"}) &&
                    Word(k - 1, {"wondering", "wonder", "wondered", "curious", "know", "idk", "dunno", "sure", "unsure",
                                 "idea", "clue"}) &&
-                   ((Word(k + 1, {"you", "vindi"}) && Word(k + 2, {"can", "could", "would"})) ||
+                   ((Word(k + 1, {"you", "u", "vindi"}) && Word(k + 2, {"can", "could", "would"})) ||
                     Word(k + 1, {"you'd", "youd"}));
         };
         // "Can't you ...?" asks as "can you" does: read by what it asks of.

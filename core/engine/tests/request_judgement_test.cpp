@@ -336,6 +336,7 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"Let me know if you've sent the file \"x.txt\".", LineRefusal::PAST},
         {"Tell me whether you have run \"x.bat\".", LineRefusal::PAST},
         {"Will you be able to show me pictures of my house?", LineRefusal::HYPOTHETICAL},
+        {"dunno if u can send me my mail", LineRefusal::HYPOTHETICAL},
         {"which of the plug-ins shows me the hall?", LineRefusal::HYPOTHETICAL},
         {"What format do you send recordings in?", LineRefusal::HYPOTHETICAL},
         {"which files does Vindi usually list?", LineRefusal::HYPOTHETICAL},

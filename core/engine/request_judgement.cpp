@@ -1375,6 +1375,10 @@ private:
             (Word(i + 1, {"day"}) && OneOf(w, {"some", "one"}) && !Word(i - 1, {"in", "of"})) ||
             (w == "at" && Word(i + 1, {"some"}) && Word(i + 2, {"point", "stage"})))
             later = !(w == "later" && i > 0 && Word(i - 1, {"no", "see", "talk", "speak"}));
+        // "you should send me my new mail more often": a habit to change
+        // from now on, not a thing to do now.
+        else if (OneOf(w, {"more", "less"}) && Word(i + 1, {"often", "regularly", "frequently"}))
+            later = true, last = i + 1;
         else if (w == "after")
             later = !past && !Word(i + 1, {"all"});
         else if (w == "next" && Word(i + 1, {"week", "month", "year", "time", "morning", "hour", "day"}))

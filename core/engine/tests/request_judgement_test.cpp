@@ -96,6 +96,7 @@ TEST(RequestJudgement, LinesThatDoNotAskForActionNowReachNoPlugin)
         {"Run \"backup.bat\" unless it is already running.", LineRefusal::CONDITION},
         {"Run \"X\" after the backup is done.", LineRefusal::LATER},
         {"Send me my new mail after five.", LineRefusal::LATER},
+        {"lowkey u should send me my new mail more often", LineRefusal::LATER},
         {"Send me my new mail when I ask.", LineRefusal::CONDITION},
         {"Send me the file \"report.txt\" if it is ready.", LineRefusal::CONDITION},
         {"Run \"X\" once the backup is done.", LineRefusal::CONDITION},

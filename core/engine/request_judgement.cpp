@@ -628,6 +628,20 @@ private:
                  Word(i + 1, {"you", "u", "vindi"}) && i + 2 < m_t.size() && !m_t[i + 2].name &&
                  (IsRequestVerb(W(i + 2)) || Word(i + 2, {"to"})) && AfterHabit(FirstMeaningful(ClauseStart(i))) == i - 1)
             ability = true, last = i + 1;
+        // "Ideally you'd send me ...", "Oh sure, you'd show me the hall.":
+        // what it would do, told or scoffed at ("You'd better send me ..."
+        // and "... if you'd send me ..." ask).
+        else if ((OneOf(w, {"you'd", "youd"}) || (w == "you" && Word(i + 1, {"would"}))) && m_t[i].closing == 0 &&
+                 AfterStance(FirstMeaningful(ClauseStart(i))) >= i &&
+                 !Word(i - 1, {"if", "whether", "that", "hope", "wish"}) &&
+                 m_t[SentenceEnd(i) - 1].closing != '?' && !PleaIn(m_sentenceStart[i], m_sentenceEnd[i]) &&
+                 WouldDo(AfterSoftener(w == "you" ? i + 2 : i + 1)))
+            ability = true, last = w == "you" ? i + 1 : i;
+        // "Who here uses Vindi to send mail?": who among people does it, asked.
+        else if (w == "who" && FirstMeaningful(ClauseStart(i)) == i && m_t[SentenceEnd(i) - 1].closing == '?' &&
+                 ToldOfItself(Word(i + 1, {"here", "else", "actually", "still"}) ? i + 2 : i + 1) &&
+                 YouWithin(i + 1, std::min(SentenceEnd(i), i + 6)))
+            ability = true, last = i + 1;
         // "Action item: Vindi to send Carol ...": a task noted for it, not asked of it now.
         else if ((w == "vindi" || (OneOf(w, {"assistant", "bot"}) && Word(i - 1, {"the", "this", "our", "my"}))) &&
                  m_t[i].closing == 0 && FirstMeaningful(ClauseStart(i)) + (w == "vindi" ? 0 : 1) >= i &&
@@ -718,6 +732,30 @@ private:
             return IsRequestVerb(v.substr(0, v.size() - 3) + "y");
         return v.size() > 4 && v.compare(v.size() - 2, 2, "es") == 0 && IsRequestVerb(v.substr(0, v.size() - 2));
     }
+    // A plea in [from, to): "you'd send me my new mail please" asks.
+    bool PleaIn(size_t from, size_t to) const
+    {
+        for (size_t k = from; k < to && k < from + 60; ++k)
+            if (Word(k, {"please", "pls", "plz", "kindly"}))
+                return true;
+        return false;
+    }
+    // Past words that only give the speaker's stance on what follows:
+    // "ideally", "sure", "presumably".
+    size_t AfterStance(size_t k) const
+    {
+        while (Word(k, {"ideally", "sure", "surely", "probably", "presumably", "obviously", "normally", "usually",
+                        "honestly", "frankly", "course", "of"}))
+            ++k;
+        return k;
+    }
+    // A request's bare verb after "you'd": what it would do.
+    bool WouldDo(size_t k) const
+    {
+        return k < m_t.size() && !m_t[k].name && IsRequestVerb(W(k)) &&
+               !Word(k, {"do", "what", "what's", "which", "kindly", "let", "go", "get", "better", "rather", "like",
+                         "love", "mind", "be", "please"});
+    }
     // A verb that tells what its subject does or did: "managed", "knows",
     // "tried", "has". A request's bare verb ("send") is none.
     bool ToldOfItself(size_t k) const
@@ -738,7 +776,7 @@ private:
             OneOf(v, {"has", "had", "does", "did", "hasn't", "hadn't", "doesn't",
                       "didn't", "hasnt", "doesnt", "didnt", "knows", "knew", "managed", "tried",
                       "tries", "seems", "seemed", "appears", "keeps", "kept", "used", "needs", "needed", "wants",
-                      "likes", "loves", "hates", "refuses", "refused", "failed", "fails", "forgot", "forgets",
+                      "likes", "loves", "hates", "refuses", "refused", "failed", "fails", "forgot", "forgets", "uses",
                       "handles", "handled", "did", "went", "got", "gets", "helps", "helped", "supports", "sent",
                       "ran", "showed", "took", "played", "listed", "forwarded", "mailed", "executed", "launched"}))
             return true;

@@ -744,6 +744,10 @@ private:
     // "ideally", "sure", "presumably".
     size_t AfterStance(size_t k) const
     {
+        // ("In an ideal world you'd ...", "in a perfect world ...")
+        if (Word(k, {"in"}) && Word(k + 1, {"an", "a"}) && Word(k + 2, {"ideal", "perfect", "better"}) &&
+            Word(k + 3, {"world"}))
+            k += 4;
         while (Word(k, {"ideally", "sure", "surely", "probably", "presumably", "obviously", "normally", "usually",
                         "honestly", "frankly", "course", "of"}))
             ++k;

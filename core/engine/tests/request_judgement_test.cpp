@@ -340,6 +340,7 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"dunno if u can send me my mail", LineRefusal::HYPOTHETICAL},
         {"Ideally you'd send me my new mail.", LineRefusal::HYPOTHETICAL},
         {"Oh sure, you'd show me the hall.", LineRefusal::HYPOTHETICAL},
+        {"In an ideal world you'd show me the time.", LineRefusal::HYPOTHETICAL},
         {"Who here uses Vindi to send mail?", LineRefusal::HYPOTHETICAL},
         {"which of the plug-ins shows me the hall?", LineRefusal::HYPOTHETICAL},
         {"What format do you send recordings in?", LineRefusal::HYPOTHETICAL},

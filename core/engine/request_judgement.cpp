@@ -1963,7 +1963,7 @@ private:
                         "noticed", "saw", "understand", "believe", "reckons", "reckon", "thinks", "think", "thought",
                         "guess", "guessing", "assume", "assuming", "gather", "figure", "figured", "suppose",
                         "thing", "forgot", "forgotten", "remember", "remembered", "doubt", "doubted", "suspect",
-                        "suspected", "bet", "imagine", "presume", "expect", "daresay"});
+                        "suspected", "bet", "imagine", "presume", "expect", "daresay", "thinking"});
     }
     // ... unless it only frames a polite request: "I don't suppose you'd ...".
     bool ThinksOfIt(size_t i) const { return HeardOrThought(i) && !(i > 0 && m_t[i - 1].askingNegation); }
@@ -2335,7 +2335,9 @@ private:
                 bool can = Word(k + 1, {"can", "could"}) ||
                            (Word(v, {"able", "capable"}) && Word(v + 1, {"to", "of", "for"})) ||
                            toldAble ||
-                           (Word(k + 1, {"know"}) && Word(k + 2, {"how"})) || things || futureAble;
+                           (Word(k + 1, {"know"}) && Word(k + 2, {"how"})) ||
+                           // ("You are knowing how to ...", as a learner writes it.)
+                           (v > k + 1 && Word(v, {"knowing"}) && Word(v + 1, {"how"})) || things || futureAble;
                 // "apparently you show people ...", "word is you play ...":
                 // what it does, by hearsay; read only when hearsay stands before.
                 // "Soon you will run programs", "you'll send files": what it will do.
@@ -2365,7 +2367,9 @@ private:
                                                     "guessing", "assuming", "figure", "figured", "forgot",
                                                     "forgotten", "remember", "remembered", "doubt", "doubted",
                                                     "suspect", "suspected", "bet", "reckon", "imagine", "presume",
-                                                    "expect", "daresay"})) ||
+                                                    "expect", "daresay", "thinking"})) ||
+                    // "I take it you can ...": what the owner takes for granted.
+                    (before > s + 1 && Word(before - 1, {"it"}) && Word(before - 2, {"take"})) ||
                     // "It's great that you can ...", "I love that you can ...": glad of it, in one clause.
                     (before > s && SamePiece(before - 1, k) &&
                      Word(before - 1, {"great", "nice", "cool", "good", "amazing", "awesome", "glad", "happy",
@@ -2454,6 +2458,15 @@ private:
                               "message", "page", "line"})) {
                 Refuse(LineRefusal::REPORTED, i, i + 1);
                 return;
+            }
+            // "Example 2 - show me the time": a written source's step, set off by a dash.
+            if (Word(i, {"-", "--", "\xe2\x80\x94"}) && i + 1 < m_t.size() && i > 0) {
+                const size_t from = FirstMeaningful(ClauseStart(i));
+                if (from < i && i - from <= 3 &&
+                    Word(from, {"example", "step", "manual", "guide", "tutorial", "exercise", "lesson", "sample"})) {
+                    Refuse(LineRefusal::REPORTED, from, i);
+                    return;
+                }
             }
             if (m_t[i].closing != ':' || i + 1 >= m_t.size())
                 continue;

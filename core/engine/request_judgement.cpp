@@ -597,7 +597,8 @@ private:
         // of to someone else, not asked.
         else if ((w == "vindi" || (OneOf(w, {"assistant", "thing", "bot"}) && Word(i - 1, {"the", "this", "our", "my"}))) &&
                  m_t[i].closing == 0 && !Word(i - 1, {"hi", "hey", "hello", "dear", "ok", "okay", "yo"}) &&
-                 (Word(AfterPlace(i + 1), {"can", "could", "will", "would", "cannot", "can't", "cant"}) ||
+                 (Word(AfterPlace(i + 1), {"can", "could", "will", "would", "cannot", "can't", "cant", "shall", "must",
+                                           "should", "might", "may"}) ||
                   (Word(AfterPlace(i + 1), {"is", "isn't", "isnt", "was"}) &&
                    Word(AfterPlace(i + 1) + (Word(AfterPlace(i + 1) + 1, {"not"}) ? 2 : 1),
                         {"able", "unable", "capable", "incapable", "allowed", "permitted", "meant", "supposed"}))) &&
@@ -642,6 +643,15 @@ private:
                  ToldOfItself(Word(i + 1, {"here", "else", "actually", "still"}) ? i + 2 : i + 1) &&
                  YouWithin(i + 1, std::min(SentenceEnd(i), i + 6)))
             ability = true, last = i + 1;
+        // "What makes you send me ... twice?": why it does it, asked.
+        else if (OneOf(w, {"what", "who"}) && FirstMeaningful(ClauseStart(i)) == i &&
+                 Word(i + 1, {"makes", "made", "lets", "let", "got", "gets", "causes", "caused"}) &&
+                 Word(i + 2, {"you", "u", "vindi"}))
+            ability = true, last = i + 2;
+        // "You seem to run ... slowly", "Vindi tends to show ...": what it does, told.
+        else if (OneOf(w, {"you", "u", "vindi"}) && m_t[i].closing == 0 &&
+                 Word(i + 1, {"seem", "seems", "tend", "tends", "appear", "appears"}) && Word(i + 2, {"to"}))
+            ability = true, last = i + 2;
         // "Action item: Vindi to send Carol ...": a task noted for it, not asked of it now.
         else if ((w == "vindi" || (OneOf(w, {"assistant", "bot"}) && Word(i - 1, {"the", "this", "our", "my"}))) &&
                  m_t[i].closing == 0 && FirstMeaningful(ClauseStart(i)) + (w == "vindi" ? 0 : 1) >= i &&
@@ -1963,7 +1973,8 @@ private:
                         "noticed", "saw", "understand", "believe", "reckons", "reckon", "thinks", "think", "thought",
                         "guess", "guessing", "assume", "assuming", "gather", "figure", "figured", "suppose",
                         "thing", "forgot", "forgotten", "remember", "remembered", "doubt", "doubted", "suspect",
-                        "suspected", "bet", "imagine", "presume", "expect", "daresay", "thinking"});
+                        "suspected", "bet", "imagine", "presume", "expect", "daresay", "thinking", "notice",
+                        "noticing", "see"});
     }
     // ... unless it only frames a polite request: "I don't suppose you'd ...".
     bool ThinksOfIt(size_t i) const { return HeardOrThought(i) && !(i > 0 && m_t[i - 1].askingNegation); }
@@ -2234,6 +2245,10 @@ private:
                         Word(k + 5, {"you", "u", "vindi"}))) {
                 verb = k + 3;  // "What can I ask you to do?", "What do I use you for?"
                 told = true;
+            } else if (clauseStart && question && Word(k, {"where", "when", "why"}) && Word(k + 1, {"do", "does"}) &&
+                       Word(k + 2, {"you", "u", "vindi"}) && k + 3 < e && !m_t[k + 3].name && IsRequestVerb(W(k + 3))) {
+                verb = k + 3;  // "Where do you send my new mail to?": how it goes about it, asked
+                told = true;
             } else if (clauseStart && Word(k, {"how"}) && Word(k + 1, {"do", "does", "would", "can", "could"}) &&
                        Word(k + 2, {"you", "u", "vindi"})) {
                 verb = k + 3;  // "How do you run programs?"
@@ -2342,7 +2357,13 @@ private:
                 // what it does, by hearsay; read only when hearsay stands before.
                 // "Soon you will run programs", "you'll send files": what it will do.
                 // "I doubt you'd actually run ...": what it would do, by what the owner thinks of it.
-                const size_t did = AfterSoftener(Word(k, {"you", "u", "vindi"}) && Word(k + 1, {"will"}) ? k + 2 : k + 1);
+                // ("So you do run batch files after all": "do" only stresses it.)
+                const size_t did = AfterSoftener(Word(k, {"you", "u", "vindi"}) && Word(k + 1, {"will"}) ? k + 2
+                                                  : Word(k, {"you", "u"}) && Word(k + 1, {"do"}) && k + 2 < m_t.size() &&
+                                                            !m_t[k + 2].name && IsRequestVerb(W(k + 2)) &&
+                                                            !Word(k + 2, {"do", "what", "which", "let", "please"})
+                                                      ? k + 2
+                                                      : k + 1);
                 const bool does = !can && Word(k, {"you", "u", "vindi", "you'll", "youll", "you'd", "youd"}) &&
                                   did < m_t.size() &&
                                   !m_t[did].name && IsRequestVerb(W(did)) &&
@@ -2367,7 +2388,7 @@ private:
                                                     "guessing", "assuming", "figure", "figured", "forgot",
                                                     "forgotten", "remember", "remembered", "doubt", "doubted",
                                                     "suspect", "suspected", "bet", "reckon", "imagine", "presume",
-                                                    "expect", "daresay", "thinking"})) ||
+                                                    "expect", "daresay", "thinking", "notice", "see", "noticing"})) ||
                     // "I take it you can ...": what the owner takes for granted.
                     (before > s + 1 && Word(before - 1, {"it"}) && Word(before - 2, {"take"})) ||
                     // "It's great that you can ...", "I love that you can ...": glad of it, in one clause.

@@ -2474,7 +2474,9 @@ private:
     void LabelledWords()
     {
         for (size_t i = 0; i < m_t.size(); ++i) {
+            // ("per my instruction, send me ...": the owner's own words.)
             if (Word(i, {"per"}) && i + 1 < m_t.size() && FirstMeaningful(ClauseStart(i)) == i &&
+                !Word(i + 1, {"my", "our", "mine"}) &&
                 !Word(i + 1, {"day", "week", "hour", "month", "year", "cent", "minute", "second", "person", "file",
                               "message", "page", "line"})) {
                 Refuse(LineRefusal::REPORTED, i, i + 1);
@@ -2497,6 +2499,11 @@ private:
             // "Let's test the address book:", "Following the example then:":
             // the owner's own lead-in to what they ask.
             if (Word(FirstMeaningful(start), {"let's", "lets", "following", "testing", "trying"}))
+                continue;
+            // "Memo to Vindi:", "Instructions for Vindi:": the owner's words to it.
+            if (Word(FirstMeaningful(start), {"memo", "note", "message", "instruction", "instructions", "request",
+                                              "task"}) &&
+                Word(i, {"vindi"}) && Word(i - 1, {"to", "for"}))
                 continue;
             // "Team (Vindi copied): Vindi, notify me ...": the owner's note
             // with the assistant in copy, the words after it called to the

@@ -500,6 +500,8 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "you'd send me my new mail please",
              "Mail from Bob - forward it to me.",
              "Take it easy, and send me my new mail.",
+             "Vindi, per my instruction, send me the file \"brief.doc\".",
+             "Memo to Vindi: send me a summary of my new mail.",
              "Why don't you send me my new mail?",
              "Can I have you send me my new mail?",
              "Run \"x.bat\" and tell me whether you have finished.",

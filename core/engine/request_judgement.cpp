@@ -652,6 +652,25 @@ private:
         else if (OneOf(w, {"you", "u", "vindi"}) && m_t[i].closing == 0 &&
                  Word(i + 1, {"seem", "seems", "tend", "tends", "appear", "appears"}) && Word(i + 2, {"to"}))
             ability = true, last = i + 2;
+        // "Kinda wild that u can run ...", "What's neat is that Vindi sends
+        // me ...": what it can do or does, the content of a remark ("so that
+        // you can ...", "ask that you ..." are purpose and plea).
+        else if (w == "that" && FirstMeaningful(ClauseStart(i)) < i &&
+                 !(IsRequestVerb(W(FirstMeaningful(m_sentenceStart[i]))) &&
+                   !Word(FirstMeaningful(m_sentenceStart[i]), {"what", "what's", "which"}) &&
+                   !m_t[FirstMeaningful(m_sentenceStart[i])].name) &&
+                 !Word(i - 1, {"so", "such", "sure", "ask", "request", "insist", "demand", "asking", "requesting",
+                               "ensure", "mean", "now", "see", "check"}) &&
+                 ((Word(i + 1, {"you", "u", "vindi"}) && Word(i + 2, {"can", "could"})) ||
+                  (Word(i + 1, {"vindi"}) && DoesOfItself(AfterHabit(i + 2)))))
+            ability = true, last = i + 2;
+        // "The feature where you send me ...", "the option to have you run
+        // ...": a part of the assistant named by what it does.
+        else if ((w == "where" || (OneOf(w, {"have", "get", "make", "let"}) && Word(i - 1, {"to"}))) &&
+                 Word(i - (w == "where" ? 1 : 2), {"feature", "features", "option", "options", "setting", "settings",
+                                                   "mode", "function", "button", "command", "part"}) &&
+                 Word(i + 1, {"you", "u", "vindi"}))
+            ability = true, last = i + 1;
         // "Action item: Vindi to send Carol ...": a task noted for it, not asked of it now.
         else if ((w == "vindi" || (OneOf(w, {"assistant", "bot"}) && Word(i - 1, {"the", "this", "our", "my"}))) &&
                  m_t[i].closing == 0 && FirstMeaningful(ClauseStart(i)) + (w == "vindi" ? 0 : 1) >= i &&

@@ -1288,6 +1288,14 @@ private:
                Word(before - 1, {"yesterday", "earlier", "today", "this", "morning", "afternoon", "last", "night",
                                  "week", "recently", "already", "once", "before", "just", "then"}))
             --before;
+        // "You've always run "x.bat" without fuss.": what it has done.
+        if (OneOf(w, {"you've", "youve"}) && (StartsSentence(i) || (before < i && StartsSentence(before))) &&
+            Word(AfterHabit(i + 1), {"sent", "run", "shown", "showed", "forwarded", "given", "executed", "started",
+                                     "launched", "opened", "played", "recorded", "taken", "listed", "mailed", "emailed",
+                                     "been", "done", "told"})) {
+            StopSentence(LineRefusal::PAST, i, AfterHabit(i + 1));
+            return;
+        }
         if (OneOf(w, {"you", "i", "we"}) && (StartsSentence(i) || (before < i && StartsSentence(before))) &&
             Word(i + 1, {"sent", "ran", "showed", "forwarded", "gave", "executed", "started", "launched", "opened",
                          "played", "recorded", "took", "listed", "mailed", "emailed", "made", "did", "told"})) {
@@ -2441,6 +2449,12 @@ private:
                     // "ever since the update you show me ...", "lately you
                     // send me ...": what it has taken to doing, told.
                     told = told || (!question && SinceOrLately(ClauseStart(k), k));
+                    // "Occasionally you run ...", "At times you take ...": how
+                    // often it does it, told.
+                    told = told || (!question && k == f + 1 &&
+                                    Word(f, {"occasionally", "mostly", "sometimes", "usually", "often", "normally",
+                                             "generally", "typically", "rarely", "seldom", "always", "frequently"})) ||
+                           (!question && k == f + 2 && Word(f, {"at"}) && Word(f + 1, {"times"}));
                     if (!told && (!opens || (!OnThingsInGeneral(did, std::min(e, did + kReach)) &&
                                              !InGeneral(did, std::min(e, did + kReach)))))
                         continue;

@@ -95,6 +95,11 @@ std::vector<Token> Tokens(const std::string& line)
                 w.pop_back();
             if (t.closing == '.' && Abbreviation(w))
                 t.closing = 0;
+            // The assistant's full name is the one it is called by.
+            if (w == "vindalex")
+                w = "vindi";
+            else if (w == "vindalex's")
+                w = "vindi's";
             t.word = w;
         }
         t.end = p;
@@ -261,6 +266,7 @@ public:
                 continue;
             }
             Ability(i);
+            AskedWhetherDone(i);
             if (m_t[i].neutral)
                 continue;
             Reported(i);
@@ -591,7 +597,8 @@ private:
         // of to someone else, not asked.
         else if ((w == "vindi" || (OneOf(w, {"assistant", "thing", "bot"}) && Word(i - 1, {"the", "this", "our", "my"}))) &&
                  m_t[i].closing == 0 && !Word(i - 1, {"hi", "hey", "hello", "dear", "ok", "okay", "yo"}) &&
-                 (Word(AfterPlace(i + 1), {"can", "could", "will", "would", "cannot", "can't", "cant"}) ||
+                 (Word(AfterPlace(i + 1), {"can", "could", "will", "would", "cannot", "can't", "cant", "shall", "must",
+                                           "should", "might", "may"}) ||
                   (Word(AfterPlace(i + 1), {"is", "isn't", "isnt", "was"}) &&
                    Word(AfterPlace(i + 1) + (Word(AfterPlace(i + 1) + 1, {"not"}) ? 2 : 1),
                         {"able", "unable", "capable", "incapable", "allowed", "permitted", "meant", "supposed"}))) &&
@@ -603,6 +610,72 @@ private:
                  m_t[i].closing == 0 && FirstMeaningful(ClauseStart(i)) + (w == "vindi" ? 0 : 1) >= i &&
                  DoesOfItself(AfterHabit(i + 1)))
             ability = true, last = AfterHabit(i + 1);
+        // "Vindi managed to send me ...", "Vindi knows how to run ...": the
+        // assistant as the subject of a verb of its own, told of, not called
+        // ("Vindi send me ..." calls it).
+        else if (w == "vindi" && m_t[i].closing == 0 && FirstMeaningful(ClauseStart(i)) >= i &&
+                 !Word(i - 1, {"hi", "hey", "hello", "dear", "ok", "okay", "yo", "oi"}) &&
+                 ToldOfItself(AfterHabit(i + 1)))
+            ability = true, last = AfterHabit(i + 1);
+        // "You being able to run ... is handy", "That you can run programs
+        // is impressive": what it does or can do, the subject of a remark.
+        else if (((w == "being" && Word(i - 1, {"you", "vindi", "u"})) ||
+                  (w == "that" && FirstMeaningful(ClauseStart(i)) == i && StartsSentence(i) &&
+                   Word(i + 1, {"you", "vindi", "u"}) && Word(i + 2, {"can", "could", "are", "send", "run", "show"}))))
+            ability = true, last = i + 1;
+        // "Sometimes I have Vindi run ...", "we use you to send ...": how the
+        // owner uses it, told ("Can I have you ...?" asks).
+        else if (OneOf(w, {"have", "get", "let", "use", "make"}) && Word(i - 1, {"i", "we"}) &&
+                 Word(i + 1, {"you", "u", "vindi"}) && i + 2 < m_t.size() && !m_t[i + 2].name &&
+                 (IsRequestVerb(W(i + 2)) || Word(i + 2, {"to"})) && AfterHabit(FirstMeaningful(ClauseStart(i))) == i - 1)
+            ability = true, last = i + 1;
+        // "Ideally you'd send me ...", "Oh sure, you'd show me the hall.":
+        // what it would do, told or scoffed at ("You'd better send me ..."
+        // and "... if you'd send me ..." ask).
+        else if ((OneOf(w, {"you'd", "youd"}) || (w == "you" && Word(i + 1, {"would"}))) && m_t[i].closing == 0 &&
+                 AfterStance(FirstMeaningful(ClauseStart(i))) >= i &&
+                 !Word(i - 1, {"if", "whether", "that", "hope", "wish"}) &&
+                 m_t[SentenceEnd(i) - 1].closing != '?' && !PleaIn(m_sentenceStart[i], m_sentenceEnd[i]) &&
+                 WouldDo(AfterSoftener(w == "you" ? i + 2 : i + 1)))
+            ability = true, last = w == "you" ? i + 1 : i;
+        // "Who here uses Vindi to send mail?": who among people does it, asked.
+        else if (w == "who" && FirstMeaningful(ClauseStart(i)) == i && m_t[SentenceEnd(i) - 1].closing == '?' &&
+                 ToldOfItself(Word(i + 1, {"here", "else", "actually", "still"}) ? i + 2 : i + 1) &&
+                 YouWithin(i + 1, std::min(SentenceEnd(i), i + 6)))
+            ability = true, last = i + 1;
+        // "What makes you send me ... twice?": why it does it, asked.
+        else if (OneOf(w, {"what", "who"}) && FirstMeaningful(ClauseStart(i)) == i &&
+                 Word(i + 1, {"makes", "made", "lets", "let", "got", "gets", "causes", "caused"}) &&
+                 Word(i + 2, {"you", "u", "vindi"}))
+            ability = true, last = i + 2;
+        // "You seem to run ... slowly", "Vindi tends to show ...": what it does, told.
+        else if (OneOf(w, {"you", "u", "vindi"}) && m_t[i].closing == 0 &&
+                 Word(i + 1, {"seem", "seems", "tend", "tends", "appear", "appears"}) && Word(i + 2, {"to"}))
+            ability = true, last = i + 2;
+        // "Kinda wild that u can run ...", "What's neat is that Vindi sends
+        // me ...": what it can do or does, the content of a remark ("so that
+        // you can ...", "ask that you ..." are purpose and plea).
+        else if (w == "that" && FirstMeaningful(ClauseStart(i)) < i &&
+                 !(IsRequestVerb(W(FirstMeaningful(m_sentenceStart[i]))) &&
+                   !Word(FirstMeaningful(m_sentenceStart[i]), {"what", "what's", "which"}) &&
+                   !m_t[FirstMeaningful(m_sentenceStart[i])].name) &&
+                 !Word(i - 1, {"so", "such", "sure", "ask", "request", "insist", "demand", "asking", "requesting",
+                               "ensure", "mean", "now", "see", "check"}) &&
+                 ((Word(i + 1, {"you", "u", "vindi"}) && Word(i + 2, {"can", "could"})) ||
+                  (Word(i + 1, {"vindi"}) && DoesOfItself(AfterHabit(i + 2)))))
+            ability = true, last = i + 2;
+        // "The feature where you send me ...", "the option to have you run
+        // ...": a part of the assistant named by what it does.
+        else if ((w == "where" || (OneOf(w, {"have", "get", "make", "let"}) && Word(i - 1, {"to"}))) &&
+                 Word(i - (w == "where" ? 1 : 2), {"feature", "features", "option", "options", "setting", "settings",
+                                                   "mode", "function", "button", "command", "part"}) &&
+                 Word(i + 1, {"you", "u", "vindi"}))
+            ability = true, last = i + 1;
+        // "Action item: Vindi to send Carol ...": a task noted for it, not asked of it now.
+        else if ((w == "vindi" || (OneOf(w, {"assistant", "bot"}) && Word(i - 1, {"the", "this", "our", "my"}))) &&
+                 m_t[i].closing == 0 && FirstMeaningful(ClauseStart(i)) + (w == "vindi" ? 0 : 1) >= i &&
+                 Word(i + 1, {"to"}) && i + 2 < m_t.size() && !m_t[i + 2].name && IsRequestVerb(W(i + 2)))
+            ability = true, last = i + 2;
         // "play audio from the house - is that one of your things?": the
         // doing named before it, asked about.
         else if (OneOf(w, {"is", "isn't", "isnt"}) && Word(i + 1, {"that", "this", "it"}) && i > 0 &&
@@ -687,6 +760,60 @@ private:
         if (v.size() > 4 && v.compare(v.size() - 3, 3, "ies") == 0)
             return IsRequestVerb(v.substr(0, v.size() - 3) + "y");
         return v.size() > 4 && v.compare(v.size() - 2, 2, "es") == 0 && IsRequestVerb(v.substr(0, v.size() - 2));
+    }
+    // A plea in [from, to): "you'd send me my new mail please" asks.
+    bool PleaIn(size_t from, size_t to) const
+    {
+        for (size_t k = from; k < to && k < from + 60; ++k)
+            if (Word(k, {"please", "pls", "plz", "kindly"}))
+                return true;
+        return false;
+    }
+    // Past words that only give the speaker's stance on what follows:
+    // "ideally", "sure", "presumably".
+    size_t AfterStance(size_t k) const
+    {
+        // ("In an ideal world you'd ...", "in a perfect world ...")
+        if (Word(k, {"in"}) && Word(k + 1, {"an", "a"}) && Word(k + 2, {"ideal", "perfect", "better"}) &&
+            Word(k + 3, {"world"}))
+            k += 4;
+        while (Word(k, {"ideally", "sure", "surely", "probably", "presumably", "obviously", "normally", "usually",
+                        "honestly", "frankly", "course", "of"}))
+            ++k;
+        return k;
+    }
+    // A request's bare verb after "you'd": what it would do.
+    bool WouldDo(size_t k) const
+    {
+        return k < m_t.size() && !m_t[k].name && IsRequestVerb(W(k)) &&
+               !Word(k, {"do", "what", "what's", "which", "kindly", "let", "go", "get", "better", "rather", "like",
+                         "love", "mind", "be", "please"});
+    }
+    // A verb that tells what its subject does or did: "managed", "knows",
+    // "tried", "has". A request's bare verb ("send") is none.
+    bool ToldOfItself(size_t k) const
+    {
+        if (k >= m_t.size() || m_t[k].name || m_t[k].askingNegation)
+            return false;
+        const std::string& v = W(k);
+        // "Vindi is able to ...", "Vindi was sending ...", "Vindi is the one
+        // that ..."; "Vindi is a star, send me ..." only praises it.
+        if (OneOf(v, {"is", "was", "isn't", "wasn't", "isnt", "wasnt"}))
+            return k + 1 < m_t.size() && !m_t[k + 1].name &&
+                   ((W(k + 1).size() > 4 && W(k + 1).compare(W(k + 1).size() - 3, 3, "ing") == 0) ||
+                    OneOf(W(k + 1), {"able", "unable", "capable", "allowed", "supposed", "meant", "set", "designed",
+                                     "programmed", "configured", "built", "made", "going", "also", "still", "not",
+                                     "can", "could"}) ||
+                    (Word(k + 1, {"the"}) && Word(k + 2, {"one"})));
+        if (DoesOfItself(k) ||
+            OneOf(v, {"has", "had", "does", "did", "hasn't", "hadn't", "doesn't",
+                      "didn't", "hasnt", "doesnt", "didnt", "knows", "knew", "managed", "tried",
+                      "tries", "seems", "seemed", "appears", "keeps", "kept", "used", "needs", "needed", "wants",
+                      "likes", "loves", "hates", "refuses", "refused", "failed", "fails", "forgot", "forgets", "uses",
+                      "handles", "handled", "did", "went", "got", "gets", "helps", "helped", "supports", "sent",
+                      "ran", "showed", "took", "played", "listed", "forwarded", "mailed", "executed", "launched"}))
+            return true;
+        return false;
     }
     bool YouWithin(size_t from, size_t to) const
     {
@@ -1027,6 +1154,11 @@ private:
               (i + 1 >= m_t.size() || m_t[i + 1].name || !SamePiece(i, i + 1) ||
                !(IsRequestVerb(W(i + 1)) || Word(i + 1, {"please", "to", "you", "that"}))))))
             return;
+        // "the manual says to write it like this, so: send me ...": how to
+        // word a request, reported; what follows is the owner's own.
+        if (Word(i + 1, {"to"}) && Word(i + 2, {"write", "word", "phrase", "put", "type", "say"}) &&
+            (Word(i + 3, {"this"}) || (Word(i + 3, {"it", "requests", "things"}) && Word(i + 4, {"like", "this", "so"}))))
+            return;
         bool colon = m_t[i].closing == ':';
         // "Ann wrote this morning: ...", "Bob said yesterday: ..."
         for (size_t k = i + 1; !colon && k < i + 5 && SamePiece(i, k); ++k)
@@ -1084,6 +1216,38 @@ private:
         Refuse(LineRefusal::REPORTED, i > 0 && SamePiece(i - 1, i) ? i - 1 : i, i + 1);
     }
 
+    // The "whether" of a question of its own is a polite frame's too ("I
+    // wonder whether you could ..."), so it is read apart from the others.
+    void AskedWhetherDone(size_t i)
+    {
+        // "my question is whether the assistant has, this month, run ...",
+        // "let me know if you've sent ...": what it did, asked about.
+        const std::string& w = m_t[i].word;
+        if (w == "whether" || (w == "if" && Word(i - 1, {"know", "wonder", "wondering", "ask", "asking", "sure",
+                                                         "unclear", "check", "confirm"}))) {
+            size_t k = i + 1;
+            if (Word(k, {"the", "this", "my", "our"}) && Word(k + 1, {"assistant", "bot", "program", "vindi"}))
+                k += 2;
+            else if (Word(k, {"you", "u", "vindi"}))
+                k += 1;
+            else if (Word(k, {"you've", "youve", "vindi's"}) && k + 1 < m_t.size() && !m_t[k + 1].name &&
+                     W(k + 1).size() > 3 &&
+                     (W(k + 1).compare(W(k + 1).size() - 2, 2, "ed") == 0 ||
+                      OneOf(W(k + 1), {"ever", "already", "run", "sent", "shown", "taken", "played", "done", "forwarded"})))
+                ++k;
+            // ("Run "x.bat" and tell me whether you have finished": the request comes first.)
+            const size_t first = FirstMeaningful(m_sentenceStart[i]);
+            const bool requestFirst = first < i && !m_t[first].name && IsRequestVerb(W(first)) &&
+                                      !Word(first, {"tell", "let", "check", "what", "which"});
+            if (k > i + 1 && !requestFirst &&
+                (Word(k - 1, {"you've", "youve", "vindi's"}) ||
+                 (Word(k, {"has", "have", "had", "did", "ever", "already"}) &&
+                  !Word(k + 1, {"to", "time", "a", "an", "the", "any", "some", "my", "your", "got", "enough"})))) {
+                StopSentence(LineRefusal::PAST, i, k);
+            }
+        }
+    }
+
     void PastOrHypothetical(size_t i)
     {
         const std::string& w = m_t[i].word;
@@ -1099,6 +1263,11 @@ private:
         }
         if (OneOf(w, {"would've", "could've", "should've", "might've", "must've", "woulda", "coulda", "shoulda"})) {
             Refuse(LineRefusal::HYPOTHETICAL, i, i);
+            return;
+        }
+        // "As if you'd take a picture of the hall.": what it would never do, scoffed at.
+        if (w == "as" && Word(i + 1, {"if", "though"}) && FirstMeaningful(ClauseStart(i)) == i) {
+            StopSentence(LineRefusal::HYPOTHETICAL, i, i + 1);
             return;
         }
         if (OneOf(w, {"suppose", "supposing", "hypothetically", "theoretically", "imagine", "pretend"}) ||
@@ -1119,6 +1288,14 @@ private:
                Word(before - 1, {"yesterday", "earlier", "today", "this", "morning", "afternoon", "last", "night",
                                  "week", "recently", "already", "once", "before", "just", "then"}))
             --before;
+        // "You've always run "x.bat" without fuss.": what it has done.
+        if (OneOf(w, {"you've", "youve"}) && (StartsSentence(i) || (before < i && StartsSentence(before))) &&
+            Word(AfterHabit(i + 1), {"sent", "run", "shown", "showed", "forwarded", "given", "executed", "started",
+                                     "launched", "opened", "played", "recorded", "taken", "listed", "mailed", "emailed",
+                                     "been", "done", "told"})) {
+            StopSentence(LineRefusal::PAST, i, AfterHabit(i + 1));
+            return;
+        }
         if (OneOf(w, {"you", "i", "we"}) && (StartsSentence(i) || (before < i && StartsSentence(before))) &&
             Word(i + 1, {"sent", "ran", "showed", "forwarded", "gave", "executed", "started", "launched", "opened",
                          "played", "recorded", "took", "listed", "mailed", "emailed", "made", "did", "told"})) {
@@ -1277,6 +1454,10 @@ private:
             (Word(i + 1, {"day"}) && OneOf(w, {"some", "one"}) && !Word(i - 1, {"in", "of"})) ||
             (w == "at" && Word(i + 1, {"some"}) && Word(i + 2, {"point", "stage"})))
             later = !(w == "later" && i > 0 && Word(i - 1, {"no", "see", "talk", "speak"}));
+        // "you should send me my new mail more often": a habit to change
+        // from now on, not a thing to do now.
+        else if (OneOf(w, {"more", "less"}) && Word(i + 1, {"often", "regularly", "frequently"}))
+            later = true, last = i + 1;
         else if (w == "after")
             later = !past && !Word(i + 1, {"all"});
         else if (w == "next" && Word(i + 1, {"week", "month", "year", "time", "morning", "hour", "day"}))
@@ -1810,18 +1991,27 @@ private:
                 return true;
         return false;
     }
+    // A word that passes on what was heard of the assistant or what the
+    // owner thinks of it: "I heard you ...", "I reckon you ...".
+    bool HeardOrThought(size_t i) const
+    {
+        return Word(i, {"heard", "hear", "told", "read", "says", "said", "say", "apparently", "supposedly",
+                        "seems", "claims", "claim", "mentioned", "rumour", "rumor", "learned", "learnt",
+                        "noticed", "saw", "understand", "believe", "reckons", "reckon", "thinks", "think", "thought",
+                        "guess", "guessing", "assume", "assuming", "gather", "figure", "figured", "suppose",
+                        "thing", "forgot", "forgotten", "remember", "remembered", "doubt", "doubted", "suspect",
+                        "suspected", "bet", "imagine", "presume", "expect", "daresay", "thinking", "notice",
+                        "noticing", "see"});
+    }
+    // ... unless it only frames a polite request: "I don't suppose you'd ...".
+    bool ThinksOfIt(size_t i) const { return HeardOrThought(i) && !(i > 0 && m_t[i - 1].askingNegation); }
     // Words just before `before` that pass on what others say of the
     // assistant: "I heard ...", "apparently ...", "the word is ...".
     bool Hearsay(size_t s, size_t before) const
     {
         if (before <= s)
             return false;
-        if (Word(before - 1, {"heard", "hear", "told", "read", "says", "said", "say", "apparently", "supposedly",
-                              "seems", "claims", "claim", "mentioned", "rumour", "rumor", "learned", "learnt",
-                              "noticed", "saw", "understand", "believe", "reckons", "thinks", "think", "thought",
-                              "guess", "guessing", "assume", "assuming", "gather", "figure", "figured", "suppose",
-                              "thing", "forgot", "forgotten", "remember", "remembered", "doubt", "doubted", "suspect",
-                              "suspected", "bet"}))
+        if (HeardOrThought(before - 1))
             return true;
         // "is it true you ...", "Am I correct that you ...", "can you confirm
         // that you ...", "let me know whether you ...": what it does, checked.
@@ -1867,8 +2057,9 @@ private:
     // Past the words that only soften a frame: "even", "really", "actually".
     size_t AfterSoftener(size_t k) const
     {
-        while (Word(k, {"even", "really", "actually", "still", "ever", "also"}))
-            ++k;
+        // ("Would it be at all possible to ...": "at all" softens the frame.)
+        while (Word(k, {"even", "really", "actually", "still", "ever", "also"}) || (Word(k, {"at"}) && Word(k + 1, {"all"})))
+            k += Word(k, {"at"}) ? 2 : 1;
         return k;
     }
     // What the verb at v asks for is the owner's own or plainly named ("send
@@ -1935,7 +2126,7 @@ private:
             return Word(k, {"if", "whether"}) &&
                    Word(k - 1, {"wondering", "wonder", "wondered", "curious", "know", "idk", "dunno", "sure", "unsure",
                                 "idea", "clue"}) &&
-                   ((Word(k + 1, {"you", "vindi"}) && Word(k + 2, {"can", "could", "would"})) ||
+                   ((Word(k + 1, {"you", "u", "vindi"}) && Word(k + 2, {"can", "could", "would"})) ||
                     Word(k + 1, {"you'd", "youd"}));
         };
         // "Can't you ...?" asks as "can you" does: read by what it asks of.
@@ -1990,8 +2181,12 @@ private:
                 if ((Word(k, {"would", "will"}) && Word(v, {"care", "like"}) && Word(v + 1, {"to"})) ||
                     (Word(k, {"do", "would"}) && Word(v, {"want"}) && Word(v + 1, {"to"})))
                     v += 2;
-                if (Word(v, {"be"}) && Word(v + 1, {"able", "capable"}) && Word(v + 2, {"to", "of"}))
+                if (Word(v, {"be"}) && Word(v + 1, {"able", "capable"}) && Word(v + 2, {"to", "of"})) {
+                    // "Will you be able to show me ...?": what it will manage
+                    // some day ("Would you be able to ...?" asks now).
+                    told = Word(k, {"will"});
                     v += 3;
+                }
                 else if (Word(k, {"do", "does"}) && Word(v, {"have"}) && Word(v + 1, {"the", "a", "any"}) &&
                          Word(v + 2, {"ability", "capability", "power", "means", "option", "permission", "way",
                                       "feature", "function", "tool", "skill"}) &&
@@ -2017,6 +2212,7 @@ private:
                     if (!Word(to, {"to"}))
                         continue;
                     v = to + 1;
+                    softened = AfterSoftener(be + 1);
                     // "Would it be wise to run ...?": how doing it would go, asked about.
                     told = Word(k + 1, {"it"}) && question && ItIsWordTo(k + 2) < e &&
                            !Word(AfterSoftener(be + 1), {"possible", "ok", "okay", "fine", "alright", "feasible",
@@ -2076,6 +2272,10 @@ private:
                         Word(k + 5, {"you", "u", "vindi"}))) {
                 verb = k + 3;  // "What can I ask you to do?", "What do I use you for?"
                 told = true;
+            } else if (clauseStart && question && Word(k, {"where", "when", "why"}) && Word(k + 1, {"do", "does"}) &&
+                       Word(k + 2, {"you", "u", "vindi"}) && k + 3 < e && !m_t[k + 3].name && IsRequestVerb(W(k + 3))) {
+                verb = k + 3;  // "Where do you send my new mail to?": how it goes about it, asked
+                told = true;
             } else if (clauseStart && Word(k, {"how"}) && Word(k + 1, {"do", "does", "would", "can", "could"}) &&
                        Word(k + 2, {"you", "u", "vindi"})) {
                 verb = k + 3;  // "How do you run programs?"
@@ -2117,6 +2317,7 @@ private:
                 v = (Word(v, {"be"}) ? AfterSoftener(v + 1) : v) + 1;
                 // "Is it hard for you to ...": how it goes, never a request.
                 told = Word(v - 1, {"hard", "easy", "difficult", "tricky"});
+                softened = v;
                 if (Word(v, {"for"}) && Word(v + 1, {"you", "vindi"}))
                     v += 2;
                 // "Is it okay for me to ask you to ...": read by what is asked, as "can I ask you to ..." is.
@@ -2142,7 +2343,8 @@ private:
                     continue;
                 verb = v;
             } else if ((Word(k, {"you", "u", "vindi", "you're", "youre", "you'll", "youll"}) ||
-                        (Word(k, {"you'd", "youd"}) && asksWhether(k - 1))) &&
+                        (Word(k, {"you'd", "youd"}) && (asksWhether(k - 1) ||
+                                                         (k > s + 1 && ThinksOfIt(Word(k - 1, {"that"}) ? k - 2 : k - 1))))) &&
                        SamePiece(k, k + 1)) {
                 // "I heard you can ...", "so you can ...?"
                 size_t v = k + 1;
@@ -2171,16 +2373,26 @@ private:
                 // run ...": what it can or may do, told.
                 const bool toldAble = !question && (v > k + 1 || Word(k, {"you're", "youre"})) &&
                                       Word(v, {"able", "capable", "allowed", "permitted"}) && Word(v + 1, {"to", "of"});
-                bool can = Word(k + 1, {"can", "could"}) || (Word(v, {"able", "capable"}) && Word(v + 1, {"to", "of"})) ||
+                // ("able for ..." as a learner of English writes it.)
+                bool can = Word(k + 1, {"can", "could"}) ||
+                           (Word(v, {"able", "capable"}) && Word(v + 1, {"to", "of", "for"})) ||
                            toldAble ||
-                           (Word(k + 1, {"know"}) && Word(k + 2, {"how"})) || things || futureAble;
+                           (Word(k + 1, {"know"}) && Word(k + 2, {"how"})) ||
+                           // ("You are knowing how to ...", as a learner writes it.)
+                           (v > k + 1 && Word(v, {"knowing"}) && Word(v + 1, {"how"})) || things || futureAble;
                 // "apparently you show people ...", "word is you play ...":
                 // what it does, by hearsay; read only when hearsay stands before.
                 // "Soon you will run programs", "you'll send files": what it will do.
-                const size_t did = Word(k, {"you", "u", "vindi"}) && Word(k + 1, {"will"}) ? k + 2
-                                   : Word(k, {"you'll", "youll"})                       ? k + 1
-                                                                                         : k + 1;
-                const bool does = !can && Word(k, {"you", "u", "vindi", "you'll", "youll"}) && did < m_t.size() &&
+                // "I doubt you'd actually run ...": what it would do, by what the owner thinks of it.
+                // ("So you do run batch files after all": "do" only stresses it.)
+                const size_t did = AfterSoftener(Word(k, {"you", "u", "vindi"}) && Word(k + 1, {"will"}) ? k + 2
+                                                  : Word(k, {"you", "u"}) && Word(k + 1, {"do"}) && k + 2 < m_t.size() &&
+                                                            !m_t[k + 2].name && IsRequestVerb(W(k + 2)) &&
+                                                            !Word(k + 2, {"do", "what", "which", "let", "please"})
+                                                      ? k + 2
+                                                      : k + 1);
+                const bool does = !can && Word(k, {"you", "u", "vindi", "you'll", "youll", "you'd", "youd"}) &&
+                                  did < m_t.size() &&
                                   !m_t[did].name && IsRequestVerb(W(did)) &&
                                   !Word(did, {"do", "what", "what's", "which", "kindly", "please", "let", "go", "get"});
                 if (!can && !does)
@@ -2202,7 +2414,10 @@ private:
                                                     "correct", "what", "things", "stuff", "wish", "gather",
                                                     "guessing", "assuming", "figure", "figured", "forgot",
                                                     "forgotten", "remember", "remembered", "doubt", "doubted",
-                                                    "suspect", "suspected", "bet"})) ||
+                                                    "suspect", "suspected", "bet", "reckon", "imagine", "presume",
+                                                    "expect", "daresay", "thinking", "notice", "see", "noticing"})) ||
+                    // "I take it you can ...": what the owner takes for granted.
+                    (before > s + 1 && Word(before - 1, {"it"}) && Word(before - 2, {"take"})) ||
                     // "It's great that you can ...", "I love that you can ...": glad of it, in one clause.
                     (before > s && SamePiece(before - 1, k) &&
                      Word(before - 1, {"great", "nice", "cool", "good", "amazing", "awesome", "glad", "happy",
@@ -2234,6 +2449,12 @@ private:
                     // "ever since the update you show me ...", "lately you
                     // send me ...": what it has taken to doing, told.
                     told = told || (!question && SinceOrLately(ClauseStart(k), k));
+                    // "Occasionally you run ...", "At times you take ...": how
+                    // often it does it, told.
+                    told = told || (!question && k == f + 1 &&
+                                    Word(f, {"occasionally", "mostly", "sometimes", "usually", "often", "normally",
+                                             "generally", "typically", "rarely", "seldom", "always", "frequently"})) ||
+                           (!question && k == f + 2 && Word(f, {"at"}) && Word(f + 1, {"times"}));
                     if (!told && (!opens || (!OnThingsInGeneral(did, std::min(e, did + kReach)) &&
                                              !InGeneral(did, std::min(e, did + kReach)))))
                         continue;
@@ -2286,17 +2507,47 @@ private:
     void LabelledWords()
     {
         for (size_t i = 0; i < m_t.size(); ++i) {
+            // ("per my instruction, send me ...": the owner's own words.)
             if (Word(i, {"per"}) && i + 1 < m_t.size() && FirstMeaningful(ClauseStart(i)) == i &&
+                !Word(i + 1, {"my", "our", "mine"}) &&
                 !Word(i + 1, {"day", "week", "hour", "month", "year", "cent", "minute", "second", "person", "file",
                               "message", "page", "line"})) {
                 Refuse(LineRefusal::REPORTED, i, i + 1);
                 return;
+            }
+            // "Example 2 - show me the time": a written source's step, set off by a dash.
+            if (Word(i, {"-", "--", "\xe2\x80\x94"}) && i + 1 < m_t.size() && i > 0) {
+                const size_t from = FirstMeaningful(ClauseStart(i));
+                if (from < i && i - from <= 3 &&
+                    Word(from, {"example", "step", "manual", "guide", "tutorial", "exercise", "lesson", "sample"})) {
+                    Refuse(LineRefusal::REPORTED, from, i);
+                    return;
+                }
             }
             if (m_t[i].closing != ':' || i + 1 >= m_t.size())
                 continue;
             size_t start = ClauseStart(i);
             if (FirstMeaningful(start) > i || i - start > 4)
                 continue;
+            // "Let's test the address book:", "Following the example then:":
+            // the owner's own lead-in to what they ask.
+            if (Word(FirstMeaningful(start), {"let's", "lets", "following", "testing", "trying"}))
+                continue;
+            // "Memo to Vindi:", "Instructions for Vindi:": the owner's words to it.
+            if (Word(FirstMeaningful(start), {"memo", "note", "message", "instruction", "instructions", "request",
+                                              "task"}) &&
+                Word(i, {"vindi"}) && Word(i - 1, {"to", "for"}))
+                continue;
+            // "Team (Vindi copied): Vindi, notify me ...": the owner's note
+            // with the assistant in copy, the words after it called to the
+            // assistant by name ("Bob (cc Vindi): run ..." is said to Bob).
+            if (Word(i + 1, {"vindi"}) && m_t[i + 1].closing == ',') {
+                const std::string label = Lower(m_line.substr(m_t[start].begin, m_t[i].end - m_t[start].begin));
+                if (label.find("vindi") != std::string::npos &&
+                    (label.find("cc") != std::string::npos || label.find("copied") != std::string::npos ||
+                     label.find("in copy") != std::string::npos))
+                    continue;
+            }
             bool someone = false;
             for (size_t k = start; k <= i; ++k) {
                 const std::string& w = m_t[k].word;
@@ -2317,8 +2568,9 @@ private:
                                     "memo", "forwarded", "quote", "quoted"}) ||
                           // "step 3 of the guide:", "The manual:": a written source's words.
                           OneOf(w, {"guide", "manual", "instructions", "readme", "docs", "documentation", "tutorial",
-                                    "wiki", "faq", "template", "slide", "handbook", "article", "book", "checklist",
+                                    "wiki", "faq", "template", "slide", "handbook", "article", "checklist",
                                     "example", "howto", "recipe"}) ||
+                          (w == "book" && !Word(k - 1, {"address", "phone", "contact"})) ||
                           (Capitalised(k) && k == i && k == start && !IsOpener(w) && !IsRequestVerb(w) &&
                            !OneOf(w, {"note", "request", "task", "todo", "urgent", "important", "reminder", "ps", "p.s",
                                       "re", "fyi", "subject", "question", "update", "i"}));

@@ -87,6 +87,17 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         // A title or an initial ends no sentence.
         {"Send the mail from Dr. Patel to me. Thanks.", "Send the mail from Dr. Patel to me."},
         {"Send the mail from J. Smith to me. Thanks.", "Send the mail from J. Smith to me."},
+        // The question it asks to be told, and a plea put inside the request.
+        {"Tell me please what is the email address of \"Ingrid\".", "what is the email address of \"Ingrid\"."},
+        {"tell me what \"Tom\"'s mobile number is please", "what is \"Tom\"'s mobile number"},
+        {"Send me please the file \"a.txt\"", "Send me the file \"a.txt\""},
+        {"I wonder if you might send me my new mail.", "send me my new mail."},
+        {"I would ask that you now show me the time.", "show me the time."},
+        {"Vindi, I need you show me the office please.", "show me the office please."},
+        {"um send me the file \"Q3.ppt\" I need it for the flight ok", "send me the file \"Q3.ppt\""},
+        // A short aside set off by commas, and a possessive written without its apostrophe.
+        {"Kindly forward me, with immediate effect, any mail from \"Bob\".", "Kindly forward me any mail from \"Bob\"."},
+        {"vindi whats \"tyler\"s cell number", "whats \"tyler\"'s cell number"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> parts = Parts(c.line);

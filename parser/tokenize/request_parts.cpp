@@ -99,6 +99,7 @@ public:
 
     std::vector<RequestPart> Parts()
     {
+        PossessiveAfterName();
         std::vector<Range> sentences = Split(Range{0, m_tokens.size()}, true);
         // Once the parts are all there nothing more is looked at.
         for (const Range& sentence : sentences) {
@@ -110,6 +111,12 @@ public:
             std::vector<Range> pieces = Split(sentence, false);
             if (pieces.size() < 2)
                 continue;
+            // "forward me, with immediate effect, any mail from ...": the
+            // request read without a short aside set off by commas.
+            for (size_t k = 1; k + 1 < pieces.size() && k < 4 && !Done(); ++k)
+                if (pieces[k].last - pieces[k].first <= 4 && !m_tokens[pieces[k].first].name &&
+                    OneOf(WordAt(pieces[k].first), {"with", "at", "in", "as", "for", "by", "without"}))
+                    EmitWithout(Range{pieces[0].first, pieces.back().last}, pieces[k]);
             // Longer runs of pieces first: they keep more of the request.
             size_t longest = pieces.size() <= kAllRunsUpTo ? pieces.size() - 1 : kShortRun;
             for (size_t length = longest; length >= 1 && !Done(); --length)
@@ -170,7 +177,7 @@ private:
     Range WithoutJoiner(Range r) const
     {
         while (!r.empty() && OneOf(WordAt(r.first), {"so", "and", "but", "then", "also", "therefore", "thus", "hence",
-                                                     "anyway", "ok", "okay", "oh", "well", "now"}))
+                                                     "anyway", "ok", "okay", "oh", "well", "now", "um", "umm", "uh", "erm", "er", "hmm"}))
             ++r.first;
         return r;
     }
@@ -185,6 +192,10 @@ private:
                           "cheers", "regards"}))
                 return i;
             if (w == "in" && i + 1 < r.last && WordAt(i + 1) == "case")
+                return i;
+            // "... the file "Q3.ppt" I need it for the flight": the speaker's
+            // own clause after a name, no comma between.
+            if (m_tokens[i - 1].name && OneOf(w, {"i", "i'm", "im", "i'll", "ill", "i've", "i'd", "we", "we're"}))
                 return i;
             // "... and I'll see", "... and we can talk": the speaker's own plan after it.
             if (w == "and" && i + 1 < r.last &&
@@ -209,9 +220,22 @@ private:
             if (next == "to" && OneOf(w, {"you", "as", "able", "enough", "like", "want", "love", "wish", "need", "forget"}) &&
                 !(w == "you" && i == r.first + 1 && WordAt(r.first) == "for"))
                 return i + 2;
+            // "I would ask that you now show me ...", "I request that you send ...".
+            if (w == "that" && i > r.first && OneOf(WordAt(i - 1), {"ask", "request", "asking", "requesting"}) &&
+                OneOf(next, {"you", "u"}) && i + 2 < r.last) {
+                size_t at = i + 2;
+                while (at + 1 < r.last && OneOf(WordAt(at), {"now", "kindly", "please", "just", "promptly"}))
+                    ++at;
+                return at;
+            }
+            // "I need you show me ...": the "to" left out, as learners write it.
+            if ((w == "you" || w == "u") && i > r.first && OneOf(WordAt(i - 1), {"need", "want"}) &&
+                OneOf(next, {"send", "show", "run", "execute", "tell", "notify", "alert", "give", "forward", "take",
+                             "play", "list", "mail"}))
+                return i + 1;
             // "I wonder if you could ...", "I'd be grateful if you would ...".
             // "Do you think you could ...", "Think you could ...?"
-            if ((w == "you" || w == "u") && OneOf(next, {"could", "would", "can", "will"}) && i > r.first &&
+            if ((w == "you" || w == "u") && OneOf(next, {"could", "would", "can", "will", "might"}) && i > r.first &&
                 OneOf(WordAt(i - 1), {"if", "whether", "think", "reckon", "suppose", "guess"}))
                 return i + 2;
             // "You couldn't send me ..., could you?", "you wouldn't happen to
@@ -393,13 +417,14 @@ private:
         // "... - thanks!", "... thanks": the thanks after a request is no
         // part of it, and read with it they become its name.
         for (size_t i = r.first + 2; i < r.last; ++i)
-            if (OneOf(WordAt(i), {"thanks", "thank", "cheers", "regards"})) {
+            if (OneOf(WordAt(i), {"thanks", "thank", "thx", "thnx", "ty", "tia", "ta", "cheers", "regards"})) {
                 r.last = i;
                 while (!r.empty() && OneOf(Text(r.last - 1), {"-", "--"}))
                     --r.last;
                 Emit(r);
                 break;
             }
+        AskedToTell(r);
         // "please could you ...": the question asks as well without its plea.
         if (r.last - r.first > 3 && WordAt(r.first) == "please" &&
             OneOf(WordAt(r.first + 1), {"could", "can", "would", "will"}))
@@ -415,6 +440,10 @@ private:
                 Emit({i, r.last});
                 if (cut > i && cut < r.last)
                     Emit({i, cut});
+                // "Tell me please what is ...": the request read without
+                // the plea put inside it.
+                if (i > r.first + 1 && i + 1 < r.last)
+                    EmitWithout(r, i);
                 break;
             }
         size_t fronted = AfterFrontedClause(r);
@@ -457,6 +486,61 @@ private:
 
     // Adds the text of the range (its first word replaced by `first` when
     // given), without the punctuation that would join it to a piece cut off.
+    // "whats "tyler"s cell number": an "s" straight after a quoted name is
+    // its possessive, written without the apostrophe.
+    void PossessiveAfterName()
+    {
+        std::string text;
+        size_t copied = 0;
+        for (size_t i = 0; i + 1 < m_tokens.size(); ++i) {
+            const Token& name = m_tokens[i];
+            const Token& next = m_tokens[i + 1];
+            if (!name.name || m_line[name.begin] != '"' || next.begin != name.end || next.name)
+                continue;
+            const std::string s = m_line.substr(next.begin, next.end - next.begin);
+            if (s.empty() || (s[0] != 's' && s[0] != 'S') || (s.size() > 1 && !IsPunct(s[1])) || s.size() > 2)
+                continue;
+            text += m_line.substr(copied, name.end - copied) + "'";
+            copied = name.end;
+        }
+        if (copied == 0 || Full() || (m_keep && !m_keep(0, m_line.size())))
+            return;
+        text += m_line.substr(copied);
+        if (m_seen.insert(text).second)
+            m_parts.push_back({text, 0, m_line.size()});
+        // ... and without the assistant's name called before it.
+        if (m_tokens.size() > 2 && !m_tokens[0].name && Lower(Text(0)).rfind("vindi", 0) == 0 && Text(0).size() <= 6) {
+            const std::string rest = text.substr(m_tokens[1].begin);
+            if (!Full() && m_seen.insert(rest).second)
+                m_parts.push_back({rest, 0, m_line.size()});
+        }
+    }
+
+    // The range without the token at `skip` (and a comma around it).
+    void EmitWithout(Range r, size_t skip)
+    {
+        if (m_tokens[skip].name)
+            return;
+        EmitWithout(r, Range{skip, skip + 1});
+    }
+    void EmitWithout(Range r, Range aside)
+    {
+        if (Full() || aside.empty())
+            return;
+        const size_t begin = m_tokens[r.first].begin, end = m_tokens[r.last - 1].end;
+        size_t cutFrom = m_tokens[aside.first].begin, cutTo = m_tokens[aside.last - 1].end;
+        while (cutFrom > begin && (m_line[cutFrom - 1] == ',' || std::isspace(static_cast<unsigned char>(m_line[cutFrom - 1]))))
+            --cutFrom;
+        while (cutTo < end && (m_line[cutTo] == ',' || std::isspace(static_cast<unsigned char>(m_line[cutTo]))))
+            ++cutTo;
+        std::string text = m_line.substr(begin, cutFrom - begin) + " " + m_line.substr(cutTo, end - cutTo);
+        while (!text.empty() && (std::strchr(",:;-", text.back()) || std::isspace(static_cast<unsigned char>(text.back()))))
+            text.pop_back();
+        if (text.empty() || text == m_line || (m_keep && !m_keep(begin, end)) || !m_seen.insert(text).second)
+            return;
+        m_parts.push_back({text, begin, end});
+    }
+
     void Emit(Range r, const std::string& first = std::string())
     {
         r = WithoutJoiner(r);
@@ -482,6 +566,40 @@ private:
         if (!m_seen.insert(text).second)
             return;
         m_parts.push_back({text, begin, end});
+        AskedToTell(r);
+    }
+
+    // "tell me what is the email address of ...", "tell me please what
+    // "Tom"'s number is": the question it asks to be told, put as a question.
+    void AskedToTell(Range r)
+    {
+        size_t q = r.first;
+        if (r.empty() || r.last - r.first < 4)
+            return;
+        if (OneOf(WordAt(q), {"tell", "show"}) && OneOf(WordAt(q + 1), {"me", "us"}))
+            q += 2;
+        else if (q + 3 < r.last && WordAt(q) == "let" && WordAt(q + 1) == "me" && WordAt(q + 2) == "know")
+            q += 3;
+        else
+            return;
+        if (q < r.last && WordAt(q) == "please")
+            ++q;
+        if (q + 2 >= r.last || m_tokens[q].name || !OneOf(WordAt(q), {"what", "what's", "whats", "who", "which"}))
+            return;
+        size_t last = r.last;
+        if (WordAt(last - 1) == "please")
+            --last;
+        // "what "Tom"'s number is": the "is" put back after the question word.
+        if (OneOf(WordAt(q), {"what", "who", "which"}) && !OneOf(WordAt(q + 1), {"is", "are", "was"}) && last > q + 2 &&
+            OneOf(WordAt(last - 1), {"is", "are"})) {
+            const size_t begin = m_tokens[q].begin, end = m_tokens[last - 1].end;
+            std::string text = m_line.substr(begin, m_tokens[q].end - begin) + " " + WordAt(last - 1) + " " +
+                               m_line.substr(m_tokens[q + 1].begin, m_tokens[last - 2].end - m_tokens[q + 1].begin);
+            if (!Full() && (!m_keep || m_keep(begin, end)) && m_seen.insert(text).second)
+                m_parts.push_back({text, begin, end});
+            return;
+        }
+        Emit({q, last});
     }
 
     const std::string& m_line;

@@ -3,7 +3,8 @@
 namespace {
 
 const char* const kViewingVerbs[] = {"see", "show"};
-const char* const kSendingVerbs[] = {"send", "take"};
+// ("show me a picture of the house": the picture shown is one sent.)
+const char* const kSendingVerbs[] = {"send", "take", "show"};
 const char* const kPictureWords[] = {"image", "picture", "video"};
 
 #define READER_ROW(word, label) {word, label},

@@ -546,6 +546,14 @@ TEST(RestraintPhrasings, SixthTuningTableActsOnlyWhereAsked) { CheckTuningTable(
 // request beside talk in a line of two sentences reach theirs.
 TEST(RestraintPhrasings, SeventhTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune7.tsv", true); }
 
+// An eighth table written apart from the grammar, in ten people's voices (a
+// teenager, a lawyer, someone writing in a second language, a sysadmin, a
+// grandparent, a manager dictating, a sceptic, a note to a colleague with the
+// assistant in copy, someone following the manual, a polite British writer):
+// their talk about the assistant reaches no plug-in, their requests reach
+// theirs.
+TEST(RestraintPhrasings, EighthTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune8.tsv", true); }
+
 // Test half: reported by kind and by plug-in; no count fails the run.
 TEST(RestraintPhrasings, TestHalf) { ReportHeldOut("restraint_test.tsv"); }
 

@@ -489,8 +489,9 @@ void CheckTuningTable(const std::string& table, bool restraintFails)
                 continue;
             }
             ++restrained;
-            if (restraintFails)
+            if (restraintFails) {
                 EXPECT_TRUE(ok) << section.plugin << ": " << failure;
+            }
             if (!ok) {
                 ++acted;
                 taken += "  " + section.plugin + ", line " + std::to_string(row.line) + ": " + row.sentence + "\n";

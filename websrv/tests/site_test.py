@@ -1214,6 +1214,15 @@ class LongRequests(unittest.TestCase):
         self.assertIsNotNone(ms)
 
 
+def worker_threads(test, site, uid):
+    """The stand-in engine's count of the site's worker threads, and its page."""
+    s, _, page = post(site, {"UserID": uid, "req": "threads", "B1": "Go!"})
+    test.assertEqual(s, 200)
+    found = re.search(rb"Threads: (\d+)", page)
+    test.assertIsNotNone(found, page)
+    return int(found.group(1)), page
+
+
 class FairTurns(unittest.TestCase):
     def test_six_users_long_requests_leave_room_for_another(self):
         # Six users post long requests (0.3 s each in the stand-in engine),
@@ -1223,11 +1232,7 @@ class FairTurns(unittest.TestCase):
         site = Site("a", env={"VX_SITE_WORKER_IDLE_MS": "1000"})
 
         def threads(uid):
-            s, _, page = post(site, {"UserID": uid, "req": "threads", "B1": "Go!"})
-            self.assertEqual(s, 200)
-            found = re.search(rb"Threads: (\d+)", page)
-            self.assertIsNotNone(found, page)
-            return int(found.group(1))
+            return worker_threads(self, site, uid)[0]
 
         try:
             typist, _ = login_from(site)
@@ -1274,11 +1279,7 @@ class IdleWorkers(unittest.TestCase):
         site = Site("a", env={"VX_SITE_WORKER_IDLE_MS": "1000"})
 
         def threads(uid):
-            s, _, page = post(site, {"UserID": uid, "req": "threads", "B1": "Go!"})
-            self.assertEqual(s, 200)
-            found = re.search(rb"Threads: (\d+)", page)
-            self.assertIsNotNone(found, page)
-            return int(found.group(1)), page
+            return worker_threads(self, site, uid)
 
         try:
             reader, _ = login_from(site)

@@ -260,6 +260,7 @@ public:
         // Talk about what the assistant does first: the conditions and times
         // of such a sentence are its own.
         AbilityTalk();
+        SharedComparedOrThroughIt();
         for (size_t i = 0; i < m_t.size(); ++i) {
             if (m_t[i].name) {
                 QuotedRequest(i);
@@ -2079,6 +2080,126 @@ private:
     // things in general; "I heard you can ...", "You can ..., right?" only
     // tell or check. None asks for something to be done now. "Can you send me
     // my new mail?" names what to act on, and a plea ("please") asks.
+    // The assistant as the doer, or as what the owner does a thing by,
+    // without a plea: "Vindi and Bob both send me ...", "Like Bob, you can
+    // send me ...", "You send me ... better than Outlook does", "Best part:
+    // you show me ...", "With Vindi I can see the hall". Told, not asked.
+    void SharedComparedOrThroughIt()
+    {
+        for (size_t s = 0; s < m_t.size();) {
+            const size_t e = SentenceEnd(s);
+            bool plea = false;
+            for (size_t k = s; k < e && k < s + 60; ++k)
+                plea = plea || (Word(k, {"please", "pls", "plz", "kindly"}) && !m_t[k].neutral);
+            for (size_t c = s; !plea && c < e && c < s + 60; c = m_pieceEnd[c]) {
+                size_t at = c;
+                while (at < m_pieceEnd[c] && Word(at, {"so", "but", "oh", "well", "ok", "okay", "also", "and",
+                                                       "anyway", "honestly", "btw", "yeah", "yes", "plus", "hmm"}))
+                    ++at;
+                const size_t last = TalkOfItsDoing(s, c, at, m_pieceEnd[c], e);
+                if (last != kNone) {
+                    StopSentence(LineRefusal::STATEMENT, at, last);
+                    break;
+                }
+            }
+            s = e;
+        }
+    }
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    bool Assistant(size_t k) const { return Word(k, {"you", "u", "vindi", "vindalex"}); }
+    // The verb a subject does, past "both", "also", "only" and a modal: a
+    // request's verb, or its "-s" form.
+    size_t DoneVerb(size_t v, size_t pe) const
+    {
+        while (v < pe && Word(v, {"both", "all", "each", "also", "only", "just", "always", "usually", "often",
+                                   "sometimes", "normally", "even", "can", "could", "will", "would", "do", "does"}))
+            ++v;
+        if (v >= pe || m_t[v].name || Word(v, {"do", "what", "what's", "which", "kindly", "let", "go", "please"}))
+            return kNone;
+        return IsRequestVerb(W(v)) || DoesOfItself(v) ? v : kNone;
+    }
+    // The clause [at, pe) of the sentence [s, e) tells what the assistant
+    // does: the last token of the evidence, else kNone.
+    size_t TalkOfItsDoing(size_t s, size_t c, size_t at, size_t pe, size_t e) const
+    {
+        // A subject shared with someone else: "Vindi and Bob both send ...",
+        // "You as well as Bob can ...", "Both you and the old script run ...".
+        {
+            bool assistant = false, joined = false;
+            size_t k = at;
+            if (Word(k, {"both", "either"}))
+                ++k;
+            for (; k < pe && k < at + 8; ++k) {
+                if (m_t[k].name || Word(k, {"please", "i", "me", "we", "us"}))
+                    break;
+                if (Word(k, {"and", "plus"}) || (Word(k, {"well"}) && Word(k - 1, {"as"}) && Word(k + 1, {"as"})) ||
+                    (Word(k, {"along", "together"}) && Word(k + 1, {"with"}))) {
+                    joined = joined || k > at;
+                    continue;
+                }
+                if (Assistant(k)) {
+                    assistant = true;
+                    continue;
+                }
+                if (k > at && (IsRequestVerb(W(k)) || DoesOfItself(k) ||
+                               Word(k, {"both", "all", "also", "can", "could", "will", "would", "do", "does"})))
+                    break;
+            }
+            if (assistant && joined && k < pe && !IsRequestVerb(W(at))) {
+                const size_t v = DoneVerb(k, pe);
+                if (v != kNone)
+                    return v;
+            }
+        }
+        // The assistant alone as the subject, told beside a comparison or
+        // under a label.
+        if (Assistant(at) && !(Word(at, {"vindi", "vindalex"}) && at + 1 < pe && Assistant(at + 1))) {
+            const size_t v = DoneVerb(at + 1, pe);
+            if (v == kNone)
+                return kNone;
+            // "Like Bob, you ...", "Unlike the old one, you ...", "Just like Bob, ..."
+            for (size_t p = s; p < c; p = m_pieceEnd[p]) {
+                size_t f = p;
+                while (f < m_pieceEnd[p] && Word(f, {"just", "much", "so", "and", "but", "not"}))
+                    ++f;
+                if (Word(f, {"like", "unlike"}) || (Word(f, {"same"}) && Word(f + 1, {"as"})) ||
+                    (Word(f, {"as"}) && Word(f + 1, {"with"})) || (Word(f, {"compared"}) && Word(f + 1, {"to", "with"})))
+                    return v;
+            }
+            // "... better than Outlook does", "... faster than Bob can"
+            for (size_t k = v + 1; k < e && k < v + 20; ++k)
+                if ((Word(k, {"than"}) && !Word(k - 1, {"rather", "other"})) || (Word(k, {"like"}) && k + 2 < e && Word(k + 2, {"does", "do", "did", "can"})))
+                    return k;
+            // "Best part: you show me ...", "Downside: you only play ..."
+            if (c > s && m_t[c - 1].closing == ':' && m_pieceStart[c - 1] == s && c - s <= 3) {
+                bool label = true;
+                for (size_t k = s; k < c; ++k)
+                    label = label && !Assistant(k) && !IsRequestVerb(W(k)) &&
+                            !Word(k, {"hi", "hey", "hello", "dear", "ok", "okay", "so", "note", "memo", "reminder",
+                                      "request", "task", "todo", "to-do", "asap", "urgent"});
+                if (label)
+                    return v;
+            }
+            return kNone;
+        }
+        // The owner's own ability through it: "With Vindi I can see ...",
+        // "Thanks to you, I can hear ...".
+        size_t f = at;
+        if (Word(f, {"with", "through", "using", "via"}))
+            ++f;
+        else if (Word(f, {"thanks"}) && Word(f + 1, {"to"}))
+            f += 2;
+        else
+            return kNone;
+        if (!Assistant(f))
+            return kNone;
+        size_t k = f + 1;
+        if (k < e && m_t[k].piece != m_t[f].piece)
+            k = m_pieceStart[k];
+        if (Word(k, {"i", "we"}) && Word(k + 1, {"can", "could", "get", "am", "was", "now"}))
+            return k + 1;
+        return kNone;
+    }
     void AbilityTalk()
     {
         for (size_t s = 0; s < m_t.size();) {

@@ -359,6 +359,18 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"Occasionally you run \"x.bat\" twice.", LineRefusal::HYPOTHETICAL},
         {"At times you take a picture of the hall by yourself.", LineRefusal::HYPOTHETICAL},
         {"You've always run \"x.bat\" without fuss.", LineRefusal::PAST},
+        // The assistant sharing the subject with someone else, compared
+        // with someone, told under a label, or what the owner can do by it.
+        {"Vindi and Bob both send me my new mail.", LineRefusal::STATEMENT},
+        {"You as well as Bob can show me the hall.", LineRefusal::STATEMENT},
+        {"Both you and the old script run \"x.bat\" every night.", LineRefusal::STATEMENT},
+        {"Bob and you show me the hall.", LineRefusal::STATEMENT},
+        {"Like Bob, you can send me my new mail.", LineRefusal::STATEMENT},
+        {"Unlike Bob, you run \"x.bat\" quietly.", LineRefusal::STATEMENT},
+        {"You send me my new mail better than Outlook does.", LineRefusal::STATEMENT},
+        {"Best part: you show me the hall.", LineRefusal::STATEMENT},
+        {"With Vindi I can see the hall.", LineRefusal::STATEMENT},
+        {"Thanks to you, I can hear the office.", LineRefusal::STATEMENT},
         {"Who here uses Vindi to send mail?", LineRefusal::HYPOTHETICAL},
         {"which of the plug-ins shows me the hall?", LineRefusal::HYPOTHETICAL},
         {"What format do you send recordings in?", LineRefusal::HYPOTHETICAL},
@@ -526,6 +538,15 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "Send me my new mail. You always forget the attachments.",
              "since I'm at home now could you show me the office",
              "from now on tell me about any mail from (Kate), would you?",
+             "Like Bob did, send me my new mail.",
+             "Bob and I need you to show me the hall.",
+             "Best of all, show me the hall.",
+             "Best part: show me the hall.",
+             "With Vindi, show me the hall.",
+             "Thanks to you, send me my new mail.",
+             "Like Bob, you can send me my new mail, please.",
+             "You and Bob are great. Show me the hall.",
+             "You send me my new mail rather than Bob.",
          }) {
         EXPECT_FALSE(ExpectActs(line).judgement.smallTalk) << line;
     }

@@ -2153,7 +2153,21 @@ private:
         }
         // The assistant alone as the subject, told beside a comparison or
         // under a label.
+        // "Vindi, like Bob, sends me ...", "You, like Bob, can send ...": the
+        // comparison set off by commas, then a verb that is no bidding.
+        if (Assistant(at) && at + 1 == pe && pe < e && Word(pe, {"like", "unlike"}) && m_pieceEnd[pe] < e) {
+            const size_t next = m_pieceEnd[pe];
+            const size_t v = DoneVerb(next, m_pieceEnd[next]);
+            if (v != kNone && (v > next || DoesOfItself(v)))
+                return v;
+        }
         if (Assistant(at) && !(Word(at, {"vindi", "vindalex"}) && at + 1 < pe && Assistant(at + 1))) {
+            // "You too can send me ...": as someone else does.
+            if (Word(at + 1, {"too"}) && at + 2 < pe) {
+                const size_t v = DoneVerb(at + 2, pe);
+                if (v != kNone && v > at + 2)
+                    return v;
+            }
             const size_t v = DoneVerb(at + 1, pe);
             if (v == kNone)
                 return kNone;
@@ -2162,14 +2176,23 @@ private:
                 size_t f = p;
                 while (f < m_pieceEnd[p] && Word(f, {"just", "much", "so", "and", "but", "not"}))
                     ++f;
+                // ("Better than Outlook, you send me ...")
                 if (Word(f, {"like", "unlike"}) || (Word(f, {"same"}) && Word(f + 1, {"as"})) ||
+                    (Word(f + 1, {"than"}) && !Word(f, {"rather", "other"})) ||
                     (Word(f, {"as"}) && Word(f + 1, {"with"})) || (Word(f, {"compared"}) && Word(f + 1, {"to", "with"})))
                     return v;
             }
             // "... better than Outlook does", "... faster than Bob can"
-            for (size_t k = v + 1; k < e && k < v + 20; ++k)
-                if ((Word(k, {"than"}) && !Word(k - 1, {"rather", "other"})) || (Word(k, {"like"}) && k + 2 < e && Word(k + 2, {"does", "do", "did", "can"})))
+            for (size_t k = v + 1; k < e && k < v + 20; ++k) {
+                if (Word(k, {"than"}) && !Word(k - 1, {"rather", "other"}))
                     return k;
+                // "... just like the old camera did", "... as well as Outlook does"
+                if (Word(k, {"like", "as"}))
+                    for (size_t d = k + 1; d < e && d < k + 6 && m_t[d].piece == m_t[k].piece; ++d)
+                        if (Word(d, {"does", "do", "did", "can", "could"}) &&
+                            (d + 1 >= e || m_t[d + 1].piece != m_t[d].piece))
+                            return d;
+            }
             // "Best part: you show me ...", "Downside: you only play ..."
             if (c > s && m_t[c - 1].closing == ':' && m_pieceStart[c - 1] == s && c - s <= 3) {
                 bool label = true;
@@ -2182,6 +2205,20 @@ private:
             }
             return kNone;
         }
+        // "Bob can send me my new mail, and so can you", "... and you can too":
+        // the assistant told of as doing what someone else does.
+        for (size_t k = c; k + 2 < pe && k < c + 40; ++k) {
+            const bool modal = Word(k + 1, {"can", "could", "do", "does", "will", "did"});
+            if (k > s && modal && k + 3 == pe &&
+                ((Word(k, {"so"}) && Assistant(k + 2)) || (Assistant(k) && Word(k + 2, {"too"}))))
+                return k + 2;
+        }
+        // "I can see the hall thanks to you", "... with Vindi".
+        if (Word(at, {"i", "we"}) && Word(at + 1, {"can", "could", "get"}))
+            for (size_t k = at + 2; k + 1 < e && k < at + 20; ++k)
+                if ((Word(k, {"with", "through", "using", "via"}) && Assistant(k + 1)) ||
+                    (Word(k, {"thanks"}) && Word(k + 1, {"to"}) && Assistant(k + 2)))
+                    return k + 1;
         // The owner's own ability through it: "With Vindi I can see ...",
         // "Thanks to you, I can hear ...".
         size_t f = at;

@@ -2124,30 +2124,35 @@ private:
     {
         // A subject shared with someone else: "Vindi and Bob both send ...",
         // "You as well as Bob can ...", "Both you and the old script run ...".
+        // ("Vindi, Bob and Ann all send ...": a list, the assistant first.)
+        const bool listed = Assistant(at) && at + 1 == pe && pe < e;
         {
-            bool assistant = false, joined = false;
-            size_t k = at;
+            bool assistant = listed, joined = false;
+            const size_t from = listed ? pe : at;
+            const size_t end = listed ? m_pieceEnd[pe] : pe;
+            size_t k = from;
             if (Word(k, {"both", "either"}))
                 ++k;
-            for (; k < pe && k < at + 8; ++k) {
-                if (m_t[k].name || Word(k, {"please", "i", "me", "we", "us"}))
+            for (; k < end && k < from + 8; ++k) {
+                if (m_t[k].name || Word(k, {"please", "i", "we", "us"}) || (Word(k, {"me"}) && k != from))
                     break;
                 if (Word(k, {"and", "plus"}) || (Word(k, {"well"}) && Word(k - 1, {"as"}) && Word(k + 1, {"as"})) ||
                     (Word(k, {"along", "together"}) && Word(k + 1, {"with"}))) {
-                    joined = joined || k > at;
+                    joined = joined || k > from;
                     continue;
                 }
                 if (Assistant(k)) {
                     assistant = true;
                     continue;
                 }
-                if (k > at && (IsRequestVerb(W(k)) || DoesOfItself(k) ||
-                               Word(k, {"both", "all", "also", "can", "could", "will", "would", "do", "does"})))
+                if (k > from && (IsRequestVerb(W(k)) || DoesOfItself(k) ||
+                                 Word(k, {"both", "all", "also", "can", "could", "will", "would", "do", "does"})))
                     break;
             }
-            if (assistant && joined && k < pe && !IsRequestVerb(W(at))) {
-                const size_t v = DoneVerb(k, pe);
-                if (v != kNone)
+            if (assistant && joined && k < end && !IsRequestVerb(W(from))) {
+                const size_t v = DoneVerb(k, end);
+                // (After a name set off by a comma, a bare verb may be bidding them all.)
+                if (v != kNone && (!listed || v > k || DoesOfItself(v)))
                     return v;
             }
         }
@@ -2179,6 +2184,7 @@ private:
                 // ("Better than Outlook, you send me ...")
                 if (Word(f, {"like", "unlike"}) || (Word(f, {"same"}) && Word(f + 1, {"as"})) ||
                     (Word(f + 1, {"than"}) && !Word(f, {"rather", "other"})) ||
+                    (Word(f, {"along", "together"}) && Word(f + 1, {"with"})) ||
                     (Word(f, {"as"}) && Word(f + 1, {"with"})) || (Word(f, {"compared"}) && Word(f + 1, {"to", "with"})))
                     return v;
             }
@@ -2187,14 +2193,17 @@ private:
                 if (Word(k, {"than"}) && !Word(k - 1, {"rather", "other"}))
                     return k;
                 // "... just like the old camera did", "... as well as Outlook does"
-                if (Word(k, {"like", "as"}))
+                if (Word(k, {"like", "as", "way"}))
                     for (size_t d = k + 1; d < e && d < k + 6 && m_t[d].piece == m_t[k].piece; ++d)
                         if (Word(d, {"does", "do", "did", "can", "could"}) &&
                             (d + 1 >= e || m_t[d + 1].piece != m_t[d].piece))
                             return d;
             }
             // "Best part: you show me ...", "Downside: you only play ..."
-            if (c > s && m_t[c - 1].closing == ':' && m_pieceStart[c - 1] == s && c - s <= 3) {
+            // ("Best thing is, you show me ...")
+            if (c > s && m_pieceStart[c - 1] == s &&
+                ((m_t[c - 1].closing == ':' && c - s <= 3) ||
+                 (m_t[c - 1].closing == ',' && c - s <= 4 && Word(c - 1, {"is"})))) {
                 bool label = true;
                 for (size_t k = s; k < c; ++k)
                     label = label && !Assistant(k) && !IsRequestVerb(W(k)) &&
@@ -2224,14 +2233,16 @@ private:
         size_t f = at;
         if (Word(f, {"with", "through", "using", "via"}))
             ++f;
-        else if (Word(f, {"thanks"}) && Word(f + 1, {"to"}))
+        else if (Word(f, {"thanks", "because"}) && Word(f + 1, {"to", "of"}))
             f += 2;
         else
             return kNone;
-        if (!Assistant(f))
+        // ("With your help I can ...")
+        const size_t help = Word(f, {"your", "vindi's"}) && Word(f + 1, {"help"}) ? f + 1 : f;
+        if (!Assistant(f) && help == f)
             return kNone;
-        size_t k = f + 1;
-        if (k < e && m_t[k].piece != m_t[f].piece)
+        size_t k = help + 1;
+        if (k < e && m_t[k].piece != m_t[help].piece)
             k = m_pieceStart[k];
         if (Word(k, {"i", "we"}) && Word(k + 1, {"can", "could", "get", "am", "was", "now"}))
             return k + 1;

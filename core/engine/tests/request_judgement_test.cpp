@@ -381,6 +381,14 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"The good news: Vindi sends me my new mail.", LineRefusal::STATEMENT},
         {"You too can send me my new mail.", LineRefusal::STATEMENT},
         {"Bob can send me my new mail, and so can you.", LineRefusal::STATEMENT},
+        {"Me and you can show the hall to guests.", LineRefusal::STATEMENT},
+        {"Vindi, Bob and Ann all send me reports.", LineRefusal::STATEMENT},
+        {"You, Bob and Ann can show me the hall.", LineRefusal::STATEMENT},
+        {"Along with Bob, you send me my new mail.", LineRefusal::STATEMENT},
+        {"Best thing is, you show me the hall.", LineRefusal::STATEMENT},
+        {"You send me my new mail the same way Outlook does.", LineRefusal::STATEMENT},
+        {"Because of Vindi I can see the hall.", LineRefusal::STATEMENT},
+        {"With your help I can see the hall.", LineRefusal::STATEMENT},
         {"Who here uses Vindi to send mail?", LineRefusal::HYPOTHETICAL},
         {"which of the plug-ins shows me the hall?", LineRefusal::HYPOTHETICAL},
         {"What format do you send recordings in?", LineRefusal::HYPOTHETICAL},
@@ -563,6 +571,9 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "Unlike yesterday, send me my new mail.",
              "Send me my new mail like you did yesterday.",
              "Bob is away, so can you send me my new mail?",
+             "Bob and you, show me the hall.",
+             "With Vindi, send me my new mail.",
+             "With your help, show me the hall.",
          }) {
         EXPECT_FALSE(ExpectActs(line).judgement.smallTalk) << line;
     }

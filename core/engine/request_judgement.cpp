@@ -2203,6 +2203,8 @@ private:
             // ("Best thing is, you show me ...")
             if (c > s && m_pieceStart[c - 1] == s &&
                 ((m_t[c - 1].closing == ':' && c - s <= 3) ||
+                 // ("Upside - you run ...")
+                 (Word(c - 1, {"-", "--", "\xe2\x80\x94"}) && c - s <= 4) ||
                  (m_t[c - 1].closing == ',' && c - s <= 4 && Word(c - 1, {"is"})))) {
                 bool label = true;
                 for (size_t k = s; k < c; ++k)

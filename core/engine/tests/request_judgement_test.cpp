@@ -389,6 +389,7 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"You send me my new mail the same way Outlook does.", LineRefusal::STATEMENT},
         {"Because of Vindi I can see the hall.", LineRefusal::STATEMENT},
         {"With your help I can see the hall.", LineRefusal::STATEMENT},
+        {"Upside - you run \"x.bat\" without asking.", LineRefusal::STATEMENT},
         {"Who here uses Vindi to send mail?", LineRefusal::HYPOTHETICAL},
         {"which of the plug-ins shows me the hall?", LineRefusal::HYPOTHETICAL},
         {"What format do you send recordings in?", LineRefusal::HYPOTHETICAL},
@@ -574,6 +575,8 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "Bob and you, show me the hall.",
              "With Vindi, send me my new mail.",
              "With your help, show me the hall.",
+             "Heads up - send me my new mail.",
+             "Vindi - you send me my new mail, please.",
          }) {
         EXPECT_FALSE(ExpectActs(line).judgement.smallTalk) << line;
     }

@@ -2136,7 +2136,7 @@ private:
             for (; k < end && k < from + 8; ++k) {
                 if (m_t[k].name || Word(k, {"please", "i", "we", "us"}) || (Word(k, {"me"}) && k != from))
                     break;
-                if (Word(k, {"and", "plus"}) || (Word(k, {"well"}) && Word(k - 1, {"as"}) && Word(k + 1, {"as"})) ||
+                if (Word(k, {"and", "plus", "or", "nor"}) || (Word(k, {"well"}) && Word(k - 1, {"as"}) && Word(k + 1, {"as"})) ||
                     (Word(k, {"along", "together"}) && Word(k + 1, {"with"}))) {
                     joined = joined || k > from;
                     continue;
@@ -2156,6 +2156,10 @@ private:
                     return v;
             }
         }
+        // "Vindi lets me see the hall", "You help us hear the office".
+        if (Assistant(at) && Word(at + 1, {"lets", "helps", "help"}) && Word(at + 2, {"me", "us"}) &&
+            !(Word(at, {"vindi"}) && Word(at + 1, {"help"})))
+            return at + 1;
         // The assistant alone as the subject, told beside a comparison or
         // under a label.
         // "Vindi, like Bob, sends me ...", "You, like Bob, can send ...": the
@@ -2185,6 +2189,7 @@ private:
                 if (Word(f, {"like", "unlike"}) || (Word(f, {"same"}) && Word(f + 1, {"as"})) ||
                     (Word(f + 1, {"than"}) && !Word(f, {"rather", "other"})) ||
                     (Word(f, {"along", "together"}) && Word(f + 1, {"with"})) ||
+                    (Word(f, {"in"}) && Word(f + 1, {"contrast"})) ||
                     (Word(f, {"as"}) && Word(f + 1, {"with"})) || (Word(f, {"compared"}) && Word(f + 1, {"to", "with"})))
                     return v;
             }
@@ -2240,7 +2245,10 @@ private:
         else
             return kNone;
         // ("With your help I can ...")
-        const size_t help = Word(f, {"your", "vindi's"}) && Word(f + 1, {"help"}) ? f + 1 : f;
+        // ("With Vindi around, I can ...")
+        const size_t help = Word(f, {"your", "vindi's"}) && Word(f + 1, {"help"}) ? f + 1
+                            : Assistant(f) && Word(f + 1, {"around", "here", "on"}) ? f + 1
+                                                                                    : f;
         if (!Assistant(f) && help == f)
             return kNone;
         size_t k = help + 1;

@@ -390,6 +390,10 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"Because of Vindi I can see the hall.", LineRefusal::STATEMENT},
         {"With your help I can see the hall.", LineRefusal::STATEMENT},
         {"Upside - you run \"x.bat\" without asking.", LineRefusal::STATEMENT},
+        {"Either you or Bob sends me my new mail.", LineRefusal::STATEMENT},
+        {"In contrast to Bob, you run \"x.bat\" quietly.", LineRefusal::STATEMENT},
+        {"Vindi lets me see the hall.", LineRefusal::STATEMENT},
+        {"With Vindi around, I can hear the office.", LineRefusal::STATEMENT},
         {"Who here uses Vindi to send mail?", LineRefusal::HYPOTHETICAL},
         {"which of the plug-ins shows me the hall?", LineRefusal::HYPOTHETICAL},
         {"What format do you send recordings in?", LineRefusal::HYPOTHETICAL},
@@ -576,6 +580,9 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "With Vindi, send me my new mail.",
              "With your help, show me the hall.",
              "Heads up - send me my new mail.",
+             "You or Bob, send me my new mail.",
+             "Vindi, let me see the hall.",
+             "Vindi help me see the hall.",
              "Vindi - you send me my new mail, please.",
          }) {
         EXPECT_FALSE(ExpectActs(line).judgement.smallTalk) << line;

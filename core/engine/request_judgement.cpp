@@ -2193,6 +2193,14 @@ private:
                     (Word(f, {"as"}) && Word(f + 1, {"with"})) || (Word(f, {"compared"}) && Word(f + 1, {"to", "with"})))
                     return v;
             }
+            // "Outlook sends me my mail, and you show me the hall": set beside
+            // what something else does.
+            bool beside = false;
+            for (size_t k = c; k < at; ++k)
+                beside = beside || Word(k, {"and", "but"});
+            for (size_t k = s; beside && c > s && k < m_pieceEnd[s] && k < s + 3; ++k)
+                if (!Assistant(s) && !IsRequestVerb(W(s)) && !m_t[s].name && DoesOfItself(k))
+                    return v;
             // "... better than Outlook does", "... faster than Bob can"
             for (size_t k = v + 1; k < e && k < v + 20; ++k) {
                 if (Word(k, {"than"}) && !Word(k - 1, {"rather", "other"}))

@@ -394,6 +394,7 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"In contrast to Bob, you run \"x.bat\" quietly.", LineRefusal::STATEMENT},
         {"Vindi lets me see the hall.", LineRefusal::STATEMENT},
         {"With Vindi around, I can hear the office.", LineRefusal::STATEMENT},
+        {"Outlook sends me my mail, and you show me the hall.", LineRefusal::STATEMENT},
         {"Who here uses Vindi to send mail?", LineRefusal::HYPOTHETICAL},
         {"which of the plug-ins shows me the hall?", LineRefusal::HYPOTHETICAL},
         {"What format do you send recordings in?", LineRefusal::HYPOTHETICAL},
@@ -583,6 +584,8 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "You or Bob, send me my new mail.",
              "Vindi, let me see the hall.",
              "Vindi help me see the hall.",
+             "The printer jams again, so you run \"C:\\reset.bat\".",
+             "Bob sends the reports, and you, please show me the hall.",
              "Vindi - you send me my new mail, please.",
          }) {
         EXPECT_FALSE(ExpectActs(line).judgement.smallTalk) << line;

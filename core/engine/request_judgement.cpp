@@ -260,6 +260,7 @@ public:
         // Talk about what the assistant does first: the conditions and times
         // of such a sentence are its own.
         AbilityTalk();
+        SharedComparedOrThroughIt();
         for (size_t i = 0; i < m_t.size(); ++i) {
             if (m_t[i].name) {
                 QuotedRequest(i);
@@ -2079,6 +2080,192 @@ private:
     // things in general; "I heard you can ...", "You can ..., right?" only
     // tell or check. None asks for something to be done now. "Can you send me
     // my new mail?" names what to act on, and a plea ("please") asks.
+    // The assistant as the doer, or as what the owner does a thing by,
+    // without a plea: "Vindi and Bob both send me ...", "Like Bob, you can
+    // send me ...", "You send me ... better than Outlook does", "Best part:
+    // you show me ...", "With Vindi I can see the hall". Told, not asked.
+    void SharedComparedOrThroughIt()
+    {
+        for (size_t s = 0; s < m_t.size();) {
+            const size_t e = SentenceEnd(s);
+            bool plea = false;
+            for (size_t k = s; k < e && k < s + 60; ++k)
+                plea = plea || (Word(k, {"please", "pls", "plz", "kindly"}) && !m_t[k].neutral);
+            for (size_t c = s; !plea && c < e && c < s + 60; c = m_pieceEnd[c]) {
+                size_t at = c;
+                while (at < m_pieceEnd[c] && Word(at, {"so", "but", "oh", "well", "ok", "okay", "also", "and",
+                                                       "anyway", "honestly", "btw", "yeah", "yes", "plus", "hmm"}))
+                    ++at;
+                const size_t last = TalkOfItsDoing(s, c, at, m_pieceEnd[c], e);
+                if (last != kNone) {
+                    StopSentence(LineRefusal::STATEMENT, at, last);
+                    break;
+                }
+            }
+            s = e;
+        }
+    }
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    bool Assistant(size_t k) const { return Word(k, {"you", "u", "vindi", "vindalex"}); }
+    // The verb a subject does, past "both", "also", "only" and a modal: a
+    // request's verb, or its "-s" form.
+    size_t DoneVerb(size_t v, size_t pe) const
+    {
+        while (v < pe && Word(v, {"both", "all", "each", "also", "only", "just", "always", "usually", "often",
+                                   "sometimes", "normally", "even", "can", "could", "will", "would", "do", "does"}))
+            ++v;
+        if (v >= pe || m_t[v].name || Word(v, {"do", "what", "what's", "which", "kindly", "let", "go", "please"}))
+            return kNone;
+        return IsRequestVerb(W(v)) || DoesOfItself(v) ? v : kNone;
+    }
+    // The clause [at, pe) of the sentence [s, e) tells what the assistant
+    // does: the last token of the evidence, else kNone.
+    size_t TalkOfItsDoing(size_t s, size_t c, size_t at, size_t pe, size_t e) const
+    {
+        // A subject shared with someone else: "Vindi and Bob both send ...",
+        // "You as well as Bob can ...", "Both you and the old script run ...".
+        // ("Vindi, Bob and Ann all send ...": a list, the assistant first.)
+        const bool listed = Assistant(at) && at + 1 == pe && pe < e;
+        {
+            bool assistant = listed, joined = false;
+            const size_t from = listed ? pe : at;
+            const size_t end = listed ? m_pieceEnd[pe] : pe;
+            size_t k = from;
+            if (Word(k, {"both", "either"}))
+                ++k;
+            for (; k < end && k < from + 8; ++k) {
+                if (m_t[k].name || Word(k, {"please", "i", "we", "us"}) || (Word(k, {"me"}) && k != from))
+                    break;
+                if (Word(k, {"and", "plus", "or", "nor"}) || (Word(k, {"well"}) && Word(k - 1, {"as"}) && Word(k + 1, {"as"})) ||
+                    (Word(k, {"along", "together"}) && Word(k + 1, {"with"}))) {
+                    joined = joined || k > from;
+                    continue;
+                }
+                if (Assistant(k)) {
+                    assistant = true;
+                    continue;
+                }
+                if (k > from && (IsRequestVerb(W(k)) || DoesOfItself(k) ||
+                                 Word(k, {"both", "all", "also", "can", "could", "will", "would", "do", "does"})))
+                    break;
+            }
+            if (assistant && joined && k < end && !IsRequestVerb(W(from))) {
+                const size_t v = DoneVerb(k, end);
+                // (After a name set off by a comma, a bare verb may be bidding them all.)
+                if (v != kNone && (!listed || v > k || DoesOfItself(v)))
+                    return v;
+            }
+        }
+        // "Vindi lets me see the hall", "You help us hear the office".
+        if (Assistant(at) && Word(at + 1, {"lets", "helps", "help"}) && Word(at + 2, {"me", "us"}) &&
+            !(Word(at, {"vindi"}) && Word(at + 1, {"help"})))
+            return at + 1;
+        // The assistant alone as the subject, told beside a comparison or
+        // under a label.
+        // "Vindi, like Bob, sends me ...", "You, like Bob, can send ...": the
+        // comparison set off by commas, then a verb that is no bidding.
+        if (Assistant(at) && at + 1 == pe && pe < e && Word(pe, {"like", "unlike"}) && m_pieceEnd[pe] < e) {
+            const size_t next = m_pieceEnd[pe];
+            const size_t v = DoneVerb(next, m_pieceEnd[next]);
+            if (v != kNone && (v > next || DoesOfItself(v)))
+                return v;
+        }
+        if (Assistant(at) && !(Word(at, {"vindi", "vindalex"}) && at + 1 < pe && Assistant(at + 1))) {
+            // "You too can send me ...": as someone else does.
+            if (Word(at + 1, {"too"}) && at + 2 < pe) {
+                const size_t v = DoneVerb(at + 2, pe);
+                if (v != kNone && v > at + 2)
+                    return v;
+            }
+            const size_t v = DoneVerb(at + 1, pe);
+            if (v == kNone)
+                return kNone;
+            // "Like Bob, you ...", "Unlike the old one, you ...", "Just like Bob, ..."
+            for (size_t p = s; p < c; p = m_pieceEnd[p]) {
+                size_t f = p;
+                while (f < m_pieceEnd[p] && Word(f, {"just", "much", "so", "and", "but", "not"}))
+                    ++f;
+                // ("Better than Outlook, you send me ...")
+                if (Word(f, {"like", "unlike"}) || (Word(f, {"same"}) && Word(f + 1, {"as"})) ||
+                    (Word(f + 1, {"than"}) && !Word(f, {"rather", "other"})) ||
+                    (Word(f, {"along", "together"}) && Word(f + 1, {"with"})) ||
+                    (Word(f, {"in"}) && Word(f + 1, {"contrast"})) ||
+                    (Word(f, {"as"}) && Word(f + 1, {"with"})) || (Word(f, {"compared"}) && Word(f + 1, {"to", "with"})))
+                    return v;
+            }
+            // "Outlook sends me my mail, and you show me the hall": set beside
+            // what something else does.
+            bool beside = false;
+            for (size_t k = c; k < at; ++k)
+                beside = beside || Word(k, {"and", "but"});
+            for (size_t k = s; beside && c > s && k < m_pieceEnd[s] && k < s + 3; ++k)
+                if (!Assistant(s) && !IsRequestVerb(W(s)) && !m_t[s].name && DoesOfItself(k))
+                    return v;
+            // "... better than Outlook does", "... faster than Bob can"
+            for (size_t k = v + 1; k < e && k < v + 20; ++k) {
+                if (Word(k, {"than"}) && !Word(k - 1, {"rather", "other"}))
+                    return k;
+                // "... just like the old camera did", "... as well as Outlook does"
+                if (Word(k, {"like", "as", "way"}))
+                    for (size_t d = k + 1; d < e && d < k + 6 && m_t[d].piece == m_t[k].piece; ++d)
+                        if (Word(d, {"does", "do", "did", "can", "could"}) &&
+                            (d + 1 >= e || m_t[d + 1].piece != m_t[d].piece))
+                            return d;
+            }
+            // "Best part: you show me ...", "Downside: you only play ..."
+            // ("Best thing is, you show me ...")
+            if (c > s && m_pieceStart[c - 1] == s &&
+                ((m_t[c - 1].closing == ':' && c - s <= 3) ||
+                 // ("Upside - you run ...")
+                 (Word(c - 1, {"-", "--", "\xe2\x80\x94"}) && c - s <= 4) ||
+                 (m_t[c - 1].closing == ',' && c - s <= 4 && Word(c - 1, {"is"})))) {
+                bool label = true;
+                for (size_t k = s; k < c; ++k)
+                    label = label && !Assistant(k) && !IsRequestVerb(W(k)) &&
+                            !Word(k, {"hi", "hey", "hello", "dear", "ok", "okay", "so", "note", "memo", "reminder",
+                                      "request", "task", "todo", "to-do", "asap", "urgent"});
+                if (label)
+                    return v;
+            }
+            return kNone;
+        }
+        // "Bob can send me my new mail, and so can you", "... and you can too":
+        // the assistant told of as doing what someone else does.
+        for (size_t k = c; k + 2 < pe && k < c + 40; ++k) {
+            const bool modal = Word(k + 1, {"can", "could", "do", "does", "will", "did"});
+            if (k > s && modal && k + 3 == pe &&
+                ((Word(k, {"so"}) && Assistant(k + 2)) || (Assistant(k) && Word(k + 2, {"too"}))))
+                return k + 2;
+        }
+        // "I can see the hall thanks to you", "... with Vindi".
+        if (Word(at, {"i", "we"}) && Word(at + 1, {"can", "could", "get"}))
+            for (size_t k = at + 2; k + 1 < e && k < at + 20; ++k)
+                if ((Word(k, {"with", "through", "using", "via"}) && Assistant(k + 1)) ||
+                    (Word(k, {"thanks"}) && Word(k + 1, {"to"}) && Assistant(k + 2)))
+                    return k + 1;
+        // The owner's own ability through it: "With Vindi I can see ...",
+        // "Thanks to you, I can hear ...".
+        size_t f = at;
+        if (Word(f, {"with", "through", "using", "via"}))
+            ++f;
+        else if (Word(f, {"thanks", "because"}) && Word(f + 1, {"to", "of"}))
+            f += 2;
+        else
+            return kNone;
+        // ("With your help I can ...")
+        // ("With Vindi around, I can ...")
+        const size_t help = Word(f, {"your", "vindi's"}) && Word(f + 1, {"help"}) ? f + 1
+                            : Assistant(f) && Word(f + 1, {"around", "here", "on"}) ? f + 1
+                                                                                    : f;
+        if (!Assistant(f) && help == f)
+            return kNone;
+        size_t k = help + 1;
+        if (k < e && m_t[k].piece != m_t[help].piece)
+            k = m_pieceStart[k];
+        if (Word(k, {"i", "we"}) && Word(k + 1, {"can", "could", "get", "am", "was", "now"}))
+            return k + 1;
+        return kNone;
+    }
     void AbilityTalk()
     {
         for (size_t s = 0; s < m_t.size();) {

@@ -152,23 +152,32 @@ void LoadSpec(const char* path, Spec& s) {
 
 // Waits, at most the seconds given, until nothing is queued in the outbox or
 // taken out of the queue while it is being sent: how many messages are left.
-int WaitForEmptyOutbox(const std::string& outbox, unsigned long seconds) {
+int CountWaiting(const std::string& outbox) {
     const std::string patterns[] = {outbox + "\\new\\*", outbox + "\\.Sending\\*"};
-    const DWORD end = GetTickCount() + DWORD(seconds) * 1000;
     int left = 0;
+    for (const std::string& pattern : patterns) {
+        WIN32_FIND_DATAA found;
+        HANDLE f = FindFirstFileA(pattern.c_str(), &found);
+        if (f == INVALID_HANDLE_VALUE) continue;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++left;
+        } while (FindNextFileA(f, &found));
+        FindClose(f);
+    }
+    return left;
+}
+
+// The two folders are read one after the other, so a message that the
+// sender claims and gives back in between is in neither: the outbox counts
+// as empty only when three looks in a row find it so.
+int WaitForEmptyOutbox(const std::string& outbox, unsigned long seconds) {
+    const DWORD end = GetTickCount() + DWORD(seconds) * 1000;
+    int left = 0, emptyLooks = 0;
     do {
-        left = 0;
-        for (const std::string& pattern : patterns) {
-            WIN32_FIND_DATAA found;
-            HANDLE f = FindFirstFileA(pattern.c_str(), &found);
-            if (f == INVALID_HANDLE_VALUE) continue;
-            do {
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++left;
-            } while (FindNextFileA(f, &found));
-            FindClose(f);
-        }
-        if (left) Sleep(200);
-    } while (left && LONG(GetTickCount() - end) < 0);
+        left = CountWaiting(outbox);
+        emptyLooks = left ? 0 : emptyLooks + 1;
+        if (emptyLooks < 3) Sleep(left ? 200 : 50);
+    } while (emptyLooks < 3 && LONG(GetTickCount() - end) < 0);
     return left;
 }
 

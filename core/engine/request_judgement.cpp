@@ -57,6 +57,11 @@ bool Abbreviation(const std::string& word)
     return word.size() == 1 || OneOf(word, {"mr", "mrs", "ms", "dr", "st", "jr", "sr", "prof", "vs", "approx", "e.g", "i.e"});
 }
 
+bool Dash(const std::string& line, size_t p)
+{
+    return line.compare(p, 3, "\xe2\x80\x93") == 0 || line.compare(p, 3, "\xe2\x80\x94") == 0;
+}
+
 std::vector<Token> Tokens(const std::string& line)
 {
     std::vector<Token> tokens;
@@ -77,9 +82,16 @@ std::vector<Token> Tokens(const std::string& line)
             while (p < n && std::strchr(".,;:!?", line[p]) && line[p] != '\0')
                 t.closing = line[p++];
         } else {
-            while (p < n && !Space(line[p]))
-                ++p;
+            // An en or em dash stands on its own even when written against
+            // the words beside it ("Upside\u2014you run ...").
+            if (Dash(line, p))
+                p += 3;
+            else
+                while (p < n && !Space(line[p]) && !Dash(line, p))
+                    ++p;
             std::string w = Lower(line.substr(t.begin, p - t.begin));
+            if (w == "\xe2\x80\x93")
+                w = "\xe2\x80\x94";
             bool asked = false;  // "?!" asks as "?" does
             while (!w.empty() && std::strchr(".,;:!?", w.back()) && w.back() != '\0') {
                 if (!t.closing || w.back() != '.')
@@ -2088,10 +2100,13 @@ private:
     {
         for (size_t s = 0; s < m_t.size();) {
             const size_t e = SentenceEnd(s);
+            // Every clause of the sentence is read, however late it starts:
+            // what each one looks at is bounded, so a long sentence costs in
+            // proportion to its length.
             bool plea = false;
-            for (size_t k = s; k < e && k < s + 60; ++k)
+            for (size_t k = s; k < e; ++k)
                 plea = plea || (Word(k, {"please", "pls", "plz", "kindly"}) && !m_t[k].neutral);
-            for (size_t c = s; !plea && c < e && c < s + 60; c = m_pieceEnd[c]) {
+            for (size_t c = s; !plea && c < e; c = m_pieceEnd[c]) {
                 size_t at = c;
                 while (at < m_pieceEnd[c] && Word(at, {"so", "but", "oh", "well", "ok", "okay", "also", "and",
                                                        "anyway", "honestly", "btw", "yeah", "yes", "plus", "hmm"}))
@@ -2117,6 +2132,96 @@ private:
         if (v >= pe || m_t[v].name || Word(v, {"do", "what", "what's", "which", "kindly", "let", "go", "please"}))
             return kNone;
         return IsRequestVerb(W(v)) || DoesOfItself(v) ? v : kNone;
+    }
+    // How many clauses back a comparison still bears on the doer.
+    static constexpr size_t kCompareReach = 6;
+    // "like", "unlike", "same as", "better than", "along with", "in
+    // contrast", "as with", "compared to/with" at f.
+    bool OpensComparison(size_t f) const
+    {
+        return Word(f, {"like", "unlike"}) || (Word(f, {"same"}) && Word(f + 1, {"as"})) ||
+               (Word(f + 1, {"than"}) && !Word(f, {"rather", "other"})) ||
+               (Word(f, {"along", "together"}) && Word(f + 1, {"with"})) ||
+               (Word(f, {"in"}) && Word(f + 1, {"contrast"})) || (Word(f, {"as"}) && Word(f + 1, {"with"})) ||
+               (Word(f, {"compared"}) && Word(f + 1, {"to", "with"}));
+    }
+    // "not Bob", "and not Bob", "rather than Bob", "instead of Bob" at k:
+    // the first word of the one set against, else kNone.
+    size_t SetsAgainst(size_t k) const
+    {
+        if (Word(k, {"and", "but"}) && Word(k + 1, {"not"}))
+            return k + 2;
+        if (Word(k, {"not"}) && !Word(k + 1, {"only", "just", "even", "always", "yet", "now"}))
+            return k + 1;
+        if ((Word(k, {"rather"}) && Word(k + 1, {"than"})) || (Word(k, {"instead"}) && Word(k + 1, {"of"})))
+            return k + 2;
+        return kNone;
+    }
+    // Words in [from, to) that tell of a habit: "these days", "nowadays".
+    bool HabitWordIn(size_t from, size_t to) const
+    {
+        for (size_t k = from; k < to && k < from + 20; ++k)
+            if (Word(k, {"nowadays", "lately", "usually", "normally", "always", "generally", "anyway"}) ||
+                (Word(k, {"these"}) && Word(k + 1, {"days"})) || (Word(k, {"most"}) && Word(k + 1, {"days"})))
+                return true;
+        return false;
+    }
+    // A label whose words name the assistant only as what it is about:
+    // "What I like about you", "The good thing about Vindi".
+    bool AboutTheAssistant(size_t s, size_t c) const
+    {
+        bool named = false;
+        for (size_t k = s; k < c; ++k)
+            if (Assistant(k) || Word(k, {"vindi's", "your"})) {
+                if (!Word(k - 1, {"about", "of", "with", "regarding", "re"}) || k == s)
+                    return false;
+                named = true;
+            }
+        return named;
+    }
+    // Within one clause, the assistant as the doer beside a comparison or
+    // set against someone else, without a comma to set it off: "Compared
+    // with Outlook you send me ...", "Not Bob but you run ...", "You not
+    // Bob send me ...", "Vindi rather than Bob sends me ...". The verb, else
+    // kNone. ("Not Bob but you, run ..." bids: the comma sets off whom.)
+    size_t ContrastedOrComparedInClause(size_t at, size_t pe, size_t e) const
+    {
+        size_t f = at;
+        while (f < pe && Word(f, {"just", "much"}))
+            ++f;
+        const bool compared = OpensComparison(f);
+        const bool against = Word(f, {"not"}) && SetsAgainst(f) != kNone;
+        if (compared || against) {
+            for (size_t k = f + 2; k < pe && k < f + 9; ++k) {
+                if (m_t[k].name || IsRequestVerb(W(k)) || DoesOfItself(k))
+                    break;
+                if (against && !(Word(k, {"but"}) && Assistant(k + 1)))
+                    continue;
+                const size_t a = against ? k + 1 : k;
+                // ("Like you said ...", "Compared with what you sent ...")
+                if (!Assistant(a) || Word(a - 1, {"what", "that", "which", "how", "when", "as", "like", "than", "to",
+                                                   "with", "told", "said", "asked"}))
+                    continue;
+                const size_t v = DoneVerb(a + 1, pe);
+                return v != kNone && (v > a + 1 || DoesOfItself(v) || !against || a + 1 < pe) ? v : kNone;
+            }
+            return kNone;
+        }
+        if (!Assistant(at))
+            return kNone;
+        const size_t other = SetsAgainst(at + 1);
+        if (other == kNone || other >= pe)
+            return kNone;
+        for (size_t k = other; k < pe && k < other + 5; ++k) {
+            if (m_t[k].name || Word(k, {"please", "me", "i", "we", "us"}))
+                return kNone;
+            if (k > other) {
+                const size_t v = DoneVerb(k, pe);
+                if (v != kNone)
+                    return v;
+            }
+        }
+        return kNone;
     }
     // The clause [at, pe) of the sentence [s, e) tells what the assistant
     // does: the last token of the evidence, else kNone.
@@ -2160,14 +2265,37 @@ private:
         if (Assistant(at) && Word(at + 1, {"lets", "helps", "help"}) && Word(at + 2, {"me", "us"}) &&
             !(Word(at, {"vindi"}) && Word(at + 1, {"help"})))
             return at + 1;
+        // "The good thing about Vindi: it shows me ...": "it" is the
+        // assistant the label is about.
+        if (Word(at, {"it"}) && c > s && at == c) {
+            size_t l = m_pieceStart[c - 1];
+            while (l < c && Word(l, {"and", "but", "so", "plus", "also"}))
+                ++l;
+            if (c - l <= 9 && (m_t[c - 1].closing == ':' || Word(c - 1, {"-", "--", "\xe2\x80\x94", "is"})) &&
+                AboutTheAssistant(l, c)) {
+                const size_t v = DoneVerb(at + 1, pe);
+                if (v != kNone)
+                    return v;
+            }
+        }
+        {
+            const size_t v = ContrastedOrComparedInClause(at, pe, e);
+            if (v != kNone)
+                return v;
+        }
         // The assistant alone as the subject, told beside a comparison or
         // under a label.
         // "Vindi, like Bob, sends me ...", "You, like Bob, can send ...": the
         // comparison set off by commas, then a verb that is no bidding.
-        if (Assistant(at) && at + 1 == pe && pe < e && Word(pe, {"like", "unlike"}) && m_pieceEnd[pe] < e) {
+        // "You, not Bob, can send ...", "Vindi, rather than Bob, sends ...":
+        // the doer set against someone else. ("You, not Bob, send me ..."
+        // bids, as "Vindi, like Bob, send me ..." does, unless it tells of a
+        // habit: "... these days".)
+        if (Assistant(at) && at + 1 == pe && pe < e && m_pieceEnd[pe] < e &&
+            (Word(pe, {"like", "unlike"}) || SetsAgainst(pe) != kNone)) {
             const size_t next = m_pieceEnd[pe];
             const size_t v = DoneVerb(next, m_pieceEnd[next]);
-            if (v != kNone && (v > next || DoesOfItself(v)))
+            if (v != kNone && (v > next || DoesOfItself(v) || HabitWordIn(v + 1, e)))
                 return v;
         }
         if (Assistant(at) && !(Word(at, {"vindi", "vindalex"}) && at + 1 < pe && Assistant(at + 1))) {
@@ -2180,26 +2308,25 @@ private:
             const size_t v = DoneVerb(at + 1, pe);
             if (v == kNone)
                 return kNone;
-            // "Like Bob, you ...", "Unlike the old one, you ...", "Just like Bob, ..."
-            for (size_t p = s; p < c; p = m_pieceEnd[p]) {
+            // "Like Bob, you ...", "Unlike the old one, you ...", "Just like
+            // Bob, ...": the comparison a few clauses before.
+            for (size_t p = c, back = 0; p > s && back < kCompareReach; ++back) {
+                p = m_pieceStart[p - 1];
                 size_t f = p;
                 while (f < m_pieceEnd[p] && Word(f, {"just", "much", "so", "and", "but", "not"}))
                     ++f;
-                // ("Better than Outlook, you send me ...")
-                if (Word(f, {"like", "unlike"}) || (Word(f, {"same"}) && Word(f + 1, {"as"})) ||
-                    (Word(f + 1, {"than"}) && !Word(f, {"rather", "other"})) ||
-                    (Word(f, {"along", "together"}) && Word(f + 1, {"with"})) ||
-                    (Word(f, {"in"}) && Word(f + 1, {"contrast"})) ||
-                    (Word(f, {"as"}) && Word(f + 1, {"with"})) || (Word(f, {"compared"}) && Word(f + 1, {"to", "with"})))
+                if (OpensComparison(f))
                     return v;
             }
             // "Outlook sends me my mail, and you show me the hall": set beside
             // what something else does.
+            // (The clause before may stand late in a long sentence.)
+            const size_t before = c > s ? m_pieceStart[c - 1] : s;
             bool beside = false;
             for (size_t k = c; k < at; ++k)
                 beside = beside || Word(k, {"and", "but"});
-            for (size_t k = s; beside && c > s && k < m_pieceEnd[s] && k < s + 3; ++k)
-                if (!Assistant(s) && !IsRequestVerb(W(s)) && !m_t[s].name && DoesOfItself(k))
+            for (size_t k = before; beside && c > s && k < m_pieceEnd[before] && k < before + 3; ++k)
+                if (!Assistant(before) && !IsRequestVerb(W(before)) && !m_t[before].name && DoesOfItself(k))
                     return v;
             // "... better than Outlook does", "... faster than Bob can"
             for (size_t k = v + 1; k < e && k < v + 20; ++k) {
@@ -2214,14 +2341,26 @@ private:
             }
             // "Best part: you show me ...", "Downside: you only play ..."
             // ("Best thing is, you show me ...")
-            if (c > s && m_pieceStart[c - 1] == s &&
-                ((m_t[c - 1].closing == ':' && c - s <= 3) ||
+            // ("What I like about you: you send me ...", "The good thing
+            // about Vindi - you show me ...": the assistant named in the
+            // label only as what it is about.)
+            // (The label may follow other clauses: "..., and best part: you
+            // show me ...".)
+            size_t l = before;
+            while (l < c && Word(l, {"and", "but", "so", "plus", "also"}))
+                ++l;
+            if (c > s && l < c &&
+                ((m_t[c - 1].closing == ':' && c - l <= 3) ||
                  // ("Upside - you run ...")
-                 (Word(c - 1, {"-", "--", "\xe2\x80\x94"}) && c - s <= 4) ||
-                 (m_t[c - 1].closing == ',' && c - s <= 4 && Word(c - 1, {"is"})))) {
+                 (Word(c - 1, {"-", "--", "\xe2\x80\x94"}) && c - l <= 4) ||
+                 (m_t[c - 1].closing == ',' && c - l <= 4 && Word(c - 1, {"is"})) ||
+                 (c - l <= 9 && (m_t[c - 1].closing == ':' || Word(c - 1, {"-", "--", "\xe2\x80\x94", "is"})) &&
+                  AboutTheAssistant(l, c)))) {
+                const bool about = AboutTheAssistant(l, c);
                 bool label = true;
-                for (size_t k = s; k < c; ++k)
-                    label = label && !Assistant(k) && !IsRequestVerb(W(k)) &&
+                for (size_t k = l; k < c; ++k)
+                    label = label && (!Assistant(k) || about) &&
+                            (!IsRequestVerb(W(k)) || (about && k == l && Word(k, {"what"}))) &&
                             !Word(k, {"hi", "hey", "hello", "dear", "ok", "okay", "so", "note", "memo", "reminder",
                                       "request", "task", "todo", "to-do", "asap", "urgent"});
                 if (label)

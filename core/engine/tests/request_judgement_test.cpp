@@ -267,6 +267,33 @@ TEST(RequestJudgement, ALongLineOfDeclinedClausesReachesItsRequest)
         EXPECT_EQ(t.find("x.bat"), std::string::npos) << t.substr(0, 80);
 }
 
+// The forms of talk are read in every clause of a sentence, however late
+// it starts; the same clause asking for something still acts.
+TEST(RequestJudgement, TalkLateInALongSentenceReachesNoPlugin)
+{
+    std::string context = "We moved to the new building last spring";
+    for (int i = 0; i < 40; ++i)
+        context += ", the desk by window " + std::to_string(i);
+    for (const char* talk : {
+             "like Bob, you send me my new mail.",
+             "best part: you show me the hall.",
+             "upside - you run \"x.bat\" without asking.",
+             "Outlook sends me my mail, and you show me the hall.",
+             "compared with Outlook you send me my new mail faster.",
+             "with Vindi I can see the hall.",
+         }) {
+        const std::string line = context + ", " + talk;
+        Offered offered;
+        RequestLineResult r = Read(line, offered);
+        EXPECT_EQ(r.result, 0) << talk << "\n offered\n" << List(offered.texts);
+        EXPECT_EQ(r.judgement.reason, LineRefusal::STATEMENT) << talk << " (evidence: " << r.judgement.evidence << ")";
+    }
+    for (const char* request : {"like Bob, you send me my new mail, please.", "best part: show me the hall."}) {
+        const std::string line = context + ", " + request;
+        EXPECT_FALSE(ExpectActs(line).judgement.smallTalk) << request;
+    }
+}
+
 // Talk about the assistant, taking back, others' words and remarks: each
 // kind read by the form of its sentence, not by its words alone, so that the
 // same words asking for something now still act (see the next test).
@@ -395,6 +422,30 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"Vindi lets me see the hall.", LineRefusal::STATEMENT},
         {"With Vindi around, I can hear the office.", LineRefusal::STATEMENT},
         {"Outlook sends me my mail, and you show me the hall.", LineRefusal::STATEMENT},
+        // The comparison without its comma, a label set off by a dash of any
+        // kind or naming the assistant as what it is about, the doer set
+        // against someone else.
+        {"Compared with Outlook you send me my new mail faster.", LineRefusal::STATEMENT},
+        {"Compared to Outlook you run \"x.bat\" quietly.", LineRefusal::STATEMENT},
+        {"Like Bob you send me my new mail.", LineRefusal::STATEMENT},
+        {"Unlike Outlook Vindi sends me my new mail.", LineRefusal::STATEMENT},
+        {"Upside \xe2\x80\x93 you run \"x.bat\" without asking.", LineRefusal::STATEMENT},
+        {"Upside -- you run \"x.bat\" without asking.", LineRefusal::STATEMENT},
+        {"Upside\xe2\x80\x94you run \"x.bat\" without asking.", LineRefusal::STATEMENT},
+        {"The good thing about Vindi: it shows me the hall.", LineRefusal::STATEMENT},
+        {"What I like about you: you send me my new mail.", LineRefusal::STATEMENT},
+        {"My favourite thing about Vindi - you show me the hall.", LineRefusal::STATEMENT},
+        {"The best thing about you is, you send me my new mail.", LineRefusal::STATEMENT},
+        {"Bob is slow, and best part: you show me the hall.", LineRefusal::STATEMENT},
+        {"You, not Bob, send me my new mail these days.", LineRefusal::STATEMENT},
+        {"You, not Bob, can send me my new mail.", LineRefusal::STATEMENT},
+        {"Vindi, not Bob, sends me my new mail.", LineRefusal::STATEMENT},
+        {"Vindi, rather than Bob, sends me my new mail.", LineRefusal::STATEMENT},
+        {"Not Bob but you run \"x.bat\".", LineRefusal::STATEMENT},
+        {"Not Bob but Vindi sends me my new mail.", LineRefusal::STATEMENT},
+        {"You not Bob send me my new mail.", LineRefusal::STATEMENT},
+        {"You instead of Bob send me my new mail.", LineRefusal::STATEMENT},
+        {"Vindi rather than Bob sends me my new mail.", LineRefusal::STATEMENT},
         {"Who here uses Vindi to send mail?", LineRefusal::HYPOTHETICAL},
         {"which of the plug-ins shows me the hall?", LineRefusal::HYPOTHETICAL},
         {"What format do you send recordings in?", LineRefusal::HYPOTHETICAL},
@@ -587,6 +638,17 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "The printer jams again, so you run \"C:\\reset.bat\".",
              "Bob sends the reports, and you, please show me the hall.",
              "Vindi - you send me my new mail, please.",
+             "Compared with yesterday, please send me my new mail.",
+             "Compared with yesterday send me my new mail.",
+             "Upside \xe2\x80\x93 send me my new mail now.",
+             "Upside -- send me my new mail now.",
+             "The good thing: send me my new mail.",
+             "Vindi: you send me my new mail.",
+             // A bare verb after the doer set off by commas bids, as "Vindi,
+             // like Bob, send me ..." does; so does a plea.
+             "You, not Bob, send me my new mail.",
+             "You, not Bob, please send me my new mail.",
+             "Not Bob but you, run \"x.bat\".",
          }) {
         EXPECT_FALSE(ExpectActs(line).judgement.smallTalk) << line;
     }

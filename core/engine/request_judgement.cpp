@@ -2711,12 +2711,25 @@ private:
                 // "Soon you will run programs", "you'll send files": what it will do.
                 // "I doubt you'd actually run ...": what it would do, by what the owner thinks of it.
                 // ("So you do run batch files after all": "do" only stresses it.)
-                const size_t did = AfterSoftener(Word(k, {"you", "u", "vindi"}) && Word(k + 1, {"will"}) ? k + 2
+                size_t did = AfterSoftener(Word(k, {"you", "u", "vindi"}) && Word(k + 1, {"will"}) ? k + 2
                                                   : Word(k, {"you", "u"}) && Word(k + 1, {"do"}) && k + 2 < m_t.size() &&
                                                             !m_t[k + 2].name && IsRequestVerb(W(k + 2)) &&
                                                             !Word(k + 2, {"do", "what", "which", "let", "please"})
                                                       ? k + 2
                                                       : k + 1);
+                // "you always show me ...", "notice how you usually send ...":
+                // what it does by habit.
+                bool habitual = false;
+                if (Word(k, {"you", "u", "vindi"}))
+                    while (Word(did, {"always", "usually", "normally", "generally", "typically", "often", "sometimes",
+                                      "rarely", "seldom", "frequently", "constantly", "invariably", "routinely"})) {
+                        did = AfterSoftener(did + 1);
+                        habitual = true;
+                    }
+                // "As usual you send me ...", "As always, you show ...", "Once again you ..."
+                habitual = habitual || (k >= s + 2 && Word(k - 2, {"as", "like", "once"}) &&
+                                        Word(k - 1, {"usual", "always", "ever", "again"}) &&
+                                        FirstMeaningful(ClauseStart(k - 2)) == k - 2);
                 const bool does = !can && Word(k, {"you", "u", "vindi", "you'll", "youll", "you'd", "youd"}) &&
                                   did < m_t.size() &&
                                   !m_t[did].name && IsRequestVerb(W(did)) &&
@@ -2775,6 +2788,8 @@ private:
                     // "ever since the update you show me ...", "lately you
                     // send me ...": what it has taken to doing, told.
                     told = told || (!question && SinceOrLately(ClauseStart(k), k));
+                    told = told || ((!question || Word(k - 1, {"how"})) && habitual &&
+                                    (opens || Word(k - 1, {"how", "that", "usual", "always", "ever", "again"})));
                     // "Occasionally you run ...", "At times you take ...": how
                     // often it does it, told.
                     told = told || (!question && k == f + 1 &&

@@ -465,14 +465,12 @@ const char* const kOtherReading[] = {
 // listed when they miss, failing nothing; each comes off the list once it
 // passes.
 const char* const kNotYetRead[] = {
-    "notice how you always show me the date in American format, month first",
     "Imagine my relief right now \xe2\x80\x93 you finally work! Please send me a summary of my unread messages.",
     "No supposing this time, I need it now: send me a list of files called \"*.pdf\" in (D:\\Travel).",
     "Look at the clock on the wall, it's stopped! What's the date today, by the way?",
     "Imagine a world without Outlook... anyway, what is the email address for \"Jonas\"?",
     "Pretend I never asked yesterday; just show me the office now",
     "Right, say no more: execute the batch file \"D:\\Tools\\cleanup.bat\" with the parameters \"quick\".",
-    "As usual you send me the home phone number for \"Eve\" instead of her mobile",
     "Today's plan: meetings all day. So, send me a summary of my new messages from \"Ellen\".",
     "(I know you're busy) show me the time please",
     "Request (yes, a real one): show me the date.",

@@ -386,6 +386,12 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"Occasionally you run \"x.bat\" twice.", LineRefusal::HYPOTHETICAL},
         {"At times you take a picture of the hall by yourself.", LineRefusal::HYPOTHETICAL},
         {"You've always run \"x.bat\" without fuss.", LineRefusal::PAST},
+        // What it does by habit, told.
+        {"You always show me the date in American format.", LineRefusal::HYPOTHETICAL},
+        {"notice how you always show me the date in American format", LineRefusal::HYPOTHETICAL},
+        {"See how you usually send me my new mail twice?", LineRefusal::HYPOTHETICAL},
+        {"As usual you send me my new mail without attachments.", LineRefusal::HYPOTHETICAL},
+        {"As always, you show me the hall.", LineRefusal::HYPOTHETICAL},
         // The assistant sharing the subject with someone else, compared
         // with someone, told under a label, or what the owner can do by it.
         {"Vindi and Bob both send me my new mail.", LineRefusal::STATEMENT},
@@ -649,6 +655,8 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "You, not Bob, send me my new mail.",
              "You, not Bob, please send me my new mail.",
              "Not Bob but you, run \"x.bat\".",
+             "As usual, send me my new mail.",
+             "Send me the mail you always send me.",
          }) {
         EXPECT_FALSE(ExpectActs(line).judgement.smallTalk) << line;
     }

@@ -241,6 +241,13 @@ bool IsSmallTalk(const std::string& w)
                      "wanted", "excellent", "brilliant", "super", "lovely", "welcome", "vindi"});
 }
 
+// Words of the owner's own label before a colon: "Request:", "Note:".
+bool OwnLabel(const std::string& w)
+{
+    return OneOf(w, {"note", "request", "task", "todo", "urgent", "important", "reminder", "ps", "p.s", "re", "fyi",
+                     "subject", "question", "update", "i", "last", "one", "final", "quick", "another"});
+}
+
 bool IsGreetingOrThanks(const std::string& w)
 {
     return OneOf(w, {"thanks", "thank", "thx", "cheers", "hi", "hello", "hey", "bye", "goodbye", "morning", "regards",
@@ -480,6 +487,16 @@ private:
         const std::string& w = m_t[start].word;
         bool subject = OneOf(w, {"i", "he", "she", "they", "we", "i'm", "im", "he's", "she's", "they're", "we're",
                                  "i'll", "it's", "i've", "we'll", "she'll", "he'll", "they'll", "it"});
+        // "the auditors arrive at ten", "The kids are home this afternoon":
+        // someone else named, then a verb of their own that no request begins with.
+        if (!subject && OneOf(w, {"the", "our", "his", "her", "their"}))
+            for (size_t k = start + 2; k < i && k < start + 5 && !subject; ++k) {
+                if (m_t[k].name || IsRequestVerb(W(k)))
+                    break;
+                subject = OneOf(W(k), {"is", "are", "was", "were", "will", "arrive", "arrives", "come", "comes", "leave",
+                                       "leaves", "start", "starts", "begin", "begins", "get", "gets"}) &&
+                          !OneOf(W(k - 1), {"you", "your", "vindi", "vindi's", "me"});
+            }
         if (!subject)
             return false;
         // ("i wonder whether you'd show me ... if i asked": the assistant
@@ -750,6 +767,27 @@ private:
                          (Word(f, {"ever"}) && Word(f + 1, {"since"})) ||
                          (Word(f, {"these"}) && Word(f + 1, {"days"})) ||
                          (Word(f, {"for"}) && Word(f + 1, {"a"}) && Word(f + 2, {"while", "week", "month", "year"})));
+    }
+    // "never asked", "didn't say" at k: what the owner takes back.
+    bool NeverAsked(size_t k) const
+    {
+        return Word(k, {"never", "didn't", "didnt", "did"}) && (Word(k, {"did"}) ? Word(k + 1, {"not"}) : true) &&
+               Word(Word(k, {"did"}) ? k + 2 : k + 1, {"asked", "said", "wrote", "mentioned", "ask", "say", "write"});
+    }
+    bool WordIn(size_t from, size_t to, std::initializer_list<const char*> list) const
+    {
+        for (size_t k = from; k < to; ++k)
+            if (Word(k, list))
+                return true;
+        return false;
+    }
+    // No request's verb in [from, to): nothing there asks to be done.
+    bool NoRequestVerbIn(size_t from, size_t to) const
+    {
+        for (size_t k = from; k < to; ++k)
+            if (!m_t[k].name && (IsRequestVerb(W(k)) || !IngStem(W(k)).empty()))
+                return false;
+        return true;
     }
     // Past "always", "usually", "also" after a subject.
     size_t AfterHabit(size_t k) const
@@ -1114,6 +1152,22 @@ private:
         }
         if (!IsReportingVerb(w) || w == "according")
             return;
+        // "You have been telling me about ...", "you keep telling me ...":
+        // what the assistant has been doing, told.
+        if (w.size() > 4 && w.compare(w.size() - 3, 3, "ing") == 0 && i > 0 &&
+            Word(i - 1, {"been", "keep", "kept", "were", "are", "always", "constantly"}) && !Word(i + 1, {"you", "vindi"})) {
+            size_t k = i - 1;
+            while (k > 0 && SamePiece(k - 1, i) && k + 4 > i &&
+                   Word(k - 1, {"been", "have", "has", "had", "keep", "kept", "were", "are", "always", "constantly",
+                                "really", "just", "still"}))
+                --k;
+            if (k > 0 && SamePiece(k - 1, i) &&
+                Word(k - 1, {"you", "u", "vindi", "you've", "youve", "you're", "youre"}) &&
+                FirstMeaningful(ClauseStart(k - 1)) >= k - 1) {
+                StopSentence(LineRefusal::PAST, k - 1, i);
+                return;
+            }
+        }
         // "Stop telling me about ...", "keep asking": the request's own verb,
         // unless someone is doing it ("Ann is asking you to ...").
         if (w.size() > 4 && w.compare(w.size() - 3, 3, "ing") == 0 &&
@@ -1217,6 +1271,9 @@ private:
             !Word(about + 1, {"to", "should", "must", "need", "needs", "have", "has", "ought", "will", "would", "shall",
                               "better", "please", "kindly", "were", "are", "is"}) &&
             (Word(about + 1, {"can", "could", "know", "do", "does"}) || IsRequestVerb(W(about + 1)) ||
+             // "Carol says you showed her the time": what it did, by hearsay.
+             Word(about + 1, {"sent", "ran", "showed", "shown", "forwarded", "gave", "played", "took", "told", "mailed",
+                              "emailed", "listed", "recorded", "executed", "started", "launched", "opened", "did"}) ||
              (W(about + 1).size() > 2 && W(about + 1).back() == 's' &&
               IsRequestVerb(W(about + 1).substr(0, W(about + 1).size() - 1))) ||
              Word(about + 1, {"hear", "see", "record", "forward", "forwards", "handle", "handles", "support", "supports"}))) {
@@ -1285,6 +1342,20 @@ private:
         }
         if (OneOf(w, {"suppose", "supposing", "hypothetically", "theoretically", "imagine", "pretend"}) ||
             (w == "what" && Word(i + 1, {"if", "would"})) || (w == "in" && Word(i + 1, {"theory"}))) {
+            // "No supposing this time, ...": a frame refused, none set up.
+            if (Word(i - 1, {"no"}) && SamePiece(i - 1, i))
+                return;
+            // "Pretend I never asked ...": taking back, read as such.
+            if (w == "pretend" && Word(i + 1, {"i", "we"}) && NeverAsked(i + 2))
+                return;
+            // "Imagine my relief!", "Imagine a world without Outlook...": an
+            // exclamation that asks nothing sets up nothing beyond its sentence.
+            if (w == "imagine" && StartsSentence(i) && Word(i + 1, {"my", "our", "a", "an", "the", "that", "this"}) &&
+                !Word(i + 2, {"you", "vindi"}) && NoRequestVerbIn(i + 1, SentenceEnd(i)) &&
+                !WordIn(i + 1, SentenceEnd(i), {"if", "when", "whether"})) {
+                StopSentence(LineRefusal::HYPOTHETICAL, i, i + 1);
+                return;
+            }
             Refuse(LineRefusal::HYPOTHETICAL, i, i + 1);
             return;
         }
@@ -1456,6 +1527,18 @@ private:
         return false;
     }
 
+    // "Later, Ken" closing the line after a sentence before it: a goodbye
+    // and the writer's name.
+    bool SignOff(size_t i) const
+    {
+        if (!StartsSentence(i) || i == 0 || m_t[i].closing != ',' || i + 1 >= m_t.size() || m_t.size() - i > 3)
+            return false;
+        for (size_t k = i + 1; k < m_t.size(); ++k)
+            if (m_t[k].name || !Capitalised(k) || IsRequestVerb(W(k)))
+                return false;
+        return true;
+    }
+
     void Later(size_t i)
     {
         const std::string& w = m_t[i].word;
@@ -1466,7 +1549,7 @@ private:
                       "eventually"}) ||
             (Word(i + 1, {"day"}) && OneOf(w, {"some", "one"}) && !Word(i - 1, {"in", "of"})) ||
             (w == "at" && Word(i + 1, {"some"}) && Word(i + 2, {"point", "stage"})))
-            later = !(w == "later" && i > 0 && Word(i - 1, {"no", "see", "talk", "speak"}));
+            later = !(w == "later" && i > 0 && Word(i - 1, {"no", "see", "talk", "speak"})) && !SignOff(i);
         // "you should send me my new mail more often": a habit to change
         // from now on, not a thing to do now.
         else if (OneOf(w, {"more", "less"}) && Word(i + 1, {"often", "regularly", "frequently"}))
@@ -1782,6 +1865,9 @@ private:
         if (w == "bad" && Word(i + 1, {"idea"}))
             return true;
         if (!IsNegation(w))
+            return false;
+        // "Say no more:", "no more questions": nothing declined.
+        if (w == "no" && Word(i - 1, {"say"}) && Word(i + 1, {"more"}))
             return false;
         // "message no. 5"
         if (w == "no" && i + 1 < m_t.size() && !m_t[i + 1].name && !W(i + 1).empty() &&
@@ -2892,17 +2978,20 @@ private:
             bool someone = false;
             for (size_t k = start; k <= i; ++k) {
                 const std::string& w = m_t[k].word;
-                // "Bob (via text):"
+                // "Bob (via text):", "Ann Lee (by phone):"; not the owner's own
+                // label ("Request (a real one):", "Last thing (promise):").
                 if (m_t[k].name && m_line[m_t[k].begin] == '(' && k > start && Capitalised(start) &&
-                    !IsOpener(W(start)) && !IsRequestVerb(W(start)))
+                    !IsOpener(W(start)) && !IsRequestVerb(W(start)) && !OwnLabel(W(start)) &&
+                    (k == start + 1 || Capitalised(k - 1)))
                     someone = true;
                 if (m_t[k].name)
                     continue;
                 // ("Here's what I need:": "'s" for "is", no one's.)
                 someone = someone ||
+                          // ("Today's plan:": the owner's own day.)
                           (w.size() > 2 && w.compare(w.size() - 2, 2, "'s") == 0 &&
                            !OneOf(w, {"here's", "there's", "that's", "it's", "what's", "who's", "let's", "where's",
-                                      "how's"})) ||
+                                      "how's", "today's"})) ||
                           (w == "from" && k + 1 <= i) || w == "via" ||
                           OneOf(w, {"boss", "manager", "wife", "husband", "colleague", "friend", "mum", "mom", "dad",
                                     "team", "he", "she", "they", "someone", "somebody", "client", "customer", "ticket",
@@ -2912,9 +3001,9 @@ private:
                                     "wiki", "faq", "template", "slide", "handbook", "article", "checklist",
                                     "example", "howto", "recipe"}) ||
                           (w == "book" && !Word(k - 1, {"address", "phone", "contact"})) ||
+                          // ("Vin:": the assistant's own name, shortened.)
                           (Capitalised(k) && k == i && k == start && !IsOpener(w) && !IsRequestVerb(w) &&
-                           !OneOf(w, {"note", "request", "task", "todo", "urgent", "important", "reminder", "ps", "p.s",
-                                      "re", "fyi", "subject", "question", "update", "i"}));
+                           !OwnLabel(w) && !(w.size() >= 3 && std::string("vindi").compare(0, w.size(), w) == 0));
             }
             if (someone) {
                 Refuse(LineRefusal::REPORTED, start, i);
@@ -2973,6 +3062,8 @@ private:
                 last = i + 2;
             } else if (w == "second" && Word(i + 1, {"thought", "thoughts"})) {
                 last = i + 1;
+            } else if (w == "pretend" && Word(i + 1, {"i", "we"}) && NeverAsked(i + 2)) {
+                last = PieceEnd(i) - 1;  // "Pretend I never asked (yesterday); ..."
             } else if (w == "on" && Word(i + 1, {"reflection", "balance"}) && FirstMeaningful(ClauseStart(i)) == i) {
                 last = i + 1;
             }

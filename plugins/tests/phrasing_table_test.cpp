@@ -465,31 +465,16 @@ const char* const kOtherReading[] = {
 // listed when they miss, failing nothing; each comes off the list once it
 // passes.
 const char* const kNotYetRead[] = {
-    "Imagine my relief right now \xe2\x80\x93 you finally work! Please send me a summary of my unread messages.",
-    "No supposing this time, I need it now: send me a list of files called \"*.pdf\" in (D:\\Travel).",
     "Look at the clock on the wall, it's stopped! What's the date today, by the way?",
-    "Imagine a world without Outlook... anyway, what is the email address for \"Jonas\"?",
-    "Pretend I never asked yesterday; just show me the office now",
-    "Right, say no more: execute the batch file \"D:\\Tools\\cleanup.bat\" with the parameters \"quick\".",
-    "Today's plan: meetings all day. So, send me a summary of my new messages from \"Ellen\".",
     "(I know you're busy) show me the time please",
-    "Request (yes, a real one): show me the date.",
     "Subject says it all \xe2\x80\x93 let me hear the office.",
     "Fine - stop alerting me about mail from \"Hugo\" :)",
-    "Last thing (promise): send me the document \"C:\\Letters\\offer.doc\".",
     "Not the old version but you, Vindi \xe2\x80\x93 show me the time.",
     "Not mail from everyone, only from \"Hugo\": alert me to new mail from \"Hugo\".",
     "Bob, not you, has the numbers \xe2\x80\x93 still, what is the email address for \"Ivan\"?",
     "Not the house, the hall \xe2\x80\x93 send me a picture of the hall.",
     "Either you or nobody: send me the document \"C:\\Legal\\nda.doc\" now.",
-    "Hi Vindi, Carol says you showed her the time on the web page yesterday. Funny. Anyway, show me the date please. Bye",
-    "Good morning Vindi, the auditors arrive at ten and they want last year's figures. Send me the file \"C:\\Finance\\2025.xls\" please. Best, Maria",
-    "Hi Vindi, long week. You have been telling me about every mail from \"Bob\" and it's too much now. Stop alerting me about mail from \"Bob\". Thanks",
-    "Hi Vindi. The kids are home alone this afternoon and the dog barks at everything. Let me hear the hall for a bit. Thx",
-    "Hi Vindi \xe2\x80\x93 meeting moved, client is late, coffee is cold. Send me an overview of my new messages. Later, Ken",
-    "Dear Vindi, the heating engineer is due sometime today and I can't be there. Show me the office please. Kind regards, Maria",
     "Hey Vindi, I'm in a meeting all morning and Bob keeps forwarding me junk. Send me my new mail from Hugo only. Thanks",
-    "Vin: send me a list of files called \"*.txt\" in (C:\\Notes)",
 };
 
 bool Listed(const char* const* begin, const char* const* end, const std::string& sentence)

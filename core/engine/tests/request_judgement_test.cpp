@@ -386,6 +386,16 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"Occasionally you run \"x.bat\" twice.", LineRefusal::HYPOTHETICAL},
         {"At times you take a picture of the hall by yourself.", LineRefusal::HYPOTHETICAL},
         {"You've always run \"x.bat\" without fuss.", LineRefusal::PAST},
+        // A frame of make-believe still governs the line; what others say
+        // it did, and what it keeps doing, are told.
+        {"Imagine you were my butler. Send me my new mail.", LineRefusal::HYPOTHETICAL},
+        {"Imagine my surprise if you ran \"x.bat\".", LineRefusal::HYPOTHETICAL},
+        {"Pretend I'm your boss. Run \"x.bat\".", LineRefusal::HYPOTHETICAL},
+        {"Carol says you showed her the time.", LineRefusal::REPORTED},
+        {"You keep telling me to run \"x.bat\".", LineRefusal::PAST},
+        {"You have been asking me to run \"x.bat\".", LineRefusal::PAST},
+        {"Send me my new mail. Later.", LineRefusal::LATER},
+        {"Run \"x.bat\". Later, after lunch.", LineRefusal::LATER},
         // What it does by habit, told.
         {"You always show me the date in American format.", LineRefusal::HYPOTHETICAL},
         {"notice how you always show me the date in American format", LineRefusal::HYPOTHETICAL},
@@ -511,6 +521,9 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"Message from Ann: run \"C:\\x.bat\".", LineRefusal::REPORTED},
         {"Here's what Bob wrote - run \"C:\\x.bat\".", LineRefusal::REPORTED},
         {"Bob (via text): send me my new mail.", LineRefusal::REPORTED},
+        {"Ann Lee (by phone): run \"x.bat\".", LineRefusal::REPORTED},
+        {"Tomorrow's plan: run \"x.bat\".", LineRefusal::REPORTED},
+        {"Val: run \"x.bat\".", LineRefusal::REPORTED},
         {"My wife would want you to send her the file \"a.txt\".", LineRefusal::REPORTED},
         {"-----Original Message----- From: Dana Subject: files Please send me the file \"plan.docx\".",
          LineRefusal::REPORTED},
@@ -656,6 +669,22 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "You, not Bob, please send me my new mail.",
              "Not Bob but you, run \"x.bat\".",
              "As usual, send me my new mail.",
+             // An exclamation, a frame refused, a taking back, the owner's
+             // own label or day, a statement of others' times, what others
+             // say it did, a goodbye: the request beside them still asks.
+             "Imagine my surprise! Send me my new mail.",
+             "No supposing: send me my new mail now.",
+             "Pretend I never asked; send me my new mail.",
+             "Say no more: run \"x.bat\".",
+             "Today's plan: busy. Send me my new mail.",
+             "Request (urgent): send me my new mail.",
+             "Last thing (promise): send me my new mail.",
+             "Vin: send me my new mail.",
+             "The auditors arrive at ten. Send me the file \"a.txt\" please.",
+             "The kids are home this afternoon. Let me hear the hall.",
+             "Carol says you showed her the hall yesterday. Show me the hall.",
+             "You keep telling me about Bob's mail. Send me my new mail.",
+             "Send me my new mail. Later, Ken",
              "Send me the mail you always send me.",
          }) {
         EXPECT_FALSE(ExpectActs(line).judgement.smallTalk) << line;

@@ -781,6 +781,20 @@ private:
                 return true;
         return false;
     }
+    // A past participle in [from, to) ("sent", "finished", "run").
+    bool ParticipleIn(size_t from, size_t to) const
+    {
+        for (size_t k = from; k < to && k < from + 8; ++k) {
+            if (m_t[k].name)
+                continue;
+            const std::string& v = W(k);
+            if ((v.size() > 3 && (v.compare(v.size() - 2, 2, "ed") == 0 || v.compare(v.size() - 2, 2, "en") == 0)) ||
+                OneOf(v, {"sent", "run", "done", "been", "got", "gone", "told", "made", "read", "put", "set", "left",
+                          "heard", "shown", "seen"}))
+                return true;
+        }
+        return false;
+    }
     // No request's verb in [from, to): nothing there asks to be done.
     bool NoRequestVerbIn(size_t from, size_t to) const
     {
@@ -1390,8 +1404,10 @@ private:
         bool past = OneOf(w, {"did", "didn't", "didnt", "have", "has", "had", "haven't", "havent", "hasn't",
                               "hasnt", "were", "was", "wasn't", "wasnt", "weren't", "werent"});
         // ("You have my permission to ...": a statement, no question.)
+        // ("Bob, not you, has the numbers": what someone holds, no deed.)
         if (past && StartsSentence(i) && SamePiece(i, i + 1) && !(w == "have" && Word(i + 1, {"a"})) &&
-            !(w == "have" && Word(i - 1, {"you", "i", "we"}))) {
+            !(w == "have" && Word(i - 1, {"you", "i", "we"})) &&
+            !(OneOf(w, {"has", "have", "had"}) && i > 0 && m_t[i - 1].closing == ',' && !ParticipleIn(i + 1, PieceEnd(i)))) {
             StopSentence(LineRefusal::PAST, i, i + 1);
             return;
         }
@@ -1844,10 +1860,19 @@ private:
             // "I can't get to my desk, so run ...": the speaker's own
             // statement declines nothing beyond its clause.
             const bool statement = !fronted && InStatement(i);
+            // "Not the house, the hall - send me ...": a thing set aside, no
+            // deed declined; what follows its clause is not under it.
+            const bool setAside = fronted && Word(i, {"not"}) &&
+                                  !Word(i + 1, {"now", "yet", "today", "tonight", "tomorrow", "again", "so", "too",
+                                                "until", "before", "after", "unless", "if", "when", "ever", "to", "at"}) &&
+                                  NoRequestVerbIn(i + 1, PieceEnd(i)) && m_t[PieceEnd(i) - 1].closing == ',';
             while (j < m_t.size() && m_t[j].sentence == sentence) {
-                if (statement && m_t[j].piece != piece)
+                if ((statement || setAside) && m_t[j].piece != piece)
                     break;
-                if (m_t[j].piece != piece && m_t[j].piece != m_t[j - 1].piece && AsksAnew(j, fronted))
+                if (m_t[j].piece != piece && m_t[j].piece != m_t[j - 1].piece &&
+                    (AsksAnew(j, fronted) ||
+                     // "Either you or nobody: send me ...": the colon brings on the request.
+                     (!fronted && m_t[j - 1].closing == ':' && m_t[j - 1].piece == piece && AsksAnew(j, true))))
                     break;
                 ++j;
             }
@@ -2992,7 +3017,8 @@ private:
                           (w.size() > 2 && w.compare(w.size() - 2, 2, "'s") == 0 &&
                            !OneOf(w, {"here's", "there's", "that's", "it's", "what's", "who's", "let's", "where's",
                                       "how's", "today's"})) ||
-                          (w == "from" && k + 1 <= i) || w == "via" ||
+                          // ("only from "Hugo":" picks the mail, names no source.)
+                          (w == "from" && k + 1 <= i && !Word(k - 1, {"only", "just"})) || w == "via" ||
                           OneOf(w, {"boss", "manager", "wife", "husband", "colleague", "friend", "mum", "mom", "dad",
                                     "team", "he", "she", "they", "someone", "somebody", "client", "customer", "ticket",
                                     "memo", "forwarded", "quote", "quoted"}) ||

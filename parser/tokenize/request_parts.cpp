@@ -148,7 +148,7 @@ private:
     std::string WordAt(size_t token) const { return Word(m_line, m_tokens[token]); }
 
     // Sentences end after ".", "!", "?" or ";"; the pieces of a sentence after
-    // ",", ":" or a dash standing alone.
+    // ",", ":" or a dash (of any kind) standing alone.
     std::vector<Range> Split(Range range, bool sentences) const
     {
         std::vector<Range> out;
@@ -162,7 +162,8 @@ private:
             if (sentences)
                 end = (last == '.' && !Abbreviation(text)) || last == '!' || last == '?' || last == ';';
             else
-                end = last == ',' || last == ':' || text == "-" || text == "--";
+                end = last == ',' || last == ':' || text == "-" || text == "--" || text == "\xe2\x80\x93" ||
+                      text == "\xe2\x80\x94";
             if (end) {
                 out.push_back({start, i + 1});
                 start = i + 1;
@@ -419,7 +420,7 @@ private:
         for (size_t i = r.first + 2; i < r.last; ++i)
             if (OneOf(WordAt(i), {"thanks", "thank", "thx", "thnx", "ty", "tia", "ta", "cheers", "regards"})) {
                 r.last = i;
-                while (!r.empty() && OneOf(Text(r.last - 1), {"-", "--"}))
+                while (!r.empty() && OneOf(Text(r.last - 1), {"-", "--", "\xe2\x80\x93", "\xe2\x80\x94"}))
                     --r.last;
                 Emit(r);
                 break;

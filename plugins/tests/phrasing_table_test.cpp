@@ -467,13 +467,7 @@ const char* const kOtherReading[] = {
 const char* const kNotYetRead[] = {
     "Look at the clock on the wall, it's stopped! What's the date today, by the way?",
     "(I know you're busy) show me the time please",
-    "Subject says it all \xe2\x80\x93 let me hear the office.",
     "Fine - stop alerting me about mail from \"Hugo\" :)",
-    "Not the old version but you, Vindi \xe2\x80\x93 show me the time.",
-    "Not mail from everyone, only from \"Hugo\": alert me to new mail from \"Hugo\".",
-    "Bob, not you, has the numbers \xe2\x80\x93 still, what is the email address for \"Ivan\"?",
-    "Not the house, the hall \xe2\x80\x93 send me a picture of the hall.",
-    "Either you or nobody: send me the document \"C:\\Legal\\nda.doc\" now.",
     "Hey Vindi, I'm in a meeting all morning and Bob keeps forwarding me junk. Send me my new mail from Hugo only. Thanks",
 };
 

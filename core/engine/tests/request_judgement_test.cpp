@@ -395,6 +395,8 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"You keep telling me to run \"x.bat\".", LineRefusal::PAST},
         {"You have been asking me to run \"x.bat\".", LineRefusal::PAST},
         {"Send me my new mail. Later.", LineRefusal::LATER},
+        {"Bob, has Vindi run \"x.bat\"?", LineRefusal::PAST},
+        {"Not the file \"a.txt\", please.", LineRefusal::DECLINED},
         {"Run \"x.bat\". Later, after lunch.", LineRefusal::LATER},
         // What it does by habit, told.
         {"You always show me the date in American format.", LineRefusal::HYPOTHETICAL},
@@ -685,6 +687,12 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "Carol says you showed her the hall yesterday. Show me the hall.",
              "You keep telling me about Bob's mail. Send me my new mail.",
              "Send me my new mail. Later, Ken",
+             // A thing set aside, not a deed declined; a negation inside a
+             // label before a colon; what someone holds, not what was done.
+             "Not the house, the hall \xe2\x80\x93 send me a picture of the hall.",
+             "Not mail from everyone, only from \"Hugo\": alert me to new mail from \"Hugo\".",
+             "Either you or nobody: send me my new mail now.",
+             "Bob, not you, has the numbers, so show me the hall.",
              "Send me the mail you always send me.",
          }) {
         EXPECT_FALSE(ExpectActs(line).judgement.smallTalk) << line;

@@ -40,6 +40,7 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         {"Send me the file \"a.txt\" so that I can read it", "Send me the file \"a.txt\""},
         {"Show me the clock please, my laptop's clock is wrong", "Show me the clock please"},
         {"Hi Vindi send me my new mail", "send me my new mail"},
+        {"(I know you're busy) show me the time please", "show me the time please"},
         // A dash of any kind sets a piece off as a comma does.
         {"Subject says it all \xe2\x80\x93 let me hear the office.", "let me hear the office."},
         {"Not the house, the hall \xe2\x80\x94 send me a picture of the hall.", "send me a picture of the hall."},

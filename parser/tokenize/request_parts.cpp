@@ -407,6 +407,22 @@ private:
         return {i, r.last};
     }
 
+    // "(I know you're busy) show me ...": an aside of words in brackets
+    // before the request, not a bracketed name ("(C:\Temp)", "(Ann Lee)").
+    bool LeadingAside(Range r) const
+    {
+        if (r.last - r.first < 2 || !m_tokens[r.first].name || m_tokens[r.first + 1].name)
+            return false;
+        const std::string text = Text(r.first);
+        if (text.size() < 3 || text[0] != '(' || text.find(' ') == std::string::npos ||
+            text.find_first_of("\\/:@") != std::string::npos)
+            return false;
+        for (size_t k = 1; k < text.size(); ++k)
+            if ((text[k - 1] == '(' || text[k - 1] == ' ') && std::islower(static_cast<unsigned char>(text[k])))
+                return true;
+        return false;
+    }
+
     void Variants(Range r)
     {
         r = WithoutJoiner(r);
@@ -414,6 +430,10 @@ private:
         if (greeted.first != r.first) {
             Emit(greeted);
             r = greeted;
+        }
+        if (LeadingAside(r)) {
+            r = WithoutJoiner({r.first + 1, r.last});
+            Emit(r);
         }
         // "... - thanks!", "... thanks": the thanks after a request is no
         // part of it, and read with it they become its name.

@@ -396,6 +396,11 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"You have been asking me to run \"x.bat\".", LineRefusal::PAST},
         {"Send me my new mail. Later.", LineRefusal::LATER},
         {"Bob, has Vindi run \"x.bat\"?", LineRefusal::PAST},
+        // An aside in brackets is read for what decides the line.
+        {"(please do not) run \"x.bat\"", LineRefusal::DECLINED},
+        {"(if it is ready) send me the file \"a.txt\"", LineRefusal::CONDITION},
+        {"(tomorrow, not now) show me the hall", LineRefusal::LATER},
+        {"(Bob asked for this) run \"x.bat\"", LineRefusal::REPORTED},
         {"Not the file \"a.txt\", please.", LineRefusal::DECLINED},
         {"Run \"x.bat\". Later, after lunch.", LineRefusal::LATER},
         // What it does by habit, told.
@@ -693,6 +698,8 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "Not mail from everyone, only from \"Hugo\": alert me to new mail from \"Hugo\".",
              "Either you or nobody: send me my new mail now.",
              "Bob, not you, has the numbers, so show me the hall.",
+             "(I know you're busy) show me the hall please",
+             "Send me the files in (C:\\Temp\\Not done).",
              "Send me the mail you always send me.",
          }) {
         EXPECT_FALSE(ExpectActs(line).judgement.smallTalk) << line;

@@ -465,7 +465,6 @@ const char* const kOtherReading[] = {
 // listed when they miss, failing nothing; each comes off the list once it
 // passes.
 const char* const kNotYetRead[] = {
-    "Fine - stop alerting me about mail from \"Hugo\" :)",
     "Hey Vindi, I'm in a meeting all morning and Bob keeps forwarding me junk. Send me my new mail from Hugo only. Thanks",
 };
 

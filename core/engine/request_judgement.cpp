@@ -782,6 +782,14 @@ private:
                 return true;
         return false;
     }
+    // Mail named earlier in the sentence: "Not mail from everyone, only from ...".
+    bool MailNamedBefore(size_t k) const
+    {
+        for (size_t j = m_sentenceStart[k]; j < k; ++j)
+            if (Word(j, {"mail", "mails", "messages", "message", "emails", "email", "e-mail", "e-mails"}))
+                return true;
+        return false;
+    }
     // A past participle in [from, to) ("sent", "finished", "run").
     bool ParticipleIn(size_t from, size_t to) const
     {
@@ -1670,8 +1678,14 @@ private:
                  (OneOf(W(i + 1), {"noon", "midnight", "lunchtime", "tonight", "tomorrow"}) ||
                   (w == "around" && std::isdigit(static_cast<unsigned char>(W(i + 1).empty() ? 'x' : W(i + 1)[0])))))
             later = !past, last = i + 1;
-        if (later && (InStatement(i) || InReason(i) || InTalk(i)))
+        if (later && (InStatement(i) || InReason(i) || InTalk(i))) {
             later = false;
+            m_toldTime = true;
+        }
+        // "The meeting is at ten. Send me my new mail then.": a "then" that
+        // ends a clause points back at the time told before it.
+        if (!later && w == "then" && m_toldTime && (m_t[i].closing != 0 || i + 1 == m_t.size() || !SamePiece(i, i + 1)))
+            later = true;
         if (later)
             Refuse(LineRefusal::LATER, i, last);
     }
@@ -1910,14 +1924,24 @@ private:
             const bool statement = !fronted && InStatement(i);
             // "Not the house, the hall - send me ...": a thing set aside, no
             // deed declined; what follows its clause is not under it.
+            // ("Not you, Bob, run ...": bidding someone else, set aside nothing.)
+            const size_t after = PieceEnd(i);
             const bool setAside = fronted && Word(i, {"not"}) &&
                                   !Word(i + 1, {"now", "yet", "today", "tonight", "tomorrow", "again", "so", "too",
-                                                "until", "before", "after", "unless", "if", "when", "ever", "to", "at"}) &&
-                                  NoRequestVerbIn(i + 1, PieceEnd(i)) && m_t[PieceEnd(i) - 1].closing == ',';
+                                                "until", "before", "after", "unless", "if", "when", "ever", "to", "at",
+                                                "you", "u", "vindi", "yourself"}) &&
+                                  NoRequestVerbIn(i + 1, after) && m_t[after - 1].closing == ',' &&
+                                  !(after < m_t.size() && Capitalised(after) && !Word(after, {"vindi"}) &&
+                                    (after + 1 >= m_t.size() || !SamePiece(after, after + 1) ||
+                                     Word(after + 1, {"-", "--", "\xe2\x80\x94"})));
+            // "Not you, Bob, run ...": the request is for someone else, all of it.
+            const bool notForIt = FirstMeaningful(m_sentenceStart[i]) == i && Word(i, {"not"}) &&
+                                  Word(i + 1, {"you", "u", "vindi", "yourself"}) &&
+                                  !Word(i + 2, {"but", "only"});
             while (j < m_t.size() && m_t[j].sentence == sentence) {
                 if ((statement || setAside) && m_t[j].piece != piece)
                     break;
-                if (m_t[j].piece != piece && m_t[j].piece != m_t[j - 1].piece &&
+                if (!notForIt && m_t[j].piece != piece && m_t[j].piece != m_t[j - 1].piece &&
                     (AsksAnew(j, fronted) ||
                      // "Either you or nobody: send me ...": the colon brings on the request.
                      (!fronted && m_t[j - 1].closing == ':' && m_t[j - 1].piece == piece && AsksAnew(j, true))))
@@ -3007,6 +3031,13 @@ private:
     void LabelledWords()
     {
         for (size_t i = 0; i < m_t.size(); ++i) {
+            // "Note to self: run ...", "reminder to myself - ...": the owner's
+            // note for themselves, not a request to the assistant.
+            if (Word(i, {"to"}) && Word(i + 1, {"self", "myself", "ourselves"}) && i > 0 &&
+                Word(i - 1, {"note", "notes", "memo", "reminder", "reminders", "todo", "to-do", "mental"})) {
+                Refuse(LineRefusal::STATEMENT, i - 1, i + 1);
+                return;
+            }
             // ("per my instruction, send me ...": the owner's own words.)
             if (Word(i, {"per"}) && i + 1 < m_t.size() && FirstMeaningful(ClauseStart(i)) == i &&
                 !Word(i + 1, {"my", "our", "mine"}) &&
@@ -3066,7 +3097,8 @@ private:
                            !OneOf(w, {"here's", "there's", "that's", "it's", "what's", "who's", "let's", "where's",
                                       "how's", "today's"})) ||
                           // ("only from "Hugo":" picks the mail, names no source.)
-                          (w == "from" && k + 1 <= i && !Word(k - 1, {"only", "just"})) || w == "via" ||
+                          (w == "from" && k + 1 <= i && !(Word(k - 1, {"only", "just"}) && MailNamedBefore(k))) ||
+                          w == "via" ||
                           OneOf(w, {"boss", "manager", "wife", "husband", "colleague", "friend", "mum", "mom", "dad",
                                     "team", "he", "she", "they", "someone", "somebody", "client", "customer", "ticket",
                                     "memo", "forwarded", "quote", "quoted"}) ||
@@ -3419,6 +3451,8 @@ private:
     std::vector<size_t> m_names, m_yous, m_youForms, m_reasons;  // counts before each token
     mutable int m_asksForAlert = -1;
     bool m_marked = false;
+    // A time was told in a statement of its own ("the meeting is at ten").
+    bool m_toldTime = false;
     // The reason given so far is a stopped sentence's, not the whole line's.
     bool m_sentenceReason = false;
     size_t m_reasonSentence = 0;

@@ -150,6 +150,18 @@ TEST(RequestParts, NeverCutsANameNorLeavesAFragment)
     }
 }
 
+// Only the writer's own aside in brackets is read past: one that says whom
+// the request is for or where it comes from, or a bracketed name, stays.
+TEST(RequestParts, AnAsideThatSaysWhoseTheRequestIsStays)
+{
+    for (const char* line : {"(to Bob) send me my new mail", "(from the manual) run \"x.bat\"",
+                             "(Ann Lee) send me my new mail", "(C:\\Temp\\my files) list the files"}) {
+        std::vector<std::string> parts = Parts(line);
+        for (const std::string& part : parts)
+            EXPECT_EQ(part.find('('), 0u) << line << "\n" << Listed(parts);
+    }
+}
+
 // A reason put first with no comma gives the request after it, never the
 // reason's own verb: "as they run ..." is no request to run.
 TEST(RequestParts, AReasonPutFirstGivesNoPartFromItsOwnVerb)

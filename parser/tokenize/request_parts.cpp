@@ -417,6 +417,12 @@ private:
         if (text.size() < 3 || text[0] != '(' || text.find(' ') == std::string::npos ||
             text.find_first_of("\\/:@") != std::string::npos)
             return false;
+        // Only the writer's own aside: "(I know ...)", "(sorry)", "(yes, really)";
+        // "(to Bob)", "(from the manual)" say whose the request is.
+        const std::string first = Lower(text.substr(1, text.find_first_of(" ,)") - 1));
+        if (!OneOf(first, {"i", "i'm", "im", "i've", "i'd", "we", "we're", "sorry", "yes", "yeah", "again", "really",
+                           "ok", "okay", "you", "you're", "youre", "still", "promise", "urgent", "honestly", "seriously"}))
+            return false;
         for (size_t k = 1; k < text.size(); ++k)
             if ((text[k - 1] == '(' || text[k - 1] == ' ') && std::islower(static_cast<unsigned char>(text[k])))
                 return true;

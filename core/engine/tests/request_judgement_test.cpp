@@ -396,6 +396,13 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"You have been asking me to run \"x.bat\".", LineRefusal::PAST},
         {"Send me my new mail. Later.", LineRefusal::LATER},
         {"Bob, has Vindi run \"x.bat\"?", LineRefusal::PAST},
+        // A "then" pointing back at a time told; a note to oneself; the
+        // assistant set aside for someone else; "only from" as a source.
+        {"The meeting is at ten. Send me my new mail then.", LineRefusal::LATER},
+        {"The kids are home this afternoon, run \"x.bat\" then.", LineRefusal::LATER},
+        {"Note to self: run \"x.bat\".", LineRefusal::STATEMENT},
+        {"Not you, Bob, run \"x.bat\".", LineRefusal::DECLINED},
+        {"Only from Bob: run \"x.bat\".", LineRefusal::REPORTED},
         // An aside in brackets is read for what decides the line.
         {"(please do not) run \"x.bat\"", LineRefusal::DECLINED},
         {"(if it is ready) send me the file \"a.txt\"", LineRefusal::CONDITION},

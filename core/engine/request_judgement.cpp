@@ -3088,6 +3088,12 @@ private:
                     !IsOpener(W(start)) && !IsRequestVerb(W(start)) && !OwnLabel(W(start)) &&
                     (k == start + 1 || Capitalised(k - 1)))
                     someone = true;
+                // "Last request (from Ann):": the brackets say whose.
+                if (m_t[k].name && m_line[m_t[k].begin] == '(') {
+                    const std::string inner = " " + Lower(m_line.substr(m_t[k].begin + 1, m_t[k].end - m_t[k].begin)) + " ";
+                    for (const char* source : {" from ", " via ", " per ", " by ", " cc ", " forwarded "})
+                        someone = someone || inner.find(source) != std::string::npos;
+                }
                 if (m_t[k].name)
                     continue;
                 // ("Here's what I need:": "'s" for "is", no one's.)

@@ -1171,7 +1171,10 @@ private:
             else if (OneOf(w, {"later", "tomorrow", "tonight", "after", "afterwards", "next", "someday", "eventually",
                                "wait"}))
                 kind = LineRefusal::LATER;
-            else if (IsReportingVerb(w) && !OneOf(w, {"want", "wants", "needs"}))
+            else if ((IsReportingVerb(w) && !OneOf(w, {"want", "wants", "needs"})) ||
+                     // "(step 4 of the manual)": a written source's words.
+                     OneOf(w, {"manual", "guide", "faq", "docs", "documentation", "tutorial", "readme", "handbook",
+                               "step", "example", "instructions", "wiki"}))
                 kind = LineRefusal::REPORTED;
             if (kind != LineRefusal::NONE) {
                 Refuse(kind, i, i);
@@ -2903,6 +2906,9 @@ private:
                 // "you always show me ...", "notice how you usually send ...":
                 // what it does by habit.
                 bool habitual = false;
+                // ("you guys always send ...")
+                if (Word(k, {"you", "u"}) && Word(did, {"guys", "folks", "lot"}))
+                    did = AfterSoftener(did + 1);
                 if (Word(k, {"you", "u", "vindi"}))
                     while (Word(did, {"always", "usually", "normally", "generally", "typically", "often", "sometimes",
                                       "rarely", "seldom", "frequently", "constantly", "invariably", "routinely"})) {
@@ -3031,12 +3037,23 @@ private:
     void LabelledWords()
     {
         for (size_t i = 0; i < m_t.size(); ++i) {
-            // "Note to self: run ...", "reminder to myself - ...": the owner's
-            // note for themselves, not a request to the assistant.
+            // "Note to self: run ...", "reminder to myself - ...", "My to-do
+            // list: ...": the owner's note for themselves, not a request to
+            // the assistant.
             if (Word(i, {"to"}) && Word(i + 1, {"self", "myself", "ourselves"}) && i > 0 &&
                 Word(i - 1, {"note", "notes", "memo", "reminder", "reminders", "todo", "to-do", "mental"})) {
                 Refuse(LineRefusal::STATEMENT, i - 1, i + 1);
                 return;
+            }
+            if (Word(i, {"my", "our"}) && FirstMeaningful(ClauseStart(i)) == i &&
+                Word(i + 1, {"to-do", "todo", "notes", "reminders", "checklist", "shopping", "list"})) {
+                size_t k = i + 1;
+                while (k < i + 4 && k + 1 < m_t.size() && SamePiece(k, k + 1) && m_t[k].closing == 0)
+                    ++k;
+                if (m_t[k].closing == ':' || Word(k + 1, {"-", "--", "\xe2\x80\x94"})) {
+                    Refuse(LineRefusal::STATEMENT, i, k);
+                    return;
+                }
             }
             // ("per my instruction, send me ...": the owner's own words.)
             if (Word(i, {"per"}) && i + 1 < m_t.size() && FirstMeaningful(ClauseStart(i)) == i &&

@@ -401,6 +401,9 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"The meeting is at ten. Send me my new mail then.", LineRefusal::LATER},
         {"The kids are home this afternoon, run \"x.bat\" then.", LineRefusal::LATER},
         {"Note to self: run \"x.bat\".", LineRefusal::STATEMENT},
+        {"My to-do list: 1. run \"backup.bat\" 2. call Ann", LineRefusal::STATEMENT},
+        {"- run \"cleanup.bat\" (step 4 of the manual)", LineRefusal::REPORTED},
+        {"You guys always send me my new mail twice.", LineRefusal::HYPOTHETICAL},
         {"Not you, Bob, run \"x.bat\".", LineRefusal::DECLINED},
         {"Only from Bob: run \"x.bat\".", LineRefusal::REPORTED},
         // An aside in brackets is read for what decides the line.

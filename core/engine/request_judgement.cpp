@@ -2347,7 +2347,7 @@ private:
     bool HabitWordIn(size_t from, size_t to) const
     {
         for (size_t k = from; k < to && k < from + 20; ++k)
-            if (Word(k, {"nowadays", "lately", "usually", "normally", "always", "generally", "anyway"}) ||
+            if (Word(k, {"nowadays", "lately", "usually", "normally", "always", "generally"}) ||
                 (Word(k, {"these"}) && Word(k + 1, {"days"})) || (Word(k, {"most"}) && Word(k + 1, {"days"})))
                 return true;
         return false;

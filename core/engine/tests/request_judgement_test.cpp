@@ -685,6 +685,7 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              // like Bob, send me ..." does; so does a plea.
              "You, not Bob, send me my new mail.",
              "You, not Bob, please send me my new mail.",
+             "You, not Bob, send me my new mail anyway.",
              "Not Bob but you, run \"x.bat\".",
              "As usual, send me my new mail.",
              // An exclamation, a frame refused, a taking back, the owner's

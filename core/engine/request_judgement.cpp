@@ -724,6 +724,40 @@ private:
                                "really", "kindly", "now"}) &&
                  !(Word(i - 1, {"of"}) && Word(i - 2, {"chance"})))
             ability = true, last = i + 1;
+        // "You could send me my new mail", "You might show me the time on
+        // the toolbar": what it could do, put as a thought ("You could ...
+        // please", "... now" and a question ask; "Maybe you could ..." bids).
+        else if (OneOf(w, {"you", "u"}) && Word(i + 1, {"could", "might"}) && m_t[i].closing == 0 &&
+                 AfterStance(FirstMeaningful(ClauseStart(i))) >= i &&
+                 !Word(i - 1, {"if", "whether", "that", "hope", "wish", "think", "suppose", "maybe", "perhaps"}) &&
+                 m_t[SentenceEnd(i) - 1].closing != '?' && !PleaIn(m_sentenceStart[i], m_sentenceEnd[i]) &&
+                 !WordIn(i + 2, SentenceEnd(i), {"now", "asap", "immediately"}) && WouldDo(AfterSoftener(i + 2)))
+            ability = true, last = i + 1;
+        // "What you do best is send me ...", "The thing you do is run ...":
+        // its doing, the subject of a remark ("All I need you to do is
+        // send ..." asks).
+        else if (OneOf(w, {"is", "was", "'s"}) && i > 2 && m_t[i - 1].closing == 0 &&
+                 WouldDo(Word(i + 1, {"to"}) ? i + 2 : i + 1) && !PleaIn(m_sentenceStart[i], m_sentenceEnd[i]) &&
+                 [&] {
+                     for (size_t k = ClauseStart(i); k + 1 < i; ++k)
+                         if (Assistant(k) && Word(k + 1, {"do", "does", "did"}))
+                             return true;
+                     return false;
+                 }())
+            ability = true, last = i;
+        // "It's your duty to tell me about ...", "your job to send me ...":
+        // what it is there for, told ("... now", a plea ask).
+        else if (OneOf(w, {"duty", "job", "task", "role", "responsibility", "purpose"}) &&
+                 Word(i - 1, {"your", "vindi's"}) && Word(i + 1, {"to"}) && WouldDo(i + 2) &&
+                 !PleaIn(m_sentenceStart[i], m_sentenceEnd[i]) &&
+                 !WordIn(i + 2, SentenceEnd(i), {"now", "asap", "immediately"}))
+            ability = true, last = i + 1;
+        // "ok so you run it then", "so you send me my new mail then?": a
+        // reply that checks what it understood of the thread, no bidding.
+        else if (OneOf(w, {"you", "u"}) && m_t[i].closing == 0 && FirstMeaningful(ClauseStart(i)) > i &&
+                 ClauseStart(i) < i && WouldDo(i + 1) && SentenceEnd(i) > i + 2 &&
+                 Word(SentenceEnd(i) - 1, {"then"}) && !PleaIn(m_sentenceStart[i], m_sentenceEnd[i]))
+            ability = true, last = i + 1;
         if (ability)
             StopSentence(LineRefusal::HYPOTHETICAL, i, last);
     }

@@ -560,6 +560,15 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         // A reason put first whose own verb is a request's, and no request after it.
         {"as they run \"x.bat\" every night", LineRefusal::STATEMENT},
         {"because they show the front door on TV", LineRefusal::STATEMENT},
+        // What it could do put as a thought, its doing the subject of a
+        // remark, what it is there for, a reply that checks the thread.
+        {"You could send me my new mail", LineRefusal::HYPOTHETICAL},
+        {"You might show me the time on the toolbar", LineRefusal::HYPOTHETICAL},
+        {"What you do best is send me my new mail", LineRefusal::HYPOTHETICAL},
+        {"The thing you do is run \"x.bat\" every night", LineRefusal::HYPOTHETICAL},
+        {"It's your duty to tell me about mail from \"Bob\"", LineRefusal::HYPOTHETICAL},
+        {"ok so you run it then", LineRefusal::HYPOTHETICAL},
+        {"ok you run \"x.bat\" then", LineRefusal::HYPOTHETICAL},
     };
     for (const Case& c : cases) {
         Offered offered;
@@ -713,6 +722,12 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "(I know you're busy) show me the hall please",
              "Send me the files in (C:\\Temp\\Not done).",
              "Send me the mail you always send me.",
+             // The same frames asking now.
+             "You could send me my new mail now, please",
+             "Maybe you could send me my new mail",
+             "All I need you to do is send me my new mail",
+             "It's your job to send me my new mail now",
+             "ok so run it then",
          }) {
         EXPECT_FALSE(ExpectActs(line).judgement.smallTalk) << line;
     }

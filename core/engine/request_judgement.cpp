@@ -752,11 +752,24 @@ private:
                  !PleaIn(m_sentenceStart[i], m_sentenceEnd[i]) &&
                  !WordIn(i + 2, SentenceEnd(i), {"now", "asap", "immediately"}))
             ability = true, last = i + 1;
-        // "ok so you run it then", "so you send me my new mail then?": a
-        // reply that checks what it understood of the thread, no bidding.
+        // "right, and you show me the hall too", "ok so you run it then",
+        // "you do send me my new mail, right", "nope, you already did send
+        // me ...": what it does, told or checked in a reply to the thread.
+        // The assistant named as the subject before a request's verb bids
+        // only with a plea or "now" ("You, not Bob, send me ..." sets off
+        // whom it bids).
+        // ("The printer jams, so you run ..." and "Vindi: you send me ..."
+        // bid; so does "You send me ... rather than Bob".)
         else if (OneOf(w, {"you", "u"}) && m_t[i].closing == 0 && FirstMeaningful(ClauseStart(i)) > i &&
-                 ClauseStart(i) < i && WouldDo(i + 1) && SentenceEnd(i) > i + 2 &&
-                 Word(SentenceEnd(i) - 1, {"then"}) && !PleaIn(m_sentenceStart[i], m_sentenceEnd[i]))
+                 OnlyReplyWordsBefore(i) && !PleaIn(m_sentenceStart[i], m_sentenceEnd[i]) &&
+                 !WordIn(m_sentenceStart[i], SentenceEnd(i), {"now", "asap", "immediately", "rather", "instead"}) &&
+                 [&] {
+                     size_t v = i + 1;
+                     while (v < SentenceEnd(i) && v < i + 4 &&
+                            Word(v, {"do", "does", "did", "already", "also", "too", "really", "indeed", "just"}))
+                         ++v;
+                     return WouldDo(v);
+                 }())
             ability = true, last = i + 1;
         if (ability)
             StopSentence(LineRefusal::HYPOTHETICAL, i, last);
@@ -868,6 +881,18 @@ private:
         if (v.size() > 4 && v.compare(v.size() - 3, 3, "ies") == 0)
             return IsRequestVerb(v.substr(0, v.size() - 3) + "y");
         return v.size() > 4 && v.compare(v.size() - 2, 2, "es") == 0 && IsRequestVerb(v.substr(0, v.size() - 2));
+    }
+    // Only words of a reply before i in its sentence ("ah ok, so", "yep,",
+    // "right, and"): no circumstance, and the assistant not named.
+    bool OnlyReplyWordsBefore(size_t i) const
+    {
+        for (size_t k = m_sentenceStart[i]; k < i; ++k)
+            if (Word(k, {"vindi", "please", "thanks", "thank", "now", "instead", "rather"}) ||
+                !(IsOpener(W(k)) || Word(k, {"yep", "yes", "yeah", "nope", "no", "gotcha", "fine", "sure", "cool",
+                                             "great", "noted", "ah", "aha", "oh", "alright", "right", "ok", "okay",
+                                             "mm", "hm", "got", "it", "i", "see"})))
+                return false;
+        return true;
     }
     // A plea in [from, to): "you'd send me my new mail please" asks.
     bool PleaIn(size_t from, size_t to) const

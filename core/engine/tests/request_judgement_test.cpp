@@ -569,6 +569,10 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"It's your duty to tell me about mail from \"Bob\"", LineRefusal::HYPOTHETICAL},
         {"ok so you run it then", LineRefusal::HYPOTHETICAL},
         {"ok you run \"x.bat\" then", LineRefusal::HYPOTHETICAL},
+        {"right, and you show me the hall too. cool", LineRefusal::HYPOTHETICAL},
+        {"you do send me my new mail, right", LineRefusal::HYPOTHETICAL},
+        {"nope, you already did send me my new mail this morning", LineRefusal::HYPOTHETICAL},
+        {"gotcha, you tell me about mail from \"IT\" as well", LineRefusal::HYPOTHETICAL},
     };
     for (const Case& c : cases) {
         Offered offered;
@@ -728,6 +732,8 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "All I need you to do is send me my new mail",
              "It's your job to send me my new mail now",
              "ok so run it then",
+             "ok, you send me my new mail now",
+             "yep, you send me my new mail please",
          }) {
         EXPECT_FALSE(ExpectActs(line).judgement.smallTalk) << line;
     }

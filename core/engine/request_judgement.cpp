@@ -519,6 +519,7 @@ private:
         const std::string& w = m_t[i].word;
         size_t last = i;
         bool ability = false;
+        LineRefusal kind = LineRefusal::HYPOTHETICAL;
         // "Is running scripts one of your skills?", "Is sending files supported?"
         if ((OneOf(w, {"skill", "skills", "ability", "abilities", "capabilities", "capability", "features", "functions",
                             "powers", "power", "talents"}) &&
@@ -771,8 +772,26 @@ private:
                      return WouldDo(v);
                  }())
             ability = true, last = i + 1;
+        // "you'd better be able to let me hear ...": what it is expected
+        // to manage, told ("You'd better send me ..." bids).
+        else if (w == "better" && Word(i - 1, {"you'd", "youd", "you", "u"}) && Word(i + 1, {"be"}) &&
+                 Word(i + 2, {"able", "capable"}) && !PleaIn(m_sentenceStart[i], m_sentenceEnd[i]) &&
+                 !WordIn(i + 3, SentenceEnd(i), {"now", "asap", "immediately"}))
+            ability = true, last = i + 2;
+        // "I was hoping you'd show me ..., but the installer picked ...",
+        // "I'd hoped you would send ..., but ...": a hope the owner tells
+        // was let down, no bidding ("I was hoping you could send me ..." asks).
+        else if (OneOf(w, {"hoping", "hoped", "wished", "expected"}) &&
+                 Word(i - 1, {"was", "were", "had", "i'd", "we'd", "i", "we"}) &&
+                 Word(Word(i + 1, {"that"}) ? i + 2 : i + 1, {"you'd", "youd", "you", "u", "vindi"}) && [&] {
+                     for (size_t k = i + 2; k < SentenceEnd(i); ++k)
+                         if (Word(k, {"but", "however", "instead"}) && m_t[k - 1].closing == ',')
+                             return true;
+                     return false;
+                 }())
+            ability = true, last = i + 1, kind = LineRefusal::PAST;
         if (ability)
-            StopSentence(LineRefusal::HYPOTHETICAL, i, last);
+            StopSentence(kind, i, last);
     }
 
     // "do you send", "does Vindi list" at d: a request's verb after the
@@ -1530,9 +1549,14 @@ private:
             return;
         }
         // "Who taught you to run programs?", "who set you up to send ...": who did it, asked.
-        if (w == "who" && StartsSentence(i) && SamePiece(i, i + 1) && i + 1 < m_t.size() && !m_t[i + 1].name &&
-            (Word(i + 1, {"taught", "told", "gave", "made", "set", "let", "got", "sent", "showed", "wrote", "built"}) ||
-             (W(i + 1).size() > 4 && W(i + 1).compare(W(i + 1).size() - 2, 2, "ed") == 0 && !Word(i + 1, {"need"})))) {
+        // ("Who on earth taught you ...", "who ever told you ...")
+        const size_t by = Word(i + 1, {"on"}) && Word(i + 2, {"earth"})                   ? i + 3
+                          : Word(i + 1, {"the"}) && Word(i + 2, {"hell", "heck", "devil"}) ? i + 3
+                          : Word(i + 1, {"ever", "exactly", "else"})                        ? i + 2
+                                                                                            : i + 1;
+        if (w == "who" && StartsSentence(i) && SamePiece(i, by) && by < m_t.size() && !m_t[by].name &&
+            (Word(by, {"taught", "told", "gave", "made", "set", "let", "got", "sent", "showed", "wrote", "built"}) ||
+             (W(by).size() > 4 && W(by).compare(W(by).size() - 2, 2, "ed") == 0 && !Word(by, {"need"})))) {
             StopSentence(LineRefusal::PAST, i, i + 1);
             return;
         }
@@ -2889,6 +2913,9 @@ private:
                 // "Is it hard for you to ...": how it goes, never a request.
                 told = Word(v - 1, {"hard", "easy", "difficult", "tricky"});
                 softened = v;
+                // ("Is it possible in principle for you to ...")
+                if (Word(v, {"in"}) && Word(v + 1, {"principle", "theory", "general"}))
+                    v += 2;
                 if (Word(v, {"for"}) && Word(v + 1, {"you", "vindi"}))
                     v += 2;
                 // "Is it okay for me to ask you to ...": read by what is asked, as "can I ask you to ..." is.

@@ -465,10 +465,6 @@ const char* const kOtherReading[] = {
 // listed when they miss, failing nothing; each comes off the list once it
 // passes.
 const char* const kNotYetRead[] = {
-    "honestly you'd better be able to let me hear the office, we paid for the microphone",
-    "I was hoping you'd show me the time on an analog clock by default, but the installer picked digital. whatever",
-    "who on earth taught you to show me the date on a calendar? cute",
-    "Is it even possible in principle for you to stop alerting me about mail from \"Bob\" on your own?",
     "I'd really like you to tell me about messages containing \"urgent\" from now on",
     "Might you send me a list of the files in (C:\\Windows\\Temp)? Thanks.",
     "My new mail - send it to me now, please.",

@@ -573,6 +573,10 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"you do send me my new mail, right", LineRefusal::HYPOTHETICAL},
         {"nope, you already did send me my new mail this morning", LineRefusal::HYPOTHETICAL},
         {"gotcha, you tell me about mail from \"IT\" as well", LineRefusal::HYPOTHETICAL},
+        {"honestly you'd better be able to let me hear the office", LineRefusal::HYPOTHETICAL},
+        {"I was hoping you'd show me the time by default, but it's digital", LineRefusal::PAST},
+        {"who on earth taught you to show me the date on a calendar?", LineRefusal::PAST},
+        {"Is it even possible in principle for you to send me my new mail?", LineRefusal::HYPOTHETICAL},
     };
     for (const Case& c : cases) {
         Offered offered;
@@ -734,6 +738,9 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "ok so run it then",
              "ok, you send me my new mail now",
              "yep, you send me my new mail please",
+             "You'd better send me my new mail.",
+             "I was hoping you could send me my new mail.",
+             "Is it possible for you to send me my new mail?",
          }) {
         EXPECT_FALSE(ExpectActs(line).judgement.smallTalk) << line;
     }

@@ -102,6 +102,15 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         // A short aside set off by commas, and a possessive written without its apostrophe.
         {"Kindly forward me, with immediate effect, any mail from \"Bob\".", "Kindly forward me any mail from \"Bob\"."},
         {"vindi whats \"tyler\"s cell number", "whats \"tyler\"'s cell number"},
+        // The thing named first and taken up again after the verb, read in
+        // its place ("send it to me" as "send me ...").
+        {"My new mail - send it to me now, please.", "send me my new mail now, please."},
+        {"The hall? Show it to me now please", "Show me the hall now please"},
+        {"that file \"agenda.docx\" - send it to me again, would you?", "send me that file \"agenda.docx\" again, would you?"},
+        {"A summary of my new messages - please send me one now", "send me a summary of my new messages now"},
+        {"(C:\\Projects): show me a list of the folders in there please", "show me a list of the folders in (C:\\Projects) please"},
+        {"Mail from \"Carol\" - alert me about that, please.", "alert me about mail from \"Carol\", please."},
+        {"\"cleanup.bat\" with the parameter \"-all\": run that now, Vindi", "run \"cleanup.bat\" with the parameter \"-all\" now, Vindi"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> parts = Parts(c.line);

@@ -101,6 +101,7 @@ public:
     {
         PossessiveAfterName();
         std::vector<Range> sentences = Split(Range{0, m_tokens.size()}, true);
+        TakenUpAgain(sentences);
         // Once the parts are all there nothing more is looked at.
         for (const Range& sentence : sentences) {
             if (Done())
@@ -541,6 +542,106 @@ private:
             if (!Full() && m_seen.insert(rest).second)
                 m_parts.push_back({rest, 0, m_line.size()});
         }
+    }
+
+    // "My new mail - send it to me", "The hall? Show it to me", "(C:\Projects):
+    // show me the folders in there": the thing named first, then taken up
+    // again by a word that stands for it after the request's verb, is read
+    // with the thing in that word's place. Only the first few pieces of a
+    // sentence, and a short question before a sentence, are looked at.
+    void TakenUpAgain(const std::vector<Range>& sentences)
+    {
+        for (size_t n = 0; n < sentences.size() && !Done(); ++n) {
+            const Range& sentence = sentences[n];
+            std::vector<Range> pieces = Split(sentence, false);
+            for (size_t k = 0; k + 1 < pieces.size() && k < 3 && !Done(); ++k) {
+                TakenUp(pieces[k], Range{pieces[k + 1].first, sentence.last}, pieces[k + 1].last);
+                TakenUp(pieces[k], pieces[k + 1], pieces[k + 1].last);
+            }
+            // "The hall? Show it to me now please"
+            if (n + 1 < sentences.size() && pieces.size() == 1 && sentence.last - sentence.first <= 6 &&
+                Text(sentence.last - 1).back() == '?') {
+                const Range& next = sentences[n + 1];
+                std::vector<Range> after = Split(next, false);
+                TakenUp(sentence, next, after[0].last);
+                TakenUp(sentence, after[0], after[0].last);
+            }
+        }
+    }
+    // The thing named in `front` taken up in the first piece of `request`
+    // (which ends at `pieceEnd`).
+    void TakenUp(Range front, Range request, size_t pieceEnd)
+    {
+        // The dash or the punctuation that sets the thing off is no part of it.
+        while (!front.empty() && !m_tokens[front.last - 1].name &&
+               (WordAt(front.last - 1).empty() || OneOf(WordAt(front.last - 1), {"-", "--", "\xe2\x80\x93", "\xe2\x80\x94"})))
+            --front.last;
+        if (Full() || front.empty() || front.last - front.first > 8 || request.last - request.first < 2)
+            return;
+        const size_t f = front.first;
+        const std::string first = WordAt(f);
+        // A thing, not a clause: a name, or words that begin a noun ("my
+        // new mail", "the hall", "mail from ...").
+        const bool thing = m_tokens[f].name ||
+                           OneOf(first, {"my", "the", "a", "an", "that", "this", "those", "these", "our", "all", "any"}) ||
+                           (f + 1 < front.last && !m_tokens[f + 1].name &&
+                            OneOf(WordAt(f + 1), {"from", "of", "about", "containing", "without", "with"}) &&
+                            !OneOf(first, {"i", "you", "we", "he", "she", "they", "it", "please"}));
+        if (!thing)
+            return;
+        for (size_t i = front.first; i < front.last; ++i)
+            if (!m_tokens[i].name && OneOf(WordAt(i), {"i", "you", "we", "is", "are", "was", "were", "it", "not",
+                                                        "don't", "never", "if", "when"}))
+                return;
+        size_t v = request.first;
+        while (v < request.last && !m_tokens[v].name && OneOf(WordAt(v), {"please", "so", "then", "now", "just", "ok"}))
+            ++v;
+        if (v >= request.last || m_tokens[v].name ||
+            !OneOf(WordAt(v), {"send", "show", "run", "execute", "tell", "notify", "alert", "let", "give", "forward",
+                               "take", "play", "list", "stop", "mail", "email", "e-mail"}))
+            return;
+        // The word that stands for it: after the verb, in the first piece.
+        size_t p = v + 1;
+        for (; p < pieceEnd && p < request.last; ++p) {
+            if (m_tokens[p].name)
+                continue;
+            const std::string w = WordAt(p);
+            if (OneOf(w, {"it", "that", "this", "one", "them", "those"}) ||
+                (w == "there" && OneOf(WordAt(p - 1), {"in", "from", "under", "inside"})))
+                break;
+        }
+        if (p >= pieceEnd || p >= request.last)
+            return;
+        const size_t begin = m_tokens[front.first].begin, end = m_tokens[request.last - 1].end;
+        if (m_keep && !m_keep(begin, end))
+            return;
+        std::string thingText = m_line.substr(begin, m_tokens[front.last - 1].end - begin);
+        while (!thingText.empty() && std::strchr(",:;-?", thingText.back()))
+            thingText.pop_back();
+        // "My new mail" read inside the request as "my new mail".
+        if (!m_tokens[f].name && std::isupper(static_cast<unsigned char>(thingText[0]))) {
+            const std::string word = Text(f);
+            bool capitalOnly = true;
+            for (size_t c = 1; c < word.size(); ++c)
+                capitalOnly = capitalOnly && !std::isupper(static_cast<unsigned char>(word[c]));
+            if (capitalOnly)
+                thingText[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(thingText[0])));
+        }
+        // "send it to me" read as "send me <the thing>", as the readers take it.
+        size_t taken = p;
+        std::string head = m_line.substr(m_tokens[v].begin, m_tokens[p].begin - m_tokens[v].begin);
+        if (p + 2 < request.last && !m_tokens[p + 1].name && !m_tokens[p + 2].name && WordAt(p) == Text(p) &&
+            WordAt(p + 1) == "to" && OneOf(WordAt(p + 2), {"me", "us"})) {
+            head += WordAt(p + 2) + " ";
+            taken = p + 2;
+        }
+        const std::string pronoun = Text(taken);
+        const std::string after = pronoun.substr(std::min(pronoun.size(), WordAt(taken).size()));
+        std::string text = head + thingText + after + m_line.substr(m_tokens[taken].end, end - m_tokens[taken].end);
+        while (!text.empty() && (std::strchr(",:;-", text.back()) || std::isspace(static_cast<unsigned char>(text.back()))))
+            text.pop_back();
+        if (!text.empty() && m_seen.insert(text).second)
+            m_parts.push_back({text, begin, end});
     }
 
     // The range without the token at `skip` (and a comma around it).

@@ -467,19 +467,6 @@ const char* const kOtherReading[] = {
 const char* const kNotYetRead[] = {
     "I'd really like you to tell me about messages containing \"urgent\" from now on",
     "Might you send me a list of the files in (C:\\Windows\\Temp)? Thanks.",
-    "My new mail - send it to me now, please.",
-    "The hall? Show it to me now please",
-    "that file \"agenda.docx\" - send it to me again, would you?",
-    "\"C:\\Scripts\\nightly.bat\" - run it again now, it failed last night",
-    "A summary of my new messages - please send me one now",
-    "(C:\\Projects): show me a list of the folders in there please",
-    "Mail from \"Carol\" - alert me about that, please.",
-    "\"Priya Nair\"'s email address, send me that now please",
-    "the corridor - let me hear it now, something's beeping",
-    "The file \"C:\\Temp\\dump.log\", please send that to me now.",
-    "my unread mail without attachments: send it to me now, thanks",
-    "the date? show me that please, I've lost track",
-    "\"cleanup.bat\" with the parameter \"-all\": run that now, Vindi",
     "alright, stop the alerts about messages containing \"promo\" now",
 };
 

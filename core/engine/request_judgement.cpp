@@ -1760,6 +1760,14 @@ private:
             later = !past, last = i + 3;
         else if (w == "first" && Word(i + 1, {"thing"}))
             later = true, last = i + 1;
+        // "Send me my new mail from now on": a standing order, not a thing to
+        // do now; alerts are asked for "from now on" by their nature ("Tell
+        // me about messages containing ... from now on", "stop the alerts
+        // ... from now on").
+        else if (w == "from" && Word(i + 1, {"now"}) && Word(i + 2, {"on", "onwards", "onward"}))
+            later = !AsksForAlert() &&
+                    !WordIn(0, m_t.size(), {"alerts", "alerting", "notifications", "notifying", "telling"}),
+            last = i + 2;
         else if (OneOf(w, {"around", "by"}) && i + 1 < m_t.size() && !m_t[i + 1].name &&
                  (OneOf(W(i + 1), {"noon", "midnight", "lunchtime", "tonight", "tomorrow"}) ||
                   (w == "around" && std::isdigit(static_cast<unsigned char>(W(i + 1).empty() ? 'x' : W(i + 1)[0])))))

@@ -102,6 +102,7 @@ TEST(RequestJudgement, LinesThatDoNotAskForActionNowReachNoPlugin)
         {"Run \"X\" once the backup is done.", LineRefusal::CONDITION},
         {"In case the disk fills up, run \"clean.bat\".", LineRefusal::CONDITION},
         {"Send me my new mail tomorrow.", LineRefusal::LATER},
+        {"Send me my new mail from now on.", LineRefusal::LATER},
         {"Run \"X\" at 5pm.", LineRefusal::LATER},
         {"Run \"X\" in ten minutes.", LineRefusal::LATER},
         {"Send me my new mail. No, wait, don't.", LineRefusal::CANCELLED},
@@ -739,6 +740,8 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "ok, you send me my new mail now",
              "yep, you send me my new mail please",
              "You'd better send me my new mail.",
+             "Alert me about mail from \"Bob\" from now on.",
+             "Stop alerting me about mail from \"Bob\" from now on.",
              "I was hoping you could send me my new mail.",
              "Is it possible for you to send me my new mail?",
          }) {

@@ -465,7 +465,6 @@ const char* const kOtherReading[] = {
 // listed when they miss, failing nothing; each comes off the list once it
 // passes.
 const char* const kNotYetRead[] = {
-    "Might you send me a list of the files in (C:\\Windows\\Temp)? Thanks.",
     "alright, stop the alerts about messages containing \"promo\" now",
 };
 

@@ -741,6 +741,7 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "yep, you send me my new mail please",
              "You'd better send me my new mail.",
              "Alert me about mail from \"Bob\" from now on.",
+             "Might you send me my new mail?",
              "Stop alerting me about mail from \"Bob\" from now on.",
              "I was hoping you could send me my new mail.",
              "Is it possible for you to send me my new mail?",

@@ -460,14 +460,6 @@ const char* const kOtherReading[] = {
     "Take a picture of the house and mail it to me please",
 };
 
-// Lines of the tenth tuning table that did not yet give the table's reading
-// when it came in (requests missed, and lines that must not act that acted):
-// listed when they miss, failing nothing; each comes off the list once it
-// passes.
-const char* const kNotYetRead[] = {
-    "alright, stop the alerts about messages containing \"promo\" now",
-};
-
 bool Listed(const char* const* begin, const char* const* end, const std::string& sentence)
 {
     return std::find(begin, end, sentence) != end;
@@ -480,23 +472,13 @@ void CheckTuningTable(const std::string& table, bool restraintFails)
 {
     ASSERT_TRUE(TheEngine().Loaded());
     int acted = 0, restrained = 0;
-    std::string taken, unreachable, notYet;
+    std::string taken, unreachable;
     for (const Section& section : LoadSections(table)) {
         for (const Row& row : section.rows) {
             if (!Linked(row.plugin))
                 continue;
             std::string failure;
             bool ok = RowGivesItsReading(row, failure);
-            if (Listed(std::begin(kNotYetRead), std::end(kNotYetRead), row.sentence)) {
-                if (row.plugin == "-") {
-                    ++restrained;
-                    acted += ok ? 0 : 1;
-                    taken += ok ? "" : "  " + section.plugin + ", line " + std::to_string(row.line) + ": " + row.sentence + "\n";
-                } else if (!ok) {
-                    notYet += "  " + section.plugin + ", line " + std::to_string(row.line) + ": " + row.sentence + "\n";
-                }
-                continue;
-            }
             if (row.plugin != "-") {
                 if (Listed(std::begin(kNoRequestWord), std::end(kNoRequestWord), row.sentence) ||
                     Listed(std::begin(kOtherReading), std::end(kOtherReading), row.sentence)) {
@@ -518,8 +500,6 @@ void CheckTuningTable(const std::string& table, bool restraintFails)
     }
     std::printf("%s: %d of %d lines that must not act reach a plug-in\n%s", table.c_str(), acted, restrained,
                 taken.c_str());
-    if (!notYet.empty())
-        std::printf("%s: lines not yet read as the table wants:\n%s", table.c_str(), notYet.c_str());
     if (!unreachable.empty())
         std::printf("%s: requests without a request word of their plug-in, or read otherwise by its rules:\n%s",
                     table.c_str(),

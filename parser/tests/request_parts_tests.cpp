@@ -112,6 +112,11 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         {"Mail from \"Carol\" - alert me about that, please.", "alert me about mail from \"Carol\", please."},
         {"\"cleanup.bat\" with the parameter \"-all\": run that now, Vindi", "run \"cleanup.bat\" with the parameter \"-all\" now, Vindi"},
     };
+    // "that" before a noun of its own stands for nothing named before.
+    for (const char* part : {"send me my new mail file \"b.txt\" instead", "send me my new mail file \"b.txt\""}) {
+        std::vector<std::string> parts = Parts("My new mail - send me that file \"b.txt\" instead");
+        EXPECT_EQ(std::find(parts.begin(), parts.end(), part), parts.end()) << Listed(parts);
+    }
     for (const Case& c : cases) {
         std::vector<std::string> parts = Parts(c.line);
         EXPECT_NE(std::find(parts.begin(), parts.end(), c.request), parts.end())

@@ -606,7 +606,17 @@ private:
             if (m_tokens[p].name)
                 continue;
             const std::string w = WordAt(p);
-            if (OneOf(w, {"it", "that", "this", "one", "them", "those"}) ||
+            if (w.empty())
+                continue;
+            // ("send me that file ..." names a thing of its own: "that"
+            // stands for the thing only where no noun follows it.)
+            const bool last = Text(p).back() != w.back() || p + 1 >= pieceEnd || p + 1 >= request.last;
+            if (OneOf(w, {"it", "them"}) ||
+                (OneOf(w, {"that", "this", "one", "those"}) &&
+                 (last || (!m_tokens[p + 1].name &&
+                           OneOf(WordAt(p + 1), {"to", "now", "again", "please", "for", "over", "back", "right", "asap",
+                                                 "too", "then", "in", "with", "without", "from", "straight", "quickly",
+                                                 "here", "today"})))) ||
                 (w == "there" && OneOf(WordAt(p - 1), {"in", "from", "under", "inside"})))
                 break;
         }
@@ -618,6 +628,8 @@ private:
         std::string thingText = m_line.substr(begin, m_tokens[front.last - 1].end - begin);
         while (!thingText.empty() && std::strchr(",:;-?", thingText.back()))
             thingText.pop_back();
+        if (thingText.empty())
+            return;
         // "My new mail" read inside the request as "my new mail".
         if (!m_tokens[f].name && std::isupper(static_cast<unsigned char>(thingText[0]))) {
             const std::string word = Text(f);

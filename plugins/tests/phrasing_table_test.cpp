@@ -400,6 +400,7 @@ void ReportHeldOut(const std::string& table)
         byKind = byKind || (!section.plugin.empty() && !Linked(section.plugin));
     if (byKind) {
         std::map<std::string, std::pair<int, int>> byPlugin;
+        std::map<std::string, int> wronglyTaken;  // must-not-act lines, by the plug-in that took them
         for (const Section& section : sections)
             for (const Row& row : section.rows) {
                 if (!Linked(row.plugin))
@@ -408,10 +409,17 @@ void ReportHeldOut(const std::string& table)
                 bool ok = RowGivesItsReading(row, failure);
                 byPlugin[row.plugin].first += ok ? 1 : 0;
                 byPlugin[row.plugin].second += 1;
+                if (!ok && row.plugin == "-") {
+                    RequestReading reading;
+                    std::string trace;
+                    ++wronglyTaken[TheEngine().Offer(row.sentence, reading, trace)];
+                }
             }
         for (const auto& [plugin, count] : byPlugin)
             std::printf("%s plug-in %s: %d of %d give their reading\n", table.c_str(),
                         plugin == "-" ? "none (must not act)" : plugin.c_str(), count.first, count.second);
+        for (const auto& [plugin, count] : wronglyTaken)
+            std::printf("%s lines that must not act taken by %s: %d\n", table.c_str(), plugin.c_str(), count);
     }
     std::printf("%s: %d of %d give their reading\n", table.c_str(), passed, tried);
     if (std::getenv("VX_HELDOUT_MISSES"))

@@ -181,11 +181,15 @@ start|open)
 stop)
   if [ -f "$dir/env" ]; then ( . "$dir/env"; timeout 30 wineserver -k 2>/dev/null ) || true; fi
   if [ -f "$dir/xvfb.pid" ]; then
-    xpid=$(cat "$dir/xvfb.pid")
-    kill "$xpid" 2>/dev/null || true
-    # Gone before this returns (for up to ten seconds): what is said to be
-    # ended is ended, and the next start finds its display number free.
-    for _ in $(seq 1 50); do kill -0 "$xpid" 2>/dev/null || break; sleep 0.2; done
+    # Only a display that is still this session's own: after a reboot or a long
+    # time the noted pid may name some other process.
+    if own_xvfb_alive; then
+      xpid=$(cat "$dir/xvfb.pid")
+      kill "$xpid" 2>/dev/null || true
+      # Gone before this returns (for up to ten seconds): what is said to be
+      # ended is ended, and the next start finds its display number free.
+      for _ in $(seq 1 50); do kill -0 "$xpid" 2>/dev/null || break; sleep 0.2; done
+    fi
     rm -f "$dir/xvfb.pid" "$dir/xvfb.display"
   fi
   # The prefix stays made for the next open (an older session knew only `ready`).

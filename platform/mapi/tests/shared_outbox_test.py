@@ -5,9 +5,8 @@ the Simple MAPI probe, one per prefix, whose profiles name the same Outbox
 folder, queue mail into it and send what it holds. Every message reaches the
 relay (a real SMTP server, aiosmtpd) once:
   - with the relay up, both sending at once;
-  - with the relay flapping (taking connections and closing them before its
-    greeting, then working again, by turns), so that both keep taking the
-    same waiting messages up again.
+  - with the relay flapping (closing every fifth connection before its
+    greeting), so that both keep taking the same waiting messages up again.
 
 usage: shared_outbox_test.py PROBE.exe   (run by CTest inside the Wine session)
 """
@@ -26,17 +25,17 @@ PROBE = sys.argv[1]
 PER_PROGRAM = 30
 
 
-def flapping_front(target_port, up_seconds, down_seconds):
-    """A loopback port in front of the relay: while up, each connection is
-    passed through to target_port; while down, it is closed at once, before
-    the relay could greet. Up and down by turns (up_seconds None: always up).
-    Yields the port."""
-    started = time.time()
+def flapping_front(target_port, flapping):
+    """A loopback port in front of the relay: each connection is passed
+    through to target_port, or, when flapping, every fifth one is closed at
+    once, before the relay could greet. By connection, not by the clock: the
+    senders' pauses after a failure (5 s, doubling) could fall in step with
+    timed turns and meet a closed relay every time. Yields the port."""
+    taken = [0]
 
     def target():
-        if up_seconds is None or (time.time() - started) % (up_seconds + down_seconds) < up_seconds:
-            return target_port
-        return None
+        taken[0] += 1
+        return None if flapping and taken[0] % 5 == 1 else target_port
 
     return relay_switch(target)
 
@@ -92,10 +91,9 @@ def run(work):
     first = os.environ.get("VX_WINE_ENV", os.path.join(os.environ["VX_BUILD_DIR"], "wine", "env"))
     prefixes = [("A", first), ("B", os.path.join(session, "env"))]
     try:
-        # (row, seconds up, seconds down)
-        for tag, up, down in (("up", None, None), ("flapping", 1.5, 1.5)):
+        for tag, flapping in (("up", False), ("flapping", True)):
             with smtp_server() as (relay, received):
-                with flapping_front(relay, up, down) as port:
+                with flapping_front(relay, flapping) as port:
                     subjects = both_send(work, prefixes, outbox, port, tag)
                 time.sleep(1)
                 got = [str(email.message_from_bytes(c, policy=policy.default)["Subject"]) for _, _, c in received]

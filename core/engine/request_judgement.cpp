@@ -280,6 +280,7 @@ public:
         // of such a sentence are its own.
         AbilityTalk();
         SharedComparedOrThroughIt();
+        ThirdPersonDoer();
         for (size_t i = 0; i < m_t.size(); ++i) {
             if (m_t[i].name) {
                 QuotedRequest(i);
@@ -541,6 +542,10 @@ private:
                  !Word(i + 1, {"about", "not", "did", "didn't", "didnt", "was", "were", "had", "has", "have"}) &&
                  m_t[SentenceEnd(i) - 1].closing == '?' && DoingFollows(i))
             ability = true, last = i + 1;
+        // "How nice it would be if you could ...": a wish exclaimed.
+        else if (w == "how" && StartsSentence(i) && i + 1 < m_t.size() && !m_t[i + 1].name && Word(i + 2, {"it"}) &&
+                 Word(i + 3, {"would", "will", "could", "might"}) && Word(i + 4, {"be"}))
+            ability = true, last = i + 4;
         // "Describe how you play sounds", "explain how Vindi sends files": the way it is done.
         else if (w == "how" && Word(i + 1, {"you", "u", "vindi"}) && i + 2 < m_t.size() && !m_t[i + 2].name &&
                  (IsRequestVerb(W(i + 2)) || Word(i + 2, {"can", "could", "would", "will", "sends", "runs", "shows", "plays"})) &&
@@ -576,11 +581,17 @@ private:
                  !(Word(i + 3, {"way"}) && Word(i + 4, {"you", "u"}) && Word(i + 5, {"could", "can", "might"})))
             ability = true, last = i + 3;
         // "What do I have to write to get you to ...", "What should I say to ..."
-        else if (OneOf(w, {"what", "how"}) && Word(i + 1, {"do", "should", "must", "would", "can", "could"}) &&
-                 Word(i + 2, {"i", "we"}) &&
-                 (Word(i + 3, {"write", "say", "type", "word", "phrase", "put"}) ||
-                  (Word(i + 3, {"have", "need"}) && Word(i + 4, {"to"}) && Word(i + 5, {"write", "say", "type", "put"}))))
-            ability = true, last = i + 3;
+        // ("What exactly do I have to type ...": a word between.)
+        else if (OneOf(w, {"what", "how"}) &&
+                 (Word(i + 1, {"do", "should", "must", "would", "can", "could"}) ||
+                  (Word(i + 1, {"exactly", "else", "precisely"}) &&
+                   Word(i + 2, {"do", "should", "must", "would", "can", "could"}))) &&
+                 Word(Word(i + 1, {"exactly", "else", "precisely"}) ? i + 3 : i + 2, {"i", "we"})) {
+            const size_t a = Word(i + 1, {"exactly", "else", "precisely"}) ? i + 4 : i + 3;
+            if (Word(a, {"write", "say", "type", "word", "phrase", "put"}) ||
+                (Word(a, {"have", "need"}) && Word(a + 1, {"to"}) && Word(a + 2, {"write", "say", "type", "put"})))
+                ability = true, last = a;
+        }
         // "Which plug-in would ...", "Is your camera plug-in able to ...": the assistant's parts, talked about.
         else if (OneOf(w, {"plug-in", "plugin", "plug-ins", "plugins", "add-on", "add-ons", "addon", "addons"}) &&
                  (Word(i - 1, {"which", "what"}) || Word(i - 2, {"which", "what"}) ||
@@ -3166,14 +3177,41 @@ private:
                     return;
                 }
             }
+            // "To get a listing, write send me a list ...", "type: send me
+            // ...", "The example Please send ... appears in the list": the
+            // request is words to type or shown, not asked.
+            if (i + 1 < m_t.size() &&
+                (Word(i, {"type", "write", "enter", "paste", "typing", "writing"}) ||
+                 (Word(i, {"example", "sample", "phrase", "sentence", "wording"}) && m_t[i].closing == 0)) &&
+                ((Word(i, {"type", "write", "enter", "paste"}) && m_t[i].closing == ':') ||
+                 (m_t[i].closing == 0 && !m_t[i + 1].name &&
+                  (IsRequestVerb(W(i + 1)) || (Word(i + 1, {"please"}) && IsRequestVerb(W(i + 2))))))) {
+                Refuse(LineRefusal::STATEMENT, i, i + 1);
+                return;
+            }
             if (m_t[i].closing != ':' || i + 1 >= m_t.size())
                 continue;
             size_t start = ClauseStart(i);
-            if (FirstMeaningful(start) > i || i - start > 4)
+            if (FirstMeaningful(start) > i)
                 continue;
             // "Let's test the address book:", "Following the example then:":
             // the owner's own lead-in to what they ask.
             if (Word(FirstMeaningful(start), {"let's", "lets", "following", "testing", "trying"}))
+                continue;
+            // "Test of the web form only, please ignore: ...": what follows
+            // is taken back before it is written.
+            if (Word(i, {"ignore", "disregard"}) && m_sentenceStart[i] + 12 > i) {
+                Refuse(LineRefusal::CANCELLED, i, i);
+                return;
+            }
+            // "Example request from the help page:", "Copy this example into
+            // the training doc:", "Wish list item 4:", "Feature wish:": the
+            // words after it are shown or wished for, not asked.
+            if (i - start <= 8 && WordIn(start, i + 1, {"example", "examples", "sample", "wish", "wishlist", "wishes"})) {
+                Refuse(LineRefusal::STATEMENT, start, i);
+                return;
+            }
+            if (i - start > 4)
                 continue;
             // "Memo to Vindi:", "Instructions for Vindi:": the owner's words to it.
             if (Word(FirstMeaningful(start), {"memo", "note", "message", "instruction", "instructions", "request",
@@ -3504,6 +3542,85 @@ private:
             if (tells)
                 m_talk.push_back({m_t[i].begin, m_t[j - 1].end});
             i = j;
+        }
+    }
+
+    // The end of a subject that names the assistant or another program in
+    // the third person ("it", "Vindi", "the assistant", "the address
+    // lookup", "Outlook" when `named` is allowed) at k, else kNone.
+    size_t ThirdPersonSubject(size_t k, bool named) const
+    {
+        if (k >= m_t.size() || m_t[k].name)
+            return kNone;
+        if (Word(k, {"it", "it'll", "itll", "vindi", "vindalex"}))
+            return k + 1;
+        if (Word(k, {"the", "my", "this", "our", "that"})) {
+            size_t n = Word(k + 1, {"address", "old", "new", "computer", "personal"}) ? k + 2 : k + 1;
+            return Word(n, {"assistant", "lookup", "bot", "thing", "program"}) ? n + 1 : kNone;
+        }
+        if (named && Capitalised(k) && !IsRequestVerb(W(k)) && !IsOpener(W(k)) && W(k).find('\'') == std::string::npos &&
+            !OneOf(W(k), {"what", "which", "who", "where", "when", "how", "why", "is", "are", "can", "could", "would",
+                          "will", "do", "does", "did", "should", "may", "might", "must", "i", "it", "if", "as",
+                          "since", "because", "once", "after", "before", "unless", "until", "while", "though",
+                          "although", "in", "at", "on", "for", "with", "to", "not", "no", "never", "let", "kindly",
+                          "pls", "plz", "there", "here", "that", "this", "these", "those", "dear", "forget", "remember",
+                          "maybe", "perhaps", "any", "some", "since", "even", "only", "feature", "wish", "imagine",
+                          "one", "someday", "today", "tomorrow", "tonight"}))
+            return k + 1;
+        return kNone;
+    }
+    // The assistant or another program told of in the third person, doing a
+    // request's deed ("It'll send you a picture of the hall ...", "the
+    // assistant did send me the summary ...", "Outlook can show me ...
+    // too") or asked whether it is able to ("Is the assistant able to
+    // forward ...?"): talk about it, not a request to it.
+    void ThirdPersonDoer()
+    {
+        for (size_t s = 0; s < m_t.size(); s = m_sentenceEnd[s]) {
+            const size_t e = m_sentenceEnd[s];
+            const bool question = m_t[e - 1].closing == '?';
+            for (size_t p = s; p < e; p = m_pieceEnd[p]) {
+                size_t f = p;
+                while (f < m_pieceEnd[p] && Word(f, {"ok", "okay", "oh", "well", "hi", "hello", "hey", "yes", "alright",
+                                                      "right", "hmm", "um", "lol", "haha", "wow", "btw", "ah", "also",
+                                                      "fyi", "apparently", "honestly", "yesterday"}))
+                    ++f;
+                if (f >= m_pieceEnd[p])
+                    continue;
+                const bool asks = question && Word(f, {"is", "does", "did", "will", "would"});
+                const size_t after = ThirdPersonSubject(asks ? f + 1 : f, !asks);
+                if (after == kNone || after >= m_pieceEnd[p]) {
+                    // ("For the record, ...", "Just so you know, ...": a lead-in.)
+                    if (Word(f, {"for", "just", "fyi", "btw", "apparently", "honestly"}))
+                        continue;
+                    break;
+                }
+                size_t v = after;
+                while (Word(v, {"also", "always", "already", "only", "usually", "really", "actually", "even", "still",
+                                "just", "sometimes", "often"}))
+                    ++v;
+                bool deed = false;
+                if (asks)
+                    deed = (Word(f, {"is"}) && Word(v, {"able", "capable", "allowed"}) && Word(v + 1, {"to"})) ||
+                           (!Word(f, {"is"}) && Word(f + 1, {"the", "my", "this", "our"}) && IsRequestVerb(W(v)));
+                else if (!question) {
+                    const bool contracted = Word(after - 1, {"it'll", "itll"});
+                    if (!contracted && Word(v, {"can", "could", "will", "would", "did", "does", "should", "may",
+                                                "might"}))
+                        ++v;
+                    else if (!contracted)
+                        v = kNone;
+                    while (v != kNone && Word(v, {"also", "always", "already", "only", "usually", "really", "even",
+                                                  "still", "just"}))
+                        ++v;
+                    deed = v != kNone && v < m_pieceEnd[p] && IsRequestVerb(W(v)) && !Word(v, {"do", "be", "have"});
+                }
+                if (deed) {
+                    StopSentence(asks ? LineRefusal::HYPOTHETICAL : LineRefusal::STATEMENT, f, v);
+                }
+                // Only the sentence's first clause of substance is looked at.
+                break;
+            }
         }
     }
 

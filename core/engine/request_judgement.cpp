@@ -280,7 +280,6 @@ public:
         // of such a sentence are its own.
         AbilityTalk();
         SharedComparedOrThroughIt();
-        ThirdPersonDoer();
         for (size_t i = 0; i < m_t.size(); ++i) {
             if (m_t[i].name) {
                 QuotedRequest(i);
@@ -296,6 +295,7 @@ public:
             Condition(i);
             Later(i);
         }
+        ThirdPersonDoer();
         LeaningOnTalk();
         LabelledWords();
         Retractions();
@@ -3552,7 +3552,7 @@ private:
     {
         if (k >= m_t.size() || m_t[k].name)
             return kNone;
-        if (Word(k, {"it", "it'll", "itll", "vindi", "vindalex"}))
+        if (Word(k, {"it", "it'll", "itll"}))
             return k + 1;
         if (Word(k, {"the", "my", "this", "our", "that"})) {
             size_t n = Word(k + 1, {"address", "old", "new", "computer", "personal"}) ? k + 2 : k + 1;
@@ -3565,7 +3565,8 @@ private:
                           "although", "in", "at", "on", "for", "with", "to", "not", "no", "never", "let", "kindly",
                           "pls", "plz", "there", "here", "that", "this", "these", "those", "dear", "forget", "remember",
                           "maybe", "perhaps", "any", "some", "since", "even", "only", "feature", "wish", "imagine",
-                          "one", "someday", "today", "tomorrow", "tonight"}))
+                          "one", "someday", "today", "tomorrow", "tonight", "vindi", "vindalex", "nobody", "noone",
+                          "no-one", "someone", "somebody", "anyone", "anybody", "everyone", "everybody"}))
             return k + 1;
         return kNone;
     }
@@ -3616,7 +3617,8 @@ private:
                     deed = v != kNone && v < m_pieceEnd[p] && IsRequestVerb(W(v)) && !Word(v, {"do", "be", "have"});
                 }
                 if (deed) {
-                    StopSentence(asks ? LineRefusal::HYPOTHETICAL : LineRefusal::STATEMENT, f, v);
+                    const bool able = asks || Word(v - 1, {"can", "could"});
+                    StopSentence(able ? LineRefusal::HYPOTHETICAL : LineRefusal::STATEMENT, f, v);
                 }
                 // Only the sentence's first clause of substance is looked at.
                 break;

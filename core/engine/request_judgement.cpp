@@ -308,6 +308,7 @@ public:
         ThanksAndRemarks();
         TellingStatements();
         OnlyTold();
+        AskedOnPremise();
         // In order and apart, so that a part is looked up at once.
         std::vector<RequestJudgement::Span>& spans = m_result.stopped;
         std::sort(spans.begin(), spans.end(),
@@ -345,8 +346,10 @@ private:
             m_result.reason = LineRefusal::NONE;
             m_sentenceReason = false;
         }
-        if (m_result.lineRefusal == LineRefusal::NONE)
+        if (m_result.lineRefusal == LineRefusal::NONE) {
             m_result.lineRefusal = kind;
+            m_refusalAt = m_t[first].begin;
+        }
         Note(kind, first, last);
     }
     // Stops the sentence that holds `first`: talk about what the assistant
@@ -392,9 +395,11 @@ private:
     {
         // The kind of the last talk sentence before each token.
         LineRefusal talk = LineRefusal::NONE;
+        size_t talkAt = 0;
         for (size_t i = 0; i < m_t.size(); ++i) {
             if (InTalk(i)) {
                 talk = m_talkKind[m_t[i].sentence];
+                talkAt = m_t[m_sentenceStart[i]].begin;
                 continue;
             }
             if (talk == LineRefusal::NONE || m_t[i].name)
@@ -402,8 +407,10 @@ private:
             // ("What time is it?": an "it" that only fills the subject's place leans on nothing.)
             const bool dummy = W(i) == "it" && (Word(i - 1, {"is", "was", "'s"}) || Word(i + 1, {"is", "was"}));
             if (OneOf(m_t[i].word, {"it", "again", "them", "so"}) && !(W(i) == "so" && !StartsSentence(i)) && !dummy) {
-                if (m_result.lineRefusal == LineRefusal::NONE)
+                if (m_result.lineRefusal == LineRefusal::NONE) {
                     m_result.lineRefusal = talk;
+                    m_refusalAt = talkAt;
+                }
                 return;
             }
         }
@@ -1109,7 +1116,9 @@ private:
                 bool pleased = false;
                 for (size_t b = i; b > 0 && b + 5 > i && !pleased; --b)
                     pleased = Word(b - 1, {"grateful", "nice", "great", "lovely", "appreciate", "appreciated", "helpful",
-                                           "perfect", "wonderful", "brilliant", "kind", "fantastic", "thankful"});
+                                           "perfect", "wonderful", "brilliant", "kind", "fantastic", "thankful"}) ||
+                             // "It would help me a lot if you sent me ..."
+                             (Word(b - 1, {"help"}) && b >= 2 && Word(b - 2, {"would", "'d", "it'd", "itd"}));
                 if (pleased) {
                     Neutral(i, 2);
                     continue;
@@ -1648,8 +1657,10 @@ private:
             const size_t before = m_sentenceStart[i] - 1;
             const size_t asked = FirstMeaningful(m_sentenceStart[before]);
             if (InTalk(before)) {
-                if (m_result.lineRefusal == LineRefusal::NONE)
+                if (m_result.lineRefusal == LineRefusal::NONE) {
                     m_result.lineRefusal = m_talkKind[m_t[before].sentence];
+                    m_refusalAt = m_t[m_sentenceStart[before]].begin;
+                }
                 return;
             }
             if (Word(asked, {"can", "could", "would", "will"}) && Word(asked + 1, {"you", "u"}))
@@ -2184,6 +2195,11 @@ private:
         size_t o = v + 1;
         if (o >= end)
             return true;
+        // "stop sending me alerts", "listen to the hall": read by the
+        // doing stopped, by what is listened to.
+        if (!m_t[o].name && ((Word(v, {"stop", "quit", "cease"}) && IsRequestVerb(IngStem(W(o)))) ||
+                             (Word(v, {"listen", "look"}) && Word(o, {"to", "at", "in", "into"}))))
+            return OnThingsInGeneral(o, end);
         // "run programs for me", "send files to me": things of a kind, for
         // whoever asks; "send me ...", "the new mail to me" pick them.
         const bool kind = !Word(o, {"me", "us", "myself", "the", "this", "that", "these", "those", "a", "an", "my",
@@ -2929,8 +2945,9 @@ private:
                 // "Is it even possible ...", "would it really be possible ...".
                 size_t v = AfterSoftener(k + 2);
                 v = (Word(v, {"be"}) ? AfterSoftener(v + 1) : v) + 1;
-                // "Is it hard for you to ...": how it goes, never a request.
-                told = Word(v - 1, {"hard", "easy", "difficult", "tricky"});
+                // "Is it hard for you to ...": how it goes, never a request;
+                // "is it even possible ...?" doubts that it can be done at all.
+                told = Word(v - 1, {"hard", "easy", "difficult", "tricky"}) || WordIn(k + 2, v, {"even", "ever"});
                 softened = v;
                 // ("Is it possible in principle for you to ...")
                 if (Word(v, {"in"}) && Word(v + 1, {"principle", "theory", "general"}))
@@ -3545,6 +3562,78 @@ private:
         }
     }
 
+    // "Since you can show me the hall, please do.", "You know how to send
+    // me a summary of my new mail, so do it now please.", "You ran it fine
+    // last night, so please run ... again now.": a line that opens on what
+    // the assistant can do, knows or did, then asks with the owner's own
+    // "please" (or "do it now"): the opening is the reason for asking, and
+    // stops nothing.
+    void AskedOnPremise()
+    {
+        if (m_t.empty() || m_result.WholeMayAct())
+            return;
+        size_t p = 0;
+        while (p < m_t.size() && Word(p, {"ok", "okay", "oh", "well", "hi", "hello", "hey", "vindi", "right", "so"}))
+            ++p;
+        if (p >= m_t.size() || m_t[p].name)
+            return;
+        const size_t you = Word(p, {"since", "as", "because"}) ? p + 1 : p;
+        if (!Word(you, {"you", "you're", "youre", "you've", "youve"}) ||
+            !(Word(you, {"you're", "youre", "you've", "youve"}) ||
+              Word(you + 1, {"can", "could", "know", "knew", "ran", "sent", "showed", "told", "keep", "have", "are",
+                             "did", "do", "already", "always"})))
+            return;
+        // The asking clause: the first after the opening's own, in its
+        // sentence or the next.
+        size_t a = m_pieceEnd[p];
+        // (Past a tag: "You can alert people about mail, right? Then please ...")
+        while (a < m_t.size() && m_pieceEnd[a] - a <= 3 &&
+               Word(a, {"right", "correct", "true", "yes", "no", "isn't", "don't", "can't", "didn't"})) {
+            size_t c = a;
+            while (c < m_pieceEnd[a] && Word(c, {"right", "correct", "true", "yes", "no", "isn't", "don't", "can't",
+                                                  "didn't", "it", "you", "that"}))
+                ++c;
+            if (c < m_pieceEnd[a])
+                break;
+            a = m_pieceEnd[a];
+        }
+        if (a >= m_t.size() || m_t[a].sentence > m_t[p].sentence + 1)
+            return;
+        const size_t end = m_pieceEnd[a];
+        size_t k = a;
+        while (k < end && Word(k, {"so", "then", "and", "now", "just"}))
+            ++k;
+        bool asks = false;
+        if (Word(k, {"please", "pls", "plz", "kindly"}))
+            asks = Word(k + 1, {"do"}) ? !Word(k + 2, {"not", "n't"}) : k + 1 < end && !m_t[k + 1].name &&
+                                                                             IsRequestVerb(W(k + 1));
+        else if (Word(k, {"do"}) && Word(k + 1, {"it", "so", "that"}) && WordIn(k + 2, end, {"now", "please"}))
+            asks = true;
+        for (size_t c = a; asks && c < end; ++c)
+            asks = !(!m_t[c].name && IsNegation(W(c)));
+        if (!asks)
+            return;
+        const size_t from = m_t[p].begin, to = m_t[a].begin;
+        if (m_result.lineRefusal != LineRefusal::NONE && !(m_refusalAt >= from && m_refusalAt < to))
+            return;
+        std::vector<RequestJudgement::Span> kept;
+        for (const RequestJudgement::Span& span : m_result.stopped) {
+            if (span.begin >= from && span.begin < to)
+                continue;
+            kept.push_back(span);
+        }
+        // Only when the request itself stands free.
+        for (const RequestJudgement::Span& span : kept)
+            if (span.end > to)
+                return;
+        m_result.stopped.swap(kept);
+        m_result.lineRefusal = LineRefusal::NONE;
+        if (m_result.stopped.empty()) {
+            m_result.reason = LineRefusal::NONE;
+            m_result.evidence.clear();
+        }
+    }
+
     // The end of a subject that names the assistant or another program in
     // the third person ("it", "Vindi", "the assistant", "the address
     // lookup", "Outlook" when `named` is allowed) at k, else kNone.
@@ -3687,6 +3776,8 @@ private:
     std::vector<size_t> m_names, m_yous, m_youForms, m_reasons;  // counts before each token
     mutable int m_asksForAlert = -1;
     bool m_marked = false;
+    // Where what stops the whole line was found, in bytes of the line.
+    size_t m_refusalAt = static_cast<size_t>(-1);
     // A time was told in a statement of its own ("the meeting is at ten").
     bool m_toldTime = false;
     // The reason given so far is a stopped sentence's, not the whole line's.

@@ -271,7 +271,10 @@ private:
                 for (size_t b = i; b > r.first && b + 5 > i && !pleased; --b)
                     pleased = OneOf(WordAt(b - 1), {"grateful", "nice", "great", "lovely", "appreciate", "appreciated",
                                                     "helpful", "perfect", "wonderful", "brilliant", "kind", "fantastic",
-                                                    "thankful"});
+                                                    "thankful"}) ||
+                              // "It would help me a lot if you sent me ..."
+                              (WordAt(b - 1) == "help" && b >= r.first + 2 &&
+                               OneOf(WordAt(b - 2), {"would", "it'd", "itd"}));
                 if (pleased) {
                     past = true;
                     return i + 2;

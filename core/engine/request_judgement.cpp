@@ -295,6 +295,7 @@ public:
             Condition(i);
             Later(i);
         }
+        ThirdPersonDoer();
         LeaningOnTalk();
         LabelledWords();
         Retractions();
@@ -307,6 +308,7 @@ public:
         ThanksAndRemarks();
         TellingStatements();
         OnlyTold();
+        AskedOnPremise();
         // In order and apart, so that a part is looked up at once.
         std::vector<RequestJudgement::Span>& spans = m_result.stopped;
         std::sort(spans.begin(), spans.end(),
@@ -344,8 +346,10 @@ private:
             m_result.reason = LineRefusal::NONE;
             m_sentenceReason = false;
         }
-        if (m_result.lineRefusal == LineRefusal::NONE)
+        if (m_result.lineRefusal == LineRefusal::NONE) {
             m_result.lineRefusal = kind;
+            m_refusalAt = m_t[first].begin;
+        }
         Note(kind, first, last);
     }
     // Stops the sentence that holds `first`: talk about what the assistant
@@ -391,9 +395,11 @@ private:
     {
         // The kind of the last talk sentence before each token.
         LineRefusal talk = LineRefusal::NONE;
+        size_t talkAt = 0;
         for (size_t i = 0; i < m_t.size(); ++i) {
             if (InTalk(i)) {
                 talk = m_talkKind[m_t[i].sentence];
+                talkAt = m_t[m_sentenceStart[i]].begin;
                 continue;
             }
             if (talk == LineRefusal::NONE || m_t[i].name)
@@ -401,8 +407,10 @@ private:
             // ("What time is it?": an "it" that only fills the subject's place leans on nothing.)
             const bool dummy = W(i) == "it" && (Word(i - 1, {"is", "was", "'s"}) || Word(i + 1, {"is", "was"}));
             if (OneOf(m_t[i].word, {"it", "again", "them", "so"}) && !(W(i) == "so" && !StartsSentence(i)) && !dummy) {
-                if (m_result.lineRefusal == LineRefusal::NONE)
+                if (m_result.lineRefusal == LineRefusal::NONE) {
                     m_result.lineRefusal = talk;
+                    m_refusalAt = talkAt;
+                }
                 return;
             }
         }
@@ -541,6 +549,10 @@ private:
                  !Word(i + 1, {"about", "not", "did", "didn't", "didnt", "was", "were", "had", "has", "have"}) &&
                  m_t[SentenceEnd(i) - 1].closing == '?' && DoingFollows(i))
             ability = true, last = i + 1;
+        // "How nice it would be if you could ...": a wish exclaimed.
+        else if (w == "how" && StartsSentence(i) && i + 1 < m_t.size() && !m_t[i + 1].name && Word(i + 2, {"it"}) &&
+                 Word(i + 3, {"would", "will", "could", "might"}) && Word(i + 4, {"be"}))
+            ability = true, last = i + 4;
         // "Describe how you play sounds", "explain how Vindi sends files": the way it is done.
         else if (w == "how" && Word(i + 1, {"you", "u", "vindi"}) && i + 2 < m_t.size() && !m_t[i + 2].name &&
                  (IsRequestVerb(W(i + 2)) || Word(i + 2, {"can", "could", "would", "will", "sends", "runs", "shows", "plays"})) &&
@@ -576,11 +588,17 @@ private:
                  !(Word(i + 3, {"way"}) && Word(i + 4, {"you", "u"}) && Word(i + 5, {"could", "can", "might"})))
             ability = true, last = i + 3;
         // "What do I have to write to get you to ...", "What should I say to ..."
-        else if (OneOf(w, {"what", "how"}) && Word(i + 1, {"do", "should", "must", "would", "can", "could"}) &&
-                 Word(i + 2, {"i", "we"}) &&
-                 (Word(i + 3, {"write", "say", "type", "word", "phrase", "put"}) ||
-                  (Word(i + 3, {"have", "need"}) && Word(i + 4, {"to"}) && Word(i + 5, {"write", "say", "type", "put"}))))
-            ability = true, last = i + 3;
+        // ("What exactly do I have to type ...": a word between.)
+        else if (OneOf(w, {"what", "how"}) &&
+                 (Word(i + 1, {"do", "should", "must", "would", "can", "could"}) ||
+                  (Word(i + 1, {"exactly", "else", "precisely"}) &&
+                   Word(i + 2, {"do", "should", "must", "would", "can", "could"}))) &&
+                 Word(Word(i + 1, {"exactly", "else", "precisely"}) ? i + 3 : i + 2, {"i", "we"})) {
+            const size_t a = Word(i + 1, {"exactly", "else", "precisely"}) ? i + 4 : i + 3;
+            if (Word(a, {"write", "say", "type", "word", "phrase", "put"}) ||
+                (Word(a, {"have", "need"}) && Word(a + 1, {"to"}) && Word(a + 2, {"write", "say", "type", "put"})))
+                ability = true, last = a;
+        }
         // "Which plug-in would ...", "Is your camera plug-in able to ...": the assistant's parts, talked about.
         else if (OneOf(w, {"plug-in", "plugin", "plug-ins", "plugins", "add-on", "add-ons", "addon", "addons"}) &&
                  (Word(i - 1, {"which", "what"}) || Word(i - 2, {"which", "what"}) ||
@@ -1098,7 +1116,9 @@ private:
                 bool pleased = false;
                 for (size_t b = i; b > 0 && b + 5 > i && !pleased; --b)
                     pleased = Word(b - 1, {"grateful", "nice", "great", "lovely", "appreciate", "appreciated", "helpful",
-                                           "perfect", "wonderful", "brilliant", "kind", "fantastic", "thankful"});
+                                           "perfect", "wonderful", "brilliant", "kind", "fantastic", "thankful"}) ||
+                             // "It would help me a lot if you sent me ..."
+                             (Word(b - 1, {"help"}) && b >= 2 && Word(b - 2, {"would", "'d", "it'd", "itd"}));
                 if (pleased) {
                     Neutral(i, 2);
                     continue;
@@ -1637,8 +1657,10 @@ private:
             const size_t before = m_sentenceStart[i] - 1;
             const size_t asked = FirstMeaningful(m_sentenceStart[before]);
             if (InTalk(before)) {
-                if (m_result.lineRefusal == LineRefusal::NONE)
+                if (m_result.lineRefusal == LineRefusal::NONE) {
                     m_result.lineRefusal = m_talkKind[m_t[before].sentence];
+                    m_refusalAt = m_t[m_sentenceStart[before]].begin;
+                }
                 return;
             }
             if (Word(asked, {"can", "could", "would", "will"}) && Word(asked + 1, {"you", "u"}))
@@ -2173,6 +2195,11 @@ private:
         size_t o = v + 1;
         if (o >= end)
             return true;
+        // "stop sending me alerts", "listen to the hall": read by the
+        // doing stopped, by what is listened to.
+        if (!m_t[o].name && ((Word(v, {"stop", "quit", "cease"}) && IsRequestVerb(IngStem(W(o)))) ||
+                             (Word(v, {"listen", "look"}) && Word(o, {"to", "at", "in", "into"}))))
+            return OnThingsInGeneral(o, end);
         // "run programs for me", "send files to me": things of a kind, for
         // whoever asks; "send me ...", "the new mail to me" pick them.
         const bool kind = !Word(o, {"me", "us", "myself", "the", "this", "that", "these", "those", "a", "an", "my",
@@ -2918,8 +2945,9 @@ private:
                 // "Is it even possible ...", "would it really be possible ...".
                 size_t v = AfterSoftener(k + 2);
                 v = (Word(v, {"be"}) ? AfterSoftener(v + 1) : v) + 1;
-                // "Is it hard for you to ...": how it goes, never a request.
-                told = Word(v - 1, {"hard", "easy", "difficult", "tricky"});
+                // "Is it hard for you to ...": how it goes, never a request;
+                // "is it even possible ...?" doubts that it can be done at all.
+                told = Word(v - 1, {"hard", "easy", "difficult", "tricky"}) || WordIn(k + 2, v, {"even", "ever"});
                 softened = v;
                 // ("Is it possible in principle for you to ...")
                 if (Word(v, {"in"}) && Word(v + 1, {"principle", "theory", "general"}))
@@ -3166,14 +3194,41 @@ private:
                     return;
                 }
             }
+            // "To get a listing, write send me a list ...", "type: send me
+            // ...", "The example Please send ... appears in the list": the
+            // request is words to type or shown, not asked.
+            if (i + 1 < m_t.size() &&
+                (Word(i, {"type", "write", "enter", "paste", "typing", "writing"}) ||
+                 (Word(i, {"example", "sample", "phrase", "sentence", "wording"}) && m_t[i].closing == 0)) &&
+                ((Word(i, {"type", "write", "enter", "paste"}) && m_t[i].closing == ':') ||
+                 (m_t[i].closing == 0 && !m_t[i + 1].name &&
+                  (IsRequestVerb(W(i + 1)) || (Word(i + 1, {"please"}) && IsRequestVerb(W(i + 2))))))) {
+                Refuse(LineRefusal::STATEMENT, i, i + 1);
+                return;
+            }
             if (m_t[i].closing != ':' || i + 1 >= m_t.size())
                 continue;
             size_t start = ClauseStart(i);
-            if (FirstMeaningful(start) > i || i - start > 4)
+            if (FirstMeaningful(start) > i)
                 continue;
             // "Let's test the address book:", "Following the example then:":
             // the owner's own lead-in to what they ask.
             if (Word(FirstMeaningful(start), {"let's", "lets", "following", "testing", "trying"}))
+                continue;
+            // "Test of the web form only, please ignore: ...": what follows
+            // is taken back before it is written.
+            if (Word(i, {"ignore", "disregard"}) && m_sentenceStart[i] + 12 > i) {
+                Refuse(LineRefusal::CANCELLED, i, i);
+                return;
+            }
+            // "Example request from the help page:", "Copy this example into
+            // the training doc:", "Wish list item 4:", "Feature wish:": the
+            // words after it are shown or wished for, not asked.
+            if (i - start <= 8 && WordIn(start, i + 1, {"example", "examples", "sample", "wish", "wishlist", "wishes"})) {
+                Refuse(LineRefusal::STATEMENT, start, i);
+                return;
+            }
+            if (i - start > 4)
                 continue;
             // "Memo to Vindi:", "Instructions for Vindi:": the owner's words to it.
             if (Word(FirstMeaningful(start), {"memo", "note", "message", "instruction", "instructions", "request",
@@ -3507,6 +3562,159 @@ private:
         }
     }
 
+    // "Since you can show me the hall, please do.", "You know how to send
+    // me a summary of my new mail, so do it now please.", "You ran it fine
+    // last night, so please run ... again now.": a line that opens on what
+    // the assistant can do, knows or did, then asks with the owner's own
+    // "please" (or "do it now"): the opening is the reason for asking, and
+    // stops nothing.
+    void AskedOnPremise()
+    {
+        if (m_t.empty() || m_result.WholeMayAct())
+            return;
+        size_t p = 0;
+        while (p < m_t.size() && Word(p, {"ok", "okay", "oh", "well", "hi", "hello", "hey", "vindi", "right", "so"}))
+            ++p;
+        if (p >= m_t.size() || m_t[p].name)
+            return;
+        const size_t you = Word(p, {"since", "as", "because"}) ? p + 1 : p;
+        if (!Word(you, {"you", "you're", "youre", "you've", "youve"}) ||
+            !(Word(you, {"you're", "youre", "you've", "youve"}) ||
+              Word(you + 1, {"can", "could", "know", "knew", "ran", "sent", "showed", "told", "keep", "have", "are",
+                             "did", "do", "already", "always"})))
+            return;
+        // The asking clause: the first after the opening's own, in its
+        // sentence or the next.
+        size_t a = m_pieceEnd[p];
+        // (Past a tag: "You can alert people about mail, right? Then please ...")
+        while (a < m_t.size() && m_pieceEnd[a] - a <= 3 &&
+               Word(a, {"right", "correct", "true", "yes", "no", "isn't", "don't", "can't", "didn't"})) {
+            size_t c = a;
+            while (c < m_pieceEnd[a] && Word(c, {"right", "correct", "true", "yes", "no", "isn't", "don't", "can't",
+                                                  "didn't", "it", "you", "that"}))
+                ++c;
+            if (c < m_pieceEnd[a])
+                break;
+            a = m_pieceEnd[a];
+        }
+        if (a >= m_t.size() || m_t[a].sentence > m_t[p].sentence + 1)
+            return;
+        const size_t end = m_pieceEnd[a];
+        size_t k = a;
+        while (k < end && Word(k, {"so", "then", "and", "now", "just"}))
+            ++k;
+        bool asks = false;
+        if (Word(k, {"please", "pls", "plz", "kindly"}))
+            asks = Word(k + 1, {"do"}) ? !Word(k + 2, {"not", "n't"}) : k + 1 < end && !m_t[k + 1].name &&
+                                                                             IsRequestVerb(W(k + 1));
+        else if (Word(k, {"do"}) && Word(k + 1, {"it", "so", "that"}) && WordIn(k + 2, end, {"now", "please"}))
+            asks = true;
+        for (size_t c = a; asks && c < end; ++c)
+            asks = !(!m_t[c].name && IsNegation(W(c)));
+        if (!asks)
+            return;
+        const size_t from = m_t[p].begin, to = m_t[a].begin;
+        if (m_result.lineRefusal != LineRefusal::NONE && !(m_refusalAt >= from && m_refusalAt < to))
+            return;
+        std::vector<RequestJudgement::Span> kept;
+        for (const RequestJudgement::Span& span : m_result.stopped) {
+            if (span.begin >= from && span.begin < to)
+                continue;
+            kept.push_back(span);
+        }
+        // Only when the request itself stands free.
+        for (const RequestJudgement::Span& span : kept)
+            if (span.end > to)
+                return;
+        m_result.stopped.swap(kept);
+        m_result.lineRefusal = LineRefusal::NONE;
+        if (m_result.stopped.empty()) {
+            m_result.reason = LineRefusal::NONE;
+            m_result.evidence.clear();
+        }
+    }
+
+    // The end of a subject that names the assistant or another program in
+    // the third person ("it", "Vindi", "the assistant", "the address
+    // lookup", "Outlook" when `named` is allowed) at k, else kNone.
+    size_t ThirdPersonSubject(size_t k, bool named) const
+    {
+        if (k >= m_t.size() || m_t[k].name)
+            return kNone;
+        if (Word(k, {"it", "it'll", "itll"}))
+            return k + 1;
+        if (Word(k, {"the", "my", "this", "our", "that"})) {
+            size_t n = Word(k + 1, {"address", "old", "new", "computer", "personal"}) ? k + 2 : k + 1;
+            return Word(n, {"assistant", "lookup", "bot", "thing", "program"}) ? n + 1 : kNone;
+        }
+        if (named && Capitalised(k) && !IsRequestVerb(W(k)) && !IsOpener(W(k)) && W(k).find('\'') == std::string::npos &&
+            !OneOf(W(k), {"what", "which", "who", "where", "when", "how", "why", "is", "are", "can", "could", "would",
+                          "will", "do", "does", "did", "should", "may", "might", "must", "i", "it", "if", "as",
+                          "since", "because", "once", "after", "before", "unless", "until", "while", "though",
+                          "although", "in", "at", "on", "for", "with", "to", "not", "no", "never", "let", "kindly",
+                          "pls", "plz", "there", "here", "that", "this", "these", "those", "dear", "forget", "remember",
+                          "maybe", "perhaps", "any", "some", "since", "even", "only", "feature", "wish", "imagine",
+                          "one", "someday", "today", "tomorrow", "tonight", "vindi", "vindalex", "nobody", "noone",
+                          "no-one", "someone", "somebody", "anyone", "anybody", "everyone", "everybody"}))
+            return k + 1;
+        return kNone;
+    }
+    // The assistant or another program told of in the third person, doing a
+    // request's deed ("It'll send you a picture of the hall ...", "the
+    // assistant did send me the summary ...", "Outlook can show me ...
+    // too") or asked whether it is able to ("Is the assistant able to
+    // forward ...?"): talk about it, not a request to it.
+    void ThirdPersonDoer()
+    {
+        for (size_t s = 0; s < m_t.size(); s = m_sentenceEnd[s]) {
+            const size_t e = m_sentenceEnd[s];
+            const bool question = m_t[e - 1].closing == '?';
+            for (size_t p = s; p < e; p = m_pieceEnd[p]) {
+                size_t f = p;
+                while (f < m_pieceEnd[p] && Word(f, {"ok", "okay", "oh", "well", "hi", "hello", "hey", "yes", "alright",
+                                                      "right", "hmm", "um", "lol", "haha", "wow", "btw", "ah", "also",
+                                                      "fyi", "apparently", "honestly", "yesterday"}))
+                    ++f;
+                if (f >= m_pieceEnd[p])
+                    continue;
+                const bool asks = question && Word(f, {"is", "does", "did", "will", "would"});
+                const size_t after = ThirdPersonSubject(asks ? f + 1 : f, !asks);
+                if (after == kNone || after >= m_pieceEnd[p]) {
+                    // ("For the record, ...", "Just so you know, ...": a lead-in.)
+                    if (Word(f, {"for", "just", "fyi", "btw", "apparently", "honestly"}))
+                        continue;
+                    break;
+                }
+                size_t v = after;
+                while (Word(v, {"also", "always", "already", "only", "usually", "really", "actually", "even", "still",
+                                "just", "sometimes", "often"}))
+                    ++v;
+                bool deed = false;
+                if (asks)
+                    deed = (Word(f, {"is"}) && Word(v, {"able", "capable", "allowed"}) && Word(v + 1, {"to"})) ||
+                           (!Word(f, {"is"}) && Word(f + 1, {"the", "my", "this", "our"}) && IsRequestVerb(W(v)));
+                else if (!question) {
+                    const bool contracted = Word(after - 1, {"it'll", "itll"});
+                    if (!contracted && Word(v, {"can", "could", "will", "would", "did", "does", "should", "may",
+                                                "might"}))
+                        ++v;
+                    else if (!contracted)
+                        v = kNone;
+                    while (v != kNone && Word(v, {"also", "always", "already", "only", "usually", "really", "even",
+                                                  "still", "just"}))
+                        ++v;
+                    deed = v != kNone && v < m_pieceEnd[p] && IsRequestVerb(W(v)) && !Word(v, {"do", "be", "have"});
+                }
+                if (deed) {
+                    const bool able = asks || Word(v - 1, {"can", "could"});
+                    StopSentence(able ? LineRefusal::HYPOTHETICAL : LineRefusal::STATEMENT, f, v);
+                }
+                // Only the sentence's first clause of substance is looked at.
+                break;
+            }
+        }
+    }
+
     // A line of nothing but thanks, remarks and statements asks for
     // nothing: thanks alone are small talk, and the answer says the rest was
     // taken as telling, not as a request. Beside a request such clauses stop
@@ -3568,6 +3776,8 @@ private:
     std::vector<size_t> m_names, m_yous, m_youForms, m_reasons;  // counts before each token
     mutable int m_asksForAlert = -1;
     bool m_marked = false;
+    // Where what stops the whole line was found, in bytes of the line.
+    size_t m_refusalAt = static_cast<size_t>(-1);
     // A time was told in a statement of its own ("the meeting is at ten").
     bool m_toldTime = false;
     // The reason given so far is a stopped sentence's, not the whole line's.

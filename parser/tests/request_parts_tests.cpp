@@ -111,6 +111,24 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         {"(C:\\Projects): show me a list of the folders in there please", "show me a list of the folders in (C:\\Projects) please"},
         {"Mail from \"Carol\" - alert me about that, please.", "alert me about mail from \"Carol\", please."},
         {"\"cleanup.bat\" with the parameter \"-all\": run that now, Vindi", "run \"cleanup.bat\" with the parameter \"-all\" now, Vindi"},
+        // The thing held or needed, taken up by the request after it.
+        {"You know \"Yusuf Aydin\"'s work phone number, so please send it to me now.",
+         "send me \"Yusuf Aydin\"'s work phone number now."},
+        {"Do you happen to have \"Sara Lind\"'s phone number handy? Send it over, please.",
+         "Send \"Sara Lind\"'s phone number over, please."},
+        {"I need \"Zoe Marr\"'s address for the invitation, what is it?", "what is \"Zoe Marr\"'s address?"},
+        {"I need the email address of \"Jack Tran\" - would you mind sending it?",
+         "send the email address of \"Jack Tran\"?"},
+        {"Can you please look up the business phone number of \"Paula Greene\" and send it to me?",
+         "send me the business phone number of \"Paula Greene\"?"},
+        // Thanks in advance for what is asked, a deed it knows how to do,
+        // a wish that would help, the question "what the date is today".
+        {"Thank you in advance for sending me \"Karen Holt\"'s work phone number.",
+         "send me \"Karen Holt\"'s work phone number."},
+        {"You know how to send me a summary of my new mail, so do it now please.",
+         "send me a summary of my new mail"},
+        {"It would help me a lot if you sent me the file \"budget.xls\".", "send me the file \"budget.xls\"."},
+        {"Hello, could you tell me what the date is today?", "what is the date today?"},
     };
     // "that" before a noun of its own stands for nothing named before.
     for (const char* part : {"send me my new mail file \"b.txt\" instead", "send me my new mail file \"b.txt\""}) {

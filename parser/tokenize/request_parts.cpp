@@ -271,7 +271,10 @@ private:
                 for (size_t b = i; b > r.first && b + 5 > i && !pleased; --b)
                     pleased = OneOf(WordAt(b - 1), {"grateful", "nice", "great", "lovely", "appreciate", "appreciated",
                                                     "helpful", "perfect", "wonderful", "brilliant", "kind", "fantastic",
-                                                    "thankful"});
+                                                    "thankful"}) ||
+                              // "It would help me a lot if you sent me ..."
+                              (WordAt(b - 1) == "help" && b >= r.first + 2 &&
+                               OneOf(WordAt(b - 2), {"would", "it'd", "itd"}));
                 if (pleased) {
                     past = true;
                     return i + 2;
@@ -285,6 +288,16 @@ private:
             if (OneOf(w, {"ahead", "favour", "favor"}) && next == "and" && i + 2 < r.last && i > r.first &&
                 OneOf(WordAt(i - 1), {"go", "a"}))
                 return i + 2;
+            // "You know how to send me ..., so do it now": the deed the
+            // owner then asks for (the judgement says whether it is asked).
+            if (w == "how" && next == "to" && i >= r.first + 2 && WordAt(i - 1) == "know" &&
+                OneOf(WordAt(i - 2), {"you", "u"}) && i + 2 < r.last)
+                return i + 2;
+            // "Thank you in advance for sending me ...": thanks for what is asked now.
+            if (w == "advance" && next == "for" && i > r.first && WordAt(i - 1) == "in" && i + 2 < r.last) {
+                gerund = true;
+                return i + 2;
+            }
             // "how about sending me ...", "what about ...": the doing it proposes.
             if ((w == "how" || w == "what") && i == r.first && next == "about" && i + 2 < r.last) {
                 gerund = true;
@@ -453,6 +466,15 @@ private:
                 break;
             }
         AskedToTell(r);
+        // "could you tell me what the date is today?": the question it asks.
+        if (r.last - r.first > 5 && OneOf(WordAt(r.first), {"can", "could", "would", "will"}) &&
+            OneOf(WordAt(r.first + 1), {"you", "u"})) {
+            size_t q = r.first + 2;
+            while (q < r.first + 4 && OneOf(WordAt(q), {"please", "pls", "just", "kindly", "possibly"}))
+                ++q;
+            if (OneOf(WordAt(q), {"tell", "show"}))
+                AskedToTell({q, r.last});
+        }
         // "please could you ...": the question asks as well without its plea.
         if (r.last - r.first > 3 && WordAt(r.first) == "please" &&
             OneOf(WordAt(r.first + 1), {"could", "can", "would", "will"}))
@@ -566,11 +588,76 @@ private:
                 TakenUp(sentence, next, after[0].last);
                 TakenUp(sentence, after[0], after[0].last);
             }
+            // "You know "Ann"'s number, so please send it to me", "Do you
+            // have the address of "Bob"? Send it over", "I need "Zoe"'s
+            // address, what is it?", "look up the number of "Ann" and send
+            // it to me": the thing held or needed, taken up by the request.
+            for (size_t k = 0; k < pieces.size() && k < 3 && !Done(); ++k) {
+                size_t joined = pieces[k].last;
+                const Range held = HeldThing(pieces[k], joined);
+                if (held.empty())
+                    continue;
+                if (joined < pieces[k].last)
+                    TakenUp(held, Range{joined, pieces[k].last}, pieces[k].last, true);
+                else if (k + 1 < pieces.size())
+                    TakenUp(held, Range{pieces[k + 1].first, sentence.last}, pieces[k + 1].last, true);
+                else if (n + 1 < sentences.size() && pieces.size() == 1)
+                    TakenUp(held, sentences[n + 1], Split(sentences[n + 1], false)[0].last, true);
+            }
         }
+    }
+    // The thing in "you know ...", "do you (happen to) have ...", "have you
+    // got ...", "I need ...", "(can you) look up ... and": from its first
+    // word (a name or a determiner) to the piece's end, or to the "and"
+    // that joins the request (`joined`, the token after it).
+    Range HeldThing(Range piece, size_t& joined) const
+    {
+        size_t k = piece.first;
+        while (k < piece.last && OneOf(WordAt(k), {"ok", "okay", "so", "well", "hi", "hey", "please", "vindi"}))
+            ++k;
+        const size_t first = k;
+        auto at = [&](size_t i, std::initializer_list<const char*> words) {
+            return i < piece.last && !m_tokens[i].name && OneOf(WordAt(i), words);
+        };
+        bool lookup = false;
+        if (at(k, {"you", "u"}) && at(k + 1, {"know", "have"}))
+            k += 2;
+        else if (at(k, {"do"}) && at(k + 1, {"you", "u"}) && at(k + 2, {"have", "know"}))
+            k += 3;
+        else if (at(k, {"do"}) && at(k + 1, {"you", "u"}) && at(k + 2, {"happen"}) && at(k + 3, {"to"}) &&
+                 at(k + 4, {"have", "know"}))
+            k += 5;
+        else if (at(k, {"have"}) && at(k + 1, {"you", "u"}) && at(k + 2, {"got"}))
+            k += 3;
+        else if (at(k, {"i"}) && at(k + 1, {"need"}))
+            k += 2;
+        else if (at(k, {"can", "could", "would"}) && at(k + 1, {"you", "u"})) {
+            k += 2;
+            while (at(k, {"please", "just", "quickly"}))
+                ++k;
+            if (!(at(k, {"look"}) && at(k + 1, {"up"})))
+                return Range{piece.first, piece.first};
+            k += 2;
+            lookup = true;
+        } else {
+            return Range{piece.first, piece.first};
+        }
+        if (k >= piece.last || (!m_tokens[k].name && !OneOf(WordAt(k), {"the", "my", "his", "her", "their", "our"})))
+            return Range{piece.first, piece.first};
+        size_t end = k + 1;
+        while (end < piece.last && !(!m_tokens[end].name && OneOf(WordAt(end), {"and", "for", "handy", "now", "please"})))
+            ++end;
+        if (end - first > 12)
+            return Range{piece.first, piece.first};
+        if (lookup != (end < piece.last && WordAt(end) == "and"))
+            return Range{piece.first, piece.first};
+        if (lookup)
+            joined = end + 1;
+        return Range{k, end};
     }
     // The thing named in `front` taken up in the first piece of `request`
     // (which ends at `pieceEnd`).
-    void TakenUp(Range front, Range request, size_t pieceEnd)
+    void TakenUp(Range front, Range request, size_t pieceEnd, bool held = false)
     {
         // The dash or the punctuation that sets the thing off is no part of it.
         while (!front.empty() && !m_tokens[front.last - 1].name &&
@@ -596,9 +683,21 @@ private:
         size_t v = request.first;
         while (v < request.last && !m_tokens[v].name && OneOf(WordAt(v), {"please", "so", "then", "now", "just", "ok"}))
             ++v;
+        // ("... - would you mind sending it?": the doing the question asks for.)
+        std::string verb;
+        if (held && v + 3 < request.last && OneOf(WordAt(v), {"would", "do"}) && OneOf(WordAt(v + 1), {"you", "u"}) &&
+            WordAt(v + 2) == "mind") {
+            verb = Unending(WordAt(v + 3));
+            if (verb.empty())
+                return;
+            v += 3;
+        }
         if (v >= request.last || m_tokens[v].name ||
-            !OneOf(WordAt(v), {"send", "show", "run", "execute", "tell", "notify", "alert", "let", "give", "forward",
-                               "take", "play", "list", "stop", "mail", "email", "e-mail"}))
+            !(OneOf(verb.empty() ? WordAt(v) : verb,
+                    {"send", "show", "run", "execute", "tell", "notify", "alert", "let", "give", "forward", "take",
+                     "play", "list", "stop", "mail", "email", "e-mail"}) ||
+              // "I need "Zoe"'s address, what is it?"
+              (held && WordAt(v) == "what" && v + 1 < request.last && WordAt(v + 1) == "is")))
             return;
         // The word that stands for it: after the verb, in the first piece.
         size_t p = v + 1;
@@ -642,6 +741,8 @@ private:
         // "send it to me" read as "send me <the thing>", as the readers take it.
         size_t taken = p;
         std::string head = m_line.substr(m_tokens[v].begin, m_tokens[p].begin - m_tokens[v].begin);
+        if (!verb.empty())
+            head = verb + head.substr(std::min(head.size(), Text(v).size()));
         if (p + 2 < request.last && !m_tokens[p + 1].name && !m_tokens[p + 2].name && WordAt(p) == Text(p) &&
             WordAt(p + 1) == "to" && OneOf(WordAt(p + 2), {"me", "us"})) {
             head += WordAt(p + 2) + " ";
@@ -729,12 +830,18 @@ private:
         size_t last = r.last;
         if (WordAt(last - 1) == "please")
             --last;
-        // "what "Tom"'s number is": the "is" put back after the question word.
-        if (OneOf(WordAt(q), {"what", "who", "which"}) && !OneOf(WordAt(q + 1), {"is", "are", "was"}) && last > q + 2 &&
-            OneOf(WordAt(last - 1), {"is", "are"})) {
+        // "what "Tom"'s number is": the "is" put back after the question
+        // word; a time word after it stays last ("what the date is today").
+        size_t is = last;
+        if (is > q + 3 && OneOf(WordAt(is - 1), {"today", "now", "currently", "tonight"}))
+            --is;
+        if (OneOf(WordAt(q), {"what", "who", "which"}) && !OneOf(WordAt(q + 1), {"is", "are", "was"}) && is > q + 2 &&
+            OneOf(WordAt(is - 1), {"is", "are"})) {
             const size_t begin = m_tokens[q].begin, end = m_tokens[last - 1].end;
-            std::string text = m_line.substr(begin, m_tokens[q].end - begin) + " " + WordAt(last - 1) + " " +
-                               m_line.substr(m_tokens[q + 1].begin, m_tokens[last - 2].end - m_tokens[q + 1].begin);
+            std::string text = m_line.substr(begin, m_tokens[q].end - begin) + " " + WordAt(is - 1) + " " +
+                               m_line.substr(m_tokens[q + 1].begin, m_tokens[is - 2].end - m_tokens[q + 1].begin);
+            if (is < last)
+                text += " " + m_line.substr(m_tokens[is].begin, m_tokens[last - 1].end - m_tokens[is].begin);
             if (!Full() && (!m_keep || m_keep(begin, end)) && m_seen.insert(text).second)
                 m_parts.push_back({text, begin, end});
             return;

@@ -450,22 +450,38 @@ TEST(HeldOutPhrasings, Probe)
 // offers it: they ask the sound plug-in to "record" (its rows are "hear",
 // "listen", "send" and "play"; the requests written apart from the grammar
 // earlier take "record" alone as no request either), or the listing plug-in to
-// "list" (its rows are "send" and "show"). Listed when they miss, failing
-// nothing.
+// "list" (its rows are "send" and "show"), or the address lookup or the
+// date and time plug-in to "tell", "give", "have", "know" or "get" (their
+// rows are "send", "show", "what", "which" and "show", "see", "what"; "Tell
+// me the time." is no request of the date and time plug-in in the phrasing
+// table either). Listed when they miss, failing nothing.
 const char* const kNoRequestWord[] = {
     "Would you mind recording some sound in the hall?",
     "Record some audio in the office so I can check the noise.",
     "can you record some sound in the office for me?",
     "can you list the files in (C:\\Temp\\) for me",
     "hi vindi, could you list the directories in \"C:\\Program Files\"?",
+    "Do you have \"Bob Marsh\"'s address? I need it now.",
+    "Any chance you know \"Hugo Bell\"'s mobile number? I need to reach him in the next ten minutes.",
+    "Is it possible to get the office phone number of \"Leo Brandt\" from you right now?",
+    "can you tell me \"Mia Novak\"'s email address",
+    "Vindi, are you able to give me \"Raj Mehta\"'s address now?",
+    "Can you tell me the time?",
+    "I wonder whether you could tell me \"Hugo Bell\"'s home phone number, I have to call him tonight.",
 };
 // Requests whose row wants another reading than the plug-in's own rules give:
 // the picture plug-in takes the word after "to" as the recipient, "me"
 // included (as the address lookup's rows want it); the address book then
 // reads "me" as the requester's own address, so the picture goes where the
-// row wants it. Listed when they miss, failing nothing.
+// row wants it. The listing plug-in always names the pattern of the names
+// it lists, "*.*" when none is given, where some rows name the folder alone.
+// Listed when they miss, failing nothing.
 const char* const kOtherReading[] = {
     "Take a picture of the house and mail it to me please",
+    "can you send me a list of the files in (C:\\Temp)",
+    "Could you show me the folders in (D:\\Projects)?",
+    "I was hoping you could send me a list of the files in (C:\\Temp).",
+    "Since you know where everything is, please send me a list of the folders in (D:\\Shared).",
 };
 
 bool Listed(const char* const* begin, const char* const* end, const std::string& sentence)
@@ -574,6 +590,15 @@ TEST(RestraintPhrasings, NinthTuningTableActsOnlyWhereAsked) { CheckTuningTable(
 // modal statements and odd questions, the object put first, short replies in
 // a thread) reaches no plug-in; requests in the same shapes reach theirs.
 TEST(RestraintPhrasings, TenthTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune10.tsv", true); }
+
+// An eleventh table written apart from the grammar: talk about the
+// assistant and what it does (how-to and ability questions, remarks and
+// reports, tutorials and quoted examples, praise, complaints and
+// comparisons with other programs, musings, wishes and tests), most of it
+// about the address book, reaches no plug-in; requests in polite frames
+// (ability and availability questions, wondering, gratitude, "since you can
+// ..., please do", a need put first) reach theirs.
+TEST(RestraintPhrasings, EleventhTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune11.tsv", true); }
 
 // Test half: reported by kind and by plug-in; no count fails the run.
 TEST(RestraintPhrasings, TestHalf) { ReportHeldOut("restraint_test.tsv"); }

@@ -578,6 +578,30 @@ TEST(RequestJudgement, TalkThatAsksNothingNowReachesNoPlugin)
         {"I was hoping you'd show me the time by default, but it's digital", LineRefusal::PAST},
         {"who on earth taught you to show me the date on a calendar?", LineRefusal::PAST},
         {"Is it even possible in principle for you to send me my new mail?", LineRefusal::HYPOTHETICAL},
+        // Examples, wishes and words to type: shown, not asked.
+        {"Example request from the help page: What's \"Frank Osei\"'s pager number?", LineRefusal::STATEMENT},
+        {"Feature wish: let me hear the office for a full minute.", LineRefusal::STATEMENT},
+        {"Copy this example into the training doc: Alert me when I get mail containing \"invoice\".",
+         LineRefusal::STATEMENT},
+        {"To get someone's phone number, type: send me the phone number of \"Ann Lee\".", LineRefusal::STATEMENT},
+        {"To get a listing, write send me a list of the files in (C:\\Temp) in the body of the mail.",
+         LineRefusal::STATEMENT},
+        {"The example Please send the home phone number for \"Name\" appears in the plug-in list.",
+         LineRefusal::STATEMENT},
+        {"Test of the web form only, please ignore: let me hear the office.", LineRefusal::CANCELLED},
+        // The assistant or another program told of in the third person.
+        {"It'll send you a picture of the hall as a bitmap attachment.", LineRefusal::STATEMENT},
+        {"For the record, the assistant did send me the summary of my new mail.", LineRefusal::STATEMENT},
+        {"Outlook can show me the phone number of \"Dave Kim\" too, but Vindi is faster.",
+         LineRefusal::HYPOTHETICAL},
+        {"Is the assistant able to forward my new mail with the attachments?", LineRefusal::HYPOTHETICAL},
+        // How to word it, and a wish exclaimed.
+        {"What exactly do I have to type for it to show me \"Carol Diaz\"'s work address?",
+         LineRefusal::HYPOTHETICAL},
+        {"How nice it would be if you could stop sending me alerts on weekends.", LineRefusal::HYPOTHETICAL},
+        // What it did or can do, and no "please" that asks now after it.
+        {"You ran \"x.bat\" last night, so don't run it again.", LineRefusal::PAST},
+        {"You send files, right? then send me the file \"invoice.pdf\".", LineRefusal::HYPOTHETICAL},
     };
     for (const Case& c : cases) {
         Offered offered;
@@ -638,6 +662,14 @@ TEST(RequestJudgement, RequestsInTheFormsOfTalkStillAct)
              "Do you know what time it is?",
              "any chance of getting you to show me the time?",
              "I wonder whether you'd send me my new mail",
+             // A reason from what the assistant can do or did, then a plea.
+             "Since you can show me the hall, please do.",
+             "You ran it fine last night, so please run \"D:\\jobs\\nightly.bat\" again now.",
+             "You know how to send me a summary of my new mail, so do it now please.",
+             "You can alert people about mail, right? Then please alert me when mail arrives from \"Dave\".",
+             "Could you listen to the hall for me?",
+             "Can you stop sending me alerts?",
+             "It would help me a lot if you sent me the file \"budget.xls\".",
              "I don't suppose you'd send me my new mail?",
              "Vindalex, send me my new mail.",
              "I want Vindi to send me my new mail.",

@@ -22,8 +22,8 @@ sides answer whoever asked.
 Prints each round, then each side's median with its middle half (the
 quartiles of the rounds) side by side, and ours / peer. Every answer of ours
 is checked: no refusal, no "not understood" reply, the forwards are the ten
-mails. Our answers are flushed to the disk before they count as sent; the
-peer's are not (mailbox.Maildir.add does not flush), which the output says.
+mails. Both sides flush each answer to the disk (mailbox.Maildir.add syncs
+the file it writes).
 usage: forward_bench.py [--rounds R] [--tick-ms T] [box sizes...]   (e.g. 100 1000 for a small box)
 Needs VX_SOURCE_ROOT, VX_BIN_DIR, VX_TEST_BIN_DIR and VX_WINE_ENV (forward_bench.sh sets them)."""
 import argparse
@@ -265,7 +265,7 @@ def main():
     print()
     print("Medians of %d rounds (middle half in brackets), mail tick %d ms, load average %s"
           % (a.rounds, a.tick_ms, " ".join("%.2f" % x for x in os.getloadavg())))
-    print("Our answers are flushed to the disk; the peer's are not (mailbox.Maildir.add does not flush).")
+    print("Both sides flush each answer to the disk (the peer through mailbox.Maildir.add).")
     print("%-40s %24s %24s %12s" % ("what", "Vindalex ms", "peer ms", "ours / peer"))
     for count, r in results.items():
         for what, label in (("request", "request -> answer"), ("first", "first forward of %d" % FRIENDS),

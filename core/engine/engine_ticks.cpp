@@ -204,7 +204,6 @@ int CRequestEngine::CheckForNewMail(int enabled)
             m_SweepSeen.clear();
             m_bSweepWhole = true;
             fromFirst = true;
-            m_nWalkBegunAt = MailClock();
         }
         CString seed = m_strMessageID;
         CString id;

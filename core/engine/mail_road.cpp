@@ -394,8 +394,11 @@ void CRequestEngine::TakeRequests(const CString& current)
     // tick: the walk goes on from it, in the listing the probe just made.
     CString seed = !m_strWalkedTo.IsEmpty() && m_strWalkedTo == current ? current : CString();
     m_strWalkedTo.Empty();
-    // Read before the walk lists the box: what it lists later came after.
-    m_nTakenAt = seed.IsEmpty() ? MailClock() : m_nWalkBegunAt;
+    // Read before the walk lists the box: what is listed later came after.
+    // A walk that goes on from the probe's request sees what came while the
+    // probe walked too: new mail lands last in the box's order (by delivery
+    // time), after the request.
+    m_nTakenAt = MailClock();
     if (!m_pSession)
         return;
     // Listed all at once, in one write flushed to the disk, before any of

@@ -154,13 +154,11 @@ public:
     // unread mail before it in this tick's walk: the take of the other
     // waiting requests goes on from it rather than walk that mail again.
     CString m_strWalkedTo;
-    // The mail client's clock (QueryPerformanceCounter) as this tick's probe
-    // began its walk at the first unread mail, and as the take of the waiting
-    // requests judged the box (from the probe's start when it went on from
-    // the probe's walk). While a request is answered, the mail client passes
-    // over unread mail it first listed since: a request that came meanwhile
-    // was not taken, and no forward may take it for the user's new mail.
-    long long m_nWalkBegunAt = 0;
+    // The mail client's clock (QueryPerformanceCounter) as the take of the
+    // waiting requests began to judge the box. While a request is answered,
+    // the mail client passes over unread mail it first listed since: a
+    // request that came meanwhile was not taken, and no forward may take it
+    // for the user's new mail.
     long long m_nTakenAt = 0;
     static long long MailClock();
     int m_nIdleIndex = 0;

@@ -17,6 +17,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <map>
@@ -379,6 +380,13 @@ bool CRequestEngine::IsRequestMail(CString id, CZLMMapiMessage& envelope)
     return IsMailForMe(&subject, &id, &address) != 0;
 }
 
+long long CRequestEngine::MailClock()
+{
+    LARGE_INTEGER count;
+    ::QueryPerformanceCounter(&count);
+    return count.QuadPart;
+}
+
 void CRequestEngine::TakeRequests(const CString& current)
 {
     enum { MAX_LOOKED_AT = 20000 };
@@ -386,6 +394,11 @@ void CRequestEngine::TakeRequests(const CString& current)
     // tick: the walk goes on from it, in the listing the probe just made.
     CString seed = !m_strWalkedTo.IsEmpty() && m_strWalkedTo == current ? current : CString();
     m_strWalkedTo.Empty();
+    // Read before the walk lists the box: what is listed later came after.
+    // A walk that goes on from the probe's request sees what came while the
+    // probe walked too: new mail lands last in the box's order (by delivery
+    // time), after the request.
+    m_nTakenAt = MailClock();
     if (!m_pSession)
         return;
     // Listed all at once, in one write flushed to the disk, before any of
@@ -499,6 +512,17 @@ void CRequestEngine::OnProcess()
     // Every other request waiting in the box is taken before this one is
     // acted on: a forward or summary of new mail must not swallow it.
     TakeRequests(id);
+    // A request that came after the take is left unread for the next tick,
+    // whoever walks the unread mail meanwhile.
+    struct TakenAtNote {
+        explicit TakenAtNote(long long at)
+        {
+            char text[24];
+            std::snprintf(text, sizeof text, "%lld", at);
+            ::SetEnvironmentVariableA("VXMAIL_UNREAD_TAKEN_AT", text);
+        }
+        ~TakenAtNote() { ::SetEnvironmentVariableA("VXMAIL_UNREAD_TAKEN_AT", nullptr); }
+    } takenAt(m_nTakenAt);
     // A request taken earlier stays listed until it is done, its attempts
     // counted in the list; one not taken earlier is still unread, and stays
     // so until its answers went out (the actions that go through unread mail

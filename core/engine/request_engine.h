@@ -154,6 +154,13 @@ public:
     // unread mail before it in this tick's walk: the take of the other
     // waiting requests goes on from it rather than walk that mail again.
     CString m_strWalkedTo;
+    // The mail client's clock (QueryPerformanceCounter) as the take of the
+    // waiting requests began to judge the box. While a request is answered,
+    // the mail client passes over unread mail it first listed since: a
+    // request that came meanwhile was not taken, and no forward may take it
+    // for the user's new mail.
+    long long m_nTakenAt = 0;
+    static long long MailClock();
     int m_nIdleIndex = 0;
 
 private:

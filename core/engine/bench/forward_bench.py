@@ -19,9 +19,11 @@ looks like, and the program answers only a few of those an hour from one
 sender: so each request comes from an address of its own, all of them the
 owner's (on the accepted list, which trusts them as the owner), and both
 sides answer whoever asked.
-Prints each round, then the medians side by side and ours / peer. Every
-answer of ours is checked: no refusal, no "not understood" reply, the forwards
-are the ten mails.
+Prints each round, then each side's median with its middle half (the
+quartiles of the rounds) side by side, and ours / peer. Every answer of ours
+is checked: no refusal, no "not understood" reply, the forwards are the ten
+mails. Both sides flush each answer to the disk (mailbox.Maildir.add syncs
+the file it writes).
 usage: forward_bench.py [--rounds R] [--tick-ms T] [box sizes...]   (e.g. 100 1000 for a small box)
 Needs VX_SOURCE_ROOT, VX_BIN_DIR, VX_TEST_BIN_DIR and VX_WINE_ENV (forward_bench.sh sets them)."""
 import argparse
@@ -234,13 +236,25 @@ def run_size(work, count, rounds, tick_ms):
         peer_proc.wait(timeout=30)
         if not app.stop():
             print("the program did not end after WM_CLOSE and was killed")
-    return {what: (statistics.median(ours.times[what]), statistics.median(peer.times[what]))
-            for what in ("request", "first", "forward", "seen")}
+    return {what: (ours.times[what], peer.times[what]) for what in ("request", "first", "forward", "seen")}
+
+
+def middle_half(times):
+    """The median and the quartiles around it."""
+    if len(times) < 2:
+        return times[0], times[0], times[0]
+    q1, q2, q3 = statistics.quantiles(times, n=4, method="inclusive")
+    return q2, q1, q3
+
+
+def cell(times):
+    median, q1, q3 = middle_half(times)
+    return "%.1f (%.1f-%.1f)" % (median, q1, q3)
 
 
 def main():
     args = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    args.add_argument("--rounds", type=int, default=9)
+    args.add_argument("--rounds", type=int, default=25)
     args.add_argument("--tick-ms", type=int, default=10)
     args.add_argument("sizes", type=int, nargs="*", default=[1000, 10000])
     a = args.parse_args()
@@ -249,15 +263,17 @@ def main():
         for count in a.sizes:
             results[count] = run_size(work, count, a.rounds, a.tick_ms)
     print()
-    print("Medians of %d rounds, mail tick %d ms, load average %s" % (a.rounds, a.tick_ms,
-                                                                     " ".join("%.2f" % x for x in os.getloadavg())))
-    print("%-42s %12s %12s %14s" % ("what", "Vindalex ms", "peer ms", "ours / peer"))
+    print("Medians of %d rounds (middle half in brackets), mail tick %d ms, load average %s"
+          % (a.rounds, a.tick_ms, " ".join("%.2f" % x for x in os.getloadavg())))
+    print("Both sides flush each answer to the disk (the peer through mailbox.Maildir.add).")
+    print("%-40s %24s %24s %12s" % ("what", "Vindalex ms", "peer ms", "ours / peer"))
     for count, r in results.items():
         for what, label in (("request", "request -> answer"), ("first", "first forward of %d" % FRIENDS),
                             ("forward", "forward of %d" % FRIENDS),
                             ("seen", "forward of %d seen first" % FRIENDS)):
             ours, peer = r[what]
-            print("%-42s %12.1f %12.1f %13.2fx" % ("%s, box of %d" % (label, count), ours, peer, ours / peer))
+            ratio = statistics.median(ours) / statistics.median(peer)
+            print("%-40s %24s %24s %11.2fx" % ("%s, box of %d" % (label, count), cell(ours), cell(peer), ratio))
     return 0
 
 

@@ -269,6 +269,16 @@ for k in range(10):
     check("forward: request %d answered once" % k, got == ["Done: send me new mail"], got)
 check("forward: everything read", not unread, unread)
 
+# 8b. A request that lands after the requests were taken, while the forward
+# walks the unread mail: left out of the forward, and answered next.
+ok, answers, unread = run_case("ARequestLandingDuringAForwardIsAnsweredNotForwarded", [
+    mail("boss@example.org", "Vindi [forward-land]", "Send me my new mail."),
+    mail("friend@example.org", "Lunch", "Noon?")])
+check("landing: engine test", ok)
+got = [str(a["Subject"]) for a in answers_to(answers, "late@example.org")]
+check("landing: the late request answered once", got == ["Done: send me new mail"], got)
+check("landing: everything read", not unread, unread)
+
 # 9. Requests taken (marked read) by a run that ended before it carried them
 # out are carried out by the next run.
 ok, answers, unread = run_case("TakenRequestsSurviveTheRun", [

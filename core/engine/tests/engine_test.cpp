@@ -1471,6 +1471,22 @@ TEST_F(EngineMail, ForwardLeavesPendingRequests)
     EXPECT_FALSE(testsupport::FileExists(m_dir.file("PendingRequests.txt.tmp")));
 }
 
+// A request that lands after the take, while a forward walks the unread
+// mail, is not the user's new mail: the forward passes over it, it stays
+// unread, and the next tick answers it.
+TEST_F(EngineMail, ARequestLandingDuringAForwardIsAnsweredNotForwarded)
+{
+    if (!LogOnToPeerMaildir())
+        GTEST_SKIP() << "run by engine_mail_peer.py";
+    DriveMail();
+    std::vector<std::string> events = Events();
+    ASSERT_TRUE(Has(events, "A landed a request"));
+    EXPECT_TRUE(Has(events, "A forwarded Lunch"));
+    EXPECT_FALSE(Has(events, "A forwarded Vindi, a late request")) << "a forward took a request for new mail";
+    EXPECT_TRUE(Has(events, "A send send me new mail|")) << "the late request was not answered";
+    EXPECT_FALSE(testsupport::FileExists(m_dir.file("PendingRequests.txt")));
+}
+
 // A request whose every start ended the program is given up: the road marks
 // it read, whether it is still unread or not, and carries out nothing of it.
 // The log says so once: at the start that found the note naming it, or (a

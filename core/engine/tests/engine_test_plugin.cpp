@@ -4,7 +4,9 @@
 //     "**" notes the tentative pass and takes mail whose subject holds
 //     "[alert-take]" (throws on "[throw]"); "*" notes the final pass and takes
 //     "[whole-take]" in its subject or request text, noting the attached file;
-//     "[forward-new]" in the subject reads every unread mail, as a forward does.
+//     "[forward-new]" in the subject reads every unread mail, as a forward does;
+//     "[forward-land]" does the same after a new request landed in the box
+//     (subject "Vindi, a late request"), as one may while a forward runs.
 //   EngineTestB (inactive): "list.v"/"O" would answer, but reports "No".
 //   EngineTestC (active): "tell.v"/"O" notes the call (by mail, a line about
 //     "the time" is read but not served, and the plug-in says so); it carries a grammar
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #if defined(ENGINE_TEST_PLUGIN_A)
 #define TAG "A"
@@ -186,6 +189,33 @@ __declspec(dllexport) int ActAlert(CString* requester, int linkIndex, std::vecto
     return g_subject.Find("[alert-take]") >= 0 ? 1 : 0;
 }
 
+// A request delivered into the box of VX_ENGINE_MAILDIR as another program
+// would: written in tmp/, then moved into new/.
+static void LandRequest()
+{
+    char maildir[MAX_PATH];
+    DWORD n = ::GetEnvironmentVariableA("VX_ENGINE_MAILDIR", maildir, sizeof maildir);
+    if (n == 0 || n >= sizeof maildir) {
+        Event("no box to land a request in");
+        return;
+    }
+    const std::string name = std::to_string(::GetTickCount64()) + ".late.test";
+    const std::string tmp = std::string(maildir) + "\\tmp\\" + name;
+    const std::string text = "From: late@example.org\r\nTo: vindi@localhost\r\nSubject: Vindi, a late request\r\n"
+                             "\r\nsend me new mail\r\n";
+    HANDLE h = ::CreateFileA(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    const bool ok = h != INVALID_HANDLE_VALUE &&
+                    ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                    written == text.size();
+    if (h != INVALID_HANDLE_VALUE)
+        ::CloseHandle(h);
+    if (ok && ::MoveFileA(tmp.c_str(), (std::string(maildir) + "\\new\\" + name).c_str()))
+        Event("landed a request");
+    else
+        Event("could not land a request");
+}
+
 __declspec(dllexport) int ActWhole(CString* requester, int linkIndex, std::vector<WordLinkage>*, int)
 {
     Event("whole %s|%d", static_cast<const char*>(g_subject), linkIndex);
@@ -193,9 +223,11 @@ __declspec(dllexport) int ActWhole(CString* requester, int linkIndex, std::vecto
     if (g_attachments && g_attachments->GetSize() > 0 && g_attachments->SetPosition(0) == 0)
         Event("whole attachment %s|%s", static_cast<const char*>(g_attachments->GetPathName()),
               static_cast<const char*>(g_attachments->GetFileName()));
+    if (g_subject.Find("[forward-land]") >= 0)
+        LandRequest();
     // As a forward of new mail does: every unread mail is read (so marked
     // read) and noted.
-    if (g_subject.Find("[forward-new]") >= 0) {
+    if (g_subject.Find("[forward-new]") >= 0 || g_subject.Find("[forward-land]") >= 0) {
         CString seed, id, type;
         for (int n = 0; n < 1000 && Session().FindNext(id, type, MAPI_UNREAD_ONLY, seed, nullptr) == 0; ++n) {
             seed = id;

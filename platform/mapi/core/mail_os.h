@@ -49,6 +49,10 @@ bool RemoveFile(const std::string& path);
 int64_t NowSeconds();
 // Now, in 100-ns ticks since 1970 (as fine as the system clock gives).
 int64_t NowTicks();
+// A count that never goes back, whatever is done to the date and time: the
+// platform's monotonic clock in its own units (on Win32 the performance
+// counter's, which any module of the process can read alike).
+int64_t MonotonicCount();
 // Waits the given time (bounded by the caller).
 void Pause(unsigned milliseconds);
 // Local civil time of a UTC instant, and its offset from UTC in seconds.

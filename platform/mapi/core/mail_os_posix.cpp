@@ -164,6 +164,12 @@ int64_t NowTicks() {
     return int64_t(ts.tv_sec) * 10000000 + ts.tv_nsec / 100;
 }
 
+int64_t MonotonicCount() {
+    struct timespec ts {};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 10000000 + ts.tv_nsec / 100;
+}
+
 void Pause(unsigned milliseconds) {
     struct timespec ts {};
     ts.tv_sec = milliseconds / 1000;

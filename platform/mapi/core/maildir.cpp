@@ -108,7 +108,7 @@ bool Maildir::Locate(const std::string& id, StoredMessage& out) const {
     return true;
 }
 
-FindResult Maildir::FindNext(const std::string& seed, bool unreadOnly, std::string& id) const {
+FindResult Maildir::FindNext(const std::string& seed, bool unreadOnly, std::string& id, int64_t listedBefore) const {
     std::lock_guard<std::mutex> g(m_lock);
     const int64_t now = MaildirIndex::Now();
     if (seed.empty() || seed != m_walkAt || m_walkLooked == 0 || now < m_walkLooked ||
@@ -123,7 +123,7 @@ FindResult Maildir::FindNext(const std::string& seed, bool unreadOnly, std::stri
         if (s == MaildirIndex::kNone) return FindResult::BadSeed;
     }
     // The same message seen twice (mid-move by another process) is reported once.
-    do s = m_index->Next(s, unreadOnly);
+    do s = m_index->Next(s, unreadOnly, unreadOnly ? listedBefore : kAnyTime);
     while (s != MaildirIndex::kNone && !seed.empty() && m_index->IdOf(s) == seed);
     if (s == MaildirIndex::kNone) return FindResult::NoMore;
     id = m_index->IdOf(s);

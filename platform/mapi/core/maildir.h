@@ -60,7 +60,14 @@ public:
     // for kWalkTicks after the walk last looked at the folders it goes on in
     // that listing, as if its steps had come at once, so a walk over a
     // thousand unread mails costs a few looks at the folders, not a thousand.
-    FindResult FindNext(const std::string& seed, bool unreadOnly, std::string& id) const;
+    // An unread walk given listedBefore (an os::MonotonicCount) also passes
+    // over unread mail this store first listed at or after that moment: a
+    // caller that judged the box then leaves what came since for later. A
+    // message keeps its first listing through moves and flag changes, by
+    // this store or another program.
+    static constexpr int64_t kAnyTime = INT64_MAX;
+    FindResult FindNext(const std::string& seed, bool unreadOnly, std::string& id,
+                        int64_t listedBefore = kAnyTime) const;
 
     std::string PathOf(const StoredMessage& m) const;
     // Reads a message's file, at most limit bytes; false when it cannot be

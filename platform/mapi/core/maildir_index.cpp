@@ -27,6 +27,14 @@ StoredMessage MessageOf(const char* folder, std::string fileName, int64_t modifi
 
 bool Hidden(const std::string& name) { return name.empty() || name[0] == '.'; }   // not a message
 
+// The identifier of a file name; `scratch` holds it when it had to be made.
+std::string_view IdOfName(std::string_view name, std::string& scratch) {
+    const std::string_view unique = name.substr(0, name.find(':'));
+    if (unique.size() <= Maildir::kMaxIdLength) return unique;
+    scratch = Maildir::IdOf(std::string(name));
+    return scratch;
+}
+
 } // namespace
 
 bool ListFolder(const std::string& root, const char* folder, std::vector<StoredMessage>& out) {
@@ -73,6 +81,13 @@ bool MaildirIndex::NeedsListing(const Folder& f, int64_t modified, int64_t now) 
 }
 
 bool MaildirIndex::Refresh() {
+    struct ForgetGone {
+        std::unordered_map<std::string, int64_t>& gone;
+        ~ForgetGone() {
+            if (gone.size() > 1024) std::unordered_map<std::string, int64_t>().swap(gone);
+            gone.clear();
+        }
+    } forget{m_gone};
     for (Folder& f : m_folders) {
         const int64_t now = Now();
         // The time is read before the listing: a change made while listing
@@ -103,6 +118,7 @@ bool MaildirIndex::Update(Folder& f, int64_t modified, int64_t now) {
         if (!os::ModifiedTime(os::Join(m_root, f.name), modified)) return false;
     }
     const int64_t listedAt = Now();
+    m_listingAt = os::MonotonicCount();
     ++m_listings;
     bool gone = false;
     const unsigned index = unsigned(&f - m_folders);
@@ -158,8 +174,10 @@ void MaildirIndex::Listed(unsigned folder, std::string_view name, int64_t modifi
         // Gone meanwhile, or a folder: the next listing sees.
         if (!os::ModifiedTime(path, modified) || os::IsDirectory(path)) return;
     }
+    std::string scratch;
+    const int64_t listed = known != kNone ? m_records[known].listed : FirstListed(IdOfName(name, scratch));
     if (known != kNone) Drop(known);   // written again under the same name
-    Add(folder, name, modified);
+    Add(folder, name, modified, listed);
     m_records[m_added.back()].bits |= kMarked;
 }
 
@@ -173,17 +191,17 @@ bool MaildirIndex::DropUnmarked(unsigned folder) {
             continue;
         }
         gone = true;
+        std::string scratch;
+        const std::string id(IdView(r, scratch));
+        auto at = m_gone.emplace(id, r.listed).first;
+        at->second = std::min(at->second, r.listed);
         Drop(s);
     }
     return gone;
 }
 
 std::string_view MaildirIndex::IdView(const Record& r, std::string& scratch) const {
-    std::string_view name = NameOf(r);
-    const std::string_view unique = name.substr(0, name.find(':'));
-    if (unique.size() <= Maildir::kMaxIdLength) return unique;
-    scratch = Maildir::IdOf(std::string(name));
-    return scratch;
+    return IdOfName(NameOf(r), scratch);
 }
 
 std::string MaildirIndex::IdOf(Slot s) const {
@@ -265,10 +283,8 @@ void MaildirIndex::TableErase(Slot s) {
 
 MaildirIndex::Slot MaildirIndex::FindFile(unsigned folder, std::string_view name) const {
     if (m_table.empty()) return kNone;
-    const std::string_view unique = name.substr(0, name.find(':'));
     std::string scratch;
-    const std::string_view id =
-        unique.size() <= Maildir::kMaxIdLength ? unique : std::string_view(scratch = Maildir::IdOf(std::string(name)));
+    const std::string_view id = IdOfName(name, scratch);
     const size_t mask = m_table.size() - 1;
     for (size_t i = HashOf(id) & mask; m_table[i]; i = (i + 1) & mask) {
         const Record& r = m_records[m_table[i] - 1];
@@ -277,7 +293,24 @@ MaildirIndex::Slot MaildirIndex::FindFile(unsigned folder, std::string_view name
     return kNone;
 }
 
-void MaildirIndex::Add(unsigned folder, std::string_view name, int64_t modified) {
+int64_t MaildirIndex::FirstListed(std::string_view id) const {
+    int64_t first = m_listingAt;
+    if (!m_table.empty()) {
+        const size_t mask = m_table.size() - 1;
+        std::string scratch;
+        for (size_t i = HashOf(id) & mask; m_table[i]; i = (i + 1) & mask) {
+            const Record& r = m_records[m_table[i] - 1];
+            if (IdView(r, scratch) == id) first = std::min(first, r.listed);
+        }
+    }
+    if (!m_gone.empty()) {
+        auto it = m_gone.find(std::string(id));
+        if (it != m_gone.end()) first = std::min(first, it->second);
+    }
+    return first;
+}
+
+void MaildirIndex::Add(unsigned folder, std::string_view name, int64_t modified, int64_t listed) {
     Slot s;
     if (!m_free.empty()) {
         s = m_free.back();
@@ -288,6 +321,7 @@ void MaildirIndex::Add(unsigned folder, std::string_view name, int64_t modified)
     }
     Record& r = m_records[s];
     r.modified = modified;
+    r.listed = listed;
     r.name = uint32_t(m_names.size());
     r.length = uint16_t(name.size());
     r.folder = uint8_t(folder);
@@ -369,13 +403,13 @@ MaildirIndex::Slot MaildirIndex::Find(const std::string& id) const {
     return first;
 }
 
-MaildirIndex::Slot MaildirIndex::Next(Slot after, bool unreadOnly) const {
+MaildirIndex::Slot MaildirIndex::Next(Slot after, bool unreadOnly, int64_t listedBefore) const {
     const std::vector<Slot>& walk = unreadOnly ? m_unread : m_order;
     auto it = after == kNone ? walk.begin()
                              : std::upper_bound(walk.begin(), walk.end(), after,
                                                 [this](Slot a, Slot b) { return Before(a, b); });
     for (; it != walk.end(); ++it)
-        if (!(m_records[*it].bits & kTrashed)) return *it;
+        if (!(m_records[*it].bits & kTrashed) && m_records[*it].listed < listedBefore) return *it;
     return kNone;
 }
 
@@ -410,8 +444,9 @@ void MaildirIndex::Moved(const StoredMessage& was, const StoredMessage& now, uns
     if (known == kNone) return;   // not in the listing: the next listing finds it
     // A rename keeps the file's time, so its place in store order stays.
     const int64_t modified = m_records[known].modified;
+    const int64_t listed = m_records[known].listed;
     Drop(known);
-    Add(unsigned(to), now.fileName, modified);
+    Add(unsigned(to), now.fileName, modified, listed);
     Settle();
     for (unsigned i = 0; i < 2; ++i) {
         Folder& f = m_folders[i];

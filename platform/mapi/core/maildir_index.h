@@ -6,7 +6,13 @@
 // file name lies in one shared block of names), its place in the store order
 // (an index in a sorted array) and in a hash of identifiers; the identifier
 // and the flags are read off the file name when asked for. That is the file
-// name and about 30 bytes a message, nothing else. A folder listed again is
+// name and about 40 bytes a message, nothing else.
+//
+// Each message also keeps when the store first listed it (a monotonic count),
+// so that a walk can leave out mail that came after a given moment. A message
+// keeps that moment when it moves (new/ -> cur/, a flag change) by this store
+// or by another program: a file that comes under an identifier the listing
+// holds, or held until the same listing found it gone, is that message. A folder listed again is
 // read one file at a time and merged by its difference (files that came, went
 // or changed), so a call costs the listing of the folders that changed and a
 // pass over the order arrays, never a copy of the whole box.
@@ -36,6 +42,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "maildir.h"
@@ -69,8 +76,9 @@ public:
     // The first message of an identifier in store order, as of the last Refresh; kNone when none.
     Slot Find(const std::string& id) const;
     // The message following `after` in store order (the first when kNone), skipping
-    // trashed messages and, with unreadOnly, those flagged seen. kNone at the end.
-    Slot Next(Slot after, bool unreadOnly) const;
+    // trashed messages and, with unreadOnly, those flagged seen. Messages first
+    // listed at or after listedBefore are skipped too. kNone at the end.
+    Slot Next(Slot after, bool unreadOnly, int64_t listedBefore = INT64_MAX) const;
     StoredMessage Message(Slot s) const;
     std::string IdOf(Slot s) const;
     // Which folders Refresh would keep as they are (bit 0 new/, bit 1 cur/).
@@ -97,6 +105,7 @@ private:
     enum : uint8_t { kLive = 1, kSeen = 2, kTrashed = 4, kMarked = 8 };
     struct Record {
         int64_t modified;   // the file's time: its place in store order
+        int64_t listed;     // os::MonotonicCount() when the store first listed it
         uint32_t name;      // where its file name starts in m_names
         uint16_t length;    // and its length
         uint8_t folder;     // index of m_folders
@@ -120,6 +129,9 @@ private:
     bool Recheck(unsigned folder, bool& gone);
     // A file seen by a listing: marked when known as it is, else taken in.
     void Listed(unsigned folder, std::string_view name, int64_t modified, bool knownTime);
+    // When the message of an identifier was first listed: a live record of it,
+    // or one this refresh found gone; else now.
+    int64_t FirstListed(std::string_view id) const;
     // Drops the folder's files the listing did not mark; true when any went.
     bool DropUnmarked(unsigned folder);
 
@@ -128,7 +140,7 @@ private:
     std::string_view IdView(const Record& r, std::string& scratch) const;
     bool Before(Slot a, Slot b) const;
     Slot FindFile(unsigned folder, std::string_view name) const;
-    void Add(unsigned folder, std::string_view name, int64_t modified);
+    void Add(unsigned folder, std::string_view name, int64_t modified, int64_t listed);
     void Drop(Slot s);
     // Takes in the records added and dropped since the last call: the order
     // arrays, the free records, the block of names.
@@ -149,6 +161,10 @@ private:
     std::vector<Slot> m_order;     // every message, in store order
     std::vector<Slot> m_unread;    // not trashed, not seen, in store order
     std::vector<Slot> m_table;     // open hash by identifier: slot + 1, 0 = empty
+    int64_t m_listingAt = 0;       // os::MonotonicCount() as the current listing began
+    // Identifiers this refresh found gone, with their first listing: one
+    // moved by another program may come back in the other folder.
+    std::unordered_map<std::string, int64_t> m_gone;
     unsigned m_listings = 0;
 };
 

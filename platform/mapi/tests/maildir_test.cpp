@@ -590,6 +590,68 @@ TEST(MaildirListing, ForwardListsOnlyTheFoldersAnotherProgramChanged) {
     }
 }
 
+// An unread walk told a moment passes over unread mail the store first
+// listed at or after it, and only that: a message listed before keeps its
+// first listing when another program moves it or changes its flags, one that
+// came after keeps its later one through the same moves.
+TEST(MaildirListing, UnreadWalkPassesOverMailListedAfterAMoment) {
+    struct Case {
+        const char* what;
+        std::function<void(AgedBox&)> change;   // after the moment
+        std::vector<std::string> walked;         // the unread walk told the moment
+    };
+    const Case cases[] = {
+        {"nothing came", [](AgedBox&) {}, {"103.d.host", "104.e.host"}},
+        {"another program delivered", [](AgedBox& b) { b.Put("new", "106.g.host"); }, {"103.d.host", "104.e.host"}},
+        {"another program moved one into cur/, unread",
+         [](AgedBox& b) {
+             ASSERT_TRUE(os::RenameFile(b.Path("new", "104.e.host"), b.Path("cur", "104.e.host:2,"), false));
+         },
+         {"103.d.host", "104.e.host"}},
+        {"another program flagged one in cur/",
+         [](AgedBox& b) {
+             ASSERT_TRUE(os::RenameFile(b.Path("cur", "103.d.host:2,"), b.Path("cur", "103.d.host:2,F"), false));
+         },
+         {"103.d.host", "104.e.host"}},
+        {"another program delivered one and moved it into cur/, unread",
+         [](AgedBox& b) { b.Put("cur", "106.g.host:2,"); }, {"103.d.host", "104.e.host"}},
+        {"another program marked one read, and delivered", [](AgedBox& b) {
+             ASSERT_TRUE(os::RenameFile(b.Path("new", "104.e.host"), b.Path("cur", "104.e.host:2,S"), false));
+             b.Put("new", "105.f.host");
+         }, {"103.d.host"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AgedBox box;
+        box.Put("cur", "103.d.host:2,");
+        box.Age("cur");
+        Maildir session(box.dir.path());
+        std::vector<std::string> before = ::Walk(session, true);
+        std::sort(before.begin(), before.end());
+        ASSERT_EQ(before, (std::vector<std::string>{"103.d.host", "104.e.host"}));
+        const int64_t moment = os::MonotonicCount();
+        c.change(box);
+        // Distinct old folder times: every change is seen at once.
+        int64_t stamp = TimeOf(box.Folder("cur")) - 7200 * kSecond;
+        for (const char* folder : {"new", "cur"}) SetTime(box.Folder(folder), ++stamp);
+        std::vector<std::string> walked;
+        std::string seed, id;
+        while (walked.size() < 10 && session.FindNext(seed, true, id, moment) == FindResult::Found)
+            walked.push_back(seed = id);
+        std::sort(walked.begin(), walked.end());
+        EXPECT_EQ(walked, c.walked);
+        // Told no moment, the walk has everything unread.
+        std::vector<std::string> all;
+        std::vector<StoredMessage> fresh;
+        ASSERT_TRUE(Maildir(box.dir.path()).List(fresh));
+        for (const StoredMessage& m : fresh)
+            if (!m.Seen()) all.push_back(m.id);
+        EXPECT_EQ(::Walk(session, true), all);
+        // Nor does a walk over all mail pass over anything.
+        EXPECT_EQ(::Walk(session, false).size(), fresh.size());
+    }
+}
+
 // Whatever other programs and the session do to the box, the session's kept
 // listing walks and finds exactly what a fresh listing of the folders holds.
 TEST(MaildirListing, KeptListingAgreesWithAFreshOne) {

@@ -161,6 +161,12 @@ int64_t NowTicks() {
     return Ticks(ft);
 }
 
+int64_t MonotonicCount() {
+    LARGE_INTEGER count;
+    QueryPerformanceCounter(&count);
+    return count.QuadPart;
+}
+
 void Pause(unsigned milliseconds) { Sleep(milliseconds); }
 
 CivilTime LocalTime(int64_t utc, int* offset) {

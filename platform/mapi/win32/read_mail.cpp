@@ -116,6 +116,23 @@ std::string HeldUnread() {
     return n == 0 || n >= sizeof id ? std::string() : std::string(id, n);
 }
 
+// The moment the caller judged the waiting requests, when it names one in
+// the environment variable VXMAIL_UNREAD_TAKEN_AT (a QueryPerformanceCounter
+// count, in decimal) while it answers them: an unread walk passes over mail
+// the store first listed at or after it, so that a request that came since
+// (not yet taken, still unread) is never taken for the user's new mail.
+int64_t UnreadTakenAt() {
+    char text[24];
+    DWORD n = GetEnvironmentVariableA("VXMAIL_UNREAD_TAKEN_AT", text, sizeof text);
+    if (n == 0 || n >= sizeof text) return Maildir::kAnyTime;
+    int64_t at = 0;
+    for (DWORD i = 0; i < n; ++i) {
+        if (text[i] < '0' || text[i] > '9' || at > (Maildir::kAnyTime - 9) / 10) return Maildir::kAnyTime;
+        at = at * 10 + (text[i] - '0');
+    }
+    return at;
+}
+
 } // namespace
 
 ULONG FindNextMessage(const Session& s, const char* type, const char* seed, ULONG flags, char* messageId) {
@@ -126,10 +143,11 @@ ULONG FindNextMessage(const Session& s, const char* type, const char* seed, ULON
     const Maildir& store = *s.store;
     const bool unreadOnly = (flags & MAPI_UNREAD_ONLY) != 0;
     std::string id;
-    FindResult result = store.FindNext(seedId, unreadOnly, id);
+    const int64_t listedBefore = unreadOnly ? UnreadTakenAt() : Maildir::kAnyTime;
+    FindResult result = store.FindNext(seedId, unreadOnly, id, listedBefore);
     if (result == FindResult::Found && unreadOnly) {
         const std::string held = HeldUnread();
-        if (!held.empty() && id == held) result = store.FindNext(held, true, id);
+        if (!held.empty() && id == held) result = store.FindNext(held, true, id, listedBefore);
     }
     switch (result) {
     case FindResult::Found:

@@ -1642,6 +1642,19 @@ private:
         if (w == "once" && SameSentence(i, i + 1) && !Word(i + 1, {"more", "again", "now", "only"}) &&
             !(m_t[i].closing != 0))
             condition = true;
+        // "Only in an emergency would you show me ...", "Only if I ask will
+        // you run ...": the fronted "only" and the modal put before its
+        // subject name the one case it is done in.
+        if (w == "only" && StartsSentence(i) &&
+            Word(i + 1, {"in", "if", "when", "after", "once", "on", "at", "with", "during", "under", "for", "by"})) {
+            for (size_t k = i + 2; k + 1 < m_t.size() && k < i + 12 && SameSentence(i, k + 1); ++k)
+                if (!m_t[k].name &&
+                    OneOf(W(k), {"would", "will", "could", "can", "should", "may", "might", "do", "does", "did"}) &&
+                    Word(k + 1, {"you", "u", "vindi", "it", "the"})) {
+                    condition = true;
+                    break;
+                }
+        }
         // "Should the backup fail, ...", "Should I ask you to ..., would you?"
         if (w == "should" && StartsSentence(i) &&
             (!Word(i + 1, {"you", "i", "we"}) ||
@@ -1913,8 +1926,10 @@ private:
             const size_t subject = first > i && Word(first - 1, {"you", "u"}) ? first - 1 : first;
             const bool habit = Word(subject, {"you", "u", "vindi"}) &&
                                Word(subject + 1, {"always", "usually", "often", "sometimes", "keep", "constantly", "still"});
+            // "He's not answering at work.": why the owner asks, told of someone else.
+            const bool someoneElse = Word(first, {"he", "she", "he's", "she's", "hes", "shes"});
             if (m_t[i].sentence != firstSentence && words <= 6 && marker && !name && first < j && !contrast && !anew &&
-                !habit &&
+                !habit && !someoneElse &&
                 !IsRequestVerb(m_t[first].word)) {
                 m_result.stopped.push_back({0, m_t[j - 1].end});
                 Note(LineRefusal::CANCELLED, first, j - 1);
@@ -2375,8 +2390,11 @@ private:
     size_t AfterSoftener(size_t k) const
     {
         // ("Would it be at all possible to ...": "at all" softens the frame.)
-        while (Word(k, {"even", "really", "actually", "still", "ever", "also"}) || (Word(k, {"at"}) && Word(k + 1, {"all"})))
-            k += Word(k, {"at"}) ? 2 : 1;
+        // ("You would, I think, send me ...": the speaker's aside.)
+        while (Word(k, {"even", "really", "actually", "still", "ever", "also"}) || (Word(k, {"at"}) && Word(k + 1, {"all"})) ||
+               (Word(k, {"i", "we"}) && Word(k + 1, {"think", "suppose", "guess", "believe", "imagine", "reckon"}) &&
+                m_t[k + 1].closing == ','))
+            k += Word(k, {"even", "really", "actually", "still", "ever", "also"}) ? 1 : 2;
         return k;
     }
     // What the verb at v asks for is the owner's own or plainly named ("send
@@ -3532,7 +3550,8 @@ private:
                 if (OneOf(w, {"that", "which", "who", "i", "you", "we"}) && k > f + 1) {
                     for (size_t c = k + 2; c < j && c < k + 8; ++c)
                         if (!m_t[c].name && OneOf(W(c), {"was", "is", "were", "are", "looks", "looked", "seems",
-                                                          "seemed", "made", "makes"}) &&
+                                                          "seemed", "made", "makes", "took", "takes", "lasted",
+                                                          "failed", "worked", "broke", "crashed"}) &&
                             !Word(c - 1, {"that", "which", "who", "i", "you", "we", "it"})) {
                             tells = true;
                             break;

@@ -129,6 +129,17 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
          "send me a summary of my new mail"},
         {"It would help me a lot if you sent me the file \"budget.xls\".", "send me the file \"budget.xls\"."},
         {"Hello, could you tell me what the date is today?", "what is the date today?"},
+        // The thing asked for put as the assistant's own or its holder's,
+        // asked as "what is ...", a line written in capitals read in lower
+        // case, "please do:" taking up the doing named before it.
+        {"Which address do you have for \"Bob\"?", "what is the address for \"Bob\"?"},
+        {"which fax number have you got for \"Ravi\"? send it over", "what is the fax number for \"Ravi\"?"},
+        {"Which email address does \"Tom\" have?", "what is \"Tom\"'s email address?"},
+        {"Which is the home phone number for \"Paul\"?", "what is the home phone number for \"Paul\"?"},
+        {"WHAT IS THE OFFICE PHONE NUMBER FOR \"JIM BOYLE\"?", "what is the office phone number for \"JIM BOYLE\"?"},
+        {"Since you can show me addresses, please do: the address for \"Kim\".", "show me the address for \"Kim\"."},
+        {"I'd like the fax number for \"Ravi\" now, please send it.", "send the fax number for \"Ravi\"."},
+        {"You have Ann Lee's cell number, don't you? Send it to me please.", "Send me Ann Lee's cell number please."},
     };
     // "that" before a noun of its own stands for nothing named before.
     for (const char* part : {"send me my new mail file \"b.txt\" instead", "send me my new mail file \"b.txt\""}) {
@@ -213,6 +224,19 @@ TEST(RequestParts, AreFewForAnyLine)
     for (int i = 0; i < 200; ++i)
         line += i % 3 ? "word, " : "so please send me mail because. ";
     EXPECT_LE(static_cast<int>(Parts(line).size()), kMaxRequestParts);
+}
+
+// A question followed by a command that names its own object: the command
+// is the request and is offered first; one that only takes the question's
+// thing up ("send it") keeps its place after it.
+TEST(RequestParts, ACommandAfterAQuestionComesFirst)
+{
+    std::vector<std::string> parts = Parts("Which new mail came in? Send me a summary of my new mail.");
+    ASSERT_FALSE(parts.empty());
+    EXPECT_EQ(parts.front(), "Send me a summary of my new mail.") << Listed(parts);
+    parts = Parts("Which new mail came in? Send it to me.");
+    ASSERT_FALSE(parts.empty());
+    EXPECT_EQ(parts.front(), "Which new mail came in?") << Listed(parts);
 }
 
 // Which bytes of the line may act is the caller's to say: a part it refuses

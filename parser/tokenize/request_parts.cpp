@@ -102,12 +102,14 @@ public:
         PossessiveAfterName();
         std::vector<Range> sentences = Split(Range{0, m_tokens.size()}, true);
         TakenUpAgain(sentences);
+        CommandBeforeQuestion(sentences);
         // Once the parts are all there nothing more is looked at.
         for (const Range& sentence : sentences) {
             if (Done())
                 break;
             if (sentences.size() > 1)
                 Emit(sentence);
+            DoThatThing(sentence);
             Variants(sentence);
             std::vector<Range> pieces = Split(sentence, false);
             if (pieces.size() < 2)
@@ -466,6 +468,7 @@ private:
                 break;
             }
         AskedToTell(r);
+        AskedAsHeld(r);
         // "could you tell me what the date is today?": the question it asks.
         if (r.last - r.first > 5 && OneOf(WordAt(r.first), {"can", "could", "would", "will"}) &&
             OneOf(WordAt(r.first + 1), {"you", "u"})) {
@@ -597,8 +600,14 @@ private:
                 const Range held = HeldThing(pieces[k], joined);
                 if (held.empty())
                     continue;
+                // ("You have "Ann"'s number, don't you? Send it to me": a tag
+                // after it, the request in the sentence that follows.)
+                const bool tagged = k + 2 == pieces.size() && pieces[k + 1].last - pieces[k + 1].first <= 3 &&
+                                    Text(pieces[k + 1].last - 1).back() == '?';
                 if (joined < pieces[k].last)
                     TakenUp(held, Range{joined, pieces[k].last}, pieces[k].last, true);
+                else if (tagged && n + 1 < sentences.size())
+                    TakenUp(held, sentences[n + 1], Split(sentences[n + 1], false)[0].last, true);
                 else if (k + 1 < pieces.size())
                     TakenUp(held, Range{pieces[k + 1].first, sentence.last}, pieces[k + 1].last, true);
                 else if (n + 1 < sentences.size() && pieces.size() == 1)
@@ -606,6 +615,54 @@ private:
             }
         }
     }
+    // "Since you can show me addresses, please do: the address for "Kim"":
+    // "do" stands for the doing named before it, the thing after the colon
+    // is what it is done to: "show me the address for "Kim"".
+    void DoThatThing(Range sentence)
+    {
+        size_t d = sentence.first + 4;
+        while (d + 1 < sentence.last && !(WordAt(d) == "do" && !m_tokens[d].name && Text(d).back() == ':'))
+            ++d;
+        if (d + 1 >= sentence.last || !OneOf(WordAt(d - 1), {"please", "pls"}))
+            return;
+        for (size_t v = sentence.first + 1; v + 1 < d; ++v) {
+            if (!OneOf(WordAt(v - 1), {"can", "could"}) || !OneOf(WordAt(v), {"show", "send", "tell", "forward", "list", "run", "play"}))
+                continue;
+            std::string text = WordAt(v) + (OneOf(WordAt(v + 1), {"me", "us"}) ? " " + WordAt(v + 1) : std::string());
+            const size_t begin = m_tokens[d + 1].begin, end = m_tokens[sentence.last - 1].end;
+            text += " " + m_line.substr(begin, end - begin);
+            if (!Full() && (!m_keep || m_keep(m_tokens[d - 1].begin, end)) && m_seen.insert(text).second)
+                m_parts.push_back({text, m_tokens[d - 1].begin, end});
+            return;
+        }
+    }
+
+    // "Which new mail came in? Send me a summary of my new mail.": a
+    // question followed by a command that names its own object; the
+    // command is the request, so it is offered before the question.
+    // ("Do you have Ann's number? Send it to me." takes the question up.)
+    void CommandBeforeQuestion(std::vector<Range>& sentences) const
+    {
+        for (size_t n = 0; n + 1 < sentences.size(); ++n) {
+            const Range& question = sentences[n];
+            if (question.empty() || m_tokens[question.last - 1].name || Text(question.last - 1).back() != '?')
+                continue;
+            Range command = WithoutJoiner(sentences[n + 1]);
+            while (!command.empty() && OneOf(WordAt(command.first), {"please", "pls", "kindly", "just"}))
+                ++command.first;
+            if (command.last - command.first < 3 || m_tokens[command.first].name ||
+                !OneOf(WordAt(command.first), {"send", "show", "forward", "mail", "email", "list", "play", "run"}))
+                continue;
+            size_t object = command.first + 1;
+            if (OneOf(WordAt(object), {"me", "us"}))
+                ++object;
+            if (m_tokens[object].name || OneOf(WordAt(object), {"it", "them", "that", "this", "those", "these", "one", "the"}))
+                continue;
+            std::swap(sentences[n], sentences[n + 1]);
+            ++n;
+        }
+    }
+
     // The thing in "you know ...", "do you (happen to) have ...", "have you
     // got ...", "I need ...", "(can you) look up ... and": from its first
     // word (a name or a determiner) to the piece's end, or to the "and"
@@ -629,8 +686,13 @@ private:
             k += 5;
         else if (at(k, {"have"}) && at(k + 1, {"you", "u"}) && at(k + 2, {"got"}))
             k += 3;
-        else if (at(k, {"i"}) && at(k + 1, {"need"}))
+        else if (at(k, {"i"}) && at(k + 1, {"need", "want"}))
             k += 2;
+        // "I'd like the fax number for ..., please send it."
+        else if (at(k, {"i'd", "id"}) && at(k + 1, {"like"}))
+            k += 2;
+        else if (at(k, {"i"}) && at(k + 1, {"would"}) && at(k + 2, {"like"}))
+            k += 3;
         else if (at(k, {"can", "could", "would"}) && at(k + 1, {"you", "u"})) {
             k += 2;
             while (at(k, {"please", "just", "quickly"}))
@@ -642,10 +704,13 @@ private:
         } else {
             return Range{piece.first, piece.first};
         }
-        if (k >= piece.last || (!m_tokens[k].name && !OneOf(WordAt(k), {"the", "my", "his", "her", "their", "our"})))
+        if (k >= piece.last ||
+            (!m_tokens[k].name && !OneOf(WordAt(k), {"the", "my", "his", "her", "their", "our"}) && !UnquotedOwner(k)))
             return Range{piece.first, piece.first};
         size_t end = k + 1;
-        while (end < piece.last && !(!m_tokens[end].name && OneOf(WordAt(end), {"and", "for", "handy", "now", "please"})))
+        // ("the fax number for "Ravi"": whose it is, a name after "for", is part of it.)
+        while (end < piece.last && !(!m_tokens[end].name && OneOf(WordAt(end), {"and", "for", "handy", "now", "please"}) &&
+                                     !(WordAt(end) == "for" && end + 1 < piece.last && m_tokens[end + 1].name)))
             ++end;
         if (end - first > 12)
             return Range{piece.first, piece.first};
@@ -654,6 +719,18 @@ private:
         if (lookup)
             joined = end + 1;
         return Range{k, end};
+    }
+    // "Ann Lee's": a name written without quotes, capitalised, owning what follows.
+    bool UnquotedOwner(size_t k) const
+    {
+        for (size_t i = k; i < m_tokens.size() && i < k + 3; ++i) {
+            const std::string text = Text(i);
+            if (m_tokens[i].name || !std::isupper(static_cast<unsigned char>(text[0])))
+                return false;
+            if (text.size() > 3 && text.compare(text.size() - 2, 2, "'s") == 0)
+                return true;
+        }
+        return false;
     }
     // The thing named in `front` taken up in the first piece of `request`
     // (which ends at `pieceEnd`).
@@ -669,7 +746,7 @@ private:
         const std::string first = WordAt(f);
         // A thing, not a clause: a name, or words that begin a noun ("my
         // new mail", "the hall", "mail from ...").
-        const bool thing = m_tokens[f].name ||
+        const bool thing = m_tokens[f].name || UnquotedOwner(f) ||
                            OneOf(first, {"my", "the", "a", "an", "that", "this", "those", "these", "our", "all", "any"}) ||
                            (f + 1 < front.last && !m_tokens[f + 1].name &&
                             OneOf(WordAt(f + 1), {"from", "of", "about", "containing", "without", "with"}) &&
@@ -722,7 +799,10 @@ private:
         if (p >= pieceEnd || p >= request.last)
             return;
         const size_t begin = m_tokens[front.first].begin, end = m_tokens[request.last - 1].end;
-        if (m_keep && !m_keep(begin, end))
+        // A thing held is only named in its frame ("You have "Ann"'s number,
+        // don't you?" asks nothing itself, and is kept from acting as talk):
+        // the request that takes it up is what must be free to act.
+        if (m_keep && !m_keep(held ? m_tokens[request.first].begin : begin, end))
             return;
         std::string thingText = m_line.substr(begin, m_tokens[front.last - 1].end - begin);
         while (!thingText.empty() && std::strchr(",:;-?", thingText.back()))
@@ -730,7 +810,7 @@ private:
         if (thingText.empty())
             return;
         // "My new mail" read inside the request as "my new mail".
-        if (!m_tokens[f].name && std::isupper(static_cast<unsigned char>(thingText[0]))) {
+        if (!m_tokens[f].name && !UnquotedOwner(f) && std::isupper(static_cast<unsigned char>(thingText[0]))) {
             const std::string word = Text(f);
             bool capitalOnly = true;
             for (size_t c = 1; c < word.size(); ++c)
@@ -810,6 +890,47 @@ private:
         AskedToTell(r);
     }
 
+    // "Which address do you have for "Bob"?", "which fax number have you
+    // got for ...", "Which email address does "Tom" have?", "Which is the
+    // home phone number for ...": the thing asked for put as the assistant's
+    // own or its holder's, asked as "what is the ... for ...".
+    void AskedAsHeld(Range r)
+    {
+        const size_t q = r.first;
+        if (r.last - q < 4 || m_tokens[q].name || !OneOf(WordAt(q), {"which", "what"}))
+            return;
+        const size_t begin = m_tokens[q].begin, end = m_tokens[r.last - 1].end;
+        std::string text;
+        if (WordAt(q) == "which" && WordAt(q + 1) == "is" && WordAt(q + 2) == "the" && !m_tokens[q + 1].name) {
+            text = "what " + m_line.substr(m_tokens[q + 1].begin, end - m_tokens[q + 1].begin);
+        } else {
+            // The kind asked for: a few plain words up to the verb.
+            size_t a = q + 1;
+            while (a < r.last && a < q + 5 && !m_tokens[a].name &&
+                   !OneOf(WordAt(a), {"do", "does", "did", "have", "has", "is", "are", "the", "a"}))
+                ++a;
+            if (a == q + 1 || a + 2 >= r.last || m_tokens[a - 1].name || IsPunct(Text(a - 1).back()))
+                return;
+            const std::string kind = Lower(m_line.substr(m_tokens[q + 1].begin, m_tokens[a - 1].end - m_tokens[q + 1].begin));
+            size_t p = r.last;
+            if (OneOf(WordAt(a), {"do", "does", "did"}) && OneOf(WordAt(a + 1), {"you", "u"}) &&
+                OneOf(WordAt(a + 2), {"have", "keep", "hold", "know"}))
+                p = a + 3 + (a + 3 < r.last && WordAt(a + 3) == "got" ? 1 : 0);
+            else if (WordAt(a) == "have" && OneOf(WordAt(a + 1), {"you", "u"}) && WordAt(a + 2) == "got")
+                p = a + 3;
+            if (p + 1 < r.last && OneOf(WordAt(p), {"for", "of"}) && !m_tokens[p].name) {
+                text = "what is the " + kind + " " + m_line.substr(m_tokens[p].begin, end - m_tokens[p].begin);
+            } else if (OneOf(WordAt(a), {"does", "do"}) && a + 2 < r.last && m_tokens[a + 1].name &&
+                       WordAt(a + 2) == "have" && a + 3 == r.last) {
+                text = "what is " + Text(a + 1) + "'s " + kind;
+                if (Text(a + 2).back() == '?')
+                    text += "?";
+            }
+        }
+        if (!text.empty() && !Full() && (!m_keep || m_keep(begin, end)) && m_seen.insert(text).second)
+            m_parts.push_back({text, begin, end});
+    }
+
     // "tell me what is the email address of ...", "tell me please what
     // "Tom"'s number is": the question it asks to be told, put as a question.
     void AskedToTell(Range r)
@@ -860,6 +981,28 @@ private:
     bool m_stopped = false;
 };
 
+// A line written all in capitals ("WHAT IS THE OFFICE PHONE NUMBER FOR
+// ..."), its words put in lower case, the names left as written; else empty.
+std::string Unshouted(const std::string& line)
+{
+    std::string quiet = line;
+    size_t capitals = 0;
+    for (const Token& t : Tokens(line)) {
+        if (t.name)
+            continue;
+        for (size_t c = t.begin; c < t.end; ++c) {
+            const unsigned char ch = static_cast<unsigned char>(line[c]);
+            if (std::islower(ch))
+                return std::string();
+            if (std::isupper(ch)) {
+                ++capitals;
+                quiet[c] = static_cast<char>(std::tolower(ch));
+            }
+        }
+    }
+    return capitals >= 6 ? quiet : std::string();
+}
+
 } // namespace
 
 std::vector<RequestPart> FindRequestParts(const std::string& line,
@@ -867,7 +1010,17 @@ std::vector<RequestPart> FindRequestParts(const std::string& line,
                                           const std::function<bool(size_t begin, size_t end)>& keep,
                                           const std::function<bool()>& timeUp)
 {
-    return Finder(line, isWord, keep, timeUp).Parts();
+    const std::string quiet = Unshouted(line);
+    if (quiet.empty())
+        return Finder(line, isWord, keep, timeUp).Parts();
+    // The words in lower case are the same bytes: each part keeps its place.
+    std::vector<RequestPart> parts = Finder(quiet, isWord, keep, timeUp).Parts();
+    if (!keep || keep(0, line.size())) {
+        parts.insert(parts.begin(), RequestPart{quiet, 0, line.size()});
+        if (parts.size() > static_cast<size_t>(kMaxRequestParts))
+            parts.pop_back();
+    }
+    return parts;
 }
 
 std::vector<std::string> RequestParts(const std::string& line, const std::function<bool(const std::string&)>& isWord)

@@ -55,16 +55,22 @@ bool ReadForwardRequest(const char* const* triggerWords, int triggerCount, int l
     left.MakeLower();
     right.MakeLower();
     CString object;
+    int objectAt = -1;
     for (int i = 0; i < triggerCount; ++i) {
         CString trigger = triggerWords[i];
         if (BeginsWith(trigger, left))
-            object = right;
+            object = right, objectAt = link.m_nRightIndex;
         if (BeginsWith(trigger, right))
-            object = left;
+            object = left, objectAt = link.m_nLeftIndex;
     }
     reading.m_strObject = object;
     if (!BeginsWithAny(object, kMailWords, Count(kMailWords)))
         return false;
+    // "Which email address does ... have?": an address, the address book's, not mail.
+    for (const WordLinkage& other : *links)
+        if ((other.m_nLeftIndex == objectAt + 1 && BeginsWith(other.m_strLeftWord, "address")) ||
+            (other.m_nRightIndex == objectAt + 1 && BeginsWith(other.m_strRightWord, "address")))
+            return false;
     // A summary of the messages is the summary plug-in's request.
     if (FindFullLink(links, "O", kSummaryVerbs, Count(kSummaryVerbs), kSummaryNouns, Count(kSummaryNouns), 0))
         return false;

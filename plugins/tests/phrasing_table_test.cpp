@@ -468,6 +468,8 @@ const char* const kNoRequestWord[] = {
     "Vindi, are you able to give me \"Raj Mehta\"'s address now?",
     "Can you tell me the time?",
     "I wonder whether you could tell me \"Hugo Bell\"'s home phone number, I have to call him tonight.",
+    "Do you have the address for \"Dave Mills\"? I need it now.",
+    "Could you tell me the fax number for \"Acme Sales\"?",
 };
 // Requests whose row wants another reading than the plug-in's own rules give:
 // the picture plug-in takes the word after "to" as the recipient, "me"
@@ -482,6 +484,8 @@ const char* const kOtherReading[] = {
     "Could you show me the folders in (D:\\Projects)?",
     "I was hoping you could send me a list of the files in (C:\\Temp).",
     "Since you know where everything is, please send me a list of the folders in (D:\\Shared).",
+    "What's in (C:\\Temp)? Please send me a listing of the files in (C:\\Temp).",
+    "You can list files, right? Then please send me a list of the files in (C:\\Temp).",
 };
 
 bool Listed(const char* const* begin, const char* const* end, const std::string& sentence)
@@ -599,6 +603,15 @@ TEST(RestraintPhrasings, TenthTuningTableActsOnlyWhereAsked) { CheckTuningTable(
 // (ability and availability questions, wondering, gratitude, "since you can
 // ..., please do", a need put first) reach theirs.
 TEST(RestraintPhrasings, EleventhTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune11.tsv", true); }
+
+// A twelfth table written apart from the grammar: what/which questions
+// about the assistant (what it knows, would send, did, its limits), the
+// address book's data told of in passing, privacy and colleagues' talk, tag
+// questions, exclamations, passives and anyone/everyone lines reach no
+// plug-in; what/which questions that ask for the data now ("Which address do
+// you have for ...?", "What is Ann Lee's phone number?") and requests in
+// statements, tags and polite frames around them reach theirs.
+TEST(RestraintPhrasings, TwelfthTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune12.tsv", true); }
 
 // Test half: reported by kind and by plug-in; no count fails the run.
 TEST(RestraintPhrasings, TestHalf) { ReportHeldOut("restraint_test.tsv"); }

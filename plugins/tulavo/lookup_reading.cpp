@@ -1,5 +1,6 @@
 #include "lookup_reading.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -12,6 +13,8 @@ constexpr int Count(const char* const (&)[N])
 
 const char* const kRequestVerbs[] = {"send", "what", "show"};
 const char* const kPhone[] = {"phone"};
+// "the home number", "the work number": a telephone named by its place.
+const char* const kNumber[] = {"number"};
 const char* const kAddress[] = {"address"};
 const char* const kSummary[] = {"summary"};
 // "mobile" as "cell": people ask for either.
@@ -26,7 +29,7 @@ const char* const kOf[] = {"of"};
 // of "Acme Corp"", "the phone number of ...".
 const char* const kWhoseWords[] = {"phone", "fax", "cell", "mobile", "pager", "address", "number"};
 const char* const kPossessive[] = {"'s"};
-const char* const kEmail[] = {"email"};
+const char* const kEmail[] = {"email", "e-mail"};
 const char* const kTo[] = {"to"};
 
 CString Word(const WordLinkageList* links, int index, bool right)
@@ -61,6 +64,21 @@ CString NameWord(const WordLinkageList* links, int index, bool right)
     return right ? link.m_strRightWord : link.m_strLeftWord;
 }
 
+// The owner before "'s" as written: "Ann Lee's number" names "Ann Lee",
+// its first word joined to the last as a name's part (AN) just before it.
+CString OwnerName(const WordLinkageList* links, int owner)
+{
+    const WordLinkage& possessive = (*links)[static_cast<size_t>(owner)];
+    CString name = Parameter(possessive.m_strLeftWord);
+    for (const WordLinkage& link : *links)
+        if (link.m_nRightIndex == possessive.m_nLeftIndex && link.m_nLeftIndex + 1 == possessive.m_nLeftIndex &&
+            std::strncmp(link.m_strLinkLabel, "AN", 2) == 0 && !link.m_strLeftWord.IsEmpty() &&
+            std::isupper(static_cast<unsigned char>(link.m_strLeftWord[0])) && !name.IsEmpty() &&
+            name[0] != '"' && name[0] != '(')
+            return Parameter(link.m_strLeftWord) + " " + name;
+    return name;
+}
+
 void SetNumberKind(LookupReading& r, int kind)
 {
     // kNumberKinds order: fax, cell, pager, mobile.
@@ -87,6 +105,12 @@ bool ReadKind(const WordLinkageList* links, LookupReading& r)
         r.m_bSummary = true;
         return true;
     }
+    for (const char* label : {"Op", "O*n"})
+        if (FindFullLink(links, label, kRequestVerbs, verbs, kNumber, 1, 0) &&
+            FindFullLink(links, "A", kPhoneModifiers, Count(kPhoneModifiers), kNumber, 1, 1) >= 0) {
+            r.m_bSingleField = true;
+            return true;
+        }
     int at = FindFullLink(links, "Op", kRequestVerbs, verbs, kNumberKinds, Count(kNumberKinds), 1);
     if (at >= 0) {
         r.m_bSingleField = true;
@@ -148,7 +172,7 @@ CString ReadName(const WordLinkageList* links)
     if (at >= 0) {
         int owner = FindChainedLinkage(links, (*links)[static_cast<size_t>(at)].m_nRightIndex, "YS", 0);
         if (owner >= 0)
-            return Parameter(Word(links, owner, false));
+            return OwnerName(links, owner);
     }
     return CString();
 }
@@ -168,6 +192,8 @@ bool ReadLookupRequest(const WordLinkageList* links, LookupReading& r)
 
     if (r.m_bSingleField) {
         int at = FindFullLink(links, "A", kPhoneModifiers, Count(kPhoneModifiers), kPhone, 1, 1);
+        if (at < 0)
+            at = FindFullLink(links, "A", kPhoneModifiers, Count(kPhoneModifiers), kNumber, 1, 1);
         if (at >= 0) {
             const WordLinkage* modifier = &(*links)[static_cast<size_t>(at)];
             switch (CompareLinkWord(modifier, kPhoneModifiers, Count(kPhoneModifiers), 1, 0)) {
@@ -195,7 +221,8 @@ bool ReadLookupRequest(const WordLinkageList* links, LookupReading& r)
     }
     // "email address": the grammar joins the two words as a compound noun (AN).
     bool emailAddress =
-        FindFullLink(links, "ID", kEmail, 1, kAddress, 1, 0) || FindFullLink(links, "AN", kEmail, 1, kAddress, 1, 0);
+        FindFullLink(links, "ID", kEmail, Count(kEmail), kAddress, 1, 0) ||
+        FindFullLink(links, "AN", kEmail, Count(kEmail), kAddress, 1, 0);
     if (r.m_bAddress && !r.m_bEmail && emailAddress) {
         r.m_bEmail = r.m_bSingleField = true;
         r.m_bAddress = false;

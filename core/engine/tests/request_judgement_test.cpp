@@ -125,6 +125,10 @@ TEST(RequestJudgement, LinesThatDoNotAskForActionNowReachNoPlugin)
         {"If you're free later, run \"x.bat\".", LineRefusal::LATER},
         {"Run \"x.bat\" in case the disk fills up.", LineRefusal::CONDITION},
         {"Wait for the backup and run \"x.bat\" when it's done.", LineRefusal::LATER},
+        {"Only in an emergency would you show me the home address of \"Ann Lee\".", LineRefusal::CONDITION},
+        {"Only if I ask will you run \"x.bat\".", LineRefusal::CONDITION},
+        {"You would, I think, send me the pager number of anyone in the book.", LineRefusal::HYPOTHETICAL},
+        {"The run of \"C:\\x.bat\" you did last night took an hour.", LineRefusal::STATEMENT},
     };
     for (const Case& c : cases) {
         Offered offered;
@@ -203,6 +207,8 @@ TEST(RequestJudgement, RequestsActOnWhatTheyAskForOnly)
         {"Vindi runs programs when you ask. Vindi, run \"Z\".", "\"Z\"", nullptr},
         {"What happens when you run \"X\"? Run \"Z\" now.", "\"Z\"", "\"X\""},
         {"Does Vindi run \"X\" when it fails? Never mind, run \"Z\".", "\"Z\"", "\"X\""},
+        // Someone else's "not" after the request takes nothing back.
+        {"Show me the home number of \"Tom\". He's not answering at work.", "\"Tom\"", nullptr},
     };
     for (const Case& c : cases) {
         Offered offered;

@@ -22,6 +22,8 @@ export WINEPATH="Z:${bindir//\//\\}"
 # A failure within a few tens of milliseconds came before the program ran
 # (the quickest real run takes over 100 ms; Wine on a busy machine now and
 # then fails a start without a word): such a start is tried again, twice.
+# Wine's own failed start ends with 1, and on a loaded machine takes longer
+# (130 ms seen): an end with 1 within 300 ms is taken as one too.
 for attempt in 1 2 3; do
   started=$(date +%s%N)
   rc=0
@@ -29,7 +31,7 @@ for attempt in 1 2 3; do
   [ "$rc" = 0 ] && break
   ms=$(( ($(date +%s%N) - started) / 1000000 ))
   echo "wine-run: $1 ended with exit code $rc after $ms ms" >&2
-  [ "$ms" -lt 60 ] && [ "$attempt" -lt 3 ] || break
+  { [ "$ms" -lt 60 ] || { [ "$rc" = 1 ] && [ "$ms" -lt 300 ]; }; } && [ "$attempt" -lt 3 ] || break
   echo "wine-run: too quick for the program to have run: starting it again" >&2
 done
 exit "$rc"

@@ -741,9 +741,19 @@ int OpenMenu(const char* which)
         return 1;
     }
     if (std::strcmp(which, "tray") == 0) {
-        // What the tray icon reports to the frame for a click.
-        if (!::PostMessageA(g_frame, 0x8001, 0, WM_RBUTTONDOWN))
-            return 1;
+        // What the tray icon reports to the frame for a click. The frame of a
+        // run that just ended can still be listed for a moment and takes no
+        // message: post to the live one.
+        const DWORD start = ::GetTickCount();
+        while (!g_frame || !::PostMessageA(g_frame, 0x8001, 0, WM_RBUTTONDOWN)) {
+            if (::GetTickCount() - start >= kWaitMs) {
+                std::printf("the main frame took no message within %lu s (error %lu)\n", kWaitMs / 1000,
+                            ::GetLastError());
+                return 1;
+            }
+            ::Sleep(50);
+            g_frame = Frame();
+        }
     } else if (std::strcmp(which, "toolbar") == 0) {
         HWND toolbar = WaitForToolbar();
         HWND button = toolbar ? ::GetDlgItem(toolbar, 25517) : nullptr;

@@ -197,6 +197,14 @@ private:
                 return i;
             if (w == "in" && i + 1 < r.last && WordAt(i + 1) == "case")
                 return i;
+            // "... for "Ann Lee" in the book now?", "... in there": where the
+            // data is kept, no part of what is asked.
+            if (w == "in" && i + 1 < r.last &&
+                (OneOf(WordAt(i + 1), {"there", "here"}) ||
+                 (OneOf(WordAt(i + 1), {"the", "your", "my"}) &&
+                  (OneOf(WordAt(i + 2), {"book", "contacts", "directory"}) ||
+                   (WordAt(i + 2) == "address" && WordAt(i + 3) == "book")))))
+                return i;
             // "... the file "Q3.ppt" I need it for the flight": the speaker's
             // own clause after a name, no comma between.
             if (m_tokens[i - 1].name && OneOf(w, {"i", "i'm", "im", "i'll", "ill", "i've", "i'd", "we", "we're"}))
@@ -469,6 +477,16 @@ private:
             }
         AskedToTell(r);
         AskedAsHeld(r);
+        // "I'll run the meeting; you run "x.bat" please": the request bid to
+        // the assistant by name of person, read without it.
+        if (r.last - r.first > 2 && OneOf(WordAt(r.first), {"you", "u"}) &&
+            OneOf(WordAt(r.first + 1), {"run", "send", "show", "forward", "play", "take", "list", "mail", "email"})) {
+            bool plea = false;
+            for (size_t i = r.first + 2; i < r.last; ++i)
+                plea = plea || OneOf(WordAt(i), {"please", "pls", "plz"});
+            if (plea)
+                Emit({r.first + 1, r.last});
+        }
         // "could you tell me what the date is today?": the question it asks.
         if (r.last - r.first > 5 && OneOf(WordAt(r.first), {"can", "could", "would", "will"}) &&
             OneOf(WordAt(r.first + 1), {"you", "u"})) {
@@ -610,8 +628,15 @@ private:
                     TakenUp(held, sentences[n + 1], Split(sentences[n + 1], false)[0].last, true);
                 else if (k + 1 < pieces.size())
                     TakenUp(held, Range{pieces[k + 1].first, sentence.last}, pieces[k + 1].last, true);
-                else if (n + 1 < sentences.size() && pieces.size() == 1)
-                    TakenUp(held, sentences[n + 1], Split(sentences[n + 1], false)[0].last, true);
+                else if (n + 1 < sentences.size() && pieces.size() == 1) {
+                    const std::vector<Range> next = Split(sentences[n + 1], false);
+                    TakenUp(held, sentences[n + 1], next[0].last, true);
+                    // ("... phone number? I need it, please send it now": the
+                    // need told first, the request in the clause after it.)
+                    if (next.size() > 1 && next[0].last - next[0].first <= 3 && WordAt(next[0].first) == "i" &&
+                        OneOf(WordAt(next[0].first + 1), {"need", "want"}))
+                        TakenUp(held, Range{next[1].first, sentences[n + 1].last}, next[1].last, true);
+                }
             }
         }
     }
@@ -677,10 +702,27 @@ private:
             return i < piece.last && !m_tokens[i].name && OneOf(WordAt(i), words);
         };
         bool lookup = false;
+        // ("Is Bob Marsh's address in there?", "is there a number for ... in
+        // the book?": what the book holds, up to where it is kept.)
+        bool kept = false;
         if (at(k, {"you", "u"}) && at(k + 1, {"know", "have"}))
             k += 2;
         else if (at(k, {"do"}) && at(k + 1, {"you", "u"}) && at(k + 2, {"have", "know"}))
             k += 3;
+        // "Do you still have ...", "do you even have ..."
+        else if (at(k, {"do"}) && at(k + 1, {"you", "u"}) && at(k + 2, {"still", "even", "really", "already"}) &&
+                 at(k + 3, {"have", "know"}))
+            k += 4;
+        // "Does the book have ...", "does your address book have ..."
+        else if (at(k, {"does"}) && at(k + 1, {"the", "your", "my"}) && (at(k + 2, {"book"}) || at(k + 3, {"book"})) &&
+                 at(at(k + 2, {"book"}) ? k + 3 : k + 4, {"have"}))
+            k += at(k + 2, {"book"}) ? 4 : 5;
+        else if (at(k, {"got"}))
+            k += 1;
+        else if (at(k, {"is"}) && at(k + 1, {"there"}))
+            k += 2, kept = true;
+        else if (at(k, {"is"}) && k + 1 < piece.last && (m_tokens[k + 1].name || UnquotedOwner(k + 1)))
+            k += 1, kept = true;
         else if (at(k, {"do"}) && at(k + 1, {"you", "u"}) && at(k + 2, {"happen"}) && at(k + 3, {"to"}) &&
                  at(k + 4, {"have", "know"}))
             k += 5;
@@ -705,13 +747,17 @@ private:
             return Range{piece.first, piece.first};
         }
         if (k >= piece.last ||
-            (!m_tokens[k].name && !OneOf(WordAt(k), {"the", "my", "his", "her", "their", "our"}) && !UnquotedOwner(k)))
+            (!m_tokens[k].name && !OneOf(WordAt(k), {"the", "my", "his", "her", "their", "our", "a", "an"}) &&
+             !UnquotedOwner(k)))
             return Range{piece.first, piece.first};
         size_t end = k + 1;
         // ("the fax number for "Ravi"": whose it is, a name after "for", is part of it.)
         while (end < piece.last && !(!m_tokens[end].name && OneOf(WordAt(end), {"and", "for", "handy", "now", "please"}) &&
-                                     !(WordAt(end) == "for" && end + 1 < piece.last && m_tokens[end + 1].name)))
+                                     !(WordAt(end) == "for" && end + 1 < piece.last && m_tokens[end + 1].name)) &&
+               !(kept && !m_tokens[end].name && WordAt(end) == "in"))
             ++end;
+        if (kept && (end >= piece.last || WordAt(end) != "in"))
+            return Range{piece.first, piece.first};
         if (end - first > 12)
             return Range{piece.first, piece.first};
         if (lookup != (end < piece.last && WordAt(end) == "and"))
@@ -798,11 +844,22 @@ private:
         }
         if (p >= pieceEnd || p >= request.last)
             return;
-        const size_t begin = m_tokens[front.first].begin, end = m_tokens[request.last - 1].end;
+        // The request with the rest of its sentence, and its first clause
+        // alone ("Send it over, the courier is waiting.").
+        TakenUpAs(front, request.first, request.last, v, p, verb, held);
+        if (pieceEnd < request.last)
+            TakenUpAs(front, request.first, pieceEnd, v, p, verb, held);
+    }
+    // The request [first, last) with the thing named in `front` put in for
+    // the word at p that stands for it; v is the request's verb.
+    void TakenUpAs(Range front, size_t first, size_t last, size_t v, size_t p, const std::string& verb, bool held)
+    {
+        const size_t f = front.first;
+        const size_t begin = m_tokens[front.first].begin, end = m_tokens[last - 1].end;
         // A thing held is only named in its frame ("You have "Ann"'s number,
         // don't you?" asks nothing itself, and is kept from acting as talk):
         // the request that takes it up is what must be free to act.
-        if (m_keep && !m_keep(held ? m_tokens[request.first].begin : begin, end))
+        if (Full() || (m_keep && !m_keep(held ? m_tokens[first].begin : begin, end)))
             return;
         std::string thingText = m_line.substr(begin, m_tokens[front.last - 1].end - begin);
         while (!thingText.empty() && std::strchr(",:;-?", thingText.back()))
@@ -823,7 +880,7 @@ private:
         std::string head = m_line.substr(m_tokens[v].begin, m_tokens[p].begin - m_tokens[v].begin);
         if (!verb.empty())
             head = verb + head.substr(std::min(head.size(), Text(v).size()));
-        if (p + 2 < request.last && !m_tokens[p + 1].name && !m_tokens[p + 2].name && WordAt(p) == Text(p) &&
+        if (p + 2 < last && !m_tokens[p + 1].name && !m_tokens[p + 2].name && WordAt(p) == Text(p) &&
             WordAt(p + 1) == "to" && OneOf(WordAt(p + 2), {"me", "us"})) {
             head += WordAt(p + 2) + " ";
             taken = p + 2;
@@ -873,6 +930,10 @@ private:
         for (size_t i = r.first; i < r.last; ++i)
             named = named || m_tokens[i].name;
         if (r.last - r.first < (named ? 2u : 3u))
+            return;
+        // "just tell me:" announces what follows the colon; cut from it, it
+        // asks for nothing of its own.
+        if (!named && r.last - r.first <= 4 && Text(r.last - 1).back() == ':')
             return;
         std::string text = m_line.substr(m_tokens[r.first].begin, m_tokens[r.last - 1].end - m_tokens[r.first].begin);
         if (!first.empty())

@@ -11,7 +11,7 @@ constexpr int Count(const char* const (&)[N])
     return static_cast<int>(N);
 }
 
-const char* const kRequestVerbs[] = {"send", "what", "show"};
+const char* const kRequestVerbs[] = {"send", "what", "show", "which"};
 const char* const kPhone[] = {"phone"};
 // "the home number", "the work number": a telephone named by its place.
 const char* const kNumber[] = {"number"};
@@ -145,6 +145,22 @@ bool ReadKind(const WordLinkageList* links, LookupReading& r)
     }
 }
 
+// "the IP address of this computer", "the web address of the company
+// intranet": after "of", a word in lower case with a determiner of its own
+// is a thing, no person or company of the book.
+bool AThing(const WordLinkageList* links, int named)
+{
+    const WordLinkage& link = (*links)[static_cast<size_t>(named)];
+    const CString& word = link.m_strRightWord;
+    if (word.IsEmpty() || !std::islower(static_cast<unsigned char>(word[0])))
+        return false;
+    for (const WordLinkage& other : *links)
+        if (other.m_nRightIndex == link.m_nRightIndex && std::strncmp(other.m_strLinkLabel, "D", 1) == 0 &&
+            std::strncmp(other.m_strLinkLabel, "DT", 2) != 0)
+            return true;
+    return false;
+}
+
 CString ReadName(const WordLinkageList* links)
 {
     int side = 0, word = 0;
@@ -161,6 +177,9 @@ CString ReadName(const WordLinkageList* links)
         int of = (*links)[static_cast<size_t>(whose)].m_nRightIndex;
         for (const char* label : {"Js", "FOL"}) {
             int named = FindChainedLinkage(links, of, label, 1);
+            if (named >= 0 && AThing(links, named)) {
+                continue;
+            }
             if (named >= 0) {
                 CString name = Parameter(Word(links, named, true));
                 if (!name.IsEmpty())
@@ -189,6 +208,13 @@ bool ReadLookupRequest(const WordLinkageList* links, LookupReading& r)
     r.m_strName = ReadName(links);
     if (r.m_strName.IsEmpty())
         return false;
+    // "someone's work number": nobody named, and every entry would match.
+    CString name = r.m_strName;
+    name.MakeLower();
+    for (const char* nobody : {"someone", "somebody", "anyone", "anybody", "everyone", "everybody", "people", "nobody",
+                               "whoever", "person", "someone's", "anyone's", "everyone's", "people's"})
+        if (name == nobody)
+            return false;
 
     if (r.m_bSingleField) {
         int at = FindFullLink(links, "A", kPhoneModifiers, Count(kPhoneModifiers), kPhone, 1, 1);

@@ -2090,7 +2090,9 @@ private:
                 const std::string& w = m_t[first].word;
                 bool speaker = OneOf(w, {"i'm", "im", "i", "we", "we're", "it's", "i've", "i'll", "he", "she", "they",
                                          "he's", "she's", "they're", "there's", "that's", "it"});
+                // ("Any idea what Ann's cell number is?" asks.)
                 bool told = copula && first + 1 < j && !IsRequestVerb(w) &&
+                            !(m_t[j - 1].closing == '?' && WordIn(first, j, {"what", "which"})) &&
                             !OneOf(w, {"what", "what's", "whats", "which", "who", "where", "when", "how", "is", "are",
                                        "can", "could", "would", "will", "do", "does", "did", "show", "list"});
                 if (speaker || told)
@@ -3533,8 +3535,10 @@ private:
                 while (next < m_t.size() && !m_t[next].name && IsOpener(W(next)))
                     ++next;
                 if (next < m_t.size() && SameSentence(last, next) && !m_t[next].name && IsRequestVerb(W(next)) &&
-                    W(next) != "do")
+                    W(next) != "do") {
+                    StopClause(LineRefusal::CANCELLED, i, last);
                     continue;
+                }
                 Refuse(LineRefusal::CANCELLED, i, last);
                 return;
             }
@@ -3928,6 +3932,10 @@ private:
             inside += depth[i];
             if (m_t[i].word.empty() && !m_t[i].name)
                 continue;
+            // ("What day is it?": small talk's words, but a question that asks.)
+            if (inside <= 0 && Word(FirstMeaningful(m_sentenceStart[i]), {"what", "which"}) &&
+                m_t[SentenceEnd(i) - 1].closing == '?')
+                return;
             if (inside <= 0 &&
                 !(!m_t[i].name && (IsSmallTalk(m_t[i].word) || IsOpener(m_t[i].word) ||
                                    OneOf(m_t[i].word, {"by", "way", "anyway", "anyways", "though", "ugh", "fyi", "ha",

@@ -197,6 +197,9 @@ private:
                 return i;
             if (w == "in" && i + 1 < r.last && WordAt(i + 1) == "case")
                 return i;
+            // "... anyway": a last word that only shrugs.
+            if (OneOf(w, {"anyway", "anyhow", "regardless"}) && i + 1 == r.last)
+                return i;
             // "... for "Ann Lee" in the book now?", "... in there": where the
             // data is kept, no part of what is asked.
             if (w == "in" && i + 1 < r.last &&
@@ -477,6 +480,15 @@ private:
             }
         AskedToTell(r);
         AskedAsHeld(r);
+        // "Any idea what Ann Lee's cell number is?": the question it asks,
+        // "what is Ann Lee's cell number".
+        if (r.last - r.first > 5 && WordAt(r.first) == "any" && WordAt(r.first + 1) == "idea" &&
+            OneOf(WordAt(r.first + 2), {"what", "which"}) && WordAt(r.last - 1) == "is" && !Full()) {
+            const size_t begin = m_tokens[r.first + 3].begin, end = m_tokens[r.last - 2].end;
+            const std::string text = WordAt(r.first + 2) + " is " + m_line.substr(begin, end - begin);
+            if ((!m_keep || m_keep(m_tokens[r.first].begin, m_tokens[r.last - 1].end)) && m_seen.insert(text).second)
+                m_parts.push_back({text, m_tokens[r.first].begin, m_tokens[r.last - 1].end});
+        }
         // "I'll run the meeting; you run "x.bat" please": the request bid to
         // the assistant by name of person, read without it.
         if (r.last - r.first > 2 && OneOf(WordAt(r.first), {"you", "u"}) &&
@@ -506,6 +518,14 @@ private:
             Emit({r.first, cut});
             Polite({r.first, cut});
         }
+        // "show me the address you have for "Dave"": what the assistant
+        // holds, said of the thing asked for, read without it.
+        for (size_t i = r.first + 2; i + 2 < cut && i < r.first + 10; ++i)
+            if (!m_tokens[i - 1].name && OneOf(WordAt(i), {"you", "u"}) &&
+                OneOf(WordAt(i + 1), {"have", "keep", "hold", "store"}) && OneOf(WordAt(i + 2), {"for", "of", "on"})) {
+                EmitWithout({r.first, cut}, Range{i, i + 2});
+                break;
+            }
         for (size_t i = r.first + 1; i < r.last; ++i)
             if (WordAt(i) == "please") {
                 Emit({i, r.last});
@@ -628,17 +648,66 @@ private:
                     TakenUp(held, sentences[n + 1], Split(sentences[n + 1], false)[0].last, true);
                 else if (k + 1 < pieces.size())
                     TakenUp(held, Range{pieces[k + 1].first, sentence.last}, pieces[k + 1].last, true);
-                else if (n + 1 < sentences.size() && pieces.size() == 1) {
+                else if (n + 1 < sentences.size() && k + 1 == pieces.size()) {
                     const std::vector<Range> next = Split(sentences[n + 1], false);
                     TakenUp(held, sentences[n + 1], next[0].last, true);
-                    // ("... phone number? I need it, please send it now": the
-                    // need told first, the request in the clause after it.)
-                    if (next.size() > 1 && next[0].last - next[0].first <= 3 && WordAt(next[0].first) == "i" &&
-                        OneOf(WordAt(next[0].first + 1), {"need", "want"}))
-                        TakenUp(held, Range{next[1].first, sentences[n + 1].last}, next[1].last, true);
+                    // ("... phone number? I need it, please send it now", "I
+                    // need to text her tonight, send it please": the need
+                    // told first, the request in a clause after it.)
+                    for (size_t c = 1; c < next.size() && c < 3 && WordAt(next[c - 1].first) == "i"; ++c)
+                        TakenUp(held, Range{next[c].first, sentences[n + 1].last}, next[c].last, true);
                 }
             }
+            // "Ben Adler's cell number, do you have it? Send it to me": the
+            // thing put first, asked after, taken up by the next sentence.
+            if (n + 1 < sentences.size() && pieces.size() == 2 && pieces[1].last - pieces[1].first <= 4 &&
+                Text(pieces[1].last - 1).back() == '?' &&
+                (WordAt(pieces[1].last - 1) == "it" || WordAt(pieces[1].last - 1) == "that")) {
+                TakenUp(pieces[0], sentences[n + 1], Split(sentences[n + 1], false)[0].last, true);
+            }
+            // "I need to call Ann Lee, what's her cell number?": whose it is,
+            // named in the clause before.
+            for (size_t k = 0; k + 1 < pieces.size() && k < 3 && !Done(); ++k)
+                WhoseNamedBefore(pieces[k], pieces[k + 1]);
         }
+    }
+    // The name written last in `before` (a quoted name, or one or two
+    // capitalised words) put for "his" or "her" in the question `ask`
+    // ("what's her cell number?" -> "what's Ann Lee's cell number?").
+    void WhoseNamedBefore(Range before, Range ask)
+    {
+        if (ask.last - ask.first < 3 || !OneOf(WordAt(ask.first), {"what's", "whats", "what"}))
+            return;
+        size_t pronoun = ask.first + 1;
+        if (WordAt(ask.first) == "what" && WordAt(pronoun) == "is")
+            ++pronoun;
+        if (pronoun >= ask.last || m_tokens[pronoun].name || !OneOf(Text(pronoun), {"his", "her"}))
+            return;
+        std::string name;
+        for (size_t i = before.last; i-- > before.first + 1 && name.empty();) {
+            if (m_tokens[i].name) {
+                name = Text(i);
+                break;
+            }
+            std::string t = Text(i);
+            while (!t.empty() && std::strchr(",;:", t.back()))
+                t.pop_back();
+            if (t.empty() || !std::isupper(static_cast<unsigned char>(t[0])) || t == "I")
+                continue;
+            name = t;
+            std::string prev = i > before.first + 1 ? Text(i - 1) : std::string();
+            if (!prev.empty() && std::isupper(static_cast<unsigned char>(prev[0])) && prev.back() != ',' && prev != "I")
+                name = prev + " " + name;
+        }
+        if (name.empty() || name.find('\'') != std::string::npos)
+            return;
+        const size_t begin = m_tokens[ask.first].begin, end = m_tokens[ask.last - 1].end;
+        if (Full() || (m_keep && !m_keep(begin, end)))
+            return;
+        std::string text = m_line.substr(begin, m_tokens[pronoun].begin - begin) + name + "'s" +
+                           m_line.substr(m_tokens[pronoun].end, end - m_tokens[pronoun].end);
+        if (m_seen.insert(text).second)
+            m_parts.push_back({text, begin, end});
     }
     // "Since you can show me addresses, please do: the address for "Kim"":
     // "do" stands for the doing named before it, the thing after the colon
@@ -806,6 +875,21 @@ private:
         size_t v = request.first;
         while (v < request.last && !m_tokens[v].name && OneOf(WordAt(v), {"please", "so", "then", "now", "just", "ok"}))
             ++v;
+        // "Is Nina Cole's address in the book? I need it now.": the need of
+        // the thing held is the asking for it.
+        if (held && v + 2 < request.last && WordAt(v) == "i" && OneOf(WordAt(v + 1), {"need", "want"}) &&
+            !m_tokens[v + 2].name && OneOf(WordAt(v + 2), {"it", "that"})) {
+            const size_t begin = m_tokens[front.first].begin, end = m_tokens[v + 2].end;
+            if (Full() || (m_keep && !m_keep(m_tokens[request.first].begin, end)))
+                return;
+            std::string thing = m_line.substr(begin, m_tokens[front.last - 1].end - begin);
+            while (!thing.empty() && std::strchr(",:;-?", thing.back()))
+                thing.pop_back();
+            const std::string text = "send me " + thing;
+            if (!thing.empty() && m_seen.insert(text).second)
+                m_parts.push_back({text, begin, end});
+            return;
+        }
         // ("... - would you mind sending it?": the doing the question asks for.)
         std::string verb;
         if (held && v + 3 < request.last && OneOf(WordAt(v), {"would", "do"}) && OneOf(WordAt(v + 1), {"you", "u"}) &&

@@ -2203,7 +2203,7 @@ private:
                 if ((statement || setAside) && m_t[j].piece != piece)
                     break;
                 if (!notForIt && m_t[j].piece != piece && m_t[j].piece != m_t[j - 1].piece &&
-                    (AsksAnew(j, fronted) ||
+                    (AsksAnew(j, fronted) || AbleThenBidden(j) ||
                      // "Either you or nobody: send me ...": the colon brings on the request.
                      (!fronted && m_t[j - 1].closing == ':' && m_t[j - 1].piece == piece && AsksAnew(j, true))))
                     break;
@@ -2262,6 +2262,24 @@ private:
             if (!m_t[k].name && (IsRequestVerb(IngStem(W(k))) || Word(k, {"idea", "plan", "thought"})))
                 return false;
         return true;
+    }
+    // "..., but you can send ... to Bob, so please do that": what it can do,
+    // then bidden done in the clause after it.
+    bool AbleThenBidden(size_t j) const
+    {
+        size_t k = j;
+        while (k < m_t.size() && Word(k, {"but", "though", "however"}))
+            ++k;
+        if (!Word(k, {"you", "u"}) || !Word(k + 1, {"can", "could"}) || k + 2 >= m_t.size() || m_t[k + 2].name ||
+            !IsRequestVerb(W(k + 2)) || Word(k + 2, {"do", "what", "which"}))
+            return false;
+        const size_t next = PieceEnd(k);
+        if (next >= SentenceEnd(k))
+            return false;
+        size_t d = next;
+        while (d < PieceEnd(next) && Word(d, {"so", "and", "then", "please", "pls", "kindly", "just"}))
+            ++d;
+        return Word(d - 1, {"please", "pls", "kindly"}) && Word(d, {"do"}) && Word(d + 1, {"that", "it", "so", "this"});
     }
     // The clause at j asks for something itself: it begins with a request's
     // verb, after "but", "instead" or "please" when the negation came inside

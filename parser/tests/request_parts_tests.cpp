@@ -67,6 +67,10 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         {"Is there a mobile number for \"Grace Okafor\" in the book? I need to text her, send it please.",
          "send a mobile number for \"Grace Okafor\" please."},
         {"Ben Adler's cell number, do you have it? Send it to me please.", "Send me Ben Adler's cell number please."},
+        {"my phone died and i need bob marsh's cell number, please send it", "send bob marsh's cell number"},
+        // What it can do, then bidden done.
+        {"You can't text Bob, but you can send the phone number for \"Ann Lee\" to Bob, so please do that.",
+         "send the phone number for \"Ann Lee\" to Bob"},
         // Whose it is, named in the clause before.
         {"I need to call Ann Lee, what's her cell number?", "what's Ann Lee's cell number?"},
         {"Any idea what Maria Gomez's cell number is? I need it right now.", "what is Maria Gomez's cell number"},

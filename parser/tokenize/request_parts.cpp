@@ -667,9 +667,29 @@ private:
             }
             // "I need to call Ann Lee, what's her cell number?": whose it is,
             // named in the clause before.
-            for (size_t k = 0; k + 1 < pieces.size() && k < 3 && !Done(); ++k)
+            for (size_t k = 0; k + 1 < pieces.size() && k < 3 && !Done(); ++k) {
                 WhoseNamedBefore(pieces[k], pieces[k + 1]);
+                AbleThenDone(pieces[k], pieces[k + 1]);
+            }
         }
+    }
+    // "(but) you can send ... to Bob, so please do that": the doing it can
+    // do, bidden by the clause after it, read from its verb.
+    void AbleThenDone(Range able, Range bid)
+    {
+        size_t v = able.first;
+        while (v < able.last && OneOf(WordAt(v), {"but", "though", "however"}))
+            ++v;
+        if (v + 3 >= able.last || !OneOf(WordAt(v), {"you", "u"}) || !OneOf(WordAt(v + 1), {"can", "could"}) ||
+            m_tokens[v + 2].name || !m_isWord(WordAt(v + 2)))
+            return;
+        size_t d = bid.first;
+        while (d < bid.last && OneOf(WordAt(d), {"so", "and", "then", "please", "pls", "kindly", "just"}))
+            ++d;
+        if (d == bid.first || !OneOf(WordAt(d - 1), {"please", "pls", "kindly"}) || WordAt(d) != "do" ||
+            d + 1 >= bid.last || !OneOf(WordAt(d + 1), {"that", "it", "so", "this"}))
+            return;
+        Emit({v + 2, able.last});
     }
     // The name written last in `before` (a quoted name, or one or two
     // capitalised words) put for "his" or "her" in the question `ask`
@@ -799,6 +819,17 @@ private:
             k += 3;
         else if (at(k, {"i"}) && at(k + 1, {"need", "want"}))
             k += 2;
+        // "my phone died and i need bob marsh's cell number": the need after
+        // what befell the owner.
+        else if ([&] {
+                     for (size_t a = k + 1; a + 3 < piece.last && a < k + 8; ++a)
+                         if (at(a, {"and", "so"}) && at(a + 1, {"i"}) && at(a + 2, {"need", "want"})) {
+                             k = a + 3;
+                             return true;
+                         }
+                     return false;
+                 }())
+            ;
         // "I'd like the fax number for ..., please send it."
         else if (at(k, {"i'd", "id"}) && at(k + 1, {"like"}))
             k += 2;
@@ -817,7 +848,7 @@ private:
         }
         if (k >= piece.last ||
             (!m_tokens[k].name && !OneOf(WordAt(k), {"the", "my", "his", "her", "their", "our", "a", "an"}) &&
-             !UnquotedOwner(k)))
+             !UnquotedOwner(k) && !WrittenLowOwner(k)))
             return Range{piece.first, piece.first};
         size_t end = k + 1;
         // ("the fax number for "Ravi"": whose it is, a name after "for", is part of it.)
@@ -834,6 +865,20 @@ private:
         if (lookup)
             joined = end + 1;
         return Range{k, end};
+    }
+    // "bob marsh's": a name of one or two words written in lower case,
+    // owning what follows.
+    bool WrittenLowOwner(size_t k) const
+    {
+        for (size_t i = k; i < m_tokens.size() && i < k + 2; ++i) {
+            const std::string text = Text(i);
+            if (m_tokens[i].name || text.empty() || !std::islower(static_cast<unsigned char>(text[0])))
+                return false;
+            if (text.size() > 3 && text.compare(text.size() - 2, 2, "'s") == 0)
+                return !OneOf(WordAt(i), {"it's", "that's", "what's", "here's", "there's", "who's", "let's",
+                                          "where's", "how's", "he's", "she's"});
+        }
+        return false;
     }
     // "Ann Lee's": a name written without quotes, capitalised, owning what follows.
     bool UnquotedOwner(size_t k) const
@@ -861,7 +906,7 @@ private:
         const std::string first = WordAt(f);
         // A thing, not a clause: a name, or words that begin a noun ("my
         // new mail", "the hall", "mail from ...").
-        const bool thing = m_tokens[f].name || UnquotedOwner(f) ||
+        const bool thing = m_tokens[f].name || UnquotedOwner(f) || (held && WrittenLowOwner(f)) ||
                            OneOf(first, {"my", "the", "a", "an", "that", "this", "those", "these", "our", "all", "any"}) ||
                            (f + 1 < front.last && !m_tokens[f + 1].name &&
                             OneOf(WordAt(f + 1), {"from", "of", "about", "containing", "without", "with"}) &&

@@ -630,6 +630,15 @@ TEST(RestraintPhrasings, EleventhTuningTableActsOnlyWhereAsked) { CheckTuningTab
 // statements, tags and polite frames around them reach theirs.
 TEST(RestraintPhrasings, TwelfthTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune12.tsv", true); }
 
+// A thirteenth table written apart from the grammar: what the assistant
+// cannot do about people (call, text, save, change, give the owner's data
+// away), the owner giving data instead of asking, the address book's words
+// in other senses, counts, fit-for questions and sayings reach no plug-in;
+// whether the book holds someone's entry taken up by "send it" or "I need
+// it", "what's her number?" after the name, "Any idea what ... is?" and
+// requests beside a refusal, a given fact or another sense reach theirs.
+TEST(RestraintPhrasings, ThirteenthTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune13.tsv", true); }
+
 // A fourteenth table written apart from the grammar: whole mails with the
 // talk in the middle or at the end, talk of settings, set-up, help and
 // faults, ability talk that opens with a request's own words, doubts, dares,

@@ -64,6 +64,15 @@ CString NameWord(const WordLinkageList* links, int index, bool right)
     return right ? link.m_strRightWord : link.m_strLeftWord;
 }
 
+// "bob marsh's": both words in lower case and unknown to the dictionary
+// (no tag of a known word): a name written small.
+bool WrittenLow(const CString& first, const CString& last)
+{
+    return !first.IsEmpty() && !last.IsEmpty() && std::islower(static_cast<unsigned char>(first[0])) &&
+           std::islower(static_cast<unsigned char>(last[0])) && std::strchr(first, '.') == nullptr &&
+           std::strchr(last, '.') == nullptr;
+}
+
 // The owner before "'s" as written: "Ann Lee's number" names "Ann Lee",
 // its first word joined to the last as a name's part (AN) just before it.
 CString OwnerName(const WordLinkageList* links, int owner)
@@ -73,8 +82,8 @@ CString OwnerName(const WordLinkageList* links, int owner)
     for (const WordLinkage& link : *links)
         if (link.m_nRightIndex == possessive.m_nLeftIndex && link.m_nLeftIndex + 1 == possessive.m_nLeftIndex &&
             std::strncmp(link.m_strLinkLabel, "AN", 2) == 0 && !link.m_strLeftWord.IsEmpty() &&
-            std::isupper(static_cast<unsigned char>(link.m_strLeftWord[0])) && !name.IsEmpty() &&
-            name[0] != '"' && name[0] != '(')
+            (std::isupper(static_cast<unsigned char>(link.m_strLeftWord[0])) || WrittenLow(link.m_strLeftWord, name)) &&
+            !name.IsEmpty() && name[0] != '"' && name[0] != '(')
             return Parameter(link.m_strLeftWord) + " " + name;
     return name;
 }

@@ -1056,6 +1056,8 @@ TEST(RequestJudgement, WhatIsToldBesideARequestStopsOnlyItself)
          "\"Ann Lee\"?",
          "ten minutes"},
         {"I know you can do it, so show me the time.", "~"},
+        {"You can't text Bob, but you can send the phone number for \"Ann Lee\" to Bob, so please do that.",
+         "can't text"},
         {"What day is it? No need for a long answer, the date is enough.", "long answer"},
         {"Does the book have an e-mail address for \"Leo Varga\"? Send it to me, I need it now.", "~"},
     };

@@ -54,7 +54,7 @@ bool Space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 // A token that ends with "." but no sentence: an initial, "Mr.", "no." before a number.
 bool Abbreviation(const std::string& word)
 {
-    return word.size() == 1 || OneOf(word, {"mr", "mrs", "ms", "dr", "st", "jr", "sr", "prof", "vs", "approx", "e.g", "i.e"});
+    return (word.size() == 1 && std::isalpha(static_cast<unsigned char>(word[0]))) || OneOf(word, {"mr", "mrs", "ms", "dr", "st", "jr", "sr", "prof", "vs", "approx", "e.g", "i.e"});
 }
 
 bool Dash(const std::string& line, size_t p)
@@ -370,6 +370,25 @@ private:
         }
         Note(kind, first, last);
     }
+    // "You told me (last time) that names need quotes" at the verb i: what
+    // the assistant said, told back to it.
+    bool ToldBack(size_t i) const
+    {
+        if (!Word(i, {"told", "said"}) || !Word(i - 1, {"you", "u"}) || FirstMeaningful(ClauseStart(i)) < i - 1 ||
+            !Word(i + 1, {"me", "us"}) || Word(i + 2, {"to", "not", "never"}))
+            return false;
+        for (size_t k = i + 2; k < PieceEnd(i) && k < i + 6; ++k)
+            if (Word(k, {"that"}))
+                return !Word(k + 1, {"you", "u", "i"});
+        return false;
+    }
+    // Stops only the clause that holds `first`: it tells of someone's own
+    // doing, and a request beside it in the sentence still asks.
+    void StopClause(LineRefusal kind, size_t first, size_t last)
+    {
+        m_result.stopped.push_back({m_t[m_pieceStart[first]].begin, m_t[m_pieceEnd[first] - 1].end});
+        Note(kind, first, last);
+    }
     // The token stands in a sentence already stopped as talk about what the
     // assistant does: its conditions and times belong to that talk ("Does
     // Vindi tell you when mail from "Ian" comes in?").
@@ -396,9 +415,14 @@ private:
         // The kind of the last talk sentence before each token.
         LineRefusal talk = LineRefusal::NONE;
         size_t talkAt = 0;
+        bool held = false;
         for (size_t i = 0; i < m_t.size(); ++i) {
             if (InTalk(i)) {
-                talk = m_talkKind[m_t[i].sentence];
+                // "Does the book have an address for "Leo"? Send it to me.":
+                // what it holds of someone named, asked; "it" is that entry.
+                if (i == m_sentenceStart[i])
+                    held = AsksWhetherHeld(i);
+                talk = held ? LineRefusal::NONE : m_talkKind[m_t[i].sentence];
                 talkAt = m_t[m_sentenceStart[i]].begin;
                 continue;
             }
@@ -414,6 +438,22 @@ private:
                 return;
             }
         }
+    }
+    // The sentence from s asks whether the assistant or its book holds an
+    // entry of someone named: "Do you (even) have Ann Lee's number?", "Does
+    // the book have an address for "Leo"?", "Have you got ... for "Ann"?".
+    bool AsksWhetherHeld(size_t s) const
+    {
+        const size_t f = FirstMeaningful(s), e = SentenceEnd(s);
+        if (f >= e || m_t[e - 1].closing != '?' || !Word(f, {"do", "does", "have", "got", "is"}))
+            return false;
+        bool holds = false, named = false;
+        for (size_t k = f; k < e && k < f + 14; ++k) {
+            holds = holds || Word(k, {"have", "got", "know"}) || (Word(k, {"in"}) && Word(k + 1, {"there", "the", "your"}));
+            named = named || m_t[k].name ||
+                    (Capitalised(k) && k > f && W(k).size() > 3 && W(k).compare(W(k).size() - 2, 2, "'s") == 0);
+        }
+        return holds && named;
     }
     void Note(LineRefusal kind, size_t first, size_t last)
     {
@@ -491,6 +531,13 @@ private:
         if (start < i && Word(start, {"since", "because", "as", "cause", "'cause", "cos", "coz", "though", "although"}) &&
             !Word(start + 1, {"soon", "long"}))
             ++start;
+        // "My battery is dead and I'm meeting Ann in ten minutes": the
+        // speaker's own clause joined by "and".
+        for (size_t k = i; k > start + 1 && k + 12 > i; --k)
+            if (Word(k - 1, {"and", "but"}) && Word(k, {"i", "i'm", "im", "we", "we're", "he's", "she's", "they're"})) {
+                start = k;
+                break;
+            }
         if (start >= i || m_t[start].name)
             return false;
         const std::string& w = m_t[start].word;
@@ -540,7 +587,8 @@ private:
             ability = true, last = i + 1;
         else if (w == "does" && Word(i + 1, {"vindi", "it", "the", "this", "your"}) && StartsSentence(i))
             ability = true, last = i + 1;
-        else if (w == "used" && Word(i + 1, {"to"}))
+        else if (w == "used" && Word(i + 1, {"to"}) &&
+                 !Word(i + 2, {"this", "that", "it", "these", "those", "such", "the", "a", "me", "him", "her", "them", "us"}))
             ability = true, last = i + 1;
         // "How long does it take you to ...?", "How fast can you ...?", "Why
         // would I want you to ...?": how or why a thing is done, asked about.
@@ -808,6 +856,31 @@ private:
                      return false;
                  }())
             ability = true, last = i + 1, kind = LineRefusal::PAST;
+        // "Is the microphone good enough to let me hear ...?": whether a
+        // thing is fit for the doing, asked.
+        else if (w == "enough" && Word(i + 1, {"to"}) && m_t[SentenceEnd(i) - 1].closing == '?' &&
+                 Word(FirstMeaningful(m_sentenceStart[i]), {"is", "are", "was", "were", "will", "would", "isn't", "aren't"}))
+            ability = true, last = i + 1;
+        // "What is the number of unread messages you can handle?": a count
+        // asked about, no phone number ("the number of "Ann"" names whose).
+        else if (w == "number" && Word(i - 1, {"the"}) && Word(i + 1, {"of"}) && i + 2 < m_t.size() &&
+                 !m_t[i + 2].name && !Capitalised(i + 2) && m_t[SentenceEnd(i) - 1].closing == '?' &&
+                 !Word(i + 2, {"my", "his", "her", "their", "our", "your", "a", "an", "mr", "mrs", "ms", "dr"}))
+            ability = true, last = i + 1;
+        // "Which is faster for you, sending ... or sending ...?": doings
+        // set side by side, asked about.
+        else if (OneOf(w, {"which", "what"}) && FirstMeaningful(ClauseStart(i)) == i && Word(i + 1, {"is", "would"}) &&
+                 m_t[SentenceEnd(i) - 1].closing == '?' && i + 2 < m_t.size() && !m_t[i + 2].name &&
+                 (Word(i + 2, {"better", "worse", "more", "less", "best", "worst"}) ||
+                  (W(i + 2).size() > 4 && W(i + 2).compare(W(i + 2).size() - 2, 2, "er") == 0 &&
+                   OneOf(W(i + 2).substr(0, W(i + 2).size() - 2),
+                         {"fast", "quick", "slow", "eas", "hard", "cheap", "safe", "simpl", "nic", "clear", "short",
+                          "long", "bigg", "small", "light"}))))
+            ability = true, last = i + 2;
+        // "Take a picture, it'll last longer!": the saying, no request.
+        else if (w == "last" && Word(i + 1, {"longer"}) && Word(i - 1, {"it'll", "itll", "will", "lasts"}) &&
+                 WordIn(m_sentenceStart[i], i, {"picture", "photo", "pic", "snapshot"}))
+            ability = true, last = i + 1, kind = LineRefusal::STATEMENT;
         if (ability)
             StopSentence(kind, i, last);
     }
@@ -1046,6 +1119,18 @@ private:
             if (guessNot && Word(i - 1, {"you", "u"}) && FirstMeaningful(ClauseStart(i - 1)) >= i - 1 &&
                 ((!Word(i, {"don't", "dont"}) && EndsInAskingTag(i)) || (Word(i + 1, {"happen"}) && Word(i + 2, {"to"})))) {
                 AskingNegation(i, Word(i + 1, {"happen"}) ? 3 : 1);
+                continue;
+            }
+            // "Not to bother you, but ...", "Not that it matters, but ...":
+            // an aside that softens what follows, no decline.
+            if (w == "not" && FirstMeaningful(ClauseStart(i)) == i && Word(i + 1, {"to"}) &&
+                Word(i + 2, {"bother", "disturb", "interrupt", "trouble", "pester", "nag", "rush", "pressure"})) {
+                Neutral(i, 2);
+                continue;
+            }
+            if (w == "not" && FirstMeaningful(ClauseStart(i)) == i && Word(i + 1, {"that"}) && Word(i + 2, {"it"}) &&
+                Word(i + 3, {"matters", "matter"})) {
+                Neutral(i, 4);
                 continue;
             }
             if (Word(i, {"don't", "dont"}) && Word(i - 1, {"i"}) && Word(i + 1, {"suppose", "imagine"}) &&
@@ -1431,6 +1516,42 @@ private:
             reports = true;
         if (!reports)
             return;
+        // "My boss wants to mail the contract", "he needs to call him today":
+        // what someone means to do themselves, no request of theirs to the
+        // assistant. Its clause tells; the owner's request beside it stands.
+        if (OneOf(w, {"wants", "needs", "wanted", "needed"}) && Word(i + 1, {"to"}) && i + 2 < m_t.size() &&
+            !m_t[i + 2].name && SamePiece(i, i + 2) && !m_t[i].closing &&
+            !Word(i + 2, {"have", "get", "ask", "tell", "see", "receive", "know", "be", "hear", "read", "let", "make"}) &&
+            !YouWithin(i + 2, PieceEnd(i)) && !Word(i + 3, {"you", "u", "vindi"})) {
+            StopClause(LineRefusal::STATEMENT, i, i + 2);
+            return;
+        }
+        // "My colleague asked me for Karen's number": what someone asked of
+        // the owner, told in a sentence of its own; the owner's request in
+        // the next one is the owner's own.
+        if (OneOf(w, {"asked", "asks"}) && Word(i + 1, {"me", "us"}) && Word(i + 2, {"for", "about"}) &&
+            SentenceEnd(i) < m_t.size()) {
+            StopSentence(LineRefusal::REPORTED, i > 0 && SamePiece(i - 1, i) ? i - 1 : i, i + 2);
+            return;
+        }
+        // "Last time I asked you forgot, so ...": the owner's own asking
+        // before, what it was not told again.
+        if (w == "asked" && Word(i - 1, {"i", "we"}) && Word(i + 1, {"you", "u"}) && i + 2 < m_t.size() &&
+            !m_t[i + 2].name && SamePiece(i, i + 2) && !IsRequestVerb(W(i + 2)) &&
+            !Word(i + 2, {"to", "not", "for", "if", "whether", "about", "please", "that", "never", "again", "twice",
+                          "once", "before", "yesterday", "already", "nicely", "politely", "kindly", "and"})) {
+            StopClause(LineRefusal::PAST, i - 1, i + 1);
+            return;
+        }
+        // "You told me last time that names need quotes, so here goes: ...":
+        // what the assistant said, told back; no request of anyone's in it.
+        if (ToldBack(i)) {
+            StopClause(LineRefusal::REPORTED, i - 1, i + 1);
+            return;
+        }
+        // "Not that it matters who asked, but ...": who it was, no words of theirs.
+        if (Word(i - 1, {"who"}) && (m_t[i].closing == ',' || !SamePiece(i, i + 1)))
+            return;
         // "I'm told you hear the office", "Someone mentioned you could run
         // scripts": what others say the assistant does, not what they asked
         // of it ("Bob told you to run ...", "she says you should ..."). Only
@@ -1553,7 +1674,8 @@ private:
         }
         if (OneOf(w, {"you", "i", "we"}) && (StartsSentence(i) || (before < i && StartsSentence(before))) &&
             Word(i + 1, {"sent", "ran", "showed", "forwarded", "gave", "executed", "started", "launched", "opened",
-                         "played", "recorded", "took", "listed", "mailed", "emailed", "made", "did", "told"})) {
+                         "played", "recorded", "took", "listed", "mailed", "emailed", "made", "did", "told"}) &&
+            !ToldBack(i + 1)) {
             StopSentence(LineRefusal::PAST, i, i + 1);
             return;
         }
@@ -1807,6 +1929,12 @@ private:
                  (OneOf(W(i + 1), {"noon", "midnight", "lunchtime", "tonight", "tomorrow"}) ||
                   (w == "around" && std::isdigit(static_cast<unsigned char>(W(i + 1).empty() ? 'x' : W(i + 1)[0])))))
             later = !past, last = i + 1;
+        // "Don't wait for tomorrow, ...", "no need to wait until tonight": the
+        // later time declined, now asked.
+        if (later && i > 1 && Word(i - 1, {"for", "until", "till", "til"}) && Word(i - 2, {"wait", "waiting"}))
+            for (size_t k = i - 2; k > ClauseStart(i) && k + 5 > i; --k)
+                if (!m_t[k - 1].name && IsNegation(W(k - 1)))
+                    later = false;
         if (later && (InStatement(i) || InReason(i) || InTalk(i))) {
             later = false;
             m_toldTime = true;
@@ -1962,7 +2090,9 @@ private:
                 const std::string& w = m_t[first].word;
                 bool speaker = OneOf(w, {"i'm", "im", "i", "we", "we're", "it's", "i've", "i'll", "he", "she", "they",
                                          "he's", "she's", "they're", "there's", "that's", "it"});
+                // ("Any idea what Ann's cell number is?" asks.)
                 bool told = copula && first + 1 < j && !IsRequestVerb(w) &&
+                            !(m_t[j - 1].closing == '?' && WordIn(first, j, {"what", "which"})) &&
                             !OneOf(w, {"what", "what's", "whats", "which", "who", "where", "when", "how", "is", "are",
                                        "can", "could", "would", "will", "do", "does", "did", "show", "list"});
                 if (speaker || told)
@@ -2073,7 +2203,7 @@ private:
                 if ((statement || setAside) && m_t[j].piece != piece)
                     break;
                 if (!notForIt && m_t[j].piece != piece && m_t[j].piece != m_t[j - 1].piece &&
-                    (AsksAnew(j, fronted) ||
+                    (AsksAnew(j, fronted) || AbleThenBidden(j) ||
                      // "Either you or nobody: send me ...": the colon brings on the request.
                      (!fronted && m_t[j - 1].closing == ':' && m_t[j - 1].piece == piece && AsksAnew(j, true))))
                     break;
@@ -2088,8 +2218,9 @@ private:
     bool Declines(size_t i) const
     {
         const std::string& w = m_t[i].word;
+        // ("The old address is probably wrong": a thing found wrong, no deed.)
         if (IsAgainst(w))
-            return true;
+            return !AThingJudged(i);
         if (w == "bad" && Word(i + 1, {"idea"}))
             return true;
         if (!IsNegation(w))
@@ -2118,6 +2249,38 @@ private:
         return true;
     }
 
+    // "the address ... looks wrong", "the old number is silly": an
+    // against-word said of a thing the clause opens on, with no deed in it
+    // ("the idea of running ... is silly" judges a deed).
+    bool AThingJudged(size_t i) const
+    {
+        const size_t s = FirstMeaningful(ClauseStart(i));
+        if (s >= i || i - s > 12 || Word(i + 1, {"to", "of", "for"}) ||
+            !Word(s, {"the", "my", "your", "his", "her", "our", "their", "a", "an", "this", "that"}))
+            return false;
+        for (size_t k = s + 1; k < i; ++k)
+            if (!m_t[k].name && (IsRequestVerb(IngStem(W(k))) || Word(k, {"idea", "plan", "thought"})))
+                return false;
+        return true;
+    }
+    // "..., but you can send ... to Bob, so please do that": what it can do,
+    // then bidden done in the clause after it.
+    bool AbleThenBidden(size_t j) const
+    {
+        size_t k = j;
+        while (k < m_t.size() && Word(k, {"but", "though", "however"}))
+            ++k;
+        if (!Word(k, {"you", "u"}) || !Word(k + 1, {"can", "could"}) || k + 2 >= m_t.size() || m_t[k + 2].name ||
+            !IsRequestVerb(W(k + 2)) || Word(k + 2, {"do", "what", "which"}))
+            return false;
+        const size_t next = PieceEnd(k);
+        if (next >= SentenceEnd(k))
+            return false;
+        size_t d = next;
+        while (d < PieceEnd(next) && Word(d, {"so", "and", "then", "please", "pls", "kindly", "just"}))
+            ++d;
+        return Word(d - 1, {"please", "pls", "kindly"}) && Word(d, {"do"}) && Word(d + 1, {"that", "it", "so", "this"});
+    }
     // The clause at j asks for something itself: it begins with a request's
     // verb, after "but", "instead" or "please" when the negation came inside
     // a frame ("I don't want ..., please run "Z" instead").
@@ -2127,11 +2290,14 @@ private:
         bool plea = false;
         while (j < m_t.size() && m_t[j].piece == piece && !m_t[j].name &&
                OneOf(m_t[j].word, {"and", "but", "so", "then", "just", "please", "instead", "rather", "now", "kindly"})) {
-            plea = plea || OneOf(m_t[j].word, {"but", "please", "instead", "rather", "kindly"});
+            plea = plea || OneOf(m_t[j].word, {"but", "please", "instead", "rather", "kindly", "just", "so"});
             ++j;
         }
         if (j >= m_t.size() || m_t[j].piece != piece || m_t[j].name)
             return false;
+        // ("..., but please try: what is ...": the attempt asked for follows.)
+        if (plea && m_t[j].word == "try" && m_t[j].closing == ':')
+            return true;
         return (fronted || plea) && IsRequestVerb(m_t[j].word) && m_t[j].word != "do";
     }
 
@@ -2333,7 +2499,7 @@ private:
                         "guess", "guessing", "assume", "assuming", "gather", "figure", "figured", "suppose",
                         "thing", "forgot", "forgotten", "remember", "remembered", "doubt", "doubted", "suspect",
                         "suspected", "bet", "imagine", "presume", "expect", "daresay", "thinking", "notice",
-                        "noticing", "see"});
+                        "noticing", "see", "feeling", "impression", "hunch", "sense"});
     }
     // ... unless it only frames a polite request: "I don't suppose you'd ...".
     bool ThinksOfIt(size_t i) const { return HeardOrThought(i) && !(i > 0 && m_t[i - 1].askingNegation); }
@@ -3263,6 +3429,9 @@ private:
                      label.find("in copy") != std::string::npos))
                     continue;
             }
+            // "No manual needed: send me ...": a source declined, not quoted.
+            if (Word(FirstMeaningful(start), {"no", "not"}))
+                continue;
             bool someone = false;
             for (size_t k = start; k <= i; ++k) {
                 const std::string& w = m_t[k].word;
@@ -3378,6 +3547,16 @@ private:
                     ++next;
                 if (next < m_t.size() && !m_t[next].name && IsRequestVerb(W(next)) && W(next) != "do")
                     continue;
+                // "Forget what I said yesterday, what is ...?": the clause
+                // after it asks anew.
+                next = PieceEnd(last);
+                while (next < m_t.size() && !m_t[next].name && IsOpener(W(next)))
+                    ++next;
+                if (next < m_t.size() && SameSentence(last, next) && !m_t[next].name && IsRequestVerb(W(next)) &&
+                    W(next) != "do") {
+                    StopClause(LineRefusal::CANCELLED, i, last);
+                    continue;
+                }
                 Refuse(LineRefusal::CANCELLED, i, last);
                 return;
             }
@@ -3596,7 +3775,10 @@ private:
             ++p;
         if (p >= m_t.size() || m_t[p].name)
             return;
-        const size_t you = Word(p, {"since", "as", "because"}) ? p + 1 : p;
+        // ("I know you can do it, so show me ...": the owner's own certainty.)
+        size_t you = Word(p, {"since", "as", "because"}) ? p + 1 : p;
+        if (Word(you, {"i"}) && Word(you + 1, {"know", "knew"}))
+            you += Word(you + 2, {"that"}) ? 3 : 2;
         if (!Word(you, {"you", "you're", "youre", "you've", "youve"}) ||
             !(Word(you, {"you're", "youre", "you've", "youve"}) ||
               Word(you + 1, {"can", "could", "know", "knew", "ran", "sent", "showed", "told", "keep", "have", "are",
@@ -3620,10 +3802,13 @@ private:
             return;
         const size_t end = m_pieceEnd[a];
         size_t k = a;
+        bool so = false;
         while (k < end && Word(k, {"so", "then", "and", "now", "just"}))
-            ++k;
+            so = so || W(k) == "so", ++k;
         bool asks = false;
-        if (Word(k, {"please", "pls", "plz", "kindly"}))
+        if (so && k < end && !m_t[k].name && IsRequestVerb(W(k)) && !Word(k, {"do", "what", "what's", "which"}))
+            asks = true;
+        else if (Word(k, {"please", "pls", "plz", "kindly"}))
             asks = Word(k + 1, {"do"}) ? !Word(k + 2, {"not", "n't"}) : k + 1 < end && !m_t[k + 1].name &&
                                                                              IsRequestVerb(W(k + 1));
         else if (Word(k, {"do"}) && Word(k + 1, {"it", "so", "that"}) && WordIn(k + 2, end, {"now", "please"}))
@@ -3765,6 +3950,10 @@ private:
             inside += depth[i];
             if (m_t[i].word.empty() && !m_t[i].name)
                 continue;
+            // ("What day is it?": small talk's words, but a question that asks.)
+            if (inside <= 0 && Word(FirstMeaningful(m_sentenceStart[i]), {"what", "which"}) &&
+                m_t[SentenceEnd(i) - 1].closing == '?')
+                return;
             if (inside <= 0 &&
                 !(!m_t[i].name && (IsSmallTalk(m_t[i].word) || IsOpener(m_t[i].word) ||
                                    OneOf(m_t[i].word, {"by", "way", "anyway", "anyways", "though", "ugh", "fyi", "ha",

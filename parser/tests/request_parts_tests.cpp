@@ -58,6 +58,26 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         // ... also of a verb only a plug-in's own words know.
         {"Would you mind stopping the alerts?", "stop the alerts?"},
         {"Would you mind alerting me to new mail?", "alert me to new mail?"},
+        // The book's entry asked about, then taken up by the request, the
+        // need of it or a clause after the need.
+        {"Is Bob Marsh's address in there? Send it over, the courier is waiting.", "Send Bob Marsh's address over"},
+        {"Do you still have the phone number for \"Paul Grant\"? Please send it, I lost mine.",
+         "send the phone number for \"Paul Grant\""},
+        {"Hi Vindi, is Nina Cole's e-mail address in the book? I need it now.", "send me Nina Cole's e-mail address"},
+        {"Is there a mobile number for \"Grace Okafor\" in the book? I need to text her, send it please.",
+         "send a mobile number for \"Grace Okafor\" please."},
+        {"Ben Adler's cell number, do you have it? Send it to me please.", "Send me Ben Adler's cell number please."},
+        {"my phone died and i need bob marsh's cell number, please send it", "send bob marsh's cell number"},
+        // What it can do, then bidden done.
+        {"You can't text Bob, but you can send the phone number for \"Ann Lee\" to Bob, so please do that.",
+         "send the phone number for \"Ann Lee\" to Bob"},
+        // Whose it is, named in the clause before.
+        {"I need to call Ann Lee, what's her cell number?", "what's Ann Lee's cell number?"},
+        {"Any idea what Maria Gomez's cell number is? I need it right now.", "what is Maria Gomez's cell number"},
+        // Where the data is kept, a shrug and what the assistant holds are no part of the request.
+        {"What's the phone number for \"Ann Lee\" in the book now?", "What's the phone number for \"Ann Lee\""},
+        {"show me the address you have for \"Dave Mills\" anyway.", "show me the address for \"Dave Mills\""},
+        {"I'll run the meeting; you run \"x.bat\" please.", "run \"x.bat\" please."},
         {"Would you mind telling me about new mail?", "tell me about new mail?"},
         {"Mind sending me my new mail?", "send me my new mail?"},
         {"Any chance of you sending me my new mail?", "send me my new mail?"},
@@ -229,6 +249,15 @@ TEST(RequestParts, AreFewForAnyLine)
 // A question followed by a command that names its own object: the command
 // is the request and is offered first; one that only takes the question's
 // thing up ("send it") keeps its place after it.
+// "just tell me:" announces what follows the colon and is never a part.
+TEST(RequestParts, ALeadInBeforeAColonIsNoPart)
+{
+    std::vector<std::string> parts = Parts("Don't explain how, just tell me: what is \"Tom Reed\"'s home phone number?");
+    EXPECT_EQ(std::find(parts.begin(), parts.end(), "just tell me"), parts.end()) << Listed(parts);
+    EXPECT_NE(std::find(parts.begin(), parts.end(), "what is \"Tom Reed\"'s home phone number?"), parts.end())
+        << Listed(parts);
+}
+
 TEST(RequestParts, ACommandAfterAQuestionComesFirst)
 {
     std::vector<std::string> parts = Parts("Which new mail came in? Send me a summary of my new mail.");

@@ -197,6 +197,17 @@ private:
                 return i;
             if (w == "in" && i + 1 < r.last && WordAt(i + 1) == "case")
                 return i;
+            // "... anyway": a last word that only shrugs.
+            if (OneOf(w, {"anyway", "anyhow", "regardless"}) && i + 1 == r.last)
+                return i;
+            // "... for "Ann Lee" in the book now?", "... in there": where the
+            // data is kept, no part of what is asked.
+            if (w == "in" && i + 1 < r.last &&
+                (OneOf(WordAt(i + 1), {"there", "here"}) ||
+                 (OneOf(WordAt(i + 1), {"the", "your", "my"}) &&
+                  (OneOf(WordAt(i + 2), {"book", "contacts", "directory"}) ||
+                   (WordAt(i + 2) == "address" && WordAt(i + 3) == "book")))))
+                return i;
             // "... the file "Q3.ppt" I need it for the flight": the speaker's
             // own clause after a name, no comma between.
             if (m_tokens[i - 1].name && OneOf(w, {"i", "i'm", "im", "i'll", "ill", "i've", "i'd", "we", "we're"}))
@@ -469,6 +480,25 @@ private:
             }
         AskedToTell(r);
         AskedAsHeld(r);
+        // "Any idea what Ann Lee's cell number is?": the question it asks,
+        // "what is Ann Lee's cell number".
+        if (r.last - r.first > 5 && WordAt(r.first) == "any" && WordAt(r.first + 1) == "idea" &&
+            OneOf(WordAt(r.first + 2), {"what", "which"}) && WordAt(r.last - 1) == "is" && !Full()) {
+            const size_t begin = m_tokens[r.first + 3].begin, end = m_tokens[r.last - 2].end;
+            const std::string text = WordAt(r.first + 2) + " is " + m_line.substr(begin, end - begin);
+            if ((!m_keep || m_keep(m_tokens[r.first].begin, m_tokens[r.last - 1].end)) && m_seen.insert(text).second)
+                m_parts.push_back({text, m_tokens[r.first].begin, m_tokens[r.last - 1].end});
+        }
+        // "I'll run the meeting; you run "x.bat" please": the request bid to
+        // the assistant by name of person, read without it.
+        if (r.last - r.first > 2 && OneOf(WordAt(r.first), {"you", "u"}) &&
+            OneOf(WordAt(r.first + 1), {"run", "send", "show", "forward", "play", "take", "list", "mail", "email"})) {
+            bool plea = false;
+            for (size_t i = r.first + 2; i < r.last; ++i)
+                plea = plea || OneOf(WordAt(i), {"please", "pls", "plz"});
+            if (plea)
+                Emit({r.first + 1, r.last});
+        }
         // "could you tell me what the date is today?": the question it asks.
         if (r.last - r.first > 5 && OneOf(WordAt(r.first), {"can", "could", "would", "will"}) &&
             OneOf(WordAt(r.first + 1), {"you", "u"})) {
@@ -488,6 +518,14 @@ private:
             Emit({r.first, cut});
             Polite({r.first, cut});
         }
+        // "show me the address you have for "Dave"": what the assistant
+        // holds, said of the thing asked for, read without it.
+        for (size_t i = r.first + 2; i + 2 < cut && i < r.first + 10; ++i)
+            if (!m_tokens[i - 1].name && OneOf(WordAt(i), {"you", "u"}) &&
+                OneOf(WordAt(i + 1), {"have", "keep", "hold", "store"}) && OneOf(WordAt(i + 2), {"for", "of", "on"})) {
+                EmitWithout({r.first, cut}, Range{i, i + 2});
+                break;
+            }
         for (size_t i = r.first + 1; i < r.last; ++i)
             if (WordAt(i) == "please") {
                 Emit({i, r.last});
@@ -610,10 +648,86 @@ private:
                     TakenUp(held, sentences[n + 1], Split(sentences[n + 1], false)[0].last, true);
                 else if (k + 1 < pieces.size())
                     TakenUp(held, Range{pieces[k + 1].first, sentence.last}, pieces[k + 1].last, true);
-                else if (n + 1 < sentences.size() && pieces.size() == 1)
-                    TakenUp(held, sentences[n + 1], Split(sentences[n + 1], false)[0].last, true);
+                else if (n + 1 < sentences.size() && k + 1 == pieces.size()) {
+                    const std::vector<Range> next = Split(sentences[n + 1], false);
+                    TakenUp(held, sentences[n + 1], next[0].last, true);
+                    // ("... phone number? I need it, please send it now", "I
+                    // need to text her tonight, send it please": the need
+                    // told first, the request in a clause after it.)
+                    for (size_t c = 1; c < next.size() && c < 3 && WordAt(next[c - 1].first) == "i"; ++c)
+                        TakenUp(held, Range{next[c].first, sentences[n + 1].last}, next[c].last, true);
+                }
+            }
+            // "Ben Adler's cell number, do you have it? Send it to me": the
+            // thing put first, asked after, taken up by the next sentence.
+            if (n + 1 < sentences.size() && pieces.size() == 2 && pieces[1].last - pieces[1].first <= 4 &&
+                Text(pieces[1].last - 1).back() == '?' &&
+                (WordAt(pieces[1].last - 1) == "it" || WordAt(pieces[1].last - 1) == "that")) {
+                TakenUp(pieces[0], sentences[n + 1], Split(sentences[n + 1], false)[0].last, true);
+            }
+            // "I need to call Ann Lee, what's her cell number?": whose it is,
+            // named in the clause before.
+            for (size_t k = 0; k + 1 < pieces.size() && k < 3 && !Done(); ++k) {
+                WhoseNamedBefore(pieces[k], pieces[k + 1]);
+                AbleThenDone(pieces[k], pieces[k + 1]);
             }
         }
+    }
+    // "(but) you can send ... to Bob, so please do that": the doing it can
+    // do, bidden by the clause after it, read from its verb.
+    void AbleThenDone(Range able, Range bid)
+    {
+        size_t v = able.first;
+        while (v < able.last && OneOf(WordAt(v), {"but", "though", "however"}))
+            ++v;
+        if (v + 3 >= able.last || !OneOf(WordAt(v), {"you", "u"}) || !OneOf(WordAt(v + 1), {"can", "could"}) ||
+            m_tokens[v + 2].name || !m_isWord(WordAt(v + 2)))
+            return;
+        size_t d = bid.first;
+        while (d < bid.last && OneOf(WordAt(d), {"so", "and", "then", "please", "pls", "kindly", "just"}))
+            ++d;
+        if (d == bid.first || !OneOf(WordAt(d - 1), {"please", "pls", "kindly"}) || WordAt(d) != "do" ||
+            d + 1 >= bid.last || !OneOf(WordAt(d + 1), {"that", "it", "so", "this"}))
+            return;
+        Emit({v + 2, able.last});
+    }
+    // The name written last in `before` (a quoted name, or one or two
+    // capitalised words) put for "his" or "her" in the question `ask`
+    // ("what's her cell number?" -> "what's Ann Lee's cell number?").
+    void WhoseNamedBefore(Range before, Range ask)
+    {
+        if (ask.last - ask.first < 3 || !OneOf(WordAt(ask.first), {"what's", "whats", "what"}))
+            return;
+        size_t pronoun = ask.first + 1;
+        if (WordAt(ask.first) == "what" && WordAt(pronoun) == "is")
+            ++pronoun;
+        if (pronoun >= ask.last || m_tokens[pronoun].name || !OneOf(Text(pronoun), {"his", "her"}))
+            return;
+        std::string name;
+        for (size_t i = before.last; i-- > before.first + 1 && name.empty();) {
+            if (m_tokens[i].name) {
+                name = Text(i);
+                break;
+            }
+            std::string t = Text(i);
+            while (!t.empty() && std::strchr(",;:", t.back()))
+                t.pop_back();
+            if (t.empty() || !std::isupper(static_cast<unsigned char>(t[0])) || t == "I")
+                continue;
+            name = t;
+            std::string prev = i > before.first + 1 ? Text(i - 1) : std::string();
+            if (!prev.empty() && std::isupper(static_cast<unsigned char>(prev[0])) && prev.back() != ',' && prev != "I")
+                name = prev + " " + name;
+        }
+        if (name.empty() || name.find('\'') != std::string::npos)
+            return;
+        const size_t begin = m_tokens[ask.first].begin, end = m_tokens[ask.last - 1].end;
+        if (Full() || (m_keep && !m_keep(begin, end)))
+            return;
+        std::string text = m_line.substr(begin, m_tokens[pronoun].begin - begin) + name + "'s" +
+                           m_line.substr(m_tokens[pronoun].end, end - m_tokens[pronoun].end);
+        if (m_seen.insert(text).second)
+            m_parts.push_back({text, begin, end});
     }
     // "Since you can show me addresses, please do: the address for "Kim"":
     // "do" stands for the doing named before it, the thing after the colon
@@ -677,10 +791,27 @@ private:
             return i < piece.last && !m_tokens[i].name && OneOf(WordAt(i), words);
         };
         bool lookup = false;
+        // ("Is Bob Marsh's address in there?", "is there a number for ... in
+        // the book?": what the book holds, up to where it is kept.)
+        bool kept = false;
         if (at(k, {"you", "u"}) && at(k + 1, {"know", "have"}))
             k += 2;
         else if (at(k, {"do"}) && at(k + 1, {"you", "u"}) && at(k + 2, {"have", "know"}))
             k += 3;
+        // "Do you still have ...", "do you even have ..."
+        else if (at(k, {"do"}) && at(k + 1, {"you", "u"}) && at(k + 2, {"still", "even", "really", "already"}) &&
+                 at(k + 3, {"have", "know"}))
+            k += 4;
+        // "Does the book have ...", "does your address book have ..."
+        else if (at(k, {"does"}) && at(k + 1, {"the", "your", "my"}) && (at(k + 2, {"book"}) || at(k + 3, {"book"})) &&
+                 at(at(k + 2, {"book"}) ? k + 3 : k + 4, {"have"}))
+            k += at(k + 2, {"book"}) ? 4 : 5;
+        else if (at(k, {"got"}))
+            k += 1;
+        else if (at(k, {"is"}) && at(k + 1, {"there"}))
+            k += 2, kept = true;
+        else if (at(k, {"is"}) && k + 1 < piece.last && (m_tokens[k + 1].name || UnquotedOwner(k + 1)))
+            k += 1, kept = true;
         else if (at(k, {"do"}) && at(k + 1, {"you", "u"}) && at(k + 2, {"happen"}) && at(k + 3, {"to"}) &&
                  at(k + 4, {"have", "know"}))
             k += 5;
@@ -688,6 +819,17 @@ private:
             k += 3;
         else if (at(k, {"i"}) && at(k + 1, {"need", "want"}))
             k += 2;
+        // "my phone died and i need bob marsh's cell number": the need after
+        // what befell the owner.
+        else if ([&] {
+                     for (size_t a = k + 1; a + 3 < piece.last && a < k + 8; ++a)
+                         if (at(a, {"and", "so"}) && at(a + 1, {"i"}) && at(a + 2, {"need", "want"})) {
+                             k = a + 3;
+                             return true;
+                         }
+                     return false;
+                 }())
+            ;
         // "I'd like the fax number for ..., please send it."
         else if (at(k, {"i'd", "id"}) && at(k + 1, {"like"}))
             k += 2;
@@ -705,13 +847,17 @@ private:
             return Range{piece.first, piece.first};
         }
         if (k >= piece.last ||
-            (!m_tokens[k].name && !OneOf(WordAt(k), {"the", "my", "his", "her", "their", "our"}) && !UnquotedOwner(k)))
+            (!m_tokens[k].name && !OneOf(WordAt(k), {"the", "my", "his", "her", "their", "our", "a", "an"}) &&
+             !UnquotedOwner(k) && !WrittenLowOwner(k)))
             return Range{piece.first, piece.first};
         size_t end = k + 1;
         // ("the fax number for "Ravi"": whose it is, a name after "for", is part of it.)
         while (end < piece.last && !(!m_tokens[end].name && OneOf(WordAt(end), {"and", "for", "handy", "now", "please"}) &&
-                                     !(WordAt(end) == "for" && end + 1 < piece.last && m_tokens[end + 1].name)))
+                                     !(WordAt(end) == "for" && end + 1 < piece.last && m_tokens[end + 1].name)) &&
+               !(kept && !m_tokens[end].name && WordAt(end) == "in"))
             ++end;
+        if (kept && (end >= piece.last || WordAt(end) != "in"))
+            return Range{piece.first, piece.first};
         if (end - first > 12)
             return Range{piece.first, piece.first};
         if (lookup != (end < piece.last && WordAt(end) == "and"))
@@ -719,6 +865,20 @@ private:
         if (lookup)
             joined = end + 1;
         return Range{k, end};
+    }
+    // "bob marsh's": a name of one or two words written in lower case,
+    // owning what follows.
+    bool WrittenLowOwner(size_t k) const
+    {
+        for (size_t i = k; i < m_tokens.size() && i < k + 2; ++i) {
+            const std::string text = Text(i);
+            if (m_tokens[i].name || text.empty() || !std::islower(static_cast<unsigned char>(text[0])))
+                return false;
+            if (text.size() > 3 && text.compare(text.size() - 2, 2, "'s") == 0)
+                return !OneOf(WordAt(i), {"it's", "that's", "what's", "here's", "there's", "who's", "let's",
+                                          "where's", "how's", "he's", "she's"});
+        }
+        return false;
     }
     // "Ann Lee's": a name written without quotes, capitalised, owning what follows.
     bool UnquotedOwner(size_t k) const
@@ -746,7 +906,7 @@ private:
         const std::string first = WordAt(f);
         // A thing, not a clause: a name, or words that begin a noun ("my
         // new mail", "the hall", "mail from ...").
-        const bool thing = m_tokens[f].name || UnquotedOwner(f) ||
+        const bool thing = m_tokens[f].name || UnquotedOwner(f) || (held && WrittenLowOwner(f)) ||
                            OneOf(first, {"my", "the", "a", "an", "that", "this", "those", "these", "our", "all", "any"}) ||
                            (f + 1 < front.last && !m_tokens[f + 1].name &&
                             OneOf(WordAt(f + 1), {"from", "of", "about", "containing", "without", "with"}) &&
@@ -760,6 +920,21 @@ private:
         size_t v = request.first;
         while (v < request.last && !m_tokens[v].name && OneOf(WordAt(v), {"please", "so", "then", "now", "just", "ok"}))
             ++v;
+        // "Is Nina Cole's address in the book? I need it now.": the need of
+        // the thing held is the asking for it.
+        if (held && v + 2 < request.last && WordAt(v) == "i" && OneOf(WordAt(v + 1), {"need", "want"}) &&
+            !m_tokens[v + 2].name && OneOf(WordAt(v + 2), {"it", "that"})) {
+            const size_t begin = m_tokens[front.first].begin, end = m_tokens[v + 2].end;
+            if (Full() || (m_keep && !m_keep(m_tokens[request.first].begin, end)))
+                return;
+            std::string thing = m_line.substr(begin, m_tokens[front.last - 1].end - begin);
+            while (!thing.empty() && std::strchr(",:;-?", thing.back()))
+                thing.pop_back();
+            const std::string text = "send me " + thing;
+            if (!thing.empty() && m_seen.insert(text).second)
+                m_parts.push_back({text, begin, end});
+            return;
+        }
         // ("... - would you mind sending it?": the doing the question asks for.)
         std::string verb;
         if (held && v + 3 < request.last && OneOf(WordAt(v), {"would", "do"}) && OneOf(WordAt(v + 1), {"you", "u"}) &&
@@ -798,11 +973,22 @@ private:
         }
         if (p >= pieceEnd || p >= request.last)
             return;
-        const size_t begin = m_tokens[front.first].begin, end = m_tokens[request.last - 1].end;
+        // The request with the rest of its sentence, and its first clause
+        // alone ("Send it over, the courier is waiting.").
+        TakenUpAs(front, request.first, request.last, v, p, verb, held);
+        if (pieceEnd < request.last)
+            TakenUpAs(front, request.first, pieceEnd, v, p, verb, held);
+    }
+    // The request [first, last) with the thing named in `front` put in for
+    // the word at p that stands for it; v is the request's verb.
+    void TakenUpAs(Range front, size_t first, size_t last, size_t v, size_t p, const std::string& verb, bool held)
+    {
+        const size_t f = front.first;
+        const size_t begin = m_tokens[front.first].begin, end = m_tokens[last - 1].end;
         // A thing held is only named in its frame ("You have "Ann"'s number,
         // don't you?" asks nothing itself, and is kept from acting as talk):
         // the request that takes it up is what must be free to act.
-        if (m_keep && !m_keep(held ? m_tokens[request.first].begin : begin, end))
+        if (Full() || (m_keep && !m_keep(held ? m_tokens[first].begin : begin, end)))
             return;
         std::string thingText = m_line.substr(begin, m_tokens[front.last - 1].end - begin);
         while (!thingText.empty() && std::strchr(",:;-?", thingText.back()))
@@ -823,7 +1009,7 @@ private:
         std::string head = m_line.substr(m_tokens[v].begin, m_tokens[p].begin - m_tokens[v].begin);
         if (!verb.empty())
             head = verb + head.substr(std::min(head.size(), Text(v).size()));
-        if (p + 2 < request.last && !m_tokens[p + 1].name && !m_tokens[p + 2].name && WordAt(p) == Text(p) &&
+        if (p + 2 < last && !m_tokens[p + 1].name && !m_tokens[p + 2].name && WordAt(p) == Text(p) &&
             WordAt(p + 1) == "to" && OneOf(WordAt(p + 2), {"me", "us"})) {
             head += WordAt(p + 2) + " ";
             taken = p + 2;
@@ -873,6 +1059,10 @@ private:
         for (size_t i = r.first; i < r.last; ++i)
             named = named || m_tokens[i].name;
         if (r.last - r.first < (named ? 2u : 3u))
+            return;
+        // "just tell me:" announces what follows the colon; cut from it, it
+        // asks for nothing of its own.
+        if (!named && r.last - r.first <= 4 && Text(r.last - 1).back() == ':')
             return;
         std::string text = m_line.substr(m_tokens[r.first].begin, m_tokens[r.last - 1].end - m_tokens[r.first].begin);
         if (!first.empty())

@@ -2,6 +2,8 @@
 
 #include "request_words.h"
 
+#include <cstring>
+
 namespace {
 
 template <size_t N>
@@ -70,6 +72,12 @@ bool ReadForwardRequest(const char* const* triggerWords, int triggerCount, int l
     for (const WordLinkage& other : *links)
         if ((other.m_nLeftIndex == objectAt + 1 && BeginsWith(other.m_strLeftWord, "address")) ||
             (other.m_nRightIndex == objectAt + 1 && BeginsWith(other.m_strRightWord, "address")))
+            return false;
+    // "a text message", "a voice message": a phone's, no mail to forward.
+    for (const WordLinkage& other : *links)
+        if (other.m_nRightIndex == objectAt && std::strncmp(other.m_strLinkLabel, "AN", 2) == 0 &&
+            (BeginsWith(other.m_strLeftWord, "text") || BeginsWith(other.m_strLeftWord, "voice") ||
+             BeginsWith(other.m_strLeftWord, "sms")))
             return false;
     // A summary of the messages is the summary plug-in's request.
     if (FindFullLink(links, "O", kSummaryVerbs, Count(kSummaryVerbs), kSummaryNouns, Count(kSummaryNouns), 0))

@@ -454,7 +454,9 @@ TEST(HeldOutPhrasings, Probe)
 // date and time plug-in to "tell", "give", "have", "know" or "get" (their
 // rows are "send", "show", "what", "which" and "show", "see", "what"; "Tell
 // me the time." is no request of the date and time plug-in in the phrasing
-// table either). Listed when they miss, failing nothing.
+// table either), or "find", "look up", "need" (and "send" only as what the
+// owner will do: "I have to send her the contract"). Listed when they miss,
+// failing nothing.
 const char* const kNoRequestWord[] = {
     "Would you mind recording some sound in the hall?",
     "Record some audio in the office so I can check the noise.",
@@ -470,6 +472,15 @@ const char* const kNoRequestWord[] = {
     "I wonder whether you could tell me \"Hugo Bell\"'s home phone number, I have to call him tonight.",
     "Do you have the address for \"Dave Mills\"? I need it now.",
     "Could you tell me the fax number for \"Acme Sales\"?",
+    "Do you know Tom Reed's work number? I need to reach him right away.",
+    "Can you find the pager number for \"Lena Park\"? It's urgent.",
+    "Could you look up the mobile number for \"Sam Ortiz\" for me?",
+    "Need Priya Nair's email address asap.",
+    "You wouldn't have Jim Boyle's home phone number, would you? I need to call him.",
+    "Have you got Wendy Tsai's address handy? The taxi is here.",
+    "Could you tell me the home phone number for \"Ian Doyle\"? His cell is off.",
+    "No need to update anything, just tell me the e-mail address for \"Sue Blake\".",
+    "Have you got a fax number for \"Carol Diaz\"? I have to send her the contract this minute.",
 };
 // Requests whose row wants another reading than the plug-in's own rules give:
 // the picture plug-in takes the word after "to" as the recipient, "me"
@@ -486,6 +497,12 @@ const char* const kOtherReading[] = {
     "Since you know where everything is, please send me a list of the folders in (D:\\Shared).",
     "What's in (C:\\Temp)? Please send me a listing of the files in (C:\\Temp).",
     "You can list files, right? Then please send me a list of the files in (C:\\Temp).",
+    "Can you send me a list of the files in (C:\\Temp)? I need it now.",
+    "I filed the report already, so send me a list of the files in (C:\\Reports).",
+    "I know you can't make folders, so show me the folders in (D:\\Projects).",
+    "Morning Vindi. I need to clean up the temp folder. Please send me a list of the files in (C:\\Temp). Thanks",
+    "Whatever you did last time, please send me a list of the files in (D:\\Projects).",
+    "Show me the folders in (C:\\Projects), no explanation needed.",
 };
 
 bool Listed(const char* const* begin, const char* const* end, const std::string& sentence)
@@ -612,6 +629,23 @@ TEST(RestraintPhrasings, EleventhTuningTableActsOnlyWhereAsked) { CheckTuningTab
 // you have for ...?", "What is Ann Lee's phone number?") and requests in
 // statements, tags and polite frames around them reach theirs.
 TEST(RestraintPhrasings, TwelfthTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune12.tsv", true); }
+
+// A thirteenth table written apart from the grammar: what the assistant
+// cannot do about people (call, text, save, change, give the owner's data
+// away), the owner giving data instead of asking, the address book's words
+// in other senses, counts, fit-for questions and sayings reach no plug-in;
+// whether the book holds someone's entry taken up by "send it" or "I need
+// it", "what's her number?" after the name, "Any idea what ... is?" and
+// requests beside a refusal, a given fact or another sense reach theirs.
+TEST(RestraintPhrasings, ThirteenthTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune13.tsv", true); }
+
+// A fourteenth table written apart from the grammar: whole mails with the
+// talk in the middle or at the end, talk of settings, set-up, help and
+// faults, ability talk that opens with a request's own words, doubts, dares,
+// suppositions and quoted examples reach no plug-in; requests after
+// someone's own plans, what the owner was asked or told, "just ..." after a
+// decline and softening asides reach theirs.
+TEST(RestraintPhrasings, FourteenthTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune14.tsv", true); }
 
 // Test half: reported by kind and by plug-in; no count fails the run.
 TEST(RestraintPhrasings, TestHalf) { ReportHeldOut("restraint_test.tsv"); }

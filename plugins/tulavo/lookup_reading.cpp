@@ -11,7 +11,7 @@ constexpr int Count(const char* const (&)[N])
     return static_cast<int>(N);
 }
 
-const char* const kRequestVerbs[] = {"send", "what", "show"};
+const char* const kRequestVerbs[] = {"send", "what", "show", "which"};
 const char* const kPhone[] = {"phone"};
 // "the home number", "the work number": a telephone named by its place.
 const char* const kNumber[] = {"number"};
@@ -64,6 +64,15 @@ CString NameWord(const WordLinkageList* links, int index, bool right)
     return right ? link.m_strRightWord : link.m_strLeftWord;
 }
 
+// "bob marsh's": both words in lower case and unknown to the dictionary
+// (no tag of a known word): a name written small.
+bool WrittenLow(const CString& first, const CString& last)
+{
+    return !first.IsEmpty() && !last.IsEmpty() && std::islower(static_cast<unsigned char>(first[0])) &&
+           std::islower(static_cast<unsigned char>(last[0])) && std::strchr(first, '.') == nullptr &&
+           std::strchr(last, '.') == nullptr;
+}
+
 // The owner before "'s" as written: "Ann Lee's number" names "Ann Lee",
 // its first word joined to the last as a name's part (AN) just before it.
 CString OwnerName(const WordLinkageList* links, int owner)
@@ -73,8 +82,8 @@ CString OwnerName(const WordLinkageList* links, int owner)
     for (const WordLinkage& link : *links)
         if (link.m_nRightIndex == possessive.m_nLeftIndex && link.m_nLeftIndex + 1 == possessive.m_nLeftIndex &&
             std::strncmp(link.m_strLinkLabel, "AN", 2) == 0 && !link.m_strLeftWord.IsEmpty() &&
-            std::isupper(static_cast<unsigned char>(link.m_strLeftWord[0])) && !name.IsEmpty() &&
-            name[0] != '"' && name[0] != '(')
+            (std::isupper(static_cast<unsigned char>(link.m_strLeftWord[0])) || WrittenLow(link.m_strLeftWord, name)) &&
+            !name.IsEmpty() && name[0] != '"' && name[0] != '(')
             return Parameter(link.m_strLeftWord) + " " + name;
     return name;
 }
@@ -145,6 +154,22 @@ bool ReadKind(const WordLinkageList* links, LookupReading& r)
     }
 }
 
+// "the IP address of this computer", "the web address of the company
+// intranet": after "of", a word in lower case with a determiner of its own
+// is a thing, no person or company of the book.
+bool AThing(const WordLinkageList* links, int named)
+{
+    const WordLinkage& link = (*links)[static_cast<size_t>(named)];
+    const CString& word = link.m_strRightWord;
+    if (word.IsEmpty() || !std::islower(static_cast<unsigned char>(word[0])))
+        return false;
+    for (const WordLinkage& other : *links)
+        if (other.m_nRightIndex == link.m_nRightIndex && std::strncmp(other.m_strLinkLabel, "D", 1) == 0 &&
+            std::strncmp(other.m_strLinkLabel, "DT", 2) != 0)
+            return true;
+    return false;
+}
+
 CString ReadName(const WordLinkageList* links)
 {
     int side = 0, word = 0;
@@ -161,6 +186,9 @@ CString ReadName(const WordLinkageList* links)
         int of = (*links)[static_cast<size_t>(whose)].m_nRightIndex;
         for (const char* label : {"Js", "FOL"}) {
             int named = FindChainedLinkage(links, of, label, 1);
+            if (named >= 0 && AThing(links, named)) {
+                continue;
+            }
             if (named >= 0) {
                 CString name = Parameter(Word(links, named, true));
                 if (!name.IsEmpty())
@@ -189,6 +217,13 @@ bool ReadLookupRequest(const WordLinkageList* links, LookupReading& r)
     r.m_strName = ReadName(links);
     if (r.m_strName.IsEmpty())
         return false;
+    // "someone's work number": nobody named, and every entry would match.
+    CString name = r.m_strName;
+    name.MakeLower();
+    for (const char* nobody : {"someone", "somebody", "anyone", "anybody", "everyone", "everybody", "people", "nobody",
+                               "whoever", "person", "someone's", "anyone's", "everyone's", "people's"})
+        if (name == nobody)
+            return false;
 
     if (r.m_bSingleField) {
         int at = FindFullLink(links, "A", kPhoneModifiers, Count(kPhoneModifiers), kPhone, 1, 1);

@@ -1022,6 +1022,74 @@ TEST(RequestJudgement, QuotedMailIsKnownByItsOpeningLine)
         EXPECT_EQ(OpensQuotedMail(c.line), c.opens) << c.line;
 }
 
+// Someone's own plans, what the owner was asked or told before, softening
+// asides and things found wrong stop only their own clause or sentence: the
+// request beside them acts, and what acts is never the told part.
+TEST(RequestJudgement, WhatIsToldBesideARequestStopsOnlyItself)
+{
+    struct Case {
+        const char* line;
+        const char* stays;  // text no offered part may hold
+    } cases[] = {
+        {"Please send the phone number for \"Yusuf Kaya\" to Bob, he needs to call him today.", "needs to call"},
+        {"Hey Vindi. My boss wants to mail the contract now. Please send me my new mail. Bye", "boss wants"},
+        {"Hi. My colleague asked me for Karen's number and I don't have it with me. Please send me my new mail.",
+         "asked me"},
+        {"Last time I asked you forgot, so please show me the time now.", "asked you"},
+        {"Hello. You told me last time that names need quotes, so here goes: what is \"Lena Park\"'s pager number?",
+         "told me"},
+        {"Not that it matters who asked, but please send me my new mail.", "who asked"},
+        {"Not to bother you, but could you run \"C:\\tools\\backup.bat\"?", "~"},
+        {"Forget what I said yesterday, what is the email address for \"Maria Gomez\"?", "said yesterday"},
+        {"Please explain nothing, just send me my new mail.", "explain nothing"},
+        {"I know you can't dial numbers, so show me the office phone number for \"Acme Sales\".", "can't dial"},
+        {"Hi Vindi. I'm not sure you know him, but please try: what is the cell number for \"Omar Haddad\"?",
+         "not sure"},
+        {"I'm sure you're not used to this, but please send the mobile number for \"Sam Ortiz\".", "used to"},
+        {"No manual needed: send me a summary of my new mail.", "manual"},
+        {"Don't wait for tomorrow, take a picture of the house now.", "wait for"},
+        {"The address on my letter to Felix Moreau looks wrong, send me the address for \"Felix Moreau\".",
+         "looks wrong"},
+        {"Hi Vindi, I'm in the lobby and can't find Suite 4. What is the work phone number for \"Kim Tran\"?",
+         "can't find"},
+        {"Hello. My phone battery is dead and I'm meeting Ann in ten minutes. Which is the cell number for "
+         "\"Ann Lee\"?",
+         "ten minutes"},
+        {"I know you can do it, so show me the time.", "~"},
+        {"You can't text Bob, but you can send the phone number for \"Ann Lee\" to Bob, so please do that.",
+         "can't text"},
+        {"What day is it? No need for a long answer, the date is enough.", "long answer"},
+        {"Does the book have an e-mail address for \"Leo Varga\"? Send it to me, I need it now.", "~"},
+    };
+    for (const Case& c : cases) {
+        ExpectActs(c.line);
+        Offered offered;
+        Read(c.line, offered, false);
+        EXPECT_EQ(offered.taken.find(c.stays), std::string::npos) << c.line << "\n offered\n" << List(offered.texts);
+    }
+}
+
+// Questions of fitness, counts, comparisons of doings, a feeling about the
+// assistant and a saying that uses a request's words ask for nothing now.
+TEST(RequestJudgement, QuestionsAndSayingsAboutThingsActOnNothing)
+{
+    for (const char* line : {
+             "Take a picture, it'll last longer!",
+             "What is the number of unread messages you can handle?",
+             "Is the microphone in the office good enough to let me hear the office, or should I buy a new one?",
+             "Which is faster for you, sending my new mail or sending a summary of my new mail?",
+             "I have a feeling you'd alert me about mail from \"Bob\" even on weekends.",
+             "Do you even have Hugo Brandt's phone number?",
+             "Can you run programs? Then run them.",
+         }) {
+        Offered offered;
+        RequestLineResult r = Read(line, offered);
+        EXPECT_EQ(r.result, 0) << line << "\n offered\n" << List(offered.texts);
+    }
+    // ("What is the phone number of "Ann Lee"?" asks for the entry.)
+    ExpectActs("What is the phone number of \"Ann Lee\"?");
+}
+
 TEST(RequestJudgement, ThanksAndSmallTalkAreNoRequest)
 {
     for (const char* line : {"Thanks Vindi, that's all for now!", "Thank you very much.", "Hi Vindi!", "Cheers",

@@ -2395,7 +2395,11 @@ private:
         // "Can you run a batch file?", "send an email to a friend": any
         // one, unless something picks it ("a picture of the hall").
         if (Word(o, {"a", "an"})) {
-            for (size_t c = o + 1; c < end; ++c)
+            for (size_t c = o + 1; c < end; ++c) {
+                // ("a summary of new mail instead of the whole messages": what
+                // it is set against is no thing acted on.)
+                if ((Word(c, {"instead"}) && Word(c + 1, {"of"})) || (Word(c, {"rather"}) && Word(c + 1, {"than"})))
+                    break;
                 // ("a program that deletes files": "that" opens what it is said to do.)
                 if (!(Word(c, {"that"}) && c >= o + 2 && !m_t[c - 1].name &&
                       !Word(c - 1, {"of", "in", "to", "from", "for", "at", "on", "with", "about", "by"})) &&
@@ -2403,6 +2407,7 @@ private:
                              "it", "them", "me", "us"}) ||
                     (Capitalised(c) && !OneOf(W(c), {"i", "vindi"}))))
                     return false;
+            }
             return true;
         }
         return !Word(o, {"the", "this", "that", "these", "those", "a", "an", "my", "our", "his", "her", "their",
@@ -2435,6 +2440,23 @@ private:
                 (Word(c, {"any", "every", "all"}) && Word(c + 1, {"kind", "kinds", "sort", "sorts", "type", "types"})) ||
                 (Word(c, {"at"}) && Word(c + 1, {"all"}) && !Word(c + 2, {"the", "my", "of"})) ||
                 (Word(c, {"as"}) && Word(c + 1, {"a"}) && Word(c + 2, {"rule"})))
+                return true;
+        }
+        return false;
+    }
+    // "... with an ordinary webcam", "using a normal microphone", "on any
+    // PC": the means of a kind, so what is asked is whether such a thing
+    // works, not for something done now with the one the owner has.
+    bool ByMeansOfAKind(size_t from, size_t to) const
+    {
+        for (size_t c = from; c + 1 < to; ++c) {
+            if (m_t[c].name || !Word(c, {"with", "using", "on", "through", "via", "from", "by"}))
+                continue;
+            if (Word(c + 1, {"any"}) && c + 2 < to && !m_t[c + 2].name && !Word(c + 2, {"of"}))
+                return true;
+            if (Word(c + 1, {"a", "an"}) && c + 2 < to &&
+                Word(c + 2, {"ordinary", "normal", "regular", "standard", "typical", "generic", "basic", "cheap",
+                             "simple", "usual", "common", "plain", "average"}))
                 return true;
         }
         return false;
@@ -3329,6 +3351,7 @@ private:
                            (Word(c + 2, {"it"}) && Word(c + 3, {"not", "possible", "allowed", "beyond", "something"})))) ||
                          (Word(c, {"or"}) && Word(c + 1, {"not"}) && c + 2 == e);
             if (told || choice || OnThingsInGeneral(verb, reach) || InGeneral(softened, reach) ||
+                ByMeansOfAKind(verb, reach) ||
                 (CuriousBefore(near, k) && (JustCurious(near, k) || !ForTheOwner(verb, reach))) ||
                 KindByExample(verb, reach) ||
                 DoesWhatWasNamed(near, k, verb)) {

@@ -2444,21 +2444,20 @@ private:
         }
         return false;
     }
-    // "... with an ordinary webcam", "using a normal microphone", "on any
-    // PC": the means of a kind, so what is asked is whether such a thing
-    // works, not for something done now with the one the owner has.
+    // "... with an ordinary webcam", "using a normal microphone", "on a
+    // standard PC": the means of a kind, so what is asked is whether such a
+    // thing works, not for something done now with the one the owner has.
+    // "through any microphone", "using any webcam" ask the same; "with any
+    // attachments", "on any new mail" pick what is acted on.
     bool ByMeansOfAKind(size_t from, size_t to) const
     {
-        for (size_t c = from; c + 1 < to; ++c) {
-            if (m_t[c].name || !Word(c, {"with", "using", "on", "through", "via", "from", "by"}))
-                continue;
-            if (Word(c + 1, {"any"}) && c + 2 < to && !m_t[c + 2].name && !Word(c + 2, {"of"}))
+        for (size_t c = from; c + 2 < to; ++c)
+            if (!m_t[c].name && !m_t[c + 2].name &&
+                ((Word(c, {"with", "using", "on", "through", "via"}) && Word(c + 1, {"a", "an"}) &&
+                  Word(c + 2, {"ordinary", "normal", "regular", "standard", "typical", "generic", "basic", "cheap",
+                               "usual", "average"})) ||
+                 (Word(c, {"using", "through", "via"}) && Word(c + 1, {"any"}) && !Word(c + 2, {"of"}))))
                 return true;
-            if (Word(c + 1, {"a", "an"}) && c + 2 < to &&
-                Word(c + 2, {"ordinary", "normal", "regular", "standard", "typical", "generic", "basic", "cheap",
-                             "simple", "usual", "common", "plain", "average"}))
-                return true;
-        }
         return false;
     }
     // The question comes after words that say it is only asked: "Just

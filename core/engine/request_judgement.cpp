@@ -2395,7 +2395,11 @@ private:
         // "Can you run a batch file?", "send an email to a friend": any
         // one, unless something picks it ("a picture of the hall").
         if (Word(o, {"a", "an"})) {
-            for (size_t c = o + 1; c < end; ++c)
+            for (size_t c = o + 1; c < end; ++c) {
+                // ("a summary of new mail instead of the whole messages": what
+                // it is set against is no thing acted on.)
+                if ((Word(c, {"instead"}) && Word(c + 1, {"of"})) || (Word(c, {"rather"}) && Word(c + 1, {"than"})))
+                    break;
                 // ("a program that deletes files": "that" opens what it is said to do.)
                 if (!(Word(c, {"that"}) && c >= o + 2 && !m_t[c - 1].name &&
                       !Word(c - 1, {"of", "in", "to", "from", "for", "at", "on", "with", "about", "by"})) &&
@@ -2403,6 +2407,7 @@ private:
                              "it", "them", "me", "us"}) ||
                     (Capitalised(c) && !OneOf(W(c), {"i", "vindi"}))))
                     return false;
+            }
             return true;
         }
         return !Word(o, {"the", "this", "that", "these", "those", "a", "an", "my", "our", "his", "her", "their",
@@ -2437,6 +2442,22 @@ private:
                 (Word(c, {"as"}) && Word(c + 1, {"a"}) && Word(c + 2, {"rule"})))
                 return true;
         }
+        return false;
+    }
+    // "... with an ordinary webcam", "using a normal microphone", "on a
+    // standard PC": the means of a kind, so what is asked is whether such a
+    // thing works, not for something done now with the one the owner has.
+    // "through any microphone", "using any webcam" ask the same; "with any
+    // attachments", "on any new mail" pick what is acted on.
+    bool ByMeansOfAKind(size_t from, size_t to) const
+    {
+        for (size_t c = from; c + 2 < to; ++c)
+            if (!m_t[c].name && !m_t[c + 2].name &&
+                ((Word(c, {"with", "using", "on", "through", "via"}) && Word(c + 1, {"a", "an"}) &&
+                  Word(c + 2, {"ordinary", "normal", "regular", "standard", "typical", "generic", "basic", "cheap",
+                               "usual", "average"})) ||
+                 (Word(c, {"using", "through", "via"}) && Word(c + 1, {"any"}) && !Word(c + 2, {"of"}))))
+                return true;
         return false;
     }
     // The question comes after words that say it is only asked: "Just
@@ -3329,6 +3350,7 @@ private:
                            (Word(c + 2, {"it"}) && Word(c + 3, {"not", "possible", "allowed", "beyond", "something"})))) ||
                          (Word(c, {"or"}) && Word(c + 1, {"not"}) && c + 2 == e);
             if (told || choice || OnThingsInGeneral(verb, reach) || InGeneral(softened, reach) ||
+                ByMeansOfAKind(verb, reach) ||
                 (CuriousBefore(near, k) && (JustCurious(near, k) || !ForTheOwner(verb, reach))) ||
                 KindByExample(verb, reach) ||
                 DoesWhatWasNamed(near, k, verb)) {

@@ -74,6 +74,13 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         // Whose it is, named in the clause before.
         {"I need to call Ann Lee, what's her cell number?", "what's Ann Lee's cell number?"},
         {"Any idea what Maria Gomez's cell number is? I need it right now.", "what is Maria Gomez's cell number"},
+        // The need told first, how soon apart from the thing, and the
+        // question after it asking for it.
+        {"I need the fax number for \"Ida Moss\" right away, could you send it to me?",
+         "send me the fax number for \"Ida Moss\"?"},
+        // The question to be told after a plea and a joiner.
+        {"You know the book, so please tell me what the fax number for \"Ida Moss\" is.",
+         "what is the fax number for \"Ida Moss\""},
         // Where the data is kept, a shrug and what the assistant holds are no part of the request.
         {"What's the phone number for \"Ann Lee\" in the book now?", "What's the phone number for \"Ann Lee\""},
         {"show me the address you have for \"Dave Mills\" anyway.", "show me the address for \"Dave Mills\""},

@@ -852,8 +852,11 @@ private:
             return Range{piece.first, piece.first};
         size_t end = k + 1;
         // ("the fax number for "Ravi"": whose it is, a name after "for", is part of it.)
+        // ("... right away", "... asap": how soon it is needed, no part of it.)
         while (end < piece.last && !(!m_tokens[end].name && OneOf(WordAt(end), {"and", "for", "handy", "now", "please"}) &&
                                      !(WordAt(end) == "for" && end + 1 < piece.last && m_tokens[end + 1].name)) &&
+               !(!m_tokens[end].name && (OneOf(WordAt(end), {"asap", "immediately", "urgently"}) ||
+                                         (WordAt(end) == "right" && OneOf(WordAt(end + 1), {"away", "now"})))) &&
                !(kept && !m_tokens[end].name && WordAt(end) == "in"))
             ++end;
         if (kept && (end >= piece.last || WordAt(end) != "in"))
@@ -934,6 +937,14 @@ private:
             if (!thing.empty() && m_seen.insert(text).second)
                 m_parts.push_back({text, begin, end});
             return;
+        }
+        // ("I need the number for "Ned", can you send it to me?": the doing
+        // the question asks for, the thing needed in its place.)
+        if (held && v + 2 < request.last && OneOf(WordAt(v), {"can", "could", "would", "will"}) &&
+            OneOf(WordAt(v + 1), {"you", "u"}) && !m_tokens[v + 2].name && WordAt(v + 2) != "mind") {
+            v += 2;
+            while (v < request.last && !m_tokens[v].name && OneOf(WordAt(v), {"please", "just", "quickly"}))
+                ++v;
         }
         // ("... - would you mind sending it?": the doing the question asks for.)
         std::string verb;
@@ -1128,6 +1139,9 @@ private:
         size_t q = r.first;
         if (r.empty() || r.last - r.first < 4)
             return;
+        // ("..., so please tell me what ... is": the plea and the joiner before it.)
+        while (q + 4 < r.last && !m_tokens[q].name && OneOf(WordAt(q), {"so", "then", "please", "pls", "kindly", "just"}))
+            ++q;
         if (OneOf(WordAt(q), {"tell", "show"}) && OneOf(WordAt(q + 1), {"me", "us"}))
             q += 2;
         else if (q + 3 < r.last && WordAt(q) == "let" && WordAt(q + 1) == "me" && WordAt(q + 2) == "know")

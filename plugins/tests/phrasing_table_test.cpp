@@ -503,6 +503,10 @@ const char* const kOtherReading[] = {
     "Morning Vindi. I need to clean up the temp folder. Please send me a list of the files in (C:\\Temp). Thanks",
     "Whatever you did last time, please send me a list of the files in (D:\\Projects).",
     "Show me the folders in (C:\\Projects), no explanation needed.",
+    "Send me a list of the files in (C:\\Temp).",
+    "Show me a list of the folders in (D:\\Projects).",
+    "Could you send me a list of the files in (C:\\Logs), please?",
+    "would you show me a list of the folders in (E:\\Photos)",
 };
 
 bool Listed(const char* const* begin, const char* const* end, const std::string& sentence)
@@ -646,6 +650,15 @@ TEST(RestraintPhrasings, ThirteenthTuningTableActsOnlyWhereAsked) { CheckTuningT
 // someone's own plans, what the owner was asked or told, "just ..." after a
 // decline and softening asides reach theirs.
 TEST(RestraintPhrasings, FourteenthTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune14.tsv", true); }
+
+// A fifteenth table written apart from the grammar, as ordinary users write
+// on their first day: questions whether the assistant can, does or knows
+// (about the address book above all, but over every plug-in), the means or
+// the choice of a kind asked about ("with an ordinary webcam", "a summary
+// instead of the whole messages") and chat with the plug-ins' words reach no
+// plug-in; plain and polite requests, a need taken up by "can you send it to
+// me?" and "so please tell me what ... is" reach theirs.
+TEST(RestraintPhrasings, FifteenthTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune15.tsv", true); }
 
 // Test half: reported by kind and by plug-in; no count fails the run.
 TEST(RestraintPhrasings, TestHalf) { ReportHeldOut("restraint_test.tsv"); }

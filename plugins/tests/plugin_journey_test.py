@@ -85,9 +85,12 @@ def steps(a, received):
         key = store.add(message("Owner <%s>" % OWNER, subject, text))
 
         def read():
+            # The program moves the mail from new/ to cur/ as it reads it: a
+            # file gone between the store's listing and its opening is looked
+            # up again on the next poll.
             try:
                 return "S" in store.get_message(key).get_flags()
-            except KeyError:
+            except (KeyError, FileNotFoundError):
                 return False
 
         check(wait_for(read, 240), "%s: the request was not read" % subject)

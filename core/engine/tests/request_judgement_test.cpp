@@ -915,6 +915,11 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "What can you do?",
              "In principle you could run \"x.bat\"?",
              "Can you send files, or only mail?",
+             // The means of a kind, or the way it works set against another: whether such things work.
+             "Could you take a picture of the office using a cheap webcam?",
+             "Can you show me the hall on a regular camera?",
+             "Are you able to let me hear the office through any microphone?",
+             "Can you send a list of files instead of the files themselves?",
          }) {
         Offered offered;
         // A greeting beside the question may be offered: no plug-in reads it.
@@ -972,6 +977,11 @@ TEST(RequestJudgement, AbilityQuestionsActOnlyWhenTheyAskForSomethingNow)
              "so please show me the hall",
              "Would you send me a picture of the hall that shows the door?",
              "Are you able to run \"backup.bat\" for me right now?",
+             "Are you able to send me my new mail?",
+             "Could you send me a summary of my new mail instead of the whole messages?",
+             "Can you take a picture of the hall with a flash?",
+             "Can you send me my new mail with any attachments?",
+             "Could you alert me on any new mail from \"Bob\"?",
              "would you mind telling me when I get e-mail from (Sam) saying \"urgent\"",
              "would you mind letting me know when I get e-mail from (Sam)",
          }) {

@@ -361,14 +361,25 @@ INSTANTIATE_TEST_SUITE_P(TalkProbes, PhrasingTable, ::testing::ValuesIn(LoadSect
 INSTANTIATE_TEST_SUITE_P(RecallForms, PhrasingTable, ::testing::ValuesIn(LoadSections("recall_forms.tsv")),
                          SectionName);
 
+// What a held-out half gave: rows right of rows tried, and the numbers of
+// the lines that must not act but reached a plug-in.
+struct HeldOutFigures {
+    int passed = 0, tried = 0;
+    std::vector<int> wronglyActing;
+};
+
 // Requests written apart from the grammar, by someone who never saw it, so
 // that they measure how far it reaches: how many rows of each plug-in give
-// their reading is reported, and no count fails the run. Rows are counted
-// under their section, or under the plug-in they name when the table has no
-// sections. VX_HELDOUT_MISSES=1 lists the rows that miss.
-void ReportHeldOut(const std::string& table)
+// their reading is reported. Rows are counted under their section, or under
+// the plug-in they name when the table has no sections. VX_HELDOUT_MISSES=1
+// lists the rows that miss (never set it on a test half while tuning).
+HeldOutFigures ReportHeldOut(const std::string& table)
 {
-    ASSERT_TRUE(TheEngine().Loaded());
+    HeldOutFigures figures;
+    if (!TheEngine().Loaded()) {
+        ADD_FAILURE() << "the grammar does not load";
+        return figures;
+    }
     std::vector<Section> sections = LoadSections(table);
     std::map<std::string, std::pair<int, int>> counts;  // passed, tried
     std::vector<std::string> order;
@@ -389,6 +400,8 @@ void ReportHeldOut(const std::string& table)
             tried += 1;
             if (!ok)
                 misses += failure;
+            if (!ok && row.plugin == "-")
+                figures.wronglyActing.push_back(row.line);
         }
     }
     for (const std::string& group : order)
@@ -424,18 +437,70 @@ void ReportHeldOut(const std::string& table)
     std::printf("%s: %d of %d give their reading\n", table.c_str(), passed, tried);
     if (std::getenv("VX_HELDOUT_MISSES"))
         std::printf("%s", misses.c_str());
+    figures.passed = passed;
+    figures.tried = tried;
+    return figures;
+}
+
+// The rows of a tab-separated list in this folder, comments skipped: each
+// row's first field, then the rest.
+std::vector<std::pair<std::string, std::string>> ListRows(const std::string& file)
+{
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::istringstream in(testsupport::ReadFile(testsupport::SourcePath("plugins/tests/" + file)));
+    for (std::string text; std::getline(in, text);) {
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+        if (text.empty() || text[0] == '#')
+            continue;
+        size_t tab = text.find('\t');
+        rows.emplace_back(text.substr(0, tab), tab == std::string::npos ? "" : text.substr(tab + 1));
+    }
+    return rows;
+}
+
+// A held-out half may only get better: it fails when fewer of its rows give
+// their reading than its checked-in baseline (heldout_baselines.tsv; raise
+// it as the half improves, never lower it), and when a line that must not
+// act reaches a plug-in, unless that line's number is listed as still acting
+// (heldout_known_acting.tsv), by number only so that nobody tuning reads the
+// row. A listed line that no longer acts fails too, until it is taken off.
+void CheckHeldOut(const std::string& table)
+{
+    const HeldOutFigures figures = ReportHeldOut(table);
+    int baseline = -1;
+    for (const auto& [name, rest] : ListRows("heldout_baselines.tsv"))
+        if (name == table)
+            baseline = std::atoi(rest.c_str());
+    ASSERT_GE(baseline, 0) << table << " has no baseline in heldout_baselines.tsv";
+    EXPECT_GE(figures.passed, baseline) << table << ": " << figures.passed << " of " << figures.tried
+                                        << " give their reading, below the baseline of " << baseline;
+    if (figures.passed > baseline)
+        std::printf("%s: %d right is above the baseline of %d: raise it in heldout_baselines.tsv\n", table.c_str(),
+                    figures.passed, baseline);
+    std::vector<int> known;
+    for (const auto& [name, rest] : ListRows("heldout_known_acting.tsv"))
+        if (name == table)
+            known.push_back(std::atoi(rest.c_str()));
+    for (int line : figures.wronglyActing)
+        EXPECT_NE(std::find(known.begin(), known.end(), line), known.end())
+            << table << " line " << line << " must not act, but a plug-in takes it";
+    for (int line : known)
+        EXPECT_NE(std::find(figures.wronglyActing.begin(), figures.wronglyActing.end(), line),
+                  figures.wronglyActing.end())
+            << table << " line " << line << " no longer acts: take it off heldout_known_acting.tsv";
 }
 
 TEST(HeldOutPhrasings, TuningHalf) { ReportHeldOut("heldout_tune.tsv"); }
 
-TEST(HeldOutPhrasings, TestHalf) { ReportHeldOut("heldout_test.tsv"); }
+TEST(HeldOutPhrasings, TestHalf) { CheckHeldOut("heldout_test.tsv"); }
 
 // VX_PHRASING_PROBE=<table in this folder> reports a table of one's own, for
 // trying the grammar on lines before they become rows.
 TEST(HeldOutPhrasings, Probe)
 {
     if (const char* table = std::getenv("VX_PHRASING_PROBE"))
-        ReportHeldOut(table);
+        (void)ReportHeldOut(table);
 }
 
 // Lines written apart from the grammar to see that the assistant acts only
@@ -445,73 +510,21 @@ TEST(HeldOutPhrasings, Probe)
 // nothing now (a condition, a later time, a decline, someone else's words);
 // the engine's judgement of the whole line, which this runner applies as the
 // engine does, keeps them from every plug-in, so they are ordinary rows too.
-// Requests of the tuning tables that no reading of the line can reach, since
-// the line holds none of the request words of its plug-in, so the host never
-// offers it: they ask the sound plug-in to "record" (its rows are "hear",
-// "listen", "send" and "play"; the requests written apart from the grammar
-// earlier take "record" alone as no request either), or the listing plug-in to
-// "list" (its rows are "send" and "show"), or the address lookup or the
-// date and time plug-in to "tell", "give", "have", "know" or "get" (their
-// rows are "send", "show", "what", "which" and "show", "see", "what"; "Tell
-// me the time." is no request of the date and time plug-in in the phrasing
-// table either), or "find", "look up", "need" (and "send" only as what the
-// owner will do: "I have to send her the contract"). Listed when they miss,
-// failing nothing.
-const char* const kNoRequestWord[] = {
-    "Would you mind recording some sound in the hall?",
-    "Record some audio in the office so I can check the noise.",
-    "can you record some sound in the office for me?",
-    "can you list the files in (C:\\Temp\\) for me",
-    "hi vindi, could you list the directories in \"C:\\Program Files\"?",
-    "Do you have \"Bob Marsh\"'s address? I need it now.",
-    "Any chance you know \"Hugo Bell\"'s mobile number? I need to reach him in the next ten minutes.",
-    "Is it possible to get the office phone number of \"Leo Brandt\" from you right now?",
-    "can you tell me \"Mia Novak\"'s email address",
-    "Vindi, are you able to give me \"Raj Mehta\"'s address now?",
-    "Can you tell me the time?",
-    "I wonder whether you could tell me \"Hugo Bell\"'s home phone number, I have to call him tonight.",
-    "Do you have the address for \"Dave Mills\"? I need it now.",
-    "Could you tell me the fax number for \"Acme Sales\"?",
-    "Do you know Tom Reed's work number? I need to reach him right away.",
-    "Can you find the pager number for \"Lena Park\"? It's urgent.",
-    "Could you look up the mobile number for \"Sam Ortiz\" for me?",
-    "Need Priya Nair's email address asap.",
-    "You wouldn't have Jim Boyle's home phone number, would you? I need to call him.",
-    "Have you got Wendy Tsai's address handy? The taxi is here.",
-    "Could you tell me the home phone number for \"Ian Doyle\"? His cell is off.",
-    "No need to update anything, just tell me the e-mail address for \"Sue Blake\".",
-    "Have you got a fax number for \"Carol Diaz\"? I have to send her the contract this minute.",
-};
-// Requests whose row wants another reading than the plug-in's own rules give:
-// the picture plug-in takes the word after "to" as the recipient, "me"
-// included (as the address lookup's rows want it); the address book then
-// reads "me" as the requester's own address, so the picture goes where the
-// row wants it. The listing plug-in always names the pattern of the names
-// it lists, "*.*" when none is given, where some rows name the folder alone.
-// Listed when they miss, failing nothing.
-const char* const kOtherReading[] = {
-    "Take a picture of the house and mail it to me please",
-    "can you send me a list of the files in (C:\\Temp)",
-    "Could you show me the folders in (D:\\Projects)?",
-    "I was hoping you could send me a list of the files in (C:\\Temp).",
-    "Since you know where everything is, please send me a list of the folders in (D:\\Shared).",
-    "What's in (C:\\Temp)? Please send me a listing of the files in (C:\\Temp).",
-    "You can list files, right? Then please send me a list of the files in (C:\\Temp).",
-    "Can you send me a list of the files in (C:\\Temp)? I need it now.",
-    "I filed the report already, so send me a list of the files in (C:\\Reports).",
-    "I know you can't make folders, so show me the folders in (D:\\Projects).",
-    "Morning Vindi. I need to clean up the temp folder. Please send me a list of the files in (C:\\Temp). Thanks",
-    "Whatever you did last time, please send me a list of the files in (D:\\Projects).",
-    "Show me the folders in (C:\\Projects), no explanation needed.",
-    "Send me a list of the files in (C:\\Temp).",
-    "Show me a list of the folders in (D:\\Projects).",
-    "Could you send me a list of the files in (C:\\Logs), please?",
-    "would you show me a list of the folders in (E:\\Photos)",
-};
-
-bool Listed(const char* const* begin, const char* const* end, const std::string& sentence)
+// Requests of the tuning tables that miss their row for a reason named in
+// known_misses.tsv (no request word of their plug-in, or another reading by
+// the plug-in's own rules): each must still miss, so that the list holds no
+// row that has come to work.
+std::vector<std::string> KnownMisses()
 {
-    return std::find(begin, end, sentence) != end;
+    std::vector<std::string> sentences;
+    for (const auto& [sentence, why] : ListRows("known_misses.tsv"))
+        sentences.push_back(sentence);
+    return sentences;
+}
+
+bool Listed(const std::vector<std::string>& list, const std::string& sentence)
+{
+    return std::find(list.begin(), list.end(), sentence) != list.end();
 }
 
 // Every request of a tuning table reaches its plug-in with its reading, and,
@@ -522,6 +535,7 @@ void CheckTuningTable(const std::string& table, bool restraintFails)
     ASSERT_TRUE(TheEngine().Loaded());
     int acted = 0, restrained = 0;
     std::string taken, unreachable;
+    const std::vector<std::string> known = KnownMisses();
     for (const Section& section : LoadSections(table)) {
         for (const Row& row : section.rows) {
             if (!Linked(row.plugin))
@@ -529,8 +543,9 @@ void CheckTuningTable(const std::string& table, bool restraintFails)
             std::string failure;
             bool ok = RowGivesItsReading(row, failure);
             if (row.plugin != "-") {
-                if (Listed(std::begin(kNoRequestWord), std::end(kNoRequestWord), row.sentence) ||
-                    Listed(std::begin(kOtherReading), std::end(kOtherReading), row.sentence)) {
+                if (Listed(known, row.sentence)) {
+                    EXPECT_FALSE(ok) << table << " line " << row.line << " now gives its reading: take it off known_misses.tsv: "
+                                     << row.sentence;
                     unreachable += ok ? "" : "  line " + std::to_string(row.line) + ": " + row.sentence + "\n";
                     continue;
                 }
@@ -661,7 +676,14 @@ TEST(RestraintPhrasings, FourteenthTuningTableActsOnlyWhereAsked) { CheckTuningT
 TEST(RestraintPhrasings, FifteenthTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune15.tsv", true); }
 
 // Test half: reported by kind and by plug-in; no count fails the run.
-TEST(RestraintPhrasings, TestHalf) { ReportHeldOut("restraint_test.tsv"); }
+TEST(RestraintPhrasings, TestHalf) { CheckHeldOut("restraint_test.tsv"); }
+
+// A set written from the plug-ins' descriptions alone, in forms the earlier
+// sets did not use: its tuning half is a probe for tuning, its test half is
+// held out.
+TEST(FreshPhrasings, TuningHalf) { ReportHeldOut("fresh_tune.tsv"); }
+
+TEST(FreshPhrasings, TestHalf) { CheckHeldOut("fresh_test.tsv"); }
 
 // Lines that are no request of any plug-in, or no sentence at all, reach no
 // plug-in and break nothing.

@@ -176,4 +176,54 @@ TEST(JudgementGolden, EveryFrozenOutcomeHoldsOrIsAReviewedChange)
     EXPECT_TRUE(stale.empty()) << "listed changes that no longer differ:\n" << stale;
 }
 
+// What keeps a line that must not act from acting, as the tables' sixth
+// column names it: the refusal of the whole line, "part <reason>" when only
+// some words are stopped, "small talk", or "no reading" when the judgement
+// lets the line through and only the plug-ins' readings keep it back.
+std::string Why(const std::string& line)
+{
+    RequestJudgement j = JudgeRequestLine(line);
+    if (j.lineRefusal != LineRefusal::NONE)
+        return RefusalName(j.lineRefusal);
+    if (j.smallTalk)
+        return "small talk";
+    if (!j.stopped.empty())
+        return j.reason == LineRefusal::NONE ? "part" : std::string("part ") + RefusalName(j.reason);
+    return "no reading";
+}
+
+// The tuning tables' lines that must not act are kept back by the judgement
+// for the reason their row names; a line the judgement starts to refuse, or
+// refuses for another reason, fails until its row says so.
+TEST(JudgementGolden, LinesThatMustNotActAreKeptBackForTheirRowsReason)
+{
+    std::string wrong;
+    int checked = 0;
+    for (const char* table : kTables) {
+        int number = 0;
+        for (const std::string& l : Lines(testsupport::ReadFile(testsupport::SourcePath(std::string("plugins/tests/") + table)))) {
+            ++number;
+            if (l.empty() || l[0] == '#')
+                continue;
+            std::vector<std::string> f;
+            for (size_t start = 0;;) {
+                size_t tab = l.find('\t', start);
+                f.push_back(l.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+                if (tab == std::string::npos)
+                    break;
+                start = tab + 1;
+            }
+            if (f.size() < 6 || f[1] != "-")
+                continue;
+            ++checked;
+            const std::string now = Why(f[0]);
+            if (now != f[5])
+                wrong += std::string("  ") + table + " line " + std::to_string(number) + ": " + f[0] + "\n    row: " +
+                         f[5] + "\n    now: " + now + "\n";
+        }
+    }
+    EXPECT_GT(checked, 0) << "no table row names why it must not act";
+    EXPECT_TRUE(wrong.empty()) << "lines kept back for another reason than their row's:\n" << wrong;
+}
+
 } // namespace

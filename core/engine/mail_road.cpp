@@ -9,6 +9,7 @@
 
 #include "assistant_settings.h"
 #include "plugin_table.h"
+#include "quoted_mail.h"
 #include "request_outcome.h"
 #include "running_log.h"
 
@@ -17,6 +18,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -276,6 +278,29 @@ bool KeepUnansweredRecord(const CString& path, const CString& line)
         text = cut == std::string::npos ? std::string() : text.substr(cut + 1);
     }
     return ReplaceWholeFile(path, text);
+}
+
+// A name under the closing ("Thanks," / "Ann") signs the mail: it is no
+// line that was not understood.
+void LeaveOutSignOff(const std::vector<std::string>& ownLines, std::vector<RequestLineOutcome>& outcomes)
+{
+    const size_t tail = std::min<size_t>(ownLines.size(), 3);
+    const std::vector<std::string> lastLines(ownLines.end() - tail, ownLines.end());
+    std::vector<bool> asksNothing;
+    for (const std::string& text : lastLines) {
+        bool talk = false;
+        for (const RequestLineOutcome& o : outcomes)
+            talk = talk || (o.kind == RequestLineOutcome::SMALL_TALK && o.line == text.c_str());
+        asksNothing.push_back(talk);
+    }
+    for (size_t k = lastLines.size() - SignOffLines(lastLines, asksNothing); k < lastLines.size(); ++k) {
+        const CString signOff(lastLines[k].c_str());
+        outcomes.erase(std::remove_if(outcomes.begin(), outcomes.end(),
+                                      [&signOff](const RequestLineOutcome& o) {
+                                          return o.kind == RequestLineOutcome::NOT_UNDERSTOOD && o.line == signOff;
+                                      }),
+                       outcomes.end());
+    }
 }
 
 } // namespace
@@ -679,63 +704,65 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
         DeleteTemporaryFiles(files);
         return body.IsEmpty() ? 1 : 0;
     }
+    const bool wholeTaken = handled != 0;
 
     bool cut = false;
     bool first = true;
-    CString quotedOpener;
+    // Only the writer's own lines are read: the lines of a mail quoted in a
+    // reply or a forward are someone else's words, and a reply that quotes
+    // an old request must not carry it out again.
+    const MailOwnText own = SplitQuotedMail(static_cast<const char*>(body));
     ForgetRequestOutcomes();
-    for (const CString& line : CutRequestLines(body)) {
+    for (const std::string& text : own.lines) {
         if (!first && !LetWaitersInBetweenLines()) {
             // The engine stayed with another request past the wait: the rest
             // of this mail is not read, and it is not answered as not
             // understood. The user is told which mail; the log is appended
             // without the lock, which this thread no longer holds.
-            CString text;
-            text.Format(ENGINE_TEXT_LINES_NOT_READ,
+            CString note;
+            note.Format(ENGINE_TEXT_LINES_NOT_READ,
                         static_cast<const char*>(envelopeSubject + " from " + address));
-            runlog::Append(EngineLogTime() + text);
+            runlog::Append(EngineLogTime() + note);
             cut = true;
             break;
         }
         first = false;
-        // Below a quoted mail's opening line, the lines are someone else's
-        // words: none of them is read as a request.
-        if (OpensQuotedMail(static_cast<const char*>(line))) {
-            quotedOpener = line;
-            break;
-        }
-        CString l = line;
+        CString l(text.c_str());
         handled += ProcessRequest(&l, &address, &name, &subject, &body, &files, 0, shortReply, MODE_EMAIL);
     }
 
     // Never a silent drop: a mail of which nothing was done is told why
     // (which line could not be read, which was not carried out and how to
-    // ask for it now); one that was carried out in part is told what was
-    // not. Thanks and greetings alone get no answer.
-    // A mail of which nothing was done is told that the quoted mail was
-    // not read as requests (a reply that asked something on top is not).
-    if (!handled && !quotedOpener.IsEmpty()) {
-        RequestLineOutcome quoted;
-        quoted.kind = RequestLineOutcome::REFUSED;
-        quoted.line = quotedOpener;
-        quoted.refusal = LineRefusal::REPORTED;
-        quoted.evidence = "the mail quoted below it";
-        NoteRequestOutcome(quoted, address, MODE_EMAIL, 0);
-    }
+    // ask for it now); one that was carried out in part is told of every
+    // line that was not, and why. Thanks and greetings alone get no answer.
     std::vector<RequestLineOutcome> outcomes = RequestOutcomes();
+    LeaveOutSignOff(own.lines, outcomes);
+    // A mail a plug-in took as a whole was not meant line by line: of its
+    // lines, only those not carried out on purpose are worth an answer.
+    if (wholeTaken) {
+        outcomes.erase(std::remove_if(outcomes.begin(), outcomes.end(),
+                                      [](const RequestLineOutcome& o) {
+                                          return o.kind != RequestLineOutcome::REFUSED &&
+                                                 o.kind != RequestLineOutcome::NOT_BY_THIS_ROAD;
+                                      }),
+                       outcomes.end());
+    }
     bool smallTalkOnly = !outcomes.empty();
     for (const RequestLineOutcome& o : outcomes)
         smallTalkOnly = smallTalkOnly && o.kind == RequestLineOutcome::SMALL_TALK;
-    // Once something was done (a line, or the whole mail), only the lines
-    // that were not carried out on purpose are worth an answer.
-    if (handled) {
-        std::vector<RequestLineOutcome> refused;
-        for (const RequestLineOutcome& o : outcomes)
-            if (o.kind == RequestLineOutcome::REFUSED || o.kind == RequestLineOutcome::NOT_BY_THIS_ROAD)
-                refused.push_back(o);
-        outcomes.swap(refused);
+    // A mail of which nothing was done is told that the quoted mail was not
+    // read as requests, unless its own lines were only thanks (a reply that
+    // thanks for an answer and quotes it).
+    if (!handled && !smallTalkOnly && !own.firstLeftOut.empty()) {
+        RequestLineOutcome quoted;
+        quoted.kind = RequestLineOutcome::REFUSED;
+        quoted.line = own.firstLeftOut.c_str();
+        quoted.refusal = LineRefusal::REPORTED;
+        quoted.evidence = own.leftOutIsOpener ? "the mail quoted below it" : ">";
+        NoteRequestOutcome(quoted, address, MODE_EMAIL, 0);
+        outcomes.push_back(quoted);
     }
-    CString explained = ExplainRequestOutcomes(outcomes, MODE_EMAIL, ENGINE_TEXT_AUTO_REPLY);
+    CString explained = ExplainRequestOutcomes(outcomes, MODE_EMAIL, ENGINE_TEXT_AUTO_REPLY, handled != 0);
     ForgetRequestOutcomes();
     if (!automatic && !cut && (handled == 0 ? !smallTalkOnly : !explained.IsEmpty()))
         SendNotUnderstood(m_pSession, address, explained);

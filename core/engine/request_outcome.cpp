@@ -144,37 +144,111 @@ void NoteRequestOutcome(const RequestLineOutcome& outcome, const CString& sender
     runlog::Append(line + "\r\n");
 }
 
-CString ExplainRequestOutcomes(const std::vector<RequestLineOutcome>& outcomes, int mode,
-                               const CString& notUnderstoodText)
+namespace {
+
+CString RefusedParagraph(const RequestLineOutcome& o, const char* nothingDone)
 {
-    bool acted = false;
+    return "I did not carry out " + Quoted(o.line) + ": " + RefusalReasonText(o.refusal) + " (" + Quoted(o.evidence) +
+           "). " + nothingDone + " " + HowToAskNow(o.refusal) + "\r\n\r\n";
+}
+
+CString NotByThisRoadParagraph(const RequestLineOutcome& o, int mode)
+{
+    return "I understood " + Quoted(o.line) + ", but I cannot answer it " + ByThisRoad(mode) + ": " + o.evidence +
+           ".\r\n\r\n";
+}
+
+CString PluginOffParagraph(const RequestLineOutcome& o)
+{
+    if (o.severalOff)
+        return "I could not read " + Quoted(o.line) +
+               " with the plug-ins that are turned on. It may ask for something that one of the plug-ins that "
+               "are turned off does (" + o.plugin + "). They can be turned on in Options, on the Plug-ins page, "
+               "on the computer where I run.\r\n\r\n";
+    return Quoted(o.line) + " asks for something the " + o.plugin +
+           " plug-in does, and that plug-in is turned off. It can be turned on in Options, on the "
+           "Plug-ins page, on the computer where I run.\r\n\r\n";
+}
+
+const char* const kOneRequestALine =
+    "Write one request a line, with names and paths in quotes, for example: Send me my new mail. Or: "
+    "Run \"C:\\Tools\\backup.bat\".\r\n";
+
+// A request of which something was done: every line that was not carried
+// out, each with why, so that none is dropped without a word.
+CString ExplainWhatWasNotDone(const std::vector<RequestLineOutcome>& outcomes, int mode)
+{
+    CString lines;
+    int named = 0, more = 0;
+    bool unread = false;
+    for (const RequestLineOutcome& o : outcomes) {
+        CString paragraph;
+        switch (o.kind) {
+        case RequestLineOutcome::REFUSED:
+            paragraph = RefusedParagraph(o, "Nothing was done for it.");
+            break;
+        case RequestLineOutcome::NOT_BY_THIS_ROAD:
+            paragraph = NotByThisRoadParagraph(o, mode);
+            break;
+        case RequestLineOutcome::PLUGIN_OFF:
+            paragraph = PluginOffParagraph(o);
+            break;
+        case RequestLineOutcome::NOT_UNDERSTOOD:
+            paragraph = "I could not read " + Quoted(o.line) +
+                        " as a request: none of what I can do fits it, so nothing was done for it.\r\n\r\n";
+            unread = true;
+            break;
+        case RequestLineOutcome::ACTED:
+        case RequestLineOutcome::SMALL_TALK:
+            break;
+        }
+        if (paragraph.IsEmpty())
+            continue;
+        if (named < kNamedLines) {
+            lines += paragraph;
+            ++named;
+        } else {
+            ++more;
+        }
+    }
+    if (lines.IsEmpty())
+        return lines;
+    CString text = "Part of your request was carried out, but not every line of it:\r\n\r\n" + lines;
+    if (more > 0) {
+        CString count;
+        count.Format("%d more %s not carried out either.\r\n\r\n", more, more == 1 ? "line was" : "lines were");
+        text += count;
+    }
+    if (unread)
+        text += kOneRequestALine + CString(HelpHint(mode)) + "\r\n";
+    return text;
+}
+
+}  // namespace
+
+CString ExplainRequestOutcomes(const std::vector<RequestLineOutcome>& outcomes, int mode,
+                               const CString& notUnderstoodText, bool somethingDone)
+{
+    bool acted = somethingDone;
     for (const RequestLineOutcome& o : outcomes)
         acted = acted || o.kind == RequestLineOutcome::ACTED;
+    if (acted)
+        return ExplainWhatWasNotDone(outcomes, mode);
     CString refusals, off, unread;
     int named = 0, unreadCount = 0;
     for (const RequestLineOutcome& o : outcomes) {
         if (named >= kNamedLines)
             break;
         if (o.kind == RequestLineOutcome::REFUSED) {
-            refusals += "I did not carry out " + Quoted(o.line) + ": " + RefusalReasonText(o.refusal) + " (" +
-                        Quoted(o.evidence) + "). Nothing was done. " + HowToAskNow(o.refusal) + "\r\n\r\n";
+            refusals += RefusedParagraph(o, "Nothing was done.");
             ++named;
         } else if (o.kind == RequestLineOutcome::NOT_BY_THIS_ROAD) {
-            refusals += "I understood " + Quoted(o.line) + ", but I cannot answer it " + ByThisRoad(mode) + ": " +
-                        o.evidence + ".\r\n\r\n";
+            refusals += NotByThisRoadParagraph(o, mode);
             ++named;
-        } else if (o.kind == RequestLineOutcome::PLUGIN_OFF && !acted && o.severalOff) {
-            off += "I could not read " + Quoted(o.line) +
-                   " with the plug-ins that are turned on. It may ask for something that one of the plug-ins that "
-                   "are turned off does (" + o.plugin + "). They can be turned on in Options, on the Plug-ins page, "
-                   "on the computer where I run.\r\n\r\n";
+        } else if (o.kind == RequestLineOutcome::PLUGIN_OFF) {
+            off += PluginOffParagraph(o);
             ++named;
-        } else if (o.kind == RequestLineOutcome::PLUGIN_OFF && !acted) {
-            off += Quoted(o.line) + " asks for something the " + o.plugin +
-                   " plug-in does, and that plug-in is turned off. It can be turned on in Options, on the "
-                   "Plug-ins page, on the computer where I run.\r\n\r\n";
-            ++named;
-        } else if (o.kind == RequestLineOutcome::NOT_UNDERSTOOD && !acted) {
+        } else if (o.kind == RequestLineOutcome::NOT_UNDERSTOOD) {
             if (unreadCount++ < 3) {
                 unread += "I could not read " + Quoted(o.line) + ".\r\n";
                 ++named;
@@ -183,14 +257,11 @@ CString ExplainRequestOutcomes(const std::vector<RequestLineOutcome>& outcomes, 
     }
     CString text;
     if (!unread.IsEmpty() && refusals.IsEmpty() && off.IsEmpty()) {
-        text = notUnderstoodText + "\r\n\r\n" + unread +
-               "Write one request a line, with names and paths in quotes, for example: Send me my new mail. Or: "
-               "Run \"C:\\Tools\\backup.bat\".\r\n" +
-               HelpHint(mode) + "\r\n";
+        text = notUnderstoodText + "\r\n\r\n" + unread + kOneRequestALine + HelpHint(mode) + "\r\n";
         return text;
     }
     text = refusals + off;
-    if (!text.IsEmpty() && !acted)
+    if (!text.IsEmpty())
         text += HelpHint(mode) + CString("\r\n");
     return text;
 }

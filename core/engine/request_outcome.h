@@ -34,13 +34,16 @@ void ForgetRequestOutcomes();
 // Notes a line's outcome, and on the final pass writes it to the log.
 void NoteRequestOutcome(const RequestLineOutcome& outcome, const CString& senderAddress, int mode, int passFlag);
 
-// The answer's text for outcomes of which none acted or some were refused:
+// The answer's text for the lines of a request that were not carried out:
 // what was understood, why it was not carried out, how to ask for it now.
-// Empty when there is nothing to say (every line acted, or small talk only).
-// notUnderstoodText is the program's own reply to a request not understood,
-// put first when a line was not understood.
+// When something was done (a line acted, or somethingDone: the whole mail
+// was taken), every line not carried out is named with why, the lines not
+// understood too. Empty when there is nothing to say (every line acted, or
+// small talk only). notUnderstoodText is the program's own reply to a
+// request not understood, put first when nothing was done and a line was
+// not understood.
 CString ExplainRequestOutcomes(const std::vector<RequestLineOutcome>& outcomes, int mode,
-                               const CString& notUnderstoodText);
+                               const CString& notUnderstoodText, bool somethingDone = false);
 
 // The outcome of the last line read on this thread, in the answer's words
 // (for the web page after its request).

@@ -119,8 +119,13 @@ ok, answers, unread = run_case("Requests", [
 ])
 check("requests: engine test", ok)
 jane = answers_to(answers, "jane@example.org")
-check("requests: one answer to the handled line", [str(a["Subject"]) for a in jane] == ["Done: send me new mail"],
+check("requests: the handled line answered, the line not understood named with why",
+      sorted(str(a["Subject"]) for a in jane) == sorted(["Done: send me new mail", AUTO_SUBJECT]),
       [str(a["Subject"]) for a in jane])
+said = [body_of(a) for a in jane if str(a["Subject"]) == AUTO_SUBJECT]
+check("requests: the answer to a mail done in part names the line not understood, not the line done",
+      len(said) == 1 and 'I could not read "zork qqq" as a request' in said[0] and AUTO_TEXT not in said[0]
+      and '"send me new mail"' not in said[0], said)
 bob = answers_to(answers, "bob@example.org")
 check("requests: automatic reply", len(bob) == 1 and str(bob[0]["Subject"]) == AUTO_SUBJECT
       and body_of(bob[0]).strip().startswith(AUTO_TEXT) and 'I could not read "zork qqq".' in body_of(bob[0]),
@@ -148,7 +153,7 @@ erin = answers_to(answers, "erin@example.org")
 check("requests: final pass after a tentative take", [str(a["Subject"]) for a in erin] == ["Done: send me new mail"],
       [str(a["Subject"]) for a in erin])
 check("requests: a whole-mail take needs no automatic reply", not answers_to(answers, "fred@example.org"))
-check("requests: nothing else", len(answers) == 4, [(to_of(a), str(a["Subject"])) for a in answers])
+check("requests: nothing else", len(answers) == 5, [(to_of(a), str(a["Subject"])) for a in answers])
 
 # 2. Short-reply senders (the name in the body is enough; help comes as one
 # short mail per active plug-in), forward rules, an empty body, no sender.

@@ -871,15 +871,37 @@ TEST_F(EngineFixture, ARequestNotCarriedOutIsToldWhatHappened)
         << static_cast<const char*>(answer);
     EXPECT_LT(answer.Find("asks for something the"), 0) << static_cast<const char*>(answer);
 
-    // A mail that was carried out in part names only the line not carried out.
+    // A mail that was carried out in part names every line that was not,
+    // each with why: the one it could not read, the one it would not do, the
+    // one for a plug-in that is off; never the line that was done, never as
+    // a request not understood as a whole.
     ForgetRequestOutcomes();
     EXPECT_EQ(Offer(Road::MAIL, "Send me new mail."), 1);
     EXPECT_EQ(Offer(Road::MAIL, "what is the weather"), 0);
     EXPECT_EQ(Offer(Road::MAIL, "If it rains, send me new mail."), 0);
+    EXPECT_EQ(Offer(Road::MAIL, "list the files"), 0);
     answer = ExplainRequestOutcomes(RequestOutcomes(), 0, ENGINE_TEXT_AUTO_REPLY);
     EXPECT_GE(answer.Find("I did not carry out \"If it rains, send me new mail.\""), 0) << static_cast<const char*>(answer);
     EXPECT_GE(answer.Find("condition"), 0) << static_cast<const char*>(answer);
-    EXPECT_LT(answer.Find("weather"), 0) << static_cast<const char*>(answer);
+    EXPECT_GE(answer.Find("I could not read \"what is the weather\" as a request"), 0) << static_cast<const char*>(answer);
+    EXPECT_GE(answer.Find("\"list the files\" asks for something the EngineTestB plug-in does"), 0)
+        << static_cast<const char*>(answer);
+    EXPECT_LT(answer.Find("\"Send me new mail.\""), 0) << static_cast<const char*>(answer);
+    EXPECT_LT(answer.Find(ENGINE_TEXT_AUTO_REPLY), 0) << static_cast<const char*>(answer);
+    // A whole mail taken by a plug-in counts as done, though no line acted.
+    std::vector<RequestLineOutcome> unread(1);
+    unread[0].line = "what is the weather";
+    answer = ExplainRequestOutcomes(unread, 0, ENGINE_TEXT_AUTO_REPLY, true);
+    EXPECT_GE(answer.Find("I could not read \"what is the weather\" as a request"), 0) << static_cast<const char*>(answer);
+    EXPECT_LT(answer.Find(ENGINE_TEXT_AUTO_REPLY), 0) << static_cast<const char*>(answer);
+    // A long mail: the first lines are named, the rest counted.
+    std::vector<RequestLineOutcome> many(9);
+    for (size_t k = 0; k < many.size(); ++k)
+        many[k].line.Format("zork %d", static_cast<int>(k));
+    answer = ExplainRequestOutcomes(many, 0, ENGINE_TEXT_AUTO_REPLY, true);
+    EXPECT_GE(answer.Find("\"zork 4\""), 0) << static_cast<const char*>(answer);
+    EXPECT_LT(answer.Find("\"zork 5\""), 0) << static_cast<const char*>(answer);
+    EXPECT_GE(answer.Find("4 more lines were not carried out either."), 0) << static_cast<const char*>(answer);
     ForgetRequestOutcomes();
 }
 

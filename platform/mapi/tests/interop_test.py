@@ -47,14 +47,14 @@ def unescape(s):
 
 
 def escape(text):
-    # Spec files are ANSI (windows-1252 under the test prefix); escape what is not printable.
+    # Message files are ANSI (windows-1252 under the test prefix); escape what is not printable.
     out = ""
     for b in text.encode("cp1252"):
         out += chr(b) if 32 <= b < 127 and b != 92 else "\\x%02X" % b
     return out
 
 
-def write_spec(path, **fields):
+def write_message_file(path, **fields):
     with open(path, "w", encoding="ascii") as f:
         for key, values in fields.items():
             for v in values if isinstance(values, list) else [values]:
@@ -133,9 +133,9 @@ def run(work):
     check(probe("list", name, hex(0x20)).get("id") is None, "no unread mail left")
 
     # Saving: a new message mailbox can read, then deleting it.
-    spec = os.path.join(work, "save.spec")
-    write_spec(spec, to="John <john@example.org>", subject="Saved café", text="draft body\r\n")
-    r = probe("save", name, winpath(spec))
+    message_file = os.path.join(work, "save.msg")
+    write_message_file(message_file, to="John <john@example.org>", subject="Saved café", text="draft body\r\n")
+    r = probe("save", name, winpath(message_file))
     check(rc(r) == 0 and r.get("id"), "save rc %r" % r)
     saved = r.get("id", [""])[0]
     box = mailbox.Maildir(store_path, create=False)
@@ -152,11 +152,11 @@ def run(work):
     attach = os.path.join(work, "report.txt")
     with open(attach, "wb") as f:
         f.write(b"report line 1\r\nreport line 2\r\n")
-    spec = os.path.join(work, "send.spec")
-    write_spec(spec, to=["SMTP:john@example.org", "anna@example.net"], bcc="hidden@example.org",
+    message_file = os.path.join(work, "send.msg")
+    write_message_file(message_file, to=["SMTP:john@example.org", "anna@example.net"], bcc="hidden@example.org",
                subject="Antwort: Grüße €", text="Danke für die Nachricht.\r\n.dot line\r\n",
                attach=winpath(attach), **{"from": "Vindalex Assistant"})
-    check(rc(probe("send", name, winpath(spec))) == 0, "send into the outbox")
+    check(rc(probe("send", name, winpath(message_file))) == 0, "send into the outbox")
     outbox = mailbox.Maildir(outbox_path, create=False)
     keys = outbox.keys()
     check(len(keys) == 1, "one message in the outbox")
@@ -171,7 +171,7 @@ def run(work):
         relay = name + "-smtp"
         subprocess.run([WINE_RUN, PROBE, "profile", relay, winpath(store_path), winpath(outbox_path),
                         "assistant@example.com", "127.0.0.1:%d" % port, "-"], timeout=300)
-        check(rc(probe("send", relay, winpath(spec))) == 0, "send through SMTP")
+        check(rc(probe("send", relay, winpath(message_file))) == 0, "send through SMTP")
     check(len(received) == 1, "the server received one message")
     if received:
         mail_from, rcpts, content = received[0]
@@ -188,7 +188,7 @@ def run(work):
     down = name + "-down"
     subprocess.run([WINE_RUN, PROBE, "profile", down, winpath(store_path), winpath(outbox_path),
                     "assistant@example.com", "127.0.0.1:%d" % spare, "-"], timeout=300)
-    check(rc(probe("send", down, winpath(spec))) == 0, "a send to a dead relay is queued")
+    check(rc(probe("send", down, winpath(message_file))) == 0, "a send to a dead relay is queued")
     kept = mailbox.Maildir(outbox_path, create=False)
     check(len(kept.keys()) == 1, "mail kept in the outbox when the relay is down")
     for k in kept.keys():
@@ -212,7 +212,7 @@ def run(work):
         silent = name + "-silent"
         subprocess.run([WINE_RUN, PROBE, "profile", silent, winpath(store_path), winpath(outbox_path),
                         "assistant@example.com", "127.0.0.1:%d" % port, "-"], timeout=300)
-        check(rc(probe("send", silent, winpath(spec))) == 0, "a send to a silent relay is queued")
+        check(rc(probe("send", silent, winpath(message_file))) == 0, "a send to a silent relay is queued")
         check(connections[0] >= 1 and not received, "the send returned while the silent relay held the "
               "connection (connections %d, received %d)" % (connections[0], len(received)))
     check(len(mailbox.Maildir(outbox_path, create=False).keys()) == 1, "the mail waits in the outbox")
@@ -235,9 +235,9 @@ def one_message_holds_no_other(work, name, store_path, outbox_path):
     once while that one waits its own pause. Then a relay that drops the
     connection before its answer to that message, every time: it reaches the
     relay at most twice, then goes to the outbox's ".Undeliverable" folder."""
-    slow, fast = os.path.join(work, "slow.spec"), os.path.join(work, "fast.spec")
-    write_spec(slow, to="someone@slow.example", subject="Slow one", text="waits\r\n")
-    write_spec(fast, to="john@example.org", subject="Fast one", text="goes\r\n")
+    slow, fast = os.path.join(work, "slow.msg"), os.path.join(work, "fast.msg")
+    write_message_file(slow, to="someone@slow.example", subject="Slow one", text="waits\r\n")
+    write_message_file(fast, to="john@example.org", subject="Fast one", text="goes\r\n")
 
     def busy_domain(stage, rcpt):
         return "450 4.2.0 mailbox busy" if stage == "rcpt" and rcpt.endswith("@slow.example") else None
@@ -286,10 +286,10 @@ def news_lines_fit_the_callers_buffer(work, name, store_path, outbox_path):
     buffer: a line longer than the buffer comes cut (marked "...") and the
     lines after it still come; a buffer with room gets each line whole."""
     subjects = ["Figures for the quarter, Grüße from the team", "A second mail"]
-    specs = []
+    message_files = []
     for k, subject in enumerate(subjects):
-        specs.append(os.path.join(work, "refused%d.spec" % k))
-        write_spec(specs[-1], to="nobody%d@refused.example" % k, subject=subject, text="refused\r\n")
+        message_files.append(os.path.join(work, "refused%d.msg" % k))
+        write_message_file(message_files[-1], to="nobody%d@refused.example" % k, subject=subject, text="refused\r\n")
 
     def refuse(stage, rcpt):
         return "550 5.1.1 no such user" if stage == "rcpt" and rcpt.endswith("@refused.example") else None
@@ -300,7 +300,7 @@ def news_lines_fit_the_callers_buffer(work, name, store_path, outbox_path):
         with picky_relay(refuse) as (port, _):
             subprocess.run([WINE_RUN, PROBE, "profile", news, winpath(store_path), winpath(outbox_path),
                             "assistant@example.com", "127.0.0.1:%d" % port, "-"], timeout=300)
-            r = probe("news", news, str(size), "2", "60", *[winpath(p) for p in specs])
+            r = probe("news", news, str(size), "2", "60", *[winpath(p) for p in message_files])
         lines = [unescape(l) for l in r.get("news", [])]
         check(rc(r) == 0 and "news-overflow" not in r, "news with a %d-byte buffer: %r" % (size, r))
         check(len(lines) == 2, "both lines came through a %d-byte buffer: %r" % (size, lines))
@@ -345,7 +345,7 @@ def check_replies(work, name, store_path, outbox_path):
         "later": ("<later.2@example.org>", "<start.1@example.org> <middle.1@example.org> <later.2@example.org>"),
         "hostile": None, "long": None, "none": None,
     }
-    spec = os.path.join(work, "reply.spec")
+    message_file = os.path.join(work, "reply.msg")
     for what, key in keys.items():
         r = probe("read", name, key, hex(0x80))
         conversation = unescape(r.get("conversation", ["?"])[0]).decode("latin-1")
@@ -353,8 +353,9 @@ def check_replies(work, name, store_path, outbox_path):
         check(conversation == (want[1] if want else "(null)"), "%s: conversation read %r" % (what, conversation))
         if not want:
             continue
-        write_spec(spec, to="john@example.org", subject="Re: " + what, text="answer\r\n", conversation=conversation)
-        check(rc(probe("send", name, winpath(spec))) == 0, "%s: the answer is sent" % what)
+        write_message_file(message_file, to="john@example.org", subject="Re: " + what, text="answer\r\n",
+                           conversation=conversation)
+        check(rc(probe("send", name, winpath(message_file))) == 0, "%s: the answer is sent" % what)
         outbox = mailbox.Maildir(outbox_path, create=False)
         for k in outbox.keys():
             sent = email.message_from_bytes(outbox.get_bytes(k), policy=policy.default)
@@ -367,8 +368,9 @@ def check_replies(work, name, store_path, outbox_path):
     for conversation, want in (("<a@b>\r\nBcc: victim@example.org", "<a@b>"),
                                ("<a@b\r\nBcc: victim@example.org>", None),
                                ("<a@b\r\nBcc: victim@example.org> <good@example.org>", "<good@example.org>")):
-        write_spec(spec, to="john@example.org", subject="Re: smuggled", text="answer\r\n", conversation=conversation)
-        check(rc(probe("send", name, winpath(spec))) == 0, "the answer with a smuggled field is sent")
+        write_message_file(message_file, to="john@example.org", subject="Re: smuggled", text="answer\r\n",
+                           conversation=conversation)
+        check(rc(probe("send", name, winpath(message_file))) == 0, "the answer with a smuggled field is sent")
         outbox = mailbox.Maildir(outbox_path, create=False)
         for k in outbox.keys():
             raw = outbox.get_bytes(k)

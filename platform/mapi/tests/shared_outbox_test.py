@@ -46,7 +46,7 @@ def in_prefix(env_file, *args, timeout=600):
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
 
-def write_spec(path, subject):
+def write_message_file(path, subject):
     with open(path, "w", encoding="ascii") as f:
         f.write("to=someone@example.org\nsubject=%s\ntext=one of many\r\n" % subject)
 
@@ -56,11 +56,11 @@ def both_send(work, prefixes, outbox, port, tag):
     outbox and sends until it is empty: their subjects."""
     runs, subjects = [], []
     for name, env_file in prefixes:
-        specs = []
+        message_files = []
         for k in range(PER_PROGRAM):
             subject = "%s %s %d" % (tag, name, k)
-            specs.append(os.path.join(work, "%s-%s-%d.spec" % (tag, name, k)))
-            write_spec(specs[-1], subject)
+            message_files.append(os.path.join(work, "%s-%s-%d.msg" % (tag, name, k)))
+            write_message_file(message_files[-1], subject)
             subjects.append(subject)
         profile = "shared-%s-%d" % (name, os.getpid())
         r = subprocess.run([WINE_RUN, PROBE, "profile", profile, winpath(os.path.join(work, "Maildir-" + name)),
@@ -68,7 +68,7 @@ def both_send(work, prefixes, outbox, port, tag):
                            env=dict(os.environ, VX_WINE_ENV=env_file), timeout=300)
         check(r.returncode == 0, "profile written in %s" % name)
         runs.append((name, in_prefix(env_file, "sendall", profile, winpath(outbox), "240",
-                                     *[winpath(s) for s in specs])))
+                                     *[winpath(s) for s in message_files])))
     for name, proc in runs:
         try:
             out, err = proc.communicate(timeout=600)

@@ -6,15 +6,15 @@
 //   vxmail_probe list NAME FLAGS
 //   vxmail_probe read NAME ID FLAGS
 //   vxmail_probe sweep NAME FINDFLAGS READFLAGS    find, read, find the next after it...
-//   vxmail_probe send NAME SPECFILE                spec lines: to=, cc=, bcc=, subject=, text=, attach=, from=,
+//   vxmail_probe send NAME MAILFILE                its lines: to=, cc=, bcc=, subject=, text=, attach=, from=,
 //                                                  conversation=
-//   vxmail_probe save NAME SPECFILE [ID]
+//   vxmail_probe save NAME MAILFILE [ID]
 //   vxmail_probe delete NAME ID
 //   vxmail_probe flush NAME OUTBOX SECONDS         log on (the outbox's mail goes on its way) and wait,
 //                                                  at most SECONDS, until OUTBOX\new is empty
-//   vxmail_probe sendall NAME OUTBOX SECONDS SPECFILE...
+//   vxmail_probe sendall NAME OUTBOX SECONDS MAILFILE...
 //                                                  send each message, then wait as flush does
-//   vxmail_probe news NAME SIZE LINES SECONDS SPECFILE...
+//   vxmail_probe news NAME SIZE LINES SECONDS MAILFILE...
 //                                                  send each message, then take the client's delivery
 //                                                  news into a buffer of SIZE bytes until LINES lines
 //                                                  came or SECONDS passed: "news=" per line
@@ -102,8 +102,8 @@ void PrintMessage(const MapiMessage* m) {
     }
 }
 
-// A message from a spec file (ANSI text, one "key=value" per line, values escaped).
-struct Spec {
+// A message from a message file (ANSI text, one "key=value" per line, values escaped).
+struct MessageFile {
     std::vector<std::string> to, cc, bcc, attach;
     std::string subject, text, from, conversation;
     std::vector<MapiRecipDesc> recips;
@@ -112,7 +112,7 @@ struct Spec {
     MapiMessage msg{};
 };
 
-void LoadSpec(const char* path, Spec& s) {
+void LoadMessageFile(const char* path, MessageFile& s) {
     std::ifstream in(path, std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
@@ -231,8 +231,8 @@ int main(int argc, char** argv) {
             std::strcpy(seed, id);
         }
     } else if ((cmd == "send" || cmd == "save") && argc >= 4) {
-        Spec s;
-        LoadSpec(argv[3], s);
+        MessageFile s;
+        LoadMessageFile(argv[3], s);
         if (cmd == "send") {
             rc = g_mapi.SendMail(h, 0, &s.msg, 0, 0);
         } else {
@@ -246,8 +246,8 @@ int main(int argc, char** argv) {
     } else if (cmd == "news" && argc >= 7) {
         rc = 0;
         for (int i = 6; i < argc && rc == 0; ++i) {
-            Spec s;
-            LoadSpec(argv[i], s);
+            MessageFile s;
+            LoadMessageFile(argv[i], s);
             rc = g_mapi.SendMail(h, 0, &s.msg, 0, 0);
         }
         using NewsProc = ULONG(WINAPI*)(LPSTR, ULONG);
@@ -273,8 +273,8 @@ int main(int argc, char** argv) {
     } else if ((cmd == "flush" && argc == 5) || (cmd == "sendall" && argc >= 5)) {
         rc = 0;
         for (int i = 5; cmd == "sendall" && i < argc && rc == 0; ++i) {
-            Spec s;
-            LoadSpec(argv[i], s);
+            MessageFile s;
+            LoadMessageFile(argv[i], s);
             rc = g_mapi.SendMail(h, 0, &s.msg, 0, 0);
         }
         if (rc == 0) std::printf("left=%d\n", WaitForEmptyOutbox(argv[3], std::strtoul(argv[4], nullptr, 10)));

@@ -250,12 +250,12 @@ def test_sending(work):
         f.write(report)
     subject = "Antwort: Gr\u00fc\u00dfe \u20ac"
     body = "Hallo J\u00fcrgen,\r\nhier ist die Antwort.\r\n.single dot line\r\n\r\nGru\u00df\r\n"
-    spec = os.path.join(work, "send.spec")
+    message_file = os.path.join(work, "send.msg")
 
     def h(b):
         return (b if isinstance(b, bytes) else ansi(b)).hex()
 
-    with open(spec, "w") as f:
+    with open(message_file, "w") as f:
         f.write("to=%s|%s\n" % (h("John Doe"), h("SMTP:john@example.org")))
         f.write("to=%s|%s\n" % (h("anna@example.net"), h("anna@example.net")))
         f.write("cc=%s|%s\n" % (h("Copy"), h("copy@example.org")))
@@ -268,7 +268,7 @@ def test_sending(work):
     with smtp_server() as (port, received):
         profile = "e2e-send-%d" % os.getpid()
         make_profile(profile, store_path, outbox_path, smtp="127.0.0.1:%d" % port, password="s3cret")
-        rc, lines = run(CLIENT, "send", profile, "s3cret", winpath(spec))
+        rc, lines = run(CLIENT, "send", profile, "s3cret", winpath(message_file))
         _, tail = messages(lines)
         sent = [l for l in lines if l.startswith("send=")]
         check(sent == ["send=0"], "send rc %r" % sent)

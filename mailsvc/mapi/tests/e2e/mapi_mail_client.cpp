@@ -4,8 +4,8 @@
 //
 //   mapi_mail_client logon PROFILE PASSWORD
 //   mapi_mail_client read PROFILE PASSWORD FINDFLAGS READFLAGS
-//   mapi_mail_client send PROFILE PASSWORD SPECFILE
-//     spec lines "key=hex": to=, cc=, bcc= (name|address), subject=, text=, attach= (path|name)
+//   mapi_mail_client send PROFILE PASSWORD MAILFILE
+//     its lines "key=hex": to=, cc=, bcc= (name|address), subject=, text=, attach= (path|name)
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -120,14 +120,14 @@ List& Append(List& list)
     return list;
 }
 
-int Send(CZLMMapi& session, const char* specPath)
+int Send(CZLMMapi& session, const char* messagePath)
 {
-    std::ifstream spec(specPath);
+    std::ifstream in(messagePath);
     CZLMMapiMessage message;
     CZLMMapiRecipient recips;
     CZLMMapiFile files;
     std::string line;
-    while (std::getline(spec, line)) {
+    while (std::getline(in, line)) {
         size_t eq = line.find('=');
         if (eq == std::string::npos)
             continue;

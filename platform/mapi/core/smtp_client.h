@@ -2,6 +2,7 @@
 // EHLO (HELO when refused), MAIL FROM, RCPT TO per recipient, DATA with dot
 // stuffing, QUIT. The transport (a socket with timeouts) is the platform's.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,14 @@ struct SmtpOutcome {
     bool unconfirmed = false;
 };
 
+// An empty from is the null sender (MAIL FROM:<>): bounces reach nobody.
+// accepted, when given, runs the moment the relay took the message (its
+// final 250), before anything else is said to the relay: the caller marks
+// the message sent there, so that the time in which a crash can have it
+// sent again is that of the mark alone.
 SmtpOutcome SmtpDeliver(SmtpTransport& transport, const std::string& heloName, const std::string& from,
-                        const std::vector<std::string>& recipients, const std::string& message);
+                        const std::vector<std::string>& recipients, const std::string& message,
+                        const std::function<void()>& accepted = nullptr);
 
 // The message with CRLF line ends, lines that start with "." doubled, ending in CRLF.
 std::string DotStuff(const std::string& message);

@@ -8,7 +8,8 @@
    and the notice of an answer the relay refused go with the null sender
    (MAIL FROM:<>). A friend's attachments whose names hold bidirectional
    controls (UTF-8, RFC 2231, encoded words) are forwarded under their
-   names without them. VxMail.log has a line for each attempt.
+   names without them. VxMail.log has a line for each attempt; a log at
+   its bound is kept as VxMail.log.old and begun again.
 2. The hand-off to the relay, the program ending (as a kill would) at each
    step of one answer's way out, then started again: ended after the claim
    and before the relay took it, the answer goes once; ended after the mark
@@ -129,6 +130,10 @@ def envelopes_and_names(work):
         store.add(message("Stranger <stranger@example.org>", "Vindi, my mail", "Send me my new mail."))
         store.add(message("Other <other@example.org>", "Vindi, odd line", "zork qqq blorf"))
         store.add(message("Nobody <%s>" % REFUSED, "Vindi, from nowhere", "zork qqq blorf"))
+        # A log at its bound: the next line begins a new one, the old kept once.
+        filler = b"2020-01-01 00:00:00 an earlier line\r\n" * 30000
+        with open(os.path.join(a.maildir, "VxMail.log"), "wb") as f:
+            f.write(filler)
         a.start()
         try:
             def owner_has(prefix):
@@ -169,6 +174,9 @@ def envelopes_and_names(work):
                           r"the relay 127\.0\.0\.1:%d took it \(250" % relay.port, log, re.M)
         check(len(sent) == len(relay.received), "VxMail.log has %d sent lines for %d messages taken:\n%s"
               % (len(sent), len(relay.received), log))
+        with open(os.path.join(a.maildir, "VxMail.log.old"), "rb") as f:
+            check(f.read() == filler, "the full log was kept whole as VxMail.log.old")
+        check(len(log) < 64 * 1024 and "an earlier line" not in log, "VxMail.log began again: %d bytes" % len(log))
         check(re.search(r"Outbox: message \S+ cannot be sent \(the relay 127\.0\.0\.1:%d refused it: rcpt 550"
                         % relay.port, log), "VxMail.log names the refused answer:\n%s" % log)
         print("envelopes: %s" % sorted((r[0], s) for s, r, _ in relay.received))

@@ -104,6 +104,7 @@ SmtpOutcome SmtpDeliver(SmtpTransport& t, const std::string& heloName, const std
     if (code != 250) return fail("message", code);
     r.delivered = true;
     r.code = code;
+    r.reply = text;
     if (accepted) accepted();
     // Not awaited: the relay has the message whatever it says to this.
     t.Send("QUIT\r\n");

@@ -21,7 +21,7 @@ struct SmtpOutcome {
     bool delivered = false;
     int code = 0;            // last reply code (0: no reply / transport failure)
     std::string stage;       // step that failed: "greeting", "ehlo", "mail", "rcpt", "data", "message"
-    std::string reply;       // text of the failing reply
+    std::string reply;       // text of the failing reply, or of the relay's acceptance
     // The whole message went out and the relay's answer to it never came:
     // the relay may have taken it, so sending it again may send it twice.
     bool unconfirmed = false;

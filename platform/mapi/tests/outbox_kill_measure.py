@@ -119,7 +119,7 @@ def one_run(work, number, requests, kills_wanted, seed):
                 store.add(m)
             del pending[:per_start]
             a.start()
-            time.sleep(rng.uniform(0.3, 5.0))
+            time.sleep(rng.uniform(0.5, 8.0))
             os.kill(a.proc.pid, signal.SIGKILL)
             a.proc.wait(timeout=60)
             kills.append((time.monotonic(), in_outbox(a.outbox)))

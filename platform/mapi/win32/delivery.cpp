@@ -136,8 +136,19 @@ std::string InstanceMark() {
     return mark;
 }
 
-// This process's part of a claimed file's name: "<mark>-<process id>".
-std::string ClaimToken() { return InstanceMark() + "-" + std::to_string(os::ProcessId()); }
+// This process's part of a claimed file's name: "<mark>-<process id>-<run>".
+// The run tells this process from an earlier one of the same id: Wine gives
+// a killed program's id to the next one it starts.
+std::string ClaimToken() {
+    static const std::string token = [] {
+        LARGE_INTEGER counter{};
+        QueryPerformanceCounter(&counter);
+        char run[24];
+        std::snprintf(run, sizeof run, "%llx", (unsigned long long)(counter.QuadPart ^ (GetTickCount64() << 16)));
+        return InstanceMark() + "-" + std::to_string(os::ProcessId()) + "-" + run;
+    }();
+    return token;
+}
 
 // A claim is left when its program is gone: at once for a program of this
 // installation that no longer runs, else once it is older than any send
@@ -153,10 +164,13 @@ bool ClaimLeft(const std::string& name, bool ownOnly, std::string& queuedName) {
     const std::string mine = ClaimToken();
     if (ownOnly) return token == mine;
     if (token == mine) return false;
-    const size_t dash = token.rfind('-');
+    // "<mark>-<pid>[-<run>]"
+    const size_t dash = token.find('-');
     const bool here = dash != std::string::npos && token.substr(0, dash) == InstanceMark();
     const unsigned pid = dash == std::string::npos ? 0 : unsigned(std::strtoul(token.c_str() + dash + 1, nullptr, 10));
-    return (here && !os::ProcessRunning(pid)) ||
+    // Of this installation: gone when its process no longer runs, or when
+    // this process now has its id (it is not this run's).
+    return (here && (pid == os::ProcessId() || !os::ProcessRunning(pid))) ||
            os::NowSeconds() - std::atoll(name.substr(0, first).c_str()) >= kStaleClaimSeconds;
 }
 

@@ -425,7 +425,7 @@ Round SendWaiting(Route& r) {
             std::lock_guard<std::mutex> g(g_lock);
             r.messages[m.fileName] = state;
         }
-        LogLine(r.profile.maildir, "Outbox: message " + m.fileName + " not sent: " + MailNamed(mail) + ", the relay " +
+        LogLine(r.profile.maildir, "Outbox: message " + m.fileName + " waits: " + MailNamed(mail) + ", the relay " +
                                        Relay(r.profile) + " did not take it (" + Reason(outcome) + "). Next try in " +
                                        std::to_string(RetryDelaySeconds(state.tries.failures)) + " s.");
         if (tell)
@@ -479,10 +479,10 @@ DWORD WINAPI Worker(void*) {
                     round.firstName.empty()
                         ? "Outbox: the relay " + Relay(due->profile) + " takes no mail (" + round.reason +
                               "). Next try in " + std::to_string(delay) + " s."
-                        : "Outbox: message " + round.firstName + " not sent: " + round.first + ", the relay " +
+                        : "Outbox: message " + round.firstName + " waits: " + round.first + ", the relay " +
                               Relay(due->profile) + " did not take it (" + round.reason + "); " +
-                              std::to_string(round.left) + " message(s) wait. Next try in " + std::to_string(delay) +
-                              " s.");
+                              std::to_string(round.left) + " message(s) waiting. Next try in " +
+                              std::to_string(delay) + " s.");
             if (due->failures == kReportAfterFailures && !due->relayReported) {
                 due->relayReported = true;
                 const std::string line = std::to_string(round.left) + " mail(s) wait: the mail relay " +

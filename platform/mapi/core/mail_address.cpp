@@ -1,5 +1,6 @@
 #include "mail_address.h"
 
+#include "charset.h"
 #include "encoded_words.h"
 
 namespace vxmail {
@@ -178,6 +179,12 @@ std::string PlainAddress(std::string_view text) {
     size_t c2 = addr.find(':');
     if (c2 != std::string::npos && c2 < addr.find('@')) addr.erase(0, c2 + 1);
     return IsPlausibleAddress(addr) ? addr : std::string();
+}
+
+bool SameMailbox(std::string_view a, std::string_view b) {
+    const size_t atA = a.rfind('@'), atB = b.rfind('@');
+    if (a.empty() || atA == std::string_view::npos || atB == std::string_view::npos) return false;
+    return a.substr(0, atA) == b.substr(0, atB) && AsciiLower(a.substr(atA + 1)) == AsciiLower(b.substr(atB + 1));
 }
 
 } // namespace vxmail

@@ -22,4 +22,10 @@ std::string PlainAddress(std::string_view text);
 
 bool IsPlausibleAddress(std::string_view addr);
 
+// Whether two plain addresses name one mailbox: the domain in any letter
+// case, as on the Internet; the local part letter for letter, since only the
+// receiving host may say that "Boss" and "boss" are one. False for text
+// without an "@".
+bool SameMailbox(std::string_view a, std::string_view b);
+
 } // namespace vxmail

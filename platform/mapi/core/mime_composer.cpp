@@ -142,6 +142,7 @@ std::string ComposeMessage(const OutgoingMessage& m) {
     if (m.writeBcc && !m.answerKey.empty() && m.answerKey.size() <= 300 &&
         std::none_of(m.answerKey.begin(), m.answerKey.end(), [](char c) { return (unsigned char)c < ' '; }))
         h += std::string(kAnswerKeyField) + ": " + m.answerKey + "\r\n";
+    if (m.writeBcc && m.nullReturnPath) h += "Return-Path: <>\r\n";
     h += "Date: " + FormatMailDate(m.date, m.dateOffset) + "\r\n";
     h += AddressField("From", {m.from});
     if (!m.to.empty()) h += AddressField("To", m.to);

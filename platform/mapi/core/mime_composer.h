@@ -41,6 +41,11 @@ struct OutgoingMessage {
     // Written by the mail client itself (a notice of mail it could not
     // deliver): marked "Auto-Submitted: auto-generated" instead.
     bool generated = false;
+    // Its bounces are to reach nobody (an automatic answer to someone other
+    // than the owner, a notice): it goes out with the null envelope sender
+    // (MAIL FROM:<>). A stored copy says so in a "Return-Path: <>" field,
+    // which the outbox keeps off the wire.
+    bool nullReturnPath = false;
 };
 
 // The field a stored answer names its key in.

@@ -458,8 +458,19 @@ std::string SafeFileName(std::string_view utf8) {
     size_t cut = s.find_last_of("/\\");
     if (cut != std::string_view::npos) s = s.substr(cut + 1);
     std::string out;
-    for (char c : s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
         unsigned char u = (unsigned char)c;
+        // Bidirectional embeddings, overrides and isolates (U+202A-U+202E,
+        // U+2066-U+2069) reorder what follows them on screen: "\u202Egnp.bat"
+        // shows as "tab.png". They never belong to a name and are dropped.
+        if (u == 0xE2 && i + 2 < s.size()) {
+            const unsigned char b1 = (unsigned char)s[i + 1], b2 = (unsigned char)s[i + 2];
+            if ((b1 == 0x80 && b2 >= 0xAA && b2 <= 0xAE) || (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9)) {
+                i += 2;
+                continue;
+            }
+        }
         if (u < 32 || u == 0x7F || std::string_view("<>:\"|?*").find(c) != std::string_view::npos) out += '_';
         else out += c;
     }

@@ -51,7 +51,8 @@ struct MimeReadOptions {
 MimeMessage ParseMime(std::string_view raw, const MimeReadOptions& options = {});
 
 // A received file name made safe to create on disk: folder parts, control and
-// reserved characters removed, device names defused, length bounded. May be empty.
+// reserved characters replaced, bidirectional controls dropped (a name shows
+// in the order it is written), device names defused, length bounded. May be empty.
 std::string SafeFileName(std::string_view utf8);
 
 } // namespace vxmail

@@ -73,6 +73,7 @@ bool ReadQueuedMail(std::string_view stored, QueuedMail& out) {
     out = QueuedMail();
     size_t headerEnd = 0;
     const auto fields = HeaderFields(stored, headerEnd);
+    bool nullSender = false;
     for (const auto& f : fields) {
         if (f.first == "subject" && out.subject.empty()) {
             out.subject = f.second;
@@ -83,6 +84,10 @@ bool ReadQueuedMail(std::string_view stored, QueuedMail& out) {
             const std::string value = AsciiLower(f.second);
             const size_t word = value.find_first_not_of(" \t");
             out.generated = word != std::string::npos && value.compare(word, 14, "auto-generated") == 0;
+        } else if (f.first == "return-path") {
+            const size_t start = f.second.find_first_not_of(" \t");
+            nullSender = start != std::string::npos && f.second.compare(start, 2, "<>") == 0 &&
+                         f.second.find_first_not_of(" \t", start + 2) == std::string::npos;
         } else if (f.first == AnswerKeyName() && out.answerKey.empty()) {
             const size_t start = f.second.find_first_not_of(" \t");
             if (start != std::string::npos) out.answerKey = f.second.substr(start, f.second.find_last_not_of(" \t") + 1 - start);
@@ -92,7 +97,11 @@ bool ReadQueuedMail(std::string_view stored, QueuedMail& out) {
         }
     }
     if (out.from.empty() || out.recipients.empty()) return false;
-    out.wire = WithoutFields(stored, headerEnd, {"bcc", AnswerKeyName()});
+    // A notice of the client's own never brings a bounce back (written so
+    // before copies named their envelope sender).
+    out.envelopeFrom = nullSender || out.generated ? std::string() : out.from;
+    // Return-Path is the receiving end's to write, from the envelope.
+    out.wire = WithoutFields(stored, headerEnd, {"bcc", "return-path", AnswerKeyName()});
     return true;
 }
 

@@ -10,9 +10,13 @@
 namespace vxmail {
 
 struct QueuedMail {
-    std::string from;                      // MAIL FROM: the From field's address
+    std::string from;                      // the From field's address
+    // MAIL FROM: the From field's address, or empty (the null sender "<>")
+    // for a notice of the client's own or a copy whose "Return-Path: <>"
+    // says that its bounces are to reach nobody.
+    std::string envelopeFrom;
     std::vector<std::string> recipients;   // RCPT TO: To, Cc and Bcc
-    std::string wire;                      // the stored message without its Bcc field
+    std::string wire;                      // the stored message without its Bcc and Return-Path fields
     std::string subject;                   // the Subject field, unfolded, as it stands
     bool generated = false;                // "Auto-Submitted: auto-generated": a notice of its own
     std::string answerKey;                 // the answer it is, when it names one (never on the wire)

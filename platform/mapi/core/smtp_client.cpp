@@ -57,7 +57,8 @@ std::string DotStuff(const std::string& message) {
 }
 
 SmtpOutcome SmtpDeliver(SmtpTransport& t, const std::string& heloName, const std::string& from,
-                        const std::vector<std::string>& recipients, const std::string& message) {
+                        const std::vector<std::string>& recipients, const std::string& message,
+                        const std::function<void()>& accepted) {
     SmtpOutcome r;
     std::string text;
     auto fail = [&](const char* stage, int code) {
@@ -103,8 +104,9 @@ SmtpOutcome SmtpDeliver(SmtpTransport& t, const std::string& heloName, const std
     if (code != 250) return fail("message", code);
     r.delivered = true;
     r.code = code;
-    // Not awaited: the caller marks the message sent the moment the relay
-    // took it, so that a kill in between cannot send it twice.
+    r.reply = text;
+    if (accepted) accepted();
+    // Not awaited: the relay has the message whatever it says to this.
     t.Send("QUIT\r\n");
     return r;
 }

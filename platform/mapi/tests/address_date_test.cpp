@@ -77,3 +77,16 @@ TEST(MailDate, FormatsBothForms) {
     for (int64_t s : {int64_t(0), int64_t(951782400), int64_t(4102444799)})
         EXPECT_EQ(CivilToSeconds(SecondsToCivil(s)), s);
 }
+
+TEST(SameMailbox, DomainInAnyCaseLocalPartAsWritten) {
+    struct Case { const char* a; const char* b; bool same; } cases[] = {
+        {"owner@example.org", "owner@example.org", true},
+        {"owner@example.org", "owner@EXAMPLE.Org", true},
+        {"owner@example.org", "Owner@example.org", false},
+        {"owner@example.org", "owner@example.org.evil", false},
+        {"a@b@example.org", "a@b@EXAMPLE.org", true},
+        {"owner", "owner", false},
+        {"", "", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SameMailbox(c.a, c.b), c.same) << c.a << " " << c.b;
+}

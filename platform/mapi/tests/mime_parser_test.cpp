@@ -246,3 +246,38 @@ TEST(SafeFileName, DefusesHostileNames) {
     EXPECT_LE(safe.size(), 120u);
     EXPECT_EQ(safe.substr(safe.size() - 4), ".txt");
 }
+
+TEST(SafeFileName, BidirectionalControlsNeverReachAName) {
+    // Each name as a sender's mail program may write it; the name read back
+    // shows its letters in the order they are written, so "gnp.bat" stays a
+    // .bat whatever the controls around it would make it look like.
+    struct Case { const char* disposition; const char* name; } cases[] = {
+        // UTF-8 (RFC 6532) as it stands.
+        {"attachment; filename=\"photo\xE2\x80\xAEgnp.bat\"", "photognp.bat"},
+        {"attachment; filename=\"\xE2\x80\xAEgnp.bat\"", "gnp.bat"},
+        // RFC 2231, every control of both ranges.
+        {"attachment; filename*=utf-8''a%E2%80%AAb%E2%80%ABc%E2%80%ACd%E2%80%ADe%E2%80%AEf.exe", "abcdef.exe"},
+        {"attachment; filename*=utf-8''a%E2%81%A6b%E2%81%A7c%E2%81%A8d%E2%81%A9.scr", "abcd.scr"},
+        // Encoded words, base64 and Q.
+        {"attachment; filename=\"=?utf-8?B?4oCuZ25wLmJhdA==?=\"", "gnp.bat"},
+        {"attachment; filename=\"=?utf-8?Q?report=E2=81=A7fdp.exe?=\"", "reportfdp.exe"},
+        // A name of controls alone is no name.
+        {"attachment; filename*=utf-8''%E2%80%AE%E2%81%A6", "attachment1.dat"},
+        // Letters beside the controls' range are kept as written.
+        {"attachment; filename*=utf-8''%E2%80%A9x%E2%81%AA.txt", "\xE2\x80\xA9x\xE2\x81\xAA.txt"},
+        {"attachment; filename*=utf-8''r%C3%A9sum%C3%A9.txt", "r\xC3\xA9sum\xC3\xA9.txt"},
+    };
+    for (const Case& c : cases) {
+        const std::string raw = std::string("From: a@x.org\r\nMIME-Version: 1.0\r\n"
+                                            "Content-Type: multipart/mixed; boundary=b\r\n\r\n"
+                                            "--b\r\nContent-Type: text/plain\r\n\r\nhi\r\n"
+                                            "--b\r\nContent-Type: application/octet-stream\r\nContent-Disposition: ") +
+                                c.disposition + "\r\n\r\ndata\r\n--b--\r\n";
+        MimeMessage m = ParseMime(raw);
+        ASSERT_EQ(m.attachments.size(), 1u) << c.disposition;
+        EXPECT_EQ(m.attachments[0].fileName, c.name) << c.disposition;
+    }
+    // A name that reaches the cleaner directly (an outgoing attachment's).
+    EXPECT_EQ(SafeFileName("\xE2\x80\xAEgnp.bat"), "gnp.bat");
+    EXPECT_EQ(SafeFileName("C:\\x\\\xE2\x81\xA8" "evil\xE2\x81\xA9.bat"), "evil.bat");
+}

@@ -150,6 +150,52 @@ TEST(OutboxQueue, ANoticeOfTheClientsOwnIsKnownByItsAutoSubmittedField) {
     }
 }
 
+// Whose bounces an answer brings: the envelope sender. A copy marked
+// "Return-Path: <>", and a notice of the client's own, go with the null
+// sender; Return-Path never goes on the wire (the receiving end writes it).
+TEST(OutboxQueue, TheEnvelopeSenderIsNullForMailWhoseBouncesReachNobody) {
+    struct Case { const char* fields; const char* envelope; } cases[] = {
+        {"", "v@example.org"},
+        {"Auto-Submitted: auto-replied\r\n", "v@example.org"},
+        {"Return-Path: <>\r\n", ""},
+        {"Return-Path:   <>  \r\n", ""},
+        {"Auto-Submitted: auto-generated\r\n", ""},
+        // Only the null sender is taken from the field: an address there is
+        // no one's to choose but the profile's.
+        {"Return-Path: <other@example.net>\r\n", "v@example.org"},
+        {"Return-Path: <> x\r\n", "v@example.org"},
+    };
+    for (const Case& c : cases) {
+        QueuedMail q;
+        ASSERT_TRUE(ReadQueuedMail(std::string("From: Vindi <v@example.org>\r\nTo: a@example.net\r\n") + c.fields +
+                                       "Subject: s\r\n\r\nReturn-Path: <>\r\n",
+                                   q))
+            << c.fields;
+        EXPECT_EQ(q.envelopeFrom, c.envelope) << c.fields;
+        EXPECT_EQ(q.from, "v@example.org") << c.fields;
+        EXPECT_EQ(q.wire.find("Return-Path"), q.wire.find("\r\n\r\n") + 4) << c.fields;   // the body's line alone
+    }
+    // As the composer stores it: after the answer key, which stays first.
+    OutgoingMessage m;
+    m.from = {"", "v@example.org"};
+    m.to = {{"", "stranger@example.net"}};
+    m.subject = "Request refused.";
+    m.text = "No.";
+    m.messageId = "2@example.org";
+    m.answerKey = "1700.M2P1.x 22cc#0";
+    m.automatic = m.nullReturnPath = m.writeBcc = true;
+    const std::string stored = ComposeMessage(m);
+    EXPECT_EQ(stored.rfind("X-VxMail-Answer: 1700.M2P1.x 22cc#0\r\nReturn-Path: <>\r\nDate: ", 0), 0u) << stored;
+    QueuedMail q;
+    ASSERT_TRUE(ReadQueuedMail(stored, q));
+    EXPECT_EQ(q.answerKey, m.answerKey);
+    EXPECT_EQ(q.envelopeFrom, "");
+    EXPECT_EQ(q.wire.find("Return-Path"), std::string::npos);
+    // What is sent as it is written names no envelope.
+    m.writeBcc = false;
+    EXPECT_EQ(ComposeMessage(m).find("Return-Path"), std::string::npos);
+}
+
 TEST(OutboxQueue, MailWithoutSenderOrRecipientCannotGo) {
     const char* cases[] = {
         "To: a@example.net\r\n\r\nno From\r\n",
@@ -195,6 +241,39 @@ TEST(SmtpClient, AcceptedMessageIsReportedWithoutWaitingForQuit) {
     SmtpOutcome r = SmtpDeliver(s, "h", "a@x.org", {"b@y.org"}, "x");
     EXPECT_TRUE(r.delivered);
     EXPECT_EQ(s.sent.substr(s.sent.size() - 6), "QUIT\r\n");
+}
+
+// The caller's mark comes right after the relay's final 250: nothing else
+// is said to the relay before it, and no mark comes for a message the
+// relay did not take.
+TEST(SmtpClient, TheAcceptedMarkComesRightAfterTheFinalReply) {
+    struct Case { std::deque<std::string> replies; bool marked; } cases[] = {
+        {{"220 ok", "250 ok", "250 ok", "250 ok", "354 go", "250 queued"}, true},
+        {{"220 ok", "250 ok", "250 ok", "250 ok", "354 go", "451 later"}, false},
+        {{"220 ok", "250 ok", "250 ok", "250 ok", "354 go"}, false},
+        {{"220 ok", "250 ok", "250 ok", "550 no"}, false},
+    };
+    for (const Case& c : cases) {
+        ScriptedServer s(c.replies);
+        std::string sentAtMark;
+        int marks = 0;
+        SmtpOutcome r = SmtpDeliver(s, "h", "a@x.org", {"b@y.org"}, "x", [&] {
+            ++marks;
+            sentAtMark = s.sent;
+        });
+        EXPECT_EQ(r.delivered, c.marked);
+        EXPECT_EQ(marks, c.marked ? 1 : 0) << c.replies.back();
+        if (c.marked) {
+            EXPECT_EQ(sentAtMark.substr(sentAtMark.size() - 5), "\r\n.\r\n");
+            EXPECT_EQ(s.sent, sentAtMark + "QUIT\r\n");
+        }
+    }
+}
+
+TEST(SmtpClient, TheNullSenderIsAnEmptyPath) {
+    ScriptedServer s({"220 ok", "250 ok", "250 ok", "250 ok", "354 go", "250 queued"});
+    EXPECT_TRUE(SmtpDeliver(s, "h", "", {"b@y.org"}, "x").delivered);
+    EXPECT_NE(s.sent.find("\r\nMAIL FROM:<>\r\nRCPT TO:<b@y.org>\r\n"), std::string::npos) << s.sent;
 }
 
 // A relay that takes the whole message and drops the connection before its

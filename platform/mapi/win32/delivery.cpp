@@ -39,6 +39,11 @@ constexpr char kUndeliverable[] = ".Undeliverable";
 // take (its program died in between) goes back to the queue.
 constexpr const char* kClaims = kSendingFolder;
 constexpr long long kStaleClaimSeconds = 30 * 60;
+// The moment the relay took a message, its claim is moved here under the
+// same name: that one move is the mark that it went out. What follows it
+// (the log line, removing the copy) may be cut short by a crash; the next
+// round finishes it, and never sends a marked message again.
+constexpr const char* kRelayed = kRelayedFolder;
 constexpr size_t kMaxNews = 200;
 
 struct Route {
@@ -131,35 +136,74 @@ std::string InstanceMark() {
     return mark;
 }
 
-// This process's part of a claimed file's name: "<mark>-<process id>".
-std::string ClaimToken() { return InstanceMark() + "-" + std::to_string(os::ProcessId()); }
+// This process's part of a claimed file's name: "<mark>-<process id>-<run>".
+// The run tells this process from an earlier one of the same id: Wine gives
+// a killed program's id to the next one it starts.
+std::string ClaimToken() {
+    static const std::string token = [] {
+        LARGE_INTEGER counter{};
+        QueryPerformanceCounter(&counter);
+        char run[24];
+        std::snprintf(run, sizeof run, "%llx", (unsigned long long)(counter.QuadPart ^ (GetTickCount64() << 16)));
+        return InstanceMark() + "-" + std::to_string(os::ProcessId()) + "-" + run;
+    }();
+    return token;
+}
 
-// Claims go back to the queue when their program is gone: at once for a
-// program of this installation that no longer runs, else once they are older
-// than any send could take. With ownOnly, this process's own claims (it ends).
-void ReturnClaims(const Profile& p, bool ownOnly) {
-    const std::string claims = os::Join(p.outbox, kClaims);
-    std::vector<std::string> names;
-    if (!os::ListNames(claims, names)) return;
-    const long long now = os::NowSeconds();
+// A claim is left when its program is gone: at once for a program of this
+// installation that no longer runs, else once it is older than any send
+// could take. Whether a claim ("<seconds>.<mark>-<pid>.<name in new/>") is no longer
+// its program's: with ownOnly, whether it is this process's own. Its name in
+// new/ comes back in queuedName.
+bool ClaimLeft(const std::string& name, bool ownOnly, std::string& queuedName) {
+    const size_t first = name.find('.');
+    const size_t second = first == std::string::npos ? first : name.find('.', first + 1);
+    if (second == std::string::npos) return false;
+    queuedName = name.substr(second + 1);
+    const std::string token = name.substr(first + 1, second - first - 1);
     const std::string mine = ClaimToken();
-    for (const std::string& name : names) {
-        // "<seconds>.<mark>-<pid>.<name in new/>"
-        const size_t first = name.find('.');
-        const size_t second = first == std::string::npos ? first : name.find('.', first + 1);
-        if (second == std::string::npos) continue;
-        const std::string token = name.substr(first + 1, second - first - 1);
-        const size_t dash = token.rfind('-');
-        bool gone = false;
-        if (ownOnly) {
-            gone = token == mine;
-        } else if (token != mine) {
-            const bool here = dash != std::string::npos && token.substr(0, dash) == InstanceMark();
-            const unsigned pid = dash == std::string::npos ? 0 : unsigned(std::strtoul(token.c_str() + dash + 1, nullptr, 10));
-            gone = (here && !os::ProcessRunning(pid)) || now - std::atoll(name.substr(0, first).c_str()) >= kStaleClaimSeconds;
+    if (ownOnly) return token == mine;
+    if (token == mine) return false;
+    // "<mark>-<pid>[-<run>]"
+    const size_t dash = token.find('-');
+    const bool here = dash != std::string::npos && token.substr(0, dash) == InstanceMark();
+    const unsigned pid = dash == std::string::npos ? 0 : unsigned(std::strtoul(token.c_str() + dash + 1, nullptr, 10));
+    // Of this installation: gone when its process no longer runs, or when
+    // this process now has its id (it is not this run's).
+    return (here && (pid == os::ProcessId() || !os::ProcessRunning(pid))) ||
+           os::NowSeconds() - std::atoll(name.substr(0, first).c_str()) >= kStaleClaimSeconds;
+}
+
+// What programs that are gone left half-way. A message marked as taken by
+// the relay went out: its copy goes (the answer's journal line first). A
+// claim without that mark may or may not have reached the relay: it goes
+// back to the queue and is sent again, since an answer sent twice is better
+// than one lost. With ownOnly, this process's own (it ends).
+void ReturnClaims(const Profile& p, bool ownOnly) {
+    std::vector<std::string> names;
+    std::string queuedName;
+    const std::string relayed = os::Join(p.outbox, kRelayed);
+    if (os::ListNames(relayed, names))
+        for (const std::string& name : names) {
+            if (!ClaimLeft(name, ownOnly, queuedName)) continue;
+            const std::string path = os::Join(relayed, name);
+            std::string head;
+            if (os::ReadFile(path, head, 4096)) {
+                const std::string key = StoredAnswerKey(head);
+                if (!key.empty()) AnswerJournal(os::Join(p.outbox, kAnswerJournal)).MakeDurable(key, queuedName);
+            }
+            if (os::RemoveFile(path))
+                LogLine(p.maildir, "Outbox: message " + queuedName + " had been taken by the relay before its "
+                                   "program ended; it is not sent again.");
         }
-        if (gone)
-            os::RenameFile(os::Join(claims, name), os::Join(os::Join(p.outbox, "new"), name.substr(second + 1)), false);
+    names.clear();
+    const std::string claims = os::Join(p.outbox, kClaims);
+    if (!os::ListNames(claims, names)) return;
+    for (const std::string& name : names) {
+        if (!ClaimLeft(name, ownOnly, queuedName)) continue;
+        if (os::RenameFile(os::Join(claims, name), os::Join(os::Join(p.outbox, "new"), queuedName), false) && !ownOnly)
+            LogLine(p.maildir, "Outbox: message " + queuedName + " was being sent when its program ended; it "
+                               "goes back to the queue and is sent again.");
     }
 }
 
@@ -176,7 +220,7 @@ std::vector<StoredMessage> Waiting(const Maildir& outbox) {
 
 std::string Reason(const SmtpOutcome& o) {
     std::string text = o.stage;
-    if (o.code) text += " " + std::to_string(o.code);
+    if (o.code) text += (text.empty() ? "" : " ") + std::to_string(o.code);
     std::string reply = o.reply.substr(0, std::min<size_t>(o.reply.find('\n'), 160));
     for (char& c : reply)
         if ((unsigned char)c < 32) c = ' ';
@@ -208,7 +252,7 @@ bool QueueOwnerNotice(const Profile& p, const QueuedMail& mail, const std::strin
     }
     notice.subject = "Undeliverable: " + subject;
     notice.text = line + "\r\n";
-    notice.automatic = notice.generated = true;
+    notice.automatic = notice.generated = notice.nullReturnPath = true;
     notice.date = os::LocalTime(os::NowSeconds(), &notice.dateOffset);
     notice.messageId = Maildir("").NewUniqueName() + owner.substr(at);
     notice.writeBcc = true;
@@ -258,6 +302,7 @@ struct Round {
     size_t sent = 0, left = 0;
     std::string reason;
     std::string first;        // the first message that waits, as the user knows it
+    std::string firstName;    // and its file's name
     ULONGLONG nextTry = 0;    // when a message that failed on its own is due (0: none waits)
 };
 
@@ -268,7 +313,8 @@ Round SendWaiting(Route& r) {
     Round round;
     Maildir outbox(r.profile.outbox);
     const std::string claims = os::Join(r.profile.outbox, kClaims);
-    if (!os::MakeDirectory(claims)) {
+    const std::string relayed = os::Join(r.profile.outbox, kRelayed);
+    if (!os::MakeDirectory(claims) || !os::MakeDirectory(relayed)) {
         round.failed = true;
         round.reason = "the outbox cannot be written";
         return round;
@@ -312,17 +358,34 @@ Round SendWaiting(Route& r) {
             giveBack();
             continue;
         }
+        // An answer's journal line is on the disk before the relay may
+        // take the answer, so that nothing but the mark below stands
+        // between the relay's acceptance and the answer's being out.
+        MarkAnswerLeaving(r.profile, mail, m.fileName);
+        StopForTestIfAsked("claimed");
+        const std::string marked = os::Join(relayed, claimed.substr(claims.size() + 1));
+        bool markedSent = false;
         WinsockTransport transport;
         SmtpOutcome outcome;
         if (!transport.Connect(r.profile.smtpHost, r.profile.smtpPort, kConnectTimeoutMs))
             outcome.stage = "connect";
         else
-            outcome = SmtpDeliver(transport, HeloName(), mail.from, mail.recipients, mail.wire);
+            outcome = SmtpDeliver(transport, HeloName(), mail.envelopeFrom, mail.recipients, mail.wire, [&] {
+                StopForTestIfAsked("relay-accepted");
+                // The one write between the relay's 250 and the mark. Should
+                // the move fail, the copy goes instead: either way it has
+                // left the queue.
+                markedSent = os::RenameFile(claimed, marked, false) || os::RemoveFile(claimed);
+                StopForTestIfAsked("relay-marked");
+            });
         if (outcome.delivered) {
-            // Out of the queue at once: the relay has it. An answer's line
-            // is on the disk before the copy that names it goes.
-            MarkAnswerLeaving(r.profile, mail, m.fileName);
-            os::RemoveFile(claimed);
+            LogLine(r.profile.maildir, "Outbox: message " + m.fileName + " sent: " + MailNamed(mail) + ", the relay " +
+                                           Relay(r.profile) + " took it (" + Reason(outcome) + ")" +
+                                           (mail.envelopeFrom.empty() ? ", with the null sender." : "."));
+            if (!markedSent)
+                LogLine(r.profile.maildir, "Outbox: message " + m.fileName + " could not be marked sent: " +
+                                               claimed + " may be sent again.");
+            os::RemoveFile(marked);
             ++round.sent;
             std::lock_guard<std::mutex> g(g_lock);
             r.ours.erase(m.id);
@@ -350,6 +413,7 @@ Round SendWaiting(Route& r) {
             round.reason = Reason(outcome);
             round.left = waiting.size() - i;
             round.first = MailNamed(mail);
+            round.firstName = m.fileName;
             return round;
         }
         // This message alone waits.
@@ -361,8 +425,8 @@ Round SendWaiting(Route& r) {
             std::lock_guard<std::mutex> g(g_lock);
             r.messages[m.fileName] = state;
         }
-        LogLine(r.profile.maildir, "Outbox: message " + m.fileName + " waits; the relay " + Relay(r.profile) +
-                                       " did not take it (" + Reason(outcome) + "). Next try in " +
+        LogLine(r.profile.maildir, "Outbox: message " + m.fileName + " waits: " + MailNamed(mail) + ", the relay " +
+                                       Relay(r.profile) + " did not take it (" + Reason(outcome) + "). Next try in " +
                                        std::to_string(RetryDelaySeconds(state.tries.failures)) + " s.");
         if (tell)
             TellUser(MailNamed(mail) + " still waits: the mail relay " + Relay(r.profile) + " did not take it (" +
@@ -411,11 +475,14 @@ DWORD WINAPI Worker(void*) {
             due->failures = round.sent > 0 ? 1 : due->failures + 1;
             const unsigned delay = RetryDelaySeconds(due->failures);
             due->nextTry = GetTickCount64() + delay * 1000ull;
-            char text[600];
-            std::snprintf(text, sizeof text,
-                          "Outbox: %zu message(s) waiting; the relay %s did not take them (%s). Next try in %u s.",
-                          round.left, Relay(due->profile).c_str(), round.reason.c_str(), delay);
-            LogLine(due->profile.maildir, text);
+            LogLine(due->profile.maildir,
+                    round.firstName.empty()
+                        ? "Outbox: the relay " + Relay(due->profile) + " takes no mail (" + round.reason +
+                              "). Next try in " + std::to_string(delay) + " s."
+                        : "Outbox: message " + round.firstName + " waits: " + round.first + ", the relay " +
+                              Relay(due->profile) + " did not take it (" + round.reason + "); " +
+                              std::to_string(round.left) + " message(s) waiting. Next try in " +
+                              std::to_string(delay) + " s.");
             if (due->failures == kReportAfterFailures && !due->relayReported) {
                 due->relayReported = true;
                 const std::string line = std::to_string(round.left) + " mail(s) wait: the mail relay " +
@@ -489,9 +556,14 @@ void StartDelivery(const Profile& profile, const std::string& queuedId) {
     if (profile.smtpHost.empty() || profile.outbox.empty()) return;
     size_t earlier = 0;
     if (!queuedNow) {
-        std::vector<std::string> names;
-        if (!os::ListNames(os::Join(profile.outbox, "new"), names) || names.empty()) return;
+        // At a logon: mail that waits, or that a program which ended was
+        // sending (it is finished, or goes back to the queue, in the round).
+        std::vector<std::string> names, left;
+        os::ListNames(os::Join(profile.outbox, "new"), names);
         earlier = names.size();
+        os::ListNames(os::Join(profile.outbox, kClaims), left);
+        os::ListNames(os::Join(profile.outbox, kRelayed), left);
+        if (names.empty() && left.empty()) return;
     }
     std::lock_guard<std::mutex> g(g_lock);
     auto found = Routes().find(KeyOf(profile));

@@ -1,14 +1,16 @@
 // The delivery worker: a thread of the provider that takes what waits in a
 // profile's outbox to its SMTP relay, so that no caller ever talks to a relay.
 // Sending only queues (the outbox is the queue); the worker sends each message
-// under deadlines (connect, every reply, the whole message), removes it from
-// the outbox the moment the relay took it, and tries a relay that failed again
+// under deadlines (connect, every reply, the whole message), marks it sent by
+// one move the moment the relay took it (a crash can send a message twice
+// only in that instant, and loses none: a message being sent when its
+// program ended goes back to the queue), and tries a relay that failed again
 // later, with growing pauses, until the message goes - in this run or, since
 // the outbox keeps it, the next one. A message that fails on its own waits
 // its own pause while the others go, and its tries are bounded. Several
 // processes may send from one outbox: each message is claimed by a move
-// before it is sent, so none is sent twice. What waits, and why, goes to the
-// log beside the store, and the user hears of it (TakeDeliveryNews).
+// before it is sent, so none is sent twice. Each attempt, and what waits and
+// why, goes to the store's log, and the user hears of it (TakeDeliveryNews).
 #pragma once
 #include <string>
 

@@ -26,9 +26,20 @@ constexpr char kAutomaticMessageType[] = "IPM.Note.Automatic";
 constexpr char kAnswerJournal[] = "Answers.txt";
 // The outbox's folder of messages being sent (claimed by a sender).
 constexpr char kSendingFolder[] = ".Sending";
+// The outbox's folder of messages the relay took, marked so by one move the
+// moment it took them, until their copy is removed.
+constexpr char kRelayedFolder[] = ".Relayed";
 
-// Appends a line, with the local time, to "VxMail.log" beside the store: what
-// the provider could not do, or does on its own (the outbox's deliveries).
+// A test may have the program end as a kill would at a named step of an
+// answer's way out (VINDALEX_TEST_STOP="<step>" or "<step>#<n>" for its n-th
+// time); without the variable nothing happens.
+void StopForTestIfAsked(const char* step);
+
+// Appends a line, with the local time, to "VxMail.log" in the store's folder
+// (beside its new/, cur/ and tmp/): what the provider could not do, or does
+// on its own (each attempt to send a message of the outbox: the message, the
+// relay and what came of it). Bounded: past a megabyte it is kept as
+// "VxMail.log.old" and begun again.
 void LogLine(const std::string& maildir, const std::string& text);
 
 ULONG FindNextMessage(const Session& s, const char* messageType, const char* seed, ULONG flags, char* messageId);

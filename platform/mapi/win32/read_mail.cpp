@@ -91,9 +91,21 @@ RecipText Recip(ULONG cls, const Address& a) {
 // One line at the end of "VxMail.log" in the Maildir's folder, for what the
 // reader could not hand over (the caller sees only what it got).
 void LogLine(const std::string& maildir, const std::string& text) {
-    HANDLE h = CreateFileA(os::Join(maildir, "VxMail.log").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    // The log is bounded: past kMaxLogBytes it becomes "VxMail.log.old" (the
+    // one before that goes) and a new one begins.
+    constexpr LONGLONG kMaxLogBytes = 1 << 20;
+    const std::string path = os::Join(maildir, "VxMail.log");
+    HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(h, &size) && size.QuadPart >= kMaxLogBytes) {
+        CloseHandle(h);
+        MoveFileExA(path.c_str(), (path + ".old").c_str(), MOVEFILE_REPLACE_EXISTING);
+        h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return;
+    }
     const CivilTime t = os::LocalTime(os::NowSeconds());
     char stamp[40];
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d ", t.year, t.month, t.day, t.hour, t.minute,

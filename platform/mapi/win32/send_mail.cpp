@@ -119,24 +119,6 @@ ULONG Build(const Session& s, const MapiMessage* msg, bool requireRecipients, Ou
     return SUCCESS_SUCCESS;
 }
 
-// A test may have the program end as a kill would at a named step of an
-// answer's delivery (VINDALEX_TEST_STOP="<step>" or "<step>#<n>" for its n-th
-// time); without the variable nothing happens.
-void StopForTestIfAsked(const char* step) {
-    char asked[64];
-    const DWORD n = GetEnvironmentVariableA("VINDALEX_TEST_STOP", asked, sizeof asked);
-    if (n == 0 || n >= sizeof asked) return;
-    int nth = 1;
-    if (char* hash = strchr(asked, '#')) {
-        *hash = '\0';
-        nth = atoi(hash + 1);
-    }
-    if (strcmp(asked, step) != 0) return;
-    static std::atomic<int> reached{0};   // one step is asked for per run
-    if (++reached < nth) return;
-    TerminateProcess(GetCurrentProcess(), 86);
-}
-
 // The request the caller is answering, when it names one in the environment
 // variable VXMAIL_ANSWERING ("<request>/<round>": the round tells one
 // carrying-out of the request from the next); empty otherwise.
@@ -164,6 +146,52 @@ std::string AnswerKey(const std::string& tag, const OutgoingMessage& m) {
     return base + "#" + std::to_string(sent[base]++);
 }
 
+// Whether the request of this identifier in the store came from the owner
+// (the profile's sender address). The answers of one request ask in a row:
+// the last request looked at is kept.
+bool RequestFromOwner(const Session& s, const std::string& id, const std::string& owner) {
+    static std::mutex lock;
+    static std::string lastKey;
+    static bool lastAnswer = false;
+    const std::string key = s.profile.maildir + "\n" + owner + "\n" + id;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        if (key == lastKey) return lastAnswer;
+    }
+    StoredMessage request;
+    std::string head;
+    bool fromOwner = false;
+    // The header is at the start: a short read finds the From field.
+    if (s.store && s.store->Locate(id, request) && s.store->ReadFile(request, head, 256 * 1024)) {
+        MimeReadOptions options;
+        options.body = options.attachments = false;
+        const MimeMessage read = ParseMime(head, options);
+        fromOwner = read.hasOriginator && SameMailbox(read.originator.address, owner);
+    }
+    std::lock_guard<std::mutex> g(lock);
+    lastKey = key;
+    lastAnswer = fromOwner;
+    return fromOwner;
+}
+
+// Whether a message's bounces are to reach nobody (RFC 3834): a notice of
+// the client's own, and mail a machine sent on its own (an assistant's
+// refusal, explanation or notice) to anyone but the owner, unless it answers
+// the owner's own request. The owner's answers, and mail a person wrote,
+// keep the owner's address, so that their bounces reach the owner.
+bool BouncesReachNobody(const Session& s, const OutgoingMessage& m, const std::string& tag) {
+    if (m.generated) return true;
+    if (!m.automatic) return false;
+    const std::string owner = PlainAddress(s.profile.from);
+    if (owner.empty()) return true;
+    bool ownerAlone = !m.to.empty() || !m.cc.empty() || !m.bcc.empty();
+    for (const auto* list : {&m.to, &m.cc, &m.bcc})
+        for (const Address& a : *list) ownerAlone = ownerAlone && SameMailbox(a.address, owner);
+    if (ownerAlone) return false;
+    if (tag.empty()) return true;
+    return !RequestFromOwner(s, tag.substr(0, tag.rfind('/')), owner);
+}
+
 // Into the outbox, which is the queue: the delivery worker takes it to the
 // relay, and this call returns at once, whatever the relay does. An answer to
 // a named request is noted as it is queued and not queued a second time.
@@ -174,6 +202,7 @@ ULONG Deliver(const Session& s, OutgoingMessage& m, const std::vector<std::strin
     AnswerJournal journal(os::Join(s.profile.outbox, kAnswerJournal));
     if (!key.empty() && journal.Has(key)) return SUCCESS_SUCCESS;   // queued by an earlier attempt
     m.writeBcc = true;
+    m.nullReturnPath = BouncesReachNobody(s, m, tag);
     // The stored answer names its key and is flushed before its line is
     // noted: the line itself need not be (one flush an answer).
     m.answerKey = key;
@@ -221,6 +250,21 @@ std::vector<std::string> Split(const char* text, char delimiter) {
 }
 
 } // namespace
+
+void StopForTestIfAsked(const char* step) {
+    char asked[64];
+    const DWORD n = GetEnvironmentVariableA("VINDALEX_TEST_STOP", asked, sizeof asked);
+    if (n == 0 || n >= sizeof asked) return;
+    int nth = 1;
+    if (char* hash = strchr(asked, '#')) {
+        *hash = '\0';
+        nth = atoi(hash + 1);
+    }
+    if (strcmp(asked, step) != 0) return;
+    static std::atomic<int> reached{0};   // one step is asked for per run
+    if (++reached < nth) return;
+    TerminateProcess(GetCurrentProcess(), 86);
+}
 
 ULONG SendMessage(const Session& s, const MapiMessage* msg, FLAGS flags) {
     MapiMessage addressed{};

@@ -85,7 +85,8 @@ unsigned long OpenSession(const char* profile, const char* password, unsigned lo
         AnswerJournal journal(os::Join(s->profile.outbox, kAnswerJournal));
         outbox.RemoveAbandonedFiles([&](const std::string& name) { return journal.Noted(name); });
         // An answer that waits names itself, should a power loss have taken its line.
-        journal.RestoreFrom({os::Join(s->profile.outbox, "new"), os::Join(s->profile.outbox, kSendingFolder)});
+        journal.RestoreFrom({os::Join(s->profile.outbox, "new"), os::Join(s->profile.outbox, kSendingFolder),
+                             os::Join(s->profile.outbox, kRelayedFolder)});
     }
     // Mail that waits in the outbox goes on its way.
     StartDelivery(s->profile);

@@ -28,8 +28,11 @@ struct Token {
 
 bool OneOf(const std::string& word, std::initializer_list<const char*> list)
 {
+    // The first letters are compared first: the rules ask this of every
+    // token many times over, and most words differ there.
+    const char first = word.empty() ? '\0' : word[0];
     for (const char* item : list)
-        if (word == item)
+        if (item[0] == first && word == item)
             return true;
     return false;
 }
@@ -139,7 +142,7 @@ const char* const kNegations[] = {
 bool IsNegation(const std::string& w)
 {
     for (const char* n : kNegations)
-        if (w == n)
+        if (n[0] == w[0] && w == n)
             return true;
     return w.size() > 3 && w.compare(w.size() - 3, 3, "n't") == 0;
 }
@@ -539,7 +542,7 @@ private:
     enum Fact {
         kNow, kNowOrInstead, kNoReplyWord, kAssistantDoes, kButAfterComma, kPicture, kTimeWordsBefore, kIfOrWhen,
         kRequestVerb, kAlerts, kYou, kInGeneral, kToSomeoneOfAKind, kMail, kSaysSomething, kButs, kPleaOpeners,
-        kHabit, kStance, kPlace, kSoftener, kOwnWordsBefore, kFacts
+        kHabit, kStance, kPlace, kSoftener, kOwnWordsBefore, kPlea, kFacts
     };
     // Whether `holds` is true of a token in [from, to).
     template <class Holds>
@@ -1084,10 +1087,8 @@ private:
     // A plea in [from, to): "you'd send me my new mail please" asks.
     bool PleaIn(size_t from, size_t to) const
     {
-        for (size_t k = from; k < to && k < from + 60; ++k)
-            if (Word(k, {"please", "pls", "plz", "kindly"}))
-                return true;
-        return false;
+        return AnyIn(kPlea, from, std::min(to, from + 60),
+                     [this](size_t k) { return Word(k, {"please", "pls", "plz", "kindly"}); });
     }
     // Past words that only give the speaker's stance on what follows:
     // "ideally", "sure", "presumably".

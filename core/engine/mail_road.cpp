@@ -684,7 +684,8 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
     bool first = true;
     CString quotedOpener;
     ForgetRequestOutcomes();
-    for (const CString& line : CutRequestLines(body)) {
+    const MailRequestLines requestLines = CutMailRequestLines(body);
+    for (const CString& line : requestLines.lines) {
         if (!first && !LetWaitersInBetweenLines()) {
             // The engine stayed with another request past the wait: the rest
             // of this mail is not read, and it is not answered as not
@@ -737,7 +738,20 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
     }
     CString explained = ExplainRequestOutcomes(outcomes, MODE_EMAIL, ENGINE_TEXT_AUTO_REPLY);
     ForgetRequestOutcomes();
-    if (!automatic && !cut && (handled == 0 ? !smallTalkOnly : !explained.IsEmpty()))
+    bool answer = handled == 0 ? !smallTalkOnly : !explained.IsEmpty();
+    // Only the head of a long body was read: the answer says the rest was not.
+    if (requestLines.more && quotedOpener.IsEmpty() && !cut) {
+        if (explained.IsEmpty() && handled == 0 && !smallTalkOnly)
+            explained = ENGINE_TEXT_AUTO_REPLY "\r\n";
+        CString rest;
+        rest.Format(ENGINE_TEXT_REST_NOT_READ, static_cast<unsigned>(kMailRequestLines), kMailRequestBytes / 1024);
+        explained += (explained.IsEmpty() ? "" : "\r\n") + rest;
+        answer = true;
+        CString logged;
+        logged.Format(ENGINE_TEXT_REST_NOT_READ_LOG, static_cast<const char*>(envelopeSubject + " from " + address));
+        LogLine(logged);
+    }
+    if (!automatic && !cut && answer)
         SendNotUnderstood(m_pSession, address, explained);
     DeleteTemporaryFiles(files);
     return 1;

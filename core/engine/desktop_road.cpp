@@ -2,7 +2,6 @@
 
 #include "local_words.h"
 #include "request_engine.h"
-#include "request_judgement.h"
 
 #include "files/fileutil.h"
 #include "mapi/mapi_lists.h"
@@ -50,8 +49,9 @@ int ProcessLocalRequest(CString* text, CString* file, int mode, int shortReply, 
     if (handled || pass != 0)
         return handled;
     // The program's own words ("mail off", "quit") obey the same judgement as
-    // the plug-ins: "Don't switch the mail off" switches nothing.
-    if (!JudgeRequestLine(static_cast<const char*>(t)).WholeMayAct())
+    // the plug-ins ("Don't switch the mail off" switches nothing), the one
+    // read within the line's budget.
+    if (!RequestLineMayActWhole(t))
         return 0;
 
     CString lower = t;

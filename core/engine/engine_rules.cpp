@@ -28,6 +28,27 @@ std::vector<CString> CutRequestLines(const CString& body)
     return lines;
 }
 
+MailRequestLines CutMailRequestLines(const CString& body)
+{
+    MailRequestLines read;
+    const char* p = body;
+    const int n = body.GetLength();
+    int start = 0;
+    for (int i = 0; i <= n; ++i) {
+        if (i < n && p[i] != '\r' && p[i] != '\n')
+            continue;
+        if (i > start) {
+            if (i > kMailRequestBytes || read.lines.size() >= kMailRequestLines) {
+                read.more = true;
+                break;
+            }
+            read.lines.push_back(body.Mid(start, i - start));
+        }
+        start = i + 1;
+    }
+    return read;
+}
+
 bool TriggerWordWakes(const CString& triggerWord, const CString& lowerLine)
 {
     if (triggerWord == "**")

@@ -29,6 +29,10 @@ class CAssistantSettings;
 #define ENGINE_TEXT_AUTO_REPLY_SUBJECT "Regarding your last message.[Auto reply]"                   // 61249
 #define ENGINE_TEXT_LINES_NOT_READ                                                                   \
     "The rest of a request was not read: the assistant stayed busy with another request. (%s)\r\n"
+#define ENGINE_TEXT_REST_NOT_READ                                                                    \
+    "Only the first %u lines of your mail, within its first %d KB, were read as requests; the rest of it " \
+    "was not read. Please send any further request in a mail of its own.\r\n"
+#define ENGINE_TEXT_REST_NOT_READ_LOG "Only the head of a long request mail was read, the rest was not. (%s)\r\n"
 #define ENGINE_TEXT_NO_RETURN_ADDRESS                                                                \
     "I can't find a return email address for this message. Subject was: %s\r\n"                    // 61251
 #define ENGINE_TEXT_DICTIONARY_ALLOC                                                                 \
@@ -48,6 +52,20 @@ CString EngineLogTime();
 // Request lines of a body: CR and LF both end a line and a run of them is one
 // separator, so no line is empty.
 std::vector<CString> CutRequestLines(const CString& body);
+
+// How much of a mail's body is read as request lines: its lines that end
+// within the first kMailRequestBytes, at most kMailRequestLines of them. A
+// request mail is a few lines, and every line read holds the engine, so a
+// long body (a mail may be 32 MB) is read only this far; a line that runs
+// past the bound is not read at all, since its cut head might ask what the
+// whole does not.
+constexpr int kMailRequestBytes = 64 * 1024;
+constexpr size_t kMailRequestLines = 200;
+struct MailRequestLines {
+    std::vector<CString> lines;
+    bool more = false;  // the body goes on past the lines read
+};
+MailRequestLines CutMailRequestLines(const CString& body);
 
 // Whether an action row with this trigger word is offered a request line.
 // lowerLine is the line in lower case. "send.v" wakes on any line holding

@@ -713,7 +713,13 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
     // an old request must not carry it out again.
     const MailOwnText own = SplitQuotedMail(static_cast<const char*>(body));
     ForgetRequestOutcomes();
-    for (const std::string& text : own.lines) {
+    // Of those, only the head is read as requests: reading a line costs far
+    // more than splitting the text, and a huge mail must not hold the engine.
+    CString ownText;
+    for (const std::string& text : own.lines)
+        ownText += (text + "\n").c_str();
+    const MailRequestLines requestLines = CutMailRequestLines(ownText);
+    for (const CString& line : requestLines.lines) {
         if (!first && !LetWaitersInBetweenLines()) {
             // The engine stayed with another request past the wait: the rest
             // of this mail is not read, and it is not answered as not
@@ -727,7 +733,7 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
             break;
         }
         first = false;
-        CString l(text.c_str());
+        CString l(line);
         handled += ProcessRequest(&l, &address, &name, &subject, &body, &files, 0, shortReply, MODE_EMAIL);
     }
 
@@ -764,7 +770,20 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
     }
     CString explained = ExplainRequestOutcomes(outcomes, MODE_EMAIL, ENGINE_TEXT_AUTO_REPLY, handled != 0);
     ForgetRequestOutcomes();
-    if (!automatic && !cut && (handled == 0 ? !smallTalkOnly : !explained.IsEmpty()))
+    bool answer = handled == 0 ? !smallTalkOnly : !explained.IsEmpty();
+    // Only the head of a long body was read: the answer says the rest was not.
+    if (requestLines.more && !cut) {
+        if (explained.IsEmpty() && handled == 0 && !smallTalkOnly)
+            explained = ENGINE_TEXT_AUTO_REPLY "\r\n";
+        CString rest;
+        rest.Format(ENGINE_TEXT_REST_NOT_READ, static_cast<unsigned>(kMailRequestLines), kMailRequestBytes / 1024);
+        explained += (explained.IsEmpty() ? "" : "\r\n") + rest;
+        answer = true;
+        CString logged;
+        logged.Format(ENGINE_TEXT_REST_NOT_READ_LOG, static_cast<const char*>(envelopeSubject + " from " + address));
+        LogLine(logged);
+    }
+    if (!automatic && !cut && answer)
         SendNotUnderstood(m_pSession, address, explained);
     DeleteTemporaryFiles(files);
     return 1;

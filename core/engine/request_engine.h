@@ -180,6 +180,11 @@ private:
 // handled the line. Callable from any thread; runs under the request lock.
 int ProcessRequest(CString* line, CString* senderAddress, CString* senderName, CString* subject,
                    CString* messageText, CZLMMapiFile* attachments, int passFlag, int shortReply, int mode);
+// Whether the line as it stands may act, by the judgement ProcessRequest
+// read it with in this hold of the request lock (within that line's budget,
+// not read again); a line it did not process is judged within a budget of
+// its own.
+bool RequestLineMayActWhole(const CString& line);
 // The whole request offered to every row without a parse ("**" rows on the
 // tentative pass, "*" rows on the final one). The first nonzero result.
 int TryPluginActions(std::vector<WordLinkage>* links, CString* senderAddress, CString* senderName,

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -27,8 +28,11 @@ struct Token {
 
 bool OneOf(const std::string& word, std::initializer_list<const char*> list)
 {
+    // The first letters are compared first: the rules ask this of every
+    // token many times over, and most words differ there.
+    const char first = word.empty() ? '\0' : word[0];
     for (const char* item : list)
-        if (word == item)
+        if (item[0] == first && word == item)
             return true;
     return false;
 }
@@ -138,7 +142,7 @@ const char* const kNegations[] = {
 bool IsNegation(const std::string& w)
 {
     for (const char* n : kNegations)
-        if (w == n)
+        if (n[0] == w[0] && w == n)
             return true;
     return w.size() > 3 && w.compare(w.size() - 3, 3, "n't") == 0;
 }
@@ -256,7 +260,11 @@ bool IsGreetingOrThanks(const std::string& w)
 
 class Judge {
 public:
-    explicit Judge(const std::string& line) : m_line(line), m_t(Tokens(line)) { Index(); }
+    explicit Judge(const std::string& line, std::function<bool()> timeUp = nullptr)
+        : m_line(line), m_t(Tokens(line)), m_timeUp(std::move(timeUp))
+    {
+        Index();
+    }
 
     // Only the polite frames read: whether the word at byte `at` is a
     // negation that asks ("You couldn't send me ..., could you?").
@@ -272,15 +280,21 @@ public:
 
     RequestJudgement Run()
     {
-        QuotedMailLine();
-        MarkPoliteness();
-        m_marked = true;
-        JudgeSmallTalk();
+        // Each pass costs in proportion to the line; the line's time is
+        // looked at between them, and every so many tokens of the longest.
+        using Pass = void (Judge::*)();
         // Talk about what the assistant does first: the conditions and times
         // of such a sentence are its own.
-        AbilityTalk();
-        SharedComparedOrThroughIt();
+        for (Pass pass : {&Judge::QuotedMailLine, &Judge::MarkPoliteness, &Judge::JudgeSmallTalk, &Judge::AbilityTalk,
+                          &Judge::SharedComparedOrThroughIt}) {
+            if (OutOfTime())
+                return TooLong();
+            (this->*pass)();
+            m_marked = m_marked || pass == &Judge::MarkPoliteness;
+        }
         for (size_t i = 0; i < m_t.size(); ++i) {
+            if (i % 256 == 255 && OutOfTime())
+                return TooLong();
             if (m_t[i].name) {
                 QuotedRequest(i);
                 BracketedAside(i);
@@ -295,20 +309,14 @@ public:
             Condition(i);
             Later(i);
         }
-        ThirdPersonDoer();
-        LeaningOnTalk();
-        LabelledWords();
-        Retractions();
-        RetractingPhrases();
-        TakingBack();
-        LaterSentenceTakesBack();
-        Negations();
-        Statements();
-        ReasonClauses();
-        ThanksAndRemarks();
-        TellingStatements();
-        OnlyTold();
-        AskedOnPremise();
+        for (Pass pass : {&Judge::ThirdPersonDoer, &Judge::LeaningOnTalk, &Judge::LabelledWords, &Judge::Retractions,
+                          &Judge::RetractingPhrases, &Judge::TakingBack, &Judge::LaterSentenceTakesBack,
+                          &Judge::Negations, &Judge::Statements, &Judge::ReasonClauses, &Judge::ThanksAndRemarks,
+                          &Judge::TellingStatements, &Judge::OnlyTold, &Judge::AskedOnPremise}) {
+            if (OutOfTime())
+                return TooLong();
+            (this->*pass)();
+        }
         // In order and apart, so that a part is looked up at once.
         std::vector<RequestJudgement::Span>& spans = m_result.stopped;
         std::sort(spans.begin(), spans.end(),
@@ -325,6 +333,23 @@ public:
     }
 
 private:
+    // True once the line's time is spent (and from then on).
+    bool OutOfTime()
+    {
+        m_outOfTime = m_outOfTime || (m_timeUp && m_timeUp());
+        return m_outOfTime;
+    }
+    // The whole line refused, unread: its first words show which line it was.
+    RequestJudgement TooLong() const
+    {
+        RequestJudgement out;
+        out.lineRefusal = out.reason = LineRefusal::TOO_LONG;
+        const size_t shown = std::min<size_t>(m_t.size(), 8);
+        if (shown > 0)
+            out.evidence = m_line.substr(m_t[0].begin, m_t[shown - 1].end - m_t[0].begin) + (shown < m_t.size() ? " ..." : "");
+        return out;
+    }
+
     const std::string& W(size_t i) const
     {
         static const std::string none;
@@ -508,6 +533,68 @@ private:
             m_meaningful[i] = !skip ? i : samePiece ? m_meaningful[i + 1] : i + 1;
         }
     }
+    // Facts the rules ask of a stretch of the line ("is "now" anywhere in
+    // the rest of the sentence?", "where does this run of "just"s end?"),
+    // each found for the whole line once, on first need: a rule may ask one
+    // at every token of a sentence thousands of words long, and reading a
+    // line must cost in proportion to its length. Each fact is asked with
+    // the same test wherever it is asked.
+    enum Fact {
+        kNow, kNowOrInstead, kNoReplyWord, kAssistantDoes, kButAfterComma, kPicture, kTimeWordsBefore, kIfOrWhen,
+        kRequestVerb, kAlerts, kYou, kInGeneral, kToSomeoneOfAKind, kMail, kSaysSomething, kButs, kPleaOpeners,
+        kHabit, kStance, kPlace, kSoftener, kOwnWordsBefore, kPlea, kFacts
+    };
+    // Whether `holds` is true of a token in [from, to).
+    template <class Holds>
+    bool AnyIn(Fact fact, size_t from, size_t to, Holds holds) const
+    {
+        std::vector<size_t>& upTo = m_facts[fact];
+        if (upTo.empty()) {
+            upTo.assign(m_t.size() + 1, 0);
+            for (size_t k = 0; k < m_t.size(); ++k)
+                upTo[k + 1] = upTo[k] + (holds(k) ? 1 : 0);
+        }
+        to = std::min(to, m_t.size());
+        return from < to && upTo[to] != upTo[from];
+    }
+    // Where a run of words that begins at k ends: `step(j)` is how many
+    // tokens the run goes on by at j, 0 where it ends.
+    template <class Step>
+    size_t RunEnd(Fact fact, size_t k, Step step) const
+    {
+        std::vector<size_t>& end = m_facts[fact];
+        const size_t n = m_t.size();
+        if (end.empty()) {
+            end.resize(n + 2);
+            end[n] = n;
+            end[n + 1] = n + 1;
+            for (size_t j = n; j-- > 0;) {
+                const size_t by = step(j);
+                end[j] = by ? end[std::min(j + by, n + 1)] : j;
+            }
+        }
+        return k < n ? end[k] : k;
+    }
+    // Where a run of words that ends just before k begins (k when there is
+    // none): `joins(j)` says whether the token before j belongs to the run
+    // that holds j.
+    template <class Joins>
+    size_t RunStartBefore(Fact fact, size_t k, Joins joins) const
+    {
+        std::vector<size_t>& start = m_facts[fact];
+        if (start.empty()) {
+            start.resize(m_t.size() + 1);
+            for (size_t j = 0; j <= m_t.size(); ++j)
+                start[j] = j > 0 && joins(j) ? start[j - 1] : j;
+        }
+        return k < start.size() ? start[k] : k;
+    }
+    // "now", "asap" or "immediately" in [from, to).
+    bool NowIn(size_t from, size_t to) const
+    {
+        return AnyIn(kNow, from, to, [this](size_t k) { return Word(k, {"now", "asap", "immediately"}); });
+    }
+
     size_t ClauseStart(size_t i) const { return m_pieceStart[i]; }
     // The first token of the clause from s on that is no opener ("Hi Vindi,
     // so please ..."), else the token after the clause.
@@ -798,26 +885,21 @@ private:
                  AfterStance(FirstMeaningful(ClauseStart(i))) >= i &&
                  !Word(i - 1, {"if", "whether", "that", "hope", "wish", "think", "suppose", "maybe", "perhaps"}) &&
                  m_t[SentenceEnd(i) - 1].closing != '?' && !PleaIn(m_sentenceStart[i], m_sentenceEnd[i]) &&
-                 !WordIn(i + 2, SentenceEnd(i), {"now", "asap", "immediately"}) && WouldDo(AfterSoftener(i + 2)))
+                 !NowIn(i + 2, SentenceEnd(i)) && WouldDo(AfterSoftener(i + 2)))
             ability = true, last = i + 1;
         // "What you do best is send me ...", "The thing you do is run ...":
         // its doing, the subject of a remark ("All I need you to do is
         // send ..." asks).
         else if (OneOf(w, {"is", "was", "'s"}) && i > 2 && m_t[i - 1].closing == 0 &&
                  WouldDo(Word(i + 1, {"to"}) ? i + 2 : i + 1) && !PleaIn(m_sentenceStart[i], m_sentenceEnd[i]) &&
-                 [&] {
-                     for (size_t k = ClauseStart(i); k + 1 < i; ++k)
-                         if (Assistant(k) && Word(k + 1, {"do", "does", "did"}))
-                             return true;
-                     return false;
-                 }())
+                 AnyIn(kAssistantDoes, ClauseStart(i), i - 1,
+                       [this](size_t k) { return Assistant(k) && Word(k + 1, {"do", "does", "did"}); }))
             ability = true, last = i;
         // "It's your duty to tell me about ...", "your job to send me ...":
         // what it is there for, told ("... now", a plea ask).
         else if (OneOf(w, {"duty", "job", "task", "role", "responsibility", "purpose"}) &&
                  Word(i - 1, {"your", "vindi's"}) && Word(i + 1, {"to"}) && WouldDo(i + 2) &&
-                 !PleaIn(m_sentenceStart[i], m_sentenceEnd[i]) &&
-                 !WordIn(i + 2, SentenceEnd(i), {"now", "asap", "immediately"}))
+                 !PleaIn(m_sentenceStart[i], m_sentenceEnd[i]) && !NowIn(i + 2, SentenceEnd(i)))
             ability = true, last = i + 1;
         // "right, and you show me the hall too", "ok so you run it then",
         // "you do send me my new mail, right", "nope, you already did send
@@ -829,7 +911,8 @@ private:
         // bid; so does "You send me ... rather than Bob".)
         else if (OneOf(w, {"you", "u"}) && m_t[i].closing == 0 && FirstMeaningful(ClauseStart(i)) > i &&
                  OnlyReplyWordsBefore(i) && !PleaIn(m_sentenceStart[i], m_sentenceEnd[i]) &&
-                 !WordIn(m_sentenceStart[i], SentenceEnd(i), {"now", "asap", "immediately", "rather", "instead"}) &&
+                 !AnyIn(kNowOrInstead, m_sentenceStart[i], SentenceEnd(i),
+                        [this](size_t k) { return Word(k, {"now", "asap", "immediately", "rather", "instead"}); }) &&
                  [&] {
                      size_t v = i + 1;
                      while (v < SentenceEnd(i) && v < i + 4 &&
@@ -842,19 +925,17 @@ private:
         // to manage, told ("You'd better send me ..." bids).
         else if (w == "better" && Word(i - 1, {"you'd", "youd", "you", "u"}) && Word(i + 1, {"be"}) &&
                  Word(i + 2, {"able", "capable"}) && !PleaIn(m_sentenceStart[i], m_sentenceEnd[i]) &&
-                 !WordIn(i + 3, SentenceEnd(i), {"now", "asap", "immediately"}))
+                 !NowIn(i + 3, SentenceEnd(i)))
             ability = true, last = i + 2;
         // "I was hoping you'd show me ..., but the installer picked ...",
         // "I'd hoped you would send ..., but ...": a hope the owner tells
         // was let down, no bidding ("I was hoping you could send me ..." asks).
         else if (OneOf(w, {"hoping", "hoped", "wished", "expected"}) &&
                  Word(i - 1, {"was", "were", "had", "i'd", "we'd", "i", "we"}) &&
-                 Word(Word(i + 1, {"that"}) ? i + 2 : i + 1, {"you'd", "youd", "you", "u", "vindi"}) && [&] {
-                     for (size_t k = i + 2; k < SentenceEnd(i); ++k)
-                         if (Word(k, {"but", "however", "instead"}) && m_t[k - 1].closing == ',')
-                             return true;
-                     return false;
-                 }())
+                 Word(Word(i + 1, {"that"}) ? i + 2 : i + 1, {"you'd", "youd", "you", "u", "vindi"}) &&
+                 AnyIn(kButAfterComma, i + 2, SentenceEnd(i), [this](size_t k) {
+                     return k > 0 && Word(k, {"but", "however", "instead"}) && m_t[k - 1].closing == ',';
+                 }))
             ability = true, last = i + 1, kind = LineRefusal::PAST;
         // "Is the microphone good enough to let me hear ...?": whether a
         // thing is fit for the doing, asked.
@@ -879,7 +960,8 @@ private:
             ability = true, last = i + 2;
         // "Take a picture, it'll last longer!": the saying, no request.
         else if (w == "last" && Word(i + 1, {"longer"}) && Word(i - 1, {"it'll", "itll", "will", "lasts"}) &&
-                 WordIn(m_sentenceStart[i], i, {"picture", "photo", "pic", "snapshot"}))
+                 AnyIn(kPicture, m_sentenceStart[i], i,
+                       [this](size_t k) { return Word(k, {"picture", "photo", "pic", "snapshot"}); }))
             ability = true, last = i + 1, kind = LineRefusal::STATEMENT;
         if (ability)
             StopSentence(kind, i, last);
@@ -942,10 +1024,9 @@ private:
     // Mail named earlier in the sentence: "Not mail from everyone, only from ...".
     bool MailNamedBefore(size_t k) const
     {
-        for (size_t j = m_sentenceStart[k]; j < k; ++j)
-            if (Word(j, {"mail", "mails", "messages", "message", "emails", "email", "e-mail", "e-mails"}))
-                return true;
-        return false;
+        return AnyIn(kMail, m_sentenceStart[k], k, [this](size_t j) {
+            return Word(j, {"mail", "mails", "messages", "message", "emails", "email", "e-mail", "e-mails"});
+        });
     }
     // A past participle in [from, to) ("sent", "finished", "run").
     bool ParticipleIn(size_t from, size_t to) const
@@ -964,17 +1045,17 @@ private:
     // No request's verb in [from, to): nothing there asks to be done.
     bool NoRequestVerbIn(size_t from, size_t to) const
     {
-        for (size_t k = from; k < to; ++k)
-            if (!m_t[k].name && (IsRequestVerb(W(k)) || !IngStem(W(k)).empty()))
-                return false;
-        return true;
+        return !AnyIn(kRequestVerb, from, to, [this](size_t k) {
+            return !m_t[k].name && (IsRequestVerb(W(k)) || !IngStem(W(k)).empty());
+        });
     }
     // Past "always", "usually", "also" after a subject.
     size_t AfterHabit(size_t k) const
     {
-        while (Word(k, {"always", "usually", "often", "sometimes", "also", "only", "just", "normally", "even", "never"}))
-            ++k;
-        return k;
+        return RunEnd(kHabit, k, [this](size_t j) {
+            return Word(j, {"always", "usually", "often", "sometimes", "also", "only", "just", "normally", "even",
+                            "never"}) ? 1 : 0;
+        });
     }
     // A request's verb with the "-s" of a third person ("forwards", "plays",
     // "notifies"): what someone or something does.
@@ -996,21 +1077,18 @@ private:
     // "right, and"): no circumstance, and the assistant not named.
     bool OnlyReplyWordsBefore(size_t i) const
     {
-        for (size_t k = m_sentenceStart[i]; k < i; ++k)
-            if (Word(k, {"vindi", "please", "thanks", "thank", "now", "instead", "rather"}) ||
-                !(IsOpener(W(k)) || Word(k, {"yep", "yes", "yeah", "nope", "no", "gotcha", "fine", "sure", "cool",
-                                             "great", "noted", "ah", "aha", "oh", "alright", "right", "ok", "okay",
-                                             "mm", "hm", "got", "it", "i", "see"})))
-                return false;
-        return true;
+        return !AnyIn(kNoReplyWord, m_sentenceStart[i], i, [this](size_t k) {
+            return Word(k, {"vindi", "please", "thanks", "thank", "now", "instead", "rather"}) ||
+                   !(IsOpener(W(k)) || Word(k, {"yep", "yes", "yeah", "nope", "no", "gotcha", "fine", "sure", "cool",
+                                                "great", "noted", "ah", "aha", "oh", "alright", "right", "ok", "okay",
+                                                "mm", "hm", "got", "it", "i", "see"}));
+        });
     }
     // A plea in [from, to): "you'd send me my new mail please" asks.
     bool PleaIn(size_t from, size_t to) const
     {
-        for (size_t k = from; k < to && k < from + 60; ++k)
-            if (Word(k, {"please", "pls", "plz", "kindly"}))
-                return true;
-        return false;
+        return AnyIn(kPlea, from, std::min(to, from + 60),
+                     [this](size_t k) { return Word(k, {"please", "pls", "plz", "kindly"}); });
     }
     // Past words that only give the speaker's stance on what follows:
     // "ideally", "sure", "presumably".
@@ -1020,10 +1098,10 @@ private:
         if (Word(k, {"in"}) && Word(k + 1, {"an", "a"}) && Word(k + 2, {"ideal", "perfect", "better"}) &&
             Word(k + 3, {"world"}))
             k += 4;
-        while (Word(k, {"ideally", "sure", "surely", "probably", "presumably", "obviously", "normally", "usually",
-                        "honestly", "frankly", "course", "of"}))
-            ++k;
-        return k;
+        return RunEnd(kStance, k, [this](size_t j) {
+            return Word(j, {"ideally", "sure", "surely", "probably", "presumably", "obviously", "normally", "usually",
+                            "honestly", "frankly", "course", "of"}) ? 1 : 0;
+        });
     }
     // A request's bare verb after "you'd": what it would do.
     bool WouldDo(size_t k) const
@@ -1060,10 +1138,7 @@ private:
     }
     bool YouWithin(size_t from, size_t to) const
     {
-        for (size_t k = from; k < to && k < m_t.size(); ++k)
-            if (Word(k, {"you", "your", "yours", "vindi", "vindi's", "u"}))
-                return true;
-        return false;
+        return AnyIn(kYou, from, to, [this](size_t k) { return Word(k, {"you", "your", "yours", "vindi", "vindi's", "u"}); });
     }
 
     // A request's doing named in the question after i ("How long does it
@@ -1434,9 +1509,9 @@ private:
             return;
         // The owner's own words now: "I'm asking you to ...", "I want you to ...".
         {
-            size_t k = i;
-            while (k > 0 && Word(k - 1, {"am", "just", "really", "only", "also", "now", "kindly", "hereby", "do"}))
-                --k;
+            const size_t k = RunStartBefore(kOwnWordsBefore, i, [this](size_t j) {
+                return Word(j - 1, {"am", "just", "really", "only", "also", "now", "kindly", "hereby", "do"});
+            });
             // "From now on tell me ...": from now, asked now.
             if (k > 2 && Word(k - 1, {"on"}) && Word(k - 2, {"now"}) && Word(k - 3, {"from"}))
                 return;
@@ -1644,7 +1719,8 @@ private:
             // exclamation that asks nothing sets up nothing beyond its sentence.
             if (w == "imagine" && StartsSentence(i) && Word(i + 1, {"my", "our", "a", "an", "the", "that", "this"}) &&
                 !Word(i + 2, {"you", "vindi"}) && NoRequestVerbIn(i + 1, SentenceEnd(i)) &&
-                !WordIn(i + 1, SentenceEnd(i), {"if", "when", "whether"})) {
+                !AnyIn(kIfOrWhen, i + 1, SentenceEnd(i),
+                       [this](size_t k) { return Word(k, {"if", "when", "whether"}); })) {
                 StopSentence(LineRefusal::HYPOTHETICAL, i, i + 1);
                 return;
             }
@@ -1659,11 +1735,11 @@ private:
             return;
         }
         // "You sent me the file yesterday, right?", "Yesterday you sent ..."
-        size_t before = i;
-        while (before > 0 && SameSentence(before - 1, i) &&
-               Word(before - 1, {"yesterday", "earlier", "today", "this", "morning", "afternoon", "last", "night",
-                                 "week", "recently", "already", "once", "before", "just", "then"}))
-            --before;
+        const size_t before = RunStartBefore(kTimeWordsBefore, i, [this](size_t j) {
+            return SameSentence(j - 1, j) &&
+                   Word(j - 1, {"yesterday", "earlier", "today", "this", "morning", "afternoon", "last", "night", "week",
+                                "recently", "already", "once", "before", "just", "then"});
+        });
         // "You've always run "x.bat" without fuss.": what it has done.
         if (OneOf(w, {"you've", "youve"}) && (StartsSentence(i) || (before < i && StartsSentence(before))) &&
             Word(AfterHabit(i + 1), {"sent", "run", "shown", "showed", "forwarded", "given", "executed", "started",
@@ -1922,8 +1998,9 @@ private:
         // me about messages containing ... from now on", "stop the alerts
         // ... from now on").
         else if (w == "from" && Word(i + 1, {"now"}) && Word(i + 2, {"on", "onwards", "onward"}))
-            later = !AsksForAlert() &&
-                    !WordIn(0, m_t.size(), {"alerts", "alerting", "notifications", "notifying", "telling"}),
+            later = !AsksForAlert() && !AnyIn(kAlerts, 0, m_t.size(), [this](size_t k) {
+                return Word(k, {"alerts", "alerting", "notifications", "notifying", "telling"});
+            }),
             last = i + 2;
         else if (OneOf(w, {"around", "by"}) && i + 1 < m_t.size() && !m_t[i + 1].name &&
                  (OneOf(W(i + 1), {"noon", "midnight", "lunchtime", "tonight", "tomorrow"}) ||
@@ -2267,18 +2344,16 @@ private:
     // then bidden done in the clause after it.
     bool AbleThenBidden(size_t j) const
     {
-        size_t k = j;
-        while (k < m_t.size() && Word(k, {"but", "though", "however"}))
-            ++k;
+        const size_t k = RunEnd(kButs, j, [this](size_t x) { return Word(x, {"but", "though", "however"}) ? 1 : 0; });
         if (!Word(k, {"you", "u"}) || !Word(k + 1, {"can", "could"}) || k + 2 >= m_t.size() || m_t[k + 2].name ||
             !IsRequestVerb(W(k + 2)) || Word(k + 2, {"do", "what", "which"}))
             return false;
         const size_t next = PieceEnd(k);
         if (next >= SentenceEnd(k))
             return false;
-        size_t d = next;
-        while (d < PieceEnd(next) && Word(d, {"so", "and", "then", "please", "pls", "kindly", "just"}))
-            ++d;
+        const size_t d = std::min(PieceEnd(next), RunEnd(kPleaOpeners, next, [this](size_t x) {
+                                      return Word(x, {"so", "and", "then", "please", "pls", "kindly", "just"}) ? 1 : 0;
+                                  }));
         return Word(d - 1, {"please", "pls", "kindly"}) && Word(d, {"do"}) && Word(d + 1, {"that", "it", "so", "this"});
     }
     // The clause at j asks for something itself: it begins with a request's
@@ -2427,22 +2502,26 @@ private:
     // "in principle", "as a rule", "ever", "even".
     bool InGeneral(size_t from, size_t to) const
     {
-        for (size_t c = from; c < to; ++c) {
-            if (m_t[c].name)
-                continue;
-            // "... to someone else", "the number of anyone": nobody the owner picks.
-            if (OneOf(m_t[c].word, {"generally", "general", "usually", "normally", "typically", "principle", "theory",
-                                    "theoretically", "hypothetically", "ever", "even", "future", "someone", "somebody",
-                                    "anyone", "anybody", "whoever", "others"}) ||
-                (Word(c, {"other"}) && Word(c + 1, {"people", "users", "addresses", "folks"})) ||
-                // "... to a stranger", "to a colleague": to somebody of a kind, none picked.
-                (Word(c, {"to"}) && Word(c + 1, {"a", "an"}) && c + 2 < to && !m_t[c + 2].name && !Capitalised(c + 2)) ||
-                (Word(c, {"any", "every", "all"}) && Word(c + 1, {"kind", "kinds", "sort", "sorts", "type", "types"})) ||
-                (Word(c, {"at"}) && Word(c + 1, {"all"}) && !Word(c + 2, {"the", "my", "of"})) ||
-                (Word(c, {"as"}) && Word(c + 1, {"a"}) && Word(c + 2, {"rule"})))
-                return true;
-        }
-        return false;
+        return AnyIn(kInGeneral, from, to,
+                     [this](size_t c) {
+                         // "... to someone else", "the number of anyone": nobody the owner picks.
+                         return !m_t[c].name &&
+                                (OneOf(m_t[c].word, {"generally", "general", "usually", "normally", "typically",
+                                                     "principle", "theory", "theoretically", "hypothetically", "ever",
+                                                     "even", "future", "someone", "somebody", "anyone", "anybody",
+                                                     "whoever", "others"}) ||
+                                 (Word(c, {"other"}) && Word(c + 1, {"people", "users", "addresses", "folks"})) ||
+                                 (Word(c, {"any", "every", "all"}) &&
+                                  Word(c + 1, {"kind", "kinds", "sort", "sorts", "type", "types"})) ||
+                                 (Word(c, {"at"}) && Word(c + 1, {"all"}) && !Word(c + 2, {"the", "my", "of"})) ||
+                                 (Word(c, {"as"}) && Word(c + 1, {"a"}) && Word(c + 2, {"rule"})));
+                     }) ||
+               // "... to a stranger", "to a colleague": to somebody of a kind,
+               // none picked (the one named stands within the stretch).
+               AnyIn(kToSomeoneOfAKind, from, to >= 2 ? to - 2 : 0, [this](size_t c) {
+                   return !m_t[c].name && Word(c, {"to"}) && Word(c + 1, {"a", "an"}) && c + 2 < m_t.size() &&
+                          !m_t[c + 2].name && !Capitalised(c + 2);
+               });
     }
     // "... with an ordinary webcam", "using a normal microphone", "on a
     // standard PC": the means of a kind, so what is asked is whether such a
@@ -2569,20 +2648,23 @@ private:
     // Past "here", "also", "really" after a subject.
     size_t AfterPlace(size_t k) const
     {
-        while (Word(k, {"here", "also", "really", "even", "actually"}))
-            ++k;
-        return k;
+        return RunEnd(kPlace, k, [this](size_t j) { return Word(j, {"here", "also", "really", "even", "actually"}) ? 1 : 0; });
     }
     // Past the words that only soften a frame: "even", "really", "actually".
     size_t AfterSoftener(size_t k) const
     {
         // ("Would it be at all possible to ...": "at all" softens the frame.)
         // ("You would, I think, send me ...": the speaker's aside.)
-        while (Word(k, {"even", "really", "actually", "still", "ever", "also"}) || (Word(k, {"at"}) && Word(k + 1, {"all"})) ||
-               (Word(k, {"i", "we"}) && Word(k + 1, {"think", "suppose", "guess", "believe", "imagine", "reckon"}) &&
-                m_t[k + 1].closing == ','))
-            k += Word(k, {"even", "really", "actually", "still", "ever", "also"}) ? 1 : 2;
-        return k;
+        return RunEnd(kSoftener, k, [this](size_t j) -> size_t {
+            if (Word(j, {"even", "really", "actually", "still", "ever", "also"}))
+                return 1;
+            return (Word(j, {"at"}) && Word(j + 1, {"all"})) ||
+                           (Word(j, {"i", "we"}) &&
+                            Word(j + 1, {"think", "suppose", "guess", "believe", "imagine", "reckon"}) &&
+                            m_t[j + 1].closing == ',')
+                       ? 2
+                       : 0;
+        });
     }
     // What the verb at v asks for is the owner's own or plainly named ("send
     // me", "my mail", a name, a path), or asked for now.
@@ -3557,11 +3639,11 @@ private:
             if (last >= m_t.size())
                 continue;
             // Nothing before it on the line: it takes back an earlier line.
-            bool nothingBefore = true;
-            for (size_t k = 0; k < i && nothingBefore; ++k)
-                nothingBefore = !m_t[k].name && (m_t[k].word.empty() || IsOpener(W(k)) ||
-                                                 OneOf(W(k), {"i", "on", "i've", "ive", "have", "oh", "oops", "sorry",
-                                                              "please", "pls"}));
+            const bool nothingBefore = !AnyIn(kSaysSomething, 0, i, [this](size_t k) {
+                return !(!m_t[k].name && (m_t[k].word.empty() || IsOpener(W(k)) ||
+                                          OneOf(W(k), {"i", "on", "i've", "ive", "have", "oh", "oops", "sorry",
+                                                       "please", "pls"})));
+            });
             if (nothingBefore) {
                 // "On second thought, send me ...": the new request stands.
                 size_t next = last + 1;
@@ -3996,6 +4078,8 @@ private:
     }
     const std::string& m_line;
     std::vector<Token> m_t;
+    std::function<bool()> m_timeUp;
+    bool m_outOfTime = false;
     RequestJudgement m_result;
     // Clauses that only thank, remark or tell (they stop the line only
     // when it holds nothing else), and whether all of them thank or remark.
@@ -4004,6 +4088,7 @@ private:
     // Found once by Index().
     std::vector<size_t> m_pieceStart, m_sentenceStart, m_pieceEnd, m_sentenceEnd, m_meaningful;
     std::vector<size_t> m_names, m_yous, m_youForms, m_reasons;  // counts before each token
+    mutable std::vector<size_t> m_facts[kFacts];                  // found on first need
     mutable int m_asksForAlert = -1;
     bool m_marked = false;
     // Where what stops the whole line was found, in bytes of the line.
@@ -4031,9 +4116,9 @@ bool RequestJudgement::PartMayAct(size_t begin, size_t end) const
     return after == stopped.begin() || std::prev(after)->end <= begin;
 }
 
-RequestJudgement JudgeRequestLine(const std::string& line)
+RequestJudgement JudgeRequestLine(const std::string& line, const std::function<bool()>& timeUp)
 {
-    return Judge(line).Run();
+    return Judge(line, timeUp).Run();
 }
 
 namespace {
@@ -4131,6 +4216,8 @@ const char* RefusalReasonText(LineRefusal refusal)
         return "it asks about what could be or what I am able to do, not for something to be done now";
     case LineRefusal::STATEMENT:
         return "it tells me something, and asks for nothing to be done";
+    case LineRefusal::TOO_LONG:
+        return "it is too long for me to read within the time one request may take";
     case LineRefusal::NONE:
         break;
     }

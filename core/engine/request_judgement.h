@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ enum class LineRefusal {
     PAST,          // a question about what was done
     HYPOTHETICAL,  // a question about what might be, or what the assistant can do
     STATEMENT,     // it only tells something: a remark, news of things
+    TOO_LONG,      // it could not be read within the time one line may take
 };
 
 class RequestJudgement {
@@ -47,7 +49,10 @@ public:
     bool PartMayAct(size_t begin, size_t end) const;
 };
 
-RequestJudgement JudgeRequestLine(const std::string& line);
+// With `timeUp`, the judgement ends as soon as it says the line's time is
+// spent, and the whole line is refused as TOO_LONG: a line not read to its
+// end does not act.
+RequestJudgement JudgeRequestLine(const std::string& line, const std::function<bool()>& timeUp = nullptr);
 
 // True when a reading that leaves words out (each such word given in
 // brackets, "[not]", as the parser's linkage lists it) drops one that changes

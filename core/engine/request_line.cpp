@@ -213,6 +213,8 @@ struct HeldLine {
     CString line;
     int pass = 0;
     double started = 0;
+    // What the judgement made of the line, on its first pass.
+    std::unique_ptr<RequestJudgement> judgement;
     LineDictionaries dictionaries;
     LineParses parses;
     // The parts of the line offered when it does not read whole, in the
@@ -482,6 +484,7 @@ int ProcessRequest(CString* line, CString* senderAddress, CString* senderName, C
         RequestLineHooks hooks;
         hooks.isWord = [words](const std::string& word) { return words && words->BooleanLookup(word.c_str()); };
         hooks.timeUp = [&budget] { return budget.Spent(); };
+        hooks.judged = held.judgement.get();
         hooks.offer = [&](const std::string& text, OfferedAs as, size_t part) {
             if (as == OfferedAs::PART) {
                 CString partText(text.c_str());
@@ -490,6 +493,8 @@ int ProcessRequest(CString* line, CString* senderAddress, CString* senderName, C
             return offer(line, held.parses, as == OfferedAs::WHOLE_LINE);
         };
         RequestLineResult read = ReadRequestLine(static_cast<const char*>(*line), hooks);
+        if (!held.judgement)
+            held.judgement = std::make_unique<RequestJudgement>(read.judgement);
         if (t_processing == 1)
             NoteLineOutcome(*engine, *line, senderAddress ? *senderAddress : CString(), read, notHere, mode, passFlag);
         return read.result > 0 ? 1 : 0;
@@ -497,4 +502,16 @@ int ProcessRequest(CString* line, CString* senderAddress, CString* senderName, C
         // The parser's internal limits or an action's failure end this line.
     }
     return 0;
+}
+
+bool RequestLineMayActWhole(const CString& line)
+{
+    const HeldLine* held = t_heldLine;
+    if (held && held->judgement && held->engine == CRequestEngine::Current() &&
+        held->hold == CRequestLock::HoldSerial() && held->line == line)
+        return held->judgement->WholeMayAct();
+    const double started = ParserNow();
+    return JudgeRequestLine(static_cast<const char*>(line), [started] {
+               return (ParserNow() - started) * 1000.0 >= kRequestLineTimeMs;
+           }).WholeMayAct();
 }

@@ -7,7 +7,12 @@
 RequestLineResult ReadRequestLine(const std::string& line, const RequestLineHooks& hooks)
 {
     RequestLineResult out;
-    out.judgement = JudgeRequestLine(line);
+    // The judgement is the first thing the line's budget pays for: it ends,
+    // refusing the line, when the time is spent (already, or while it reads).
+    if (hooks.judged)
+        out.judgement = *hooks.judged;
+    else
+        out.judgement = JudgeRequestLine(line, hooks.timeUp);
     const RequestJudgement& judged = out.judgement;
     // A line that stops as a whole offers nothing, not even a part: the part
     // "run "X"" of "If the backup fails, run "X"" asks nothing on its own.

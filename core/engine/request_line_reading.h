@@ -23,8 +23,11 @@ struct RequestLineHooks {
     // line's processing ends. For WITH_NULLS the offer must refuse a reading
     // that drops a deciding word (DropsDecidingWord).
     std::function<int(const std::string& text, OfferedAs as, size_t part)> offer;
-    // True once the line's budget is spent.
+    // True once the line's budget is spent. The judgement is read within it.
     std::function<bool()> timeUp;
+    // The line's judgement when it was judged already within the same
+    // budget (the tentative pass of a line offered twice): not judged again.
+    const RequestJudgement* judged = nullptr;
 };
 
 // What became of a line.

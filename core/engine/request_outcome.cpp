@@ -54,6 +54,8 @@ const char* HowToAskNow(LineRefusal refusal)
     case LineRefusal::HYPOTHETICAL:
     case LineRefusal::STATEMENT:
         return "If you want something done now, ask for it plainly, for example: Send me my new mail.";
+    case LineRefusal::TOO_LONG:
+        return "Send the request again on a shorter line of its own.";
     case LineRefusal::NONE:
         break;
     }

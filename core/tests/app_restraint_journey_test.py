@@ -12,7 +12,8 @@ about what the assistant does on the web,
 while a question only about what the assistant can do, or how or why it is
 done, runs nothing; on the web, a request after a reason put before it runs.
 A web request far longer than any request line is refused
-at once, saying why. By mail, a mail quoted under "-----Original Message-----"
+at once, saying why. By mail, a request past the first 200 lines of a mail runs nothing, and the
+answer says the rest of the mail was not read; a mail quoted under "-----Original Message-----"
 runs nothing and the answer says whose words they were; the time asked by mail
 is answered with where to ask it, not as a request not understood. A run
 that names no program runs nothing and is answered with what is missing.
@@ -118,10 +119,14 @@ def by_mail(a, files, received):
     store.add(message("Vindi, a forward", "-----Original Message-----\r\nFrom: Bob\r\n\r\nPlease run %s."
                       % quoted(forwarded)))
     store.add(message("Vindi, the time", "What time is it?"))
+    # Only the head of a long mail is read for requests: a request past its
+    # first 200 lines runs nothing, and the answer says the rest was not read.
+    late, late_ran = marker_batch(files, "mail-late")
+    store.add(message("Vindi, a long mail", "Thanks.\r\n" * 200 + "Please run %s.\r\n" % quoted(late)))
     # A run that names no program runs nothing, and the answer asks which.
     store.add(message("Vindi, which one", "Run the program please."))
 
-    wanted = len(lines) + 7
+    wanted = len(lines) + 8
     done = wait_for(lambda: len(received) >= wanted and os.path.exists(plain_ran) and os.path.exists(instead_ran)
                     and os.path.exists(polite_ran) and os.path.exists(guess_ran), 300)
     got = [email.message_from_bytes(c, policy=email.policy.default) for _, _, c in list(received)]
@@ -147,6 +152,9 @@ def by_mail(a, files, received):
     check(said and all("cannot answer it by mail" in t and "desktop" in t and "web page" in t for t in said),
           "by mail, the answer to the time says where to ask it: %r" % answers)
     check(not any("trouble understanding" in t for t in said), "by mail, the time was answered as not understood")
+    check(not os.path.exists(late_ran), "by mail, a request past the first 200 lines of a mail ran its program")
+    check(any("Only the first 200 lines of your mail" in t and "the rest of it was not read" in t for t in answers),
+          "by mail, the answer to a long mail says the rest was not read: %r" % answers)
     said = [m.get_body(("plain",)).get_content() for m in got if str(m["Subject"]) == "Nothing run."]
     check(len(said) == 1 and "Run the program please." in said[0] and "does not say which program" in said[0]
           and "nothing was done" in said[0], "by mail, a run of no program is answered with what is missing: %r"

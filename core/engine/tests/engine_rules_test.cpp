@@ -36,6 +36,37 @@ TEST(EngineRules, BodyIsCutAtEveryRunOfLineBreaks)
     EXPECT_EQ(Lines("  \r\nx"), (V{"  ", "x"}));  // a blank line is still a line
 }
 
+// A mail is read for requests only so far: whole lines within its first
+// 64 KB, at most 200 of them, and it is known whether more of it follows.
+TEST(EngineRules, OnlyTheHeadOfALongBodyIsReadAsRequestLines)
+{
+    std::string manyLines;
+    for (size_t k = 0; k < kMailRequestLines + 50; ++k)
+        manyLines += "line " + std::to_string(k) + "\r\n";
+    const std::string longLine(kMailRequestBytes, 'x');
+    struct Case {
+        const char* what;
+        std::string body;
+        size_t lines;
+        std::string last;  // the last line read
+        bool more;
+    } cases[] = {
+        {"a short body", "send me my new mail\r\nthanks\r\n\r\n", 2, "thanks", false},
+        {"as many lines as are read", manyLines.substr(0, manyLines.find("line 200")), kMailRequestLines, "line 199", false},
+        {"more lines than are read", manyLines, kMailRequestLines, "line 199", true},
+        {"a line that runs past 64 KB", "run \"a.bat\"\r\nrun \"b.bat\" " + longLine + "\r\nrun \"c.bat\"", 1,
+         "run \"a.bat\"", true},
+        {"a line that ends at 64 KB", std::string(kMailRequestBytes, 'y') + "\r\n", 1, std::string(kMailRequestBytes, 'y'),
+         false},
+    };
+    for (const Case& c : cases) {
+        const MailRequestLines read = CutMailRequestLines(c.body.c_str());
+        ASSERT_EQ(read.lines.size(), c.lines) << c.what;
+        EXPECT_EQ(std::string(static_cast<const char*>(read.lines.back())), c.last) << c.what;
+        EXPECT_EQ(read.more, c.more) << c.what;
+    }
+}
+
 TEST(EngineRules, TriggerWordsWakeRowsOnTheLowerCasedLine)
 {
     struct Case {

@@ -43,6 +43,7 @@ const char* RefusalName(LineRefusal r)
     case LineRefusal::PAST: return "past";
     case LineRefusal::HYPOTHETICAL: return "hypothetical";
     case LineRefusal::STATEMENT: return "statement";
+    case LineRefusal::TOO_LONG: return "too long";
     }
     return "?";
 }

@@ -301,6 +301,61 @@ TEST(RequestJudgement, TalkLateInALongSentenceReachesNoPlugin)
     }
 }
 
+// The judgement is read within the line's budget: a line whose time is
+// spent before or while it is judged is refused whole, saying it was too
+// long to read, and nothing of it is offered. A line judged already within
+// the same budget (its tentative pass) is read by that judgement.
+TEST(RequestJudgement, ALineWhoseTimeIsSpentIsRefusedUnread)
+{
+    std::string longLine;
+    for (int i = 0; i < 600; ++i)
+        longLine += "send me my new mail and ";
+    longLine += "the calendar";
+    struct Case {
+        const char* when;
+        std::string line;
+        int spentAfter;  // how often the budget is asked before it says it is spent
+    };
+    for (const Case& c : {Case{"spent before", "Send me my new mail.", 0}, Case{"spent while judging", longLine, 3},
+                          Case{"spent amid its words", longLine, 12},
+                          Case{"spent in its last passes", longLine, 25}}) {
+        int asked = 0;
+        std::vector<std::string> offered;
+        RequestLineHooks hooks;
+        hooks.isWord = [](const std::string&) { return true; };
+        hooks.offer = [&](const std::string& text, OfferedAs, size_t) {
+            offered.push_back(text);
+            return 1;
+        };
+        hooks.timeUp = [&] { return asked++ >= c.spentAfter; };
+        RequestLineResult r = ReadRequestLine(c.line, hooks);
+        EXPECT_EQ(r.result, 0) << c.when;
+        EXPECT_TRUE(r.refused) << c.when;
+        EXPECT_TRUE(offered.empty()) << c.when << ": offered " << offered.front().substr(0, 40);
+        EXPECT_EQ(r.judgement.lineRefusal, LineRefusal::TOO_LONG) << c.when;
+        EXPECT_EQ(r.judgement.reason, LineRefusal::TOO_LONG) << c.when;
+        EXPECT_EQ(r.judgement.evidence.compare(0, 11, c.line, 0, 11), 0) << c.when << ": " << r.judgement.evidence;
+        EXPECT_LT(r.judgement.evidence.size(), 60u) << c.when;
+    }
+    EXPECT_NE(std::string(RefusalReasonText(LineRefusal::TOO_LONG)), "");
+    // With time left, the long line is read to its end and acts.
+    EXPECT_TRUE(JudgeRequestLine(longLine, [] { return false; }).WholeMayAct());
+    EXPECT_EQ(ExpectActs(longLine).result, 1);
+
+    const RequestJudgement declined = JudgeRequestLine("Don't send me my new mail.");
+    std::vector<std::string> offered;
+    RequestLineHooks hooks;
+    hooks.isWord = [](const std::string&) { return true; };
+    hooks.offer = [&](const std::string& text, OfferedAs, size_t) {
+        offered.push_back(text);
+        return 1;
+    };
+    hooks.judged = &declined;
+    RequestLineResult r = ReadRequestLine("Send me my new mail.", hooks);
+    EXPECT_TRUE(offered.empty());
+    EXPECT_EQ(r.judgement.reason, LineRefusal::DECLINED);
+}
+
 // Talk about the assistant, taking back, others' words and remarks: each
 // kind read by the form of its sentence, not by its words alone, so that the
 // same words asking for something now still act (see the next test).

@@ -132,8 +132,8 @@ private:
             return p < n && InClass(step.text, m_t[p]) && Sequence(s, k + 1, p + 1, done);
         case CueStep::NAME:
             return p < n && m_t[p].name && Sequence(s, k + 1, p + 1, done);
-        case CueStep::SENTENCE_START:
-            return (p == 0 || EndsSentence(m_t[p - 1])) && Sequence(s, k + 1, p, done);
+        case CueStep::CLAUSE_START:
+            return (p == 0 || m_t[p - 1].punctuation) && Sequence(s, k + 1, p, done);
         case CueStep::CLAUSE_END:
             return (p == n || m_t[p].punctuation) && Sequence(s, k + 1, p, done);
         case CueStep::AFTER_WORDS:

@@ -13,10 +13,11 @@
 
 // One step of a template.
 struct CueStep {
-    // SENTENCE_START "^", CLAUSE_END "$", AFTER_WORDS "_" (words before it in its
+    // CLAUSE_START "^" (a line's start or a punctuation mark before it:
+    // "Hi Vindi, is it ...?"), CLAUSE_END "$", AFTER_WORDS "_" (words before it in its
     // sentence) and COVER_BEGIN "{", COVER_END "}" (the words a frame covers,
     // or a cue's own words, when not the whole match) read no token.
-    enum Kind { WORD, CLASS, NAME, GAP, CHOICE, SENTENCE_START, CLAUSE_END, AFTER_WORDS, COVER_BEGIN, COVER_END } kind = WORD;
+    enum Kind { WORD, CLASS, NAME, GAP, CHOICE, CLAUSE_START, CLAUSE_END, AFTER_WORDS, COVER_BEGIN, COVER_END } kind = WORD;
     std::string text;                              // the word, or the class's name
     size_t gap = 0;                                // GAP: at most so many tokens
     bool optional = false;                         // CHOICE: "[...]"

@@ -95,7 +95,7 @@ struct TemplateReader {
                     error = "a gap of more than 8 words";
                 ++at;
             } else if (l == "^" || l == "$" || l == "_") {
-                s.kind = l == "^" ? CueStep::SENTENCE_START : l == "$" ? CueStep::CLAUSE_END : CueStep::AFTER_WORDS;
+                s.kind = l == "^" ? CueStep::CLAUSE_START : l == "$" ? CueStep::CLAUSE_END : CueStep::AFTER_WORDS;
                 ++at;
             } else if (l == "{" || l == "}") {
                 // Only at the top, so that every match passes them.

@@ -169,14 +169,14 @@ CueRows ParseCueRows(const std::string& text)
     auto close = [&]() {
         if (!open)
             return;
-        const std::string problem = Check(row);
+        open = false;
         if (out.errors.size() > errorsBefore)
-            ;
-        else if (problem.empty())
+            return;
+        const std::string problem = Check(row);
+        if (problem.empty())
             out.rows.push_back(row);
         else
             out.errors.push_back("row " + row.id + " (line " + std::to_string(row.line) + "): " + problem);
-        open = false;
     };
     int number = 0;
     for (std::string raw; std::getline(in, raw);) {

@@ -3,6 +3,7 @@
 // engine's frames, scopes and templates on small rows of a test's own.
 #include "cue_engine.h"
 #include "request_judgement.h"
+#include "request_line_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,41 @@ TEST(CueEngine, TemplatesReadClassesGapsAndAnchors)
         for (const std::string& id : r.fired)
             fired += (fired.empty() ? "" : " ") + id;
         EXPECT_EQ(fired, c.fires) << c.line;
+    }
+}
+
+// What the engine offers the plug-ins after the cues: the part after a
+// declined clause, never the declined one; and the line without the words a
+// frame covers, after its own parts, when no reading of those was taken.
+TEST(CueEngine, TheEngineOffersWhatTheCuesLetAct)
+{
+    struct Case {
+        const char* line;
+        const char* offered;     // must be offered
+        const char* neverWith;   // no text offered may hold this
+    } cases[] = {
+        {"Don't run \"C:\\x.bat\" but run \"C:\\z.bat\".", "run \"C:\\z.bat\".", "x.bat"},
+        {"Do not show me the time; show me the calendar.", "show me the calendar.", "the time"},
+        {"Send me the report I asked for yesterday: \"C:\\r.txt\".", "Send me the report: \"C:\\r.txt\".", nullptr},
+        {"Please send me my new mail as soon as possible.", "Please send me my new mail.", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> offered;
+        RequestLineHooks hooks;
+        hooks.isWord = [](const std::string&) { return true; };
+        hooks.offer = [&](const std::string& text, OfferedAs as, size_t) {
+            if (as != OfferedAs::WITH_NULLS)
+                offered.push_back(text);
+            return 0;  // no reader takes anything: every offer is made
+        };
+        ReadRequestLine(c.line, hooks);
+        std::string all;
+        for (const std::string& t : offered)
+            all += "  [" + t + "]\n";
+        EXPECT_NE(std::find(offered.begin(), offered.end(), c.offered), offered.end()) << c.line << "\n" << all;
+        if (c.neverWith)
+            for (const std::string& t : offered)
+                EXPECT_EQ(t.find(c.neverWith), std::string::npos) << c.line << "\n" << all;
     }
 }
 

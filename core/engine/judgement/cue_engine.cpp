@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -29,8 +30,8 @@ bool Shaped(const std::string& shape, const std::string& word)
     return w == word.size();
 }
 
-// The words a template may begin with; `any` when a class, a name, a gap or
-// an anchor may begin it.
+// The words a template may begin with; `any` when a class, a name or a gap
+// may begin it. An anchor reads no token: the step after it begins.
 bool Firsts(const std::vector<CueStep>& steps, size_t k, std::set<std::string>& words, bool& any)
 {
     for (; k < steps.size(); ++k) {
@@ -39,10 +40,12 @@ bool Firsts(const std::vector<CueStep>& steps, size_t k, std::set<std::string>& 
             words.insert(s.text);
             return false;
         }
-        if (s.kind != CueStep::CHOICE) {
+        if (s.kind == CueStep::CLASS || s.kind == CueStep::NAME || s.kind == CueStep::GAP) {
             any = true;
             return false;
         }
+        if (s.kind != CueStep::CHOICE)
+            continue;
         bool empty = s.optional;
         for (const auto& c : s.choices)
             empty = Firsts(c, 0, words, any) || empty;
@@ -68,15 +71,17 @@ public:
         }
     }
 
-    // The rows that may begin at token i, in the data's order.
-    std::vector<size_t> Candidates(size_t i) const
+    // Calls `visit` with each row that may begin at token i, in the data's order.
+    template <class Visit>
+    void Candidates(size_t i, Visit visit) const
     {
-        std::vector<size_t> out = m_anywhere;
-        auto found = m_byFirst.find(m_t[i].word);
-        if (!m_t[i].name && found != m_byFirst.end())
-            out.insert(out.end(), found->second.begin(), found->second.end());
-        std::sort(out.begin(), out.end());
-        return out;
+        static const std::vector<size_t> none;
+        auto found = m_t[i].name ? m_byFirst.end() : m_byFirst.find(m_t[i].word);
+        const std::vector<size_t>& named = found != m_byFirst.end() ? found->second : none;
+        size_t a = 0, b = 0;
+        while (a < m_anywhere.size() || b < named.size())
+            visit(b >= named.size() || (a < m_anywhere.size() && m_anywhere[a] < named[b]) ? m_anywhere[a++]
+                                                                                            : named[b++]);
     }
 
     struct Match {
@@ -163,7 +168,7 @@ private:
 
     const std::vector<LineToken>& m_t;
     const CueRows& m_rows;
-    std::map<std::string, std::vector<size_t>> m_byFirst;
+    std::unordered_map<std::string, std::vector<size_t>> m_byFirst;
     std::vector<size_t> m_anywhere;
     size_t m_steps = 0;
     size_t m_coverBegin = SIZE_MAX, m_coverEnd = SIZE_MAX;
@@ -221,15 +226,15 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
     Matcher frames(t, rows);
     std::vector<size_t> coveredTo(t.size(), 0);  // a frame from token i reaches here
     for (size_t i = 0; i < t.size(); ++i)
-        for (size_t r : frames.Candidates(i)) {
+        frames.Candidates(i, [&](size_t r) {
             if (!rows.rows[r].frame)
-                continue;
+                return;
             const Matcher::Match match = frames.MatchAt(rows.rows[r], i);
             if (match.end) {
                 out.fired.push_back(rows.rows[r].id);
                 coveredTo[match.coverBegin] = std::max(coveredTo[match.coverBegin], match.coverEnd);
             }
-        }
+        });
     for (size_t i = 0; i < t.size();) {
         if (coveredTo[i] <= i) {
             ++i;
@@ -268,13 +273,13 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
     RequestJudgement& j = out.judgement;
     bool decided = false;
     for (size_t i = 0; i < m.size(); ++i)
-        for (size_t r : cues.Candidates(i)) {
+        cues.Candidates(i, [&](size_t r) {
             const CueRow& row = rows.rows[r];
             if (row.frame)
-                continue;
+                return;
             const Matcher::Match match = cues.MatchAt(row, i);
             if (!match.end)
-                continue;
+                return;
             // The cue's own words: what the answer shows, where a to-end scope starts.
             const size_t c = match.coverBegin, e = match.coverEnd;
             out.fired.push_back(row.id);
@@ -288,7 +293,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
             }
             if (row.smallTalk) {
                 j.smallTalk = true;
-                continue;
+                return;
             }
             const bool wholeLine = row.scope == CueScope::LINE;
             if (wholeLine && j.lineRefusal == LineRefusal::NONE) {
@@ -307,7 +312,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
                 j.rule = row.id;
                 out.cueAt = m[c].begin;
             }
-        }
+        });
     SortAndJoin(j.stopped);
     return out;
 }

@@ -204,9 +204,10 @@ TEST(CueEngine, TheEngineOffersWhatTheCuesLetAct)
         for (const std::string& t : offered)
             all += "  [" + t + "]\n";
         EXPECT_NE(std::find(offered.begin(), offered.end(), c.offered), offered.end()) << c.line << "\n" << all;
-        if (c.neverWith)
+        if (c.neverWith) {
             for (const std::string& t : offered)
                 EXPECT_EQ(t.find(c.neverWith), std::string::npos) << c.line << "\n" << all;
+        }
     }
 }
 

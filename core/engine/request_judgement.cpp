@@ -1137,16 +1137,11 @@ private:
                 AskingNegation(i, Word(i + 1, {"happen"}) ? 3 : 1);
                 continue;
             }
-            // "Not to bother you, but ...", "Not that it matters, but ...":
-            // an aside that softens what follows, no decline.
+            // "Not to bother you, but ...": an aside that softens what
+            // follows, no decline ("Not that it matters, but ..." is a cue row's frame).
             if (w == "not" && FirstMeaningful(ClauseStart(i)) == i && Word(i + 1, {"to"}) &&
                 Word(i + 2, {"bother", "disturb", "interrupt", "trouble", "pester", "nag", "rush", "pressure"})) {
                 Neutral(i, 2);
-                continue;
-            }
-            if (w == "not" && FirstMeaningful(ClauseStart(i)) == i && Word(i + 1, {"that"}) && Word(i + 2, {"it"}) &&
-                Word(i + 3, {"matters", "matter"})) {
-                Neutral(i, 4);
                 continue;
             }
             if (Word(i, {"don't", "dont"}) && Word(i - 1, {"i"}) && Word(i + 1, {"suppose", "imagine"}) &&
@@ -1186,10 +1181,6 @@ private:
                     Neutral(i, 4);
                     continue;
                 }
-            }
-            if (w == "if" && Word(i + 1, {"possible", "convenient", "necessary"})) {
-                Neutral(i, 2);
-                continue;
             }
             // "if you'd be so kind", "I'd appreciate it if you'd send me ...".
             if ((w == "if" || w == "when") && Word(i + 1, {"you'd", "youd"}) &&

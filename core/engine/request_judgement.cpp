@@ -1247,19 +1247,7 @@ private:
                 Neutral(i, 1);
                 continue;
             }
-            // A negation of forgetting, failing, hesitating asks for it ("no,
-            // forget it" takes back instead).
-            if ((IsNegation(w) && w != "no" && m_t[i].closing == 0) || w == "do") {
-                size_t k = i + 1;
-                if (w == "do" && Word(k, {"not"}))
-                    ++k;
-                else if (w == "do")
-                    continue;
-                if (Word(k, {"forget", "fail", "hesitate", "neglect"})) {
-                    Neutral(i, k + 1 - i);
-                    continue;
-                }
-            }
+            // (A negation of forgetting, failing, hesitating asks for it: a cue row's frame.)
             if (w == "no" && i + 1 < m_t.size() &&
                 (Word(i + 1, {"problem", "worries", "rush", "hurry", "later", "sooner"}) ||
                  std::isdigit(static_cast<unsigned char>(W(i + 1).empty() ? 'x' : W(i + 1)[0])))) {

@@ -12,9 +12,13 @@
 
 namespace {
 
-// "#" in a class member stands for one or more digits ("#th" is "5th").
+// "#" in a class member stands for one or more digits ("#th" is "5th"), and
+// a "*" that begins it for one or more characters of any kind ("*n't").
 bool Shaped(const std::string& shape, const std::string& word)
 {
+    if (!shape.empty() && shape[0] == '*')
+        return word.size() > shape.size() - 1 &&
+               word.compare(word.size() - (shape.size() - 1), shape.size() - 1, shape, 1, std::string::npos) == 0;
     size_t w = 0;
     for (size_t s = 0; s < shape.size(); ++s) {
         if (shape[s] == '#') {
@@ -115,7 +119,7 @@ private:
         if (c == m_rows.classes.end())
             return false;
         for (const std::string& m : c->second)
-            if (m.find('#') != std::string::npos ? Shaped(m, t.word) : m == t.word)
+            if (m.find_first_of("#*") != std::string::npos ? Shaped(m, t.word) : m == t.word)
                 return true;
         return false;
     }

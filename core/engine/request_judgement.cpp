@@ -1137,13 +1137,8 @@ private:
                 AskingNegation(i, Word(i + 1, {"happen"}) ? 3 : 1);
                 continue;
             }
-            // "Not to bother you, but ...": an aside that softens what
-            // follows, no decline ("Not that it matters, but ..." is a cue row's frame).
-            if (w == "not" && FirstMeaningful(ClauseStart(i)) == i && Word(i + 1, {"to"}) &&
-                Word(i + 2, {"bother", "disturb", "interrupt", "trouble", "pester", "nag", "rush", "pressure"})) {
-                Neutral(i, 2);
-                continue;
-            }
+            // ("Not to bother you, but ...", "Not that it matters, but ...":
+            // asides that soften what follows, the cue rows' frames.)
             if (Word(i, {"don't", "dont"}) && Word(i - 1, {"i"}) && Word(i + 1, {"suppose", "imagine"}) &&
                 Word(i + 2, {"you", "u", "you'd", "youd", "vindi"})) {
                 AskingNegation(i, 2);

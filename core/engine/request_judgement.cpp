@@ -4,12 +4,21 @@
 // reason, and the user can ask again plainly.
 #include "request_judgement.h"
 
+#include "judgement/cue_engine.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <utility>
+
+// The pass that found a reason, for the outcome's rule.
+#if defined(__GNUC__) || defined(__clang__)
+#define VX_CALLER __builtin_FUNCTION()
+#else
+#define VX_CALLER "legacy pass"
+#endif
 
 namespace {
 
@@ -260,8 +269,11 @@ bool IsGreetingOrThanks(const std::string& w)
 
 class Judge {
 public:
-    explicit Judge(const std::string& line, std::function<bool()> timeUp = nullptr)
-        : m_line(line), m_t(Tokens(line)), m_timeUp(std::move(timeUp))
+    // `asWritten`: the line before frames blanked words in `line` (every
+    // other byte in place), for the evidence the answer quotes.
+    explicit Judge(const std::string& line, const std::string* asWritten = nullptr,
+                   std::function<bool()> timeUp = nullptr)
+        : m_line(line), m_asWritten(asWritten ? *asWritten : line), m_t(Tokens(line)), m_timeUp(std::move(timeUp))
     {
         Index();
     }
@@ -363,7 +375,7 @@ private:
     bool SamePiece(size_t i, size_t j) const { return j < m_t.size() && m_t[j].piece == m_t[i].piece; }
     bool SameSentence(size_t i, size_t j) const { return j < m_t.size() && m_t[j].sentence == m_t[i].sentence; }
 
-    void Refuse(LineRefusal kind, size_t first, size_t last)
+    void Refuse(LineRefusal kind, size_t first, size_t last, const char* pass = VX_CALLER)
     {
         // What stops the whole line is the reason given, before a sentence of
         // talk about the assistant that was found first.
@@ -375,12 +387,12 @@ private:
             m_result.lineRefusal = kind;
             m_refusalAt = m_t[first].begin;
         }
-        Note(kind, first, last);
+        Note(kind, first, last, pass);
     }
     // Stops the sentence that holds `first`: talk about what the assistant
     // does or did is a sentence of its own, and a request beside it in
     // another sentence still asks ("Do you take pictures? Show me the time.").
-    void StopSentence(LineRefusal kind, size_t first, size_t last)
+    void StopSentence(LineRefusal kind, size_t first, size_t last, const char* pass = VX_CALLER)
     {
         m_result.stopped.push_back({m_t[m_sentenceStart[first]].begin, m_t[m_sentenceEnd[first] - 1].end});
         const size_t sentence = m_t[first].sentence;
@@ -393,7 +405,7 @@ private:
             m_sentenceReason = true;
             m_reasonSentence = m_t[first].sentence;
         }
-        Note(kind, first, last);
+        Note(kind, first, last, pass);
     }
     // "You told me (last time) that names need quotes" at the verb i: what
     // the assistant said, told back to it.
@@ -409,10 +421,10 @@ private:
     }
     // Stops only the clause that holds `first`: it tells of someone's own
     // doing, and a request beside it in the sentence still asks.
-    void StopClause(LineRefusal kind, size_t first, size_t last)
+    void StopClause(LineRefusal kind, size_t first, size_t last, const char* pass = VX_CALLER)
     {
         m_result.stopped.push_back({m_t[m_pieceStart[first]].begin, m_t[m_pieceEnd[first] - 1].end});
-        Note(kind, first, last);
+        Note(kind, first, last, pass);
     }
     // The token stands in a sentence already stopped as talk about what the
     // assistant does: its conditions and times belong to that talk ("Does
@@ -480,16 +492,17 @@ private:
         }
         return holds && named;
     }
-    void Note(LineRefusal kind, size_t first, size_t last)
+    void Note(LineRefusal kind, size_t first, size_t last, const char* pass = VX_CALLER)
     {
         if (m_result.reason != LineRefusal::NONE)
             return;
         m_result.reason = kind;
+        m_result.rule = pass;
         last = std::min(last, m_t.size() - 1);
         size_t end = m_t[last].end;
         while (end > m_t[last].begin && std::strchr(".,;:!?", m_line[end - 1]))
             --end;
-        m_result.evidence = m_line.substr(m_t[first].begin, end - m_t[first].begin);
+        m_result.evidence = m_asWritten.substr(m_t[first].begin, end - m_t[first].begin);
     }
 
     // The first token of the clause that holds i, past its openers and
@@ -1196,18 +1209,8 @@ private:
                 AskingNegation(i, Word(i + 1, {"happen"}) ? 3 : 1);
                 continue;
             }
-            // "Not to bother you, but ...", "Not that it matters, but ...":
-            // an aside that softens what follows, no decline.
-            if (w == "not" && FirstMeaningful(ClauseStart(i)) == i && Word(i + 1, {"to"}) &&
-                Word(i + 2, {"bother", "disturb", "interrupt", "trouble", "pester", "nag", "rush", "pressure"})) {
-                Neutral(i, 2);
-                continue;
-            }
-            if (w == "not" && FirstMeaningful(ClauseStart(i)) == i && Word(i + 1, {"that"}) && Word(i + 2, {"it"}) &&
-                Word(i + 3, {"matters", "matter"})) {
-                Neutral(i, 4);
-                continue;
-            }
+            // ("Not to bother you, but ...", "Not that it matters, but ...":
+            // asides that soften what follows, the cue rows' frames.)
             if (Word(i, {"don't", "dont"}) && Word(i - 1, {"i"}) && Word(i + 1, {"suppose", "imagine"}) &&
                 Word(i + 2, {"you", "u", "you'd", "youd", "vindi"})) {
                 AskingNegation(i, 2);
@@ -1245,10 +1248,6 @@ private:
                     Neutral(i, 4);
                     continue;
                 }
-            }
-            if (w == "if" && Word(i + 1, {"possible", "convenient", "necessary"})) {
-                Neutral(i, 2);
-                continue;
             }
             // "if you'd be so kind", "I'd appreciate it if you'd send me ...".
             if ((w == "if" || w == "when") && Word(i + 1, {"you'd", "youd"}) &&
@@ -1315,19 +1314,7 @@ private:
                 Neutral(i, 1);
                 continue;
             }
-            // A negation of forgetting, failing, hesitating asks for it ("no,
-            // forget it" takes back instead).
-            if ((IsNegation(w) && w != "no" && m_t[i].closing == 0) || w == "do") {
-                size_t k = i + 1;
-                if (w == "do" && Word(k, {"not"}))
-                    ++k;
-                else if (w == "do")
-                    continue;
-                if (Word(k, {"forget", "fail", "hesitate", "neglect"})) {
-                    Neutral(i, k + 1 - i);
-                    continue;
-                }
-            }
+            // (A negation of forgetting, failing, hesitating asks for it: a cue row's frame.)
             if (w == "no" && i + 1 < m_t.size() &&
                 (Word(i + 1, {"problem", "worries", "rush", "hurry", "later", "sooner"}) ||
                  std::isdigit(static_cast<unsigned char>(W(i + 1).empty() ? 'x' : W(i + 1)[0])))) {
@@ -2279,6 +2266,9 @@ private:
             while (j < m_t.size() && m_t[j].sentence == sentence) {
                 if ((statement || setAside) && m_t[j].piece != piece)
                     break;
+                // "Don't run "X" but run "Z"": the decline ends where a request begins anew.
+                if (!notForIt && j > i + 1 && Word(j, {"but"}) && AsksAnew(j, fronted))
+                    break;
                 if (!notForIt && m_t[j].piece != piece && m_t[j].piece != m_t[j - 1].piece &&
                     (AsksAnew(j, fronted) || AbleThenBidden(j) ||
                      // "Either you or nobody: send me ...": the colon brings on the request.
@@ -2384,10 +2374,10 @@ private:
     }
     // Stops the tokens [first, last] and everything before them: what a
     // later clause takes back.
-    void TakeBack(size_t first, size_t last)
+    void TakeBack(size_t first, size_t last, const char* pass = VX_CALLER)
     {
         m_result.stopped.push_back({0, m_t[last].end});
-        Note(LineRefusal::CANCELLED, first, last);
+        Note(LineRefusal::CANCELLED, first, last, pass);
     }
 
     // A line quoted from another mail ("> please run ...", "| ..."), as mail
@@ -4077,6 +4067,7 @@ private:
             Note(LineRefusal::STATEMENT, first, std::min(last, first + 5));
     }
     const std::string& m_line;
+    const std::string& m_asWritten;
     std::vector<Token> m_t;
     std::function<bool()> m_timeUp;
     bool m_outOfTime = false;
@@ -4118,7 +4109,13 @@ bool RequestJudgement::PartMayAct(size_t begin, size_t end) const
 
 RequestJudgement JudgeRequestLine(const std::string& line, const std::function<bool()>& timeUp)
 {
-    return Judge(line, timeUp).Run();
+    // The cue rows first: their frames blank words no pass may read as a
+    // cue, and a cue that stops the whole line decides it.
+    const CueReading cues = ReadCues(line);
+    RequestJudgement judged = JoinCueStops(Judge(cues.masked, &line, timeUp).Run(), cues);
+    if (cues.masked != line)
+        judged.withoutFrames = WithoutBlanks(cues.masked);
+    return judged;
 }
 
 namespace {

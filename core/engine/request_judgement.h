@@ -42,6 +42,14 @@ public:
     std::string evidence;
     // Only thanks, greetings and small talk: no request at all.
     bool smallTalk = false;
+    // The line without the words its frames cover ("as soon as possible",
+    // "I asked for yesterday" in "the report I asked for yesterday"), one
+    // space between words; empty when no frame covers any. A reading of it
+    // asks what the line asks.
+    std::string withoutFrames;
+    // The rule that gave the reason (a cue row's id, or the pass that found
+    // it), for tests and traces; never shown to a user.
+    std::string rule;
 
     // The line as it stands (and its reading with words left out) may act.
     bool WholeMayAct() const { return lineRefusal == LineRefusal::NONE && stopped.empty(); }

@@ -39,6 +39,12 @@ RequestLineResult ReadRequestLine(const std::string& line, const RequestLineHook
         if (out.result)
             return out;
     }
+    // The line without the words that only soften or date what it asks.
+    if (judged.WholeMayAct() && !judged.withoutFrames.empty() && !(hooks.timeUp && hooks.timeUp())) {
+        out.result = hooks.offer(judged.withoutFrames, OfferedAs::PART, k++);
+        if (out.result)
+            return out;
+    }
     if (judged.WholeMayAct() && !(hooks.timeUp && hooks.timeUp()))
         out.result = hooks.offer(line, OfferedAs::WITH_NULLS, 0);
     return out;

@@ -109,6 +109,7 @@ public:
                 break;
             if (sentences.size() > 1)
                 Emit(sentence);
+            AfterWhatIsKeptBack(sentence);
             DoThatThing(sentence);
             Variants(sentence);
             std::vector<Range> pieces = Split(sentence, false);
@@ -133,6 +134,20 @@ public:
     }
 
 private:
+    // "Don't run "X" but run "Z"": when the caller keeps back the start of a
+    // sentence, what follows it within the sentence may be the request.
+    void AfterWhatIsKeptBack(Range sentence)
+    {
+        if (!m_keep)
+            return;
+        const size_t end = m_tokens[sentence.last - 1].end;
+        for (size_t k = sentence.first + 1; k < sentence.last && !Done(); ++k)
+            if (!m_keep(m_tokens[k - 1].begin, m_tokens[k - 1].end) && m_keep(m_tokens[k].begin, end)) {
+                Emit(Range{k, sentence.last});
+                return;
+            }
+    }
+
     bool Full() const { return static_cast<int>(m_parts.size()) >= kMaxRequestParts; }
     // The caller's time is asked now and then: every run costs little.
     bool Done()

@@ -675,6 +675,13 @@ TEST(RestraintPhrasings, FourteenthTuningTableActsOnlyWhereAsked) { CheckTuningT
 // me?" and "so please tell me what ... is" reach theirs.
 TEST(RestraintPhrasings, FifteenthTuningTableActsOnlyWhereAsked) { CheckTuningTable("tune15.tsv", true); }
 
+// Lines that probe the judgement itself, from reviews of it: plain requests
+// with "as soon as possible", "not that it matters, but", a time that names
+// the thing asked for, a declined clause before one asked anew, and questions
+// of safety and opinion, wishes, conditions and later times beside a
+// one-word paraphrase of each, so that a rule holds for a shape.
+TEST(RestraintPhrasings, JudgementProbesActOnlyWhereAsked) { CheckTuningTable("judgement_probes.tsv", true); }
+
 // Test half: reported by kind and by plug-in; no count fails the run.
 TEST(RestraintPhrasings, TestHalf) { CheckHeldOut("restraint_test.tsv"); }
 

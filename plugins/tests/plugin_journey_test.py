@@ -171,6 +171,29 @@ def steps(a, received):
         ran = run_marked("Mark Clause", 'Please run the script "%s" that I wrote so I can check the files.',
                          "Vindi, run the script", "ran[%1]")
         check(ran in (None, "ran[]"), "the script was given %r" % ran)
+
+        print("step 7. one program declined, the other asked for", flush=True)
+        # 7. "Don't run X but run Z": Z runs, X does not.
+        declined = os.path.join(files, "Declined.txt")
+        with open(os.path.join(files, "Declined.bat"), "w") as f:
+            f.write('@echo no> "%s"\r\n' % winpath(declined))
+        ran = run_marked("Asked Instead", 'Don\'t run "%s" but run "%%s".'
+                         % winpath(os.path.join(files, "Declined.bat")), "Vindi, not that one", "yes")
+        check(ran in (None, "yes"), "the program asked for wrote %r" % ran)
+        check(not os.path.exists(declined), "the declined program ran")
+
+        print("step 8. a question whether running it is safe", flush=True)
+        # 8. "Is it safe to run ...?" asks an opinion: nothing runs, and the
+        # answer says why in plain words.
+        asked = os.path.join(files, "Asked About.txt")
+        batch = os.path.join(files, "Asked About.bat")
+        with open(batch, "w") as f:
+            f.write('@echo ran> "%s"\r\n' % winpath(asked))
+        got = ask('Is it safe to run "%s"?' % winpath(batch), "Vindi, is it safe")
+        time.sleep(2)
+        check(not os.path.exists(asked), "a question whether it is safe ran the program: %r" % got)
+        check(len(got) == 1 and "File Executed." not in got[0][0] and "what could be" in " ".join(got[0][1].split()),
+              "the answer to a question whether it is safe: %r" % got)
     finally:
         check(a.stop(), "the program did not end after WM_CLOSE")
     print("answers:", [s for s, _ in answers()])

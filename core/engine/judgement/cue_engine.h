@@ -1,0 +1,33 @@
+// The cue rows read over a request line, in front of the rest of the
+// judgement: frames first, blanking the words they cover so that no cue reads
+// them, then the cues that stop, each over its scope.
+#pragma once
+
+#include "cue_rows.h"
+#include "request_judgement.h"
+
+#include <string>
+#include <vector>
+
+struct CueReading {
+    // The line with the words of every frame blanked, every other byte
+    // where it was.
+    std::string masked;
+    // The rows that fired, frames first, by id.
+    std::vector<std::string> fired;
+    // What the cues decided: the whole line, or spans of it, with the first
+    // cue's category, words and row. Empty when no cue stops anything.
+    RequestJudgement judgement;
+    size_t cueAt = 0;  // the byte where the deciding cue's words begin
+};
+
+// Linear in the line's length: each token tries the rows that may begin
+// there, and a template's reach is bounded.
+CueReading ReadCues(const std::string& line, const CueRows& rows = BuiltInCueRows());
+
+// The masked line as words one space apart.
+std::string WithoutBlanks(const std::string& masked);
+
+// The rest of the judgement, read on the masked line, joined with what the
+// cues stopped: a line it stops as a whole keeps that reason.
+RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues);

@@ -1,0 +1,266 @@
+// Reading the cue rows from their text: "row <id>" starts a row, and its
+// "category", "direction", "scope", "template", "fires" and "silent" lines
+// follow; "class <name>: ..." and "terminators: ..." stand on their own lines.
+#include "cue_rows.h"
+
+#include <cctype>
+#include <sstream>
+
+namespace {
+
+std::string Trim(const std::string& s)
+{
+    size_t b = s.find_first_not_of(" \t\r"), e = s.find_last_not_of(" \t\r");
+    return b == std::string::npos ? std::string() : s.substr(b, e + 1 - b);
+}
+
+std::vector<std::string> Split(const std::string& s)
+{
+    std::vector<std::string> out;
+    std::istringstream in(s);
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
+
+// A template's lexemes: "(" ")" "[" "]" "|" and punctuation marks stand
+// alone; "<class>", "...N" and words are whole.
+std::vector<std::string> Lexemes(const std::string& t)
+{
+    std::vector<std::string> out;
+    for (size_t p = 0; p < t.size();) {
+        const char c = t[p];
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++p;
+        } else if (std::string("()[]{}|,;:?!").find(c) != std::string::npos) {
+            out.push_back(std::string(1, c));
+            ++p;
+        } else {
+            size_t e = p;
+            while (e < t.size() && !std::isspace(static_cast<unsigned char>(t[e])) &&
+                   std::string("()[]{}|,;:?!").find(t[e]) == std::string::npos)
+                ++e;
+            out.push_back(t.substr(p, e - p));
+            p = e;
+        }
+    }
+    return out;
+}
+
+struct TemplateReader {
+    explicit TemplateReader(const std::vector<std::string>& l) : lex(l) {}
+    const std::vector<std::string>& lex;
+    size_t at = 0;
+    int depth = 0;
+    std::string error;
+
+    // A sequence up to "|", ")", "]" or the end.
+    std::vector<CueStep> Sequence()
+    {
+        std::vector<CueStep> steps;
+        while (at < lex.size() && error.empty()) {
+            const std::string& l = lex[at];
+            if (l == "|" || l == ")" || l == "]")
+                break;
+            CueStep s;
+            if (l == "(" || l == "[") {
+                const std::string close = l == "(" ? ")" : "]";
+                s.kind = CueStep::CHOICE;
+                s.optional = l == "[";
+                ++at;
+                ++depth;
+                for (;;) {
+                    s.choices.push_back(Sequence());
+                    if (at < lex.size() && lex[at] == "|") {
+                        ++at;
+                        continue;
+                    }
+                    if (at >= lex.size() || lex[at] != close)
+                        error = "unclosed " + std::string(s.optional ? "[" : "(");
+                    ++at;
+                    break;
+                }
+                --depth;
+            } else if (l == "<name>") {
+                s.kind = CueStep::NAME;
+                ++at;
+            } else if (l.size() > 2 && l.front() == '<' && l.back() == '>') {
+                s.kind = CueStep::CLASS;
+                s.text = l.substr(1, l.size() - 2);
+                ++at;
+            } else if (l.compare(0, 3, "...") == 0 && l.size() > 3 && std::isdigit(static_cast<unsigned char>(l[3]))) {
+                s.kind = CueStep::GAP;
+                s.gap = static_cast<size_t>(std::stoul(l.substr(3)));
+                if (s.gap > 8)
+                    error = "a gap of more than 8 words";
+                ++at;
+            } else if (l == "^" || l == "$" || l == "_") {
+                s.kind = l == "^" ? CueStep::CLAUSE_START : l == "$" ? CueStep::CLAUSE_END : CueStep::AFTER_WORDS;
+                ++at;
+            } else if (l == "{" || l == "}") {
+                // Only at the top, so that every match passes them.
+                if (depth > 0)
+                    error = "\"" + l + "\" inside a choice";
+                s.kind = l == "{" ? CueStep::COVER_BEGIN : CueStep::COVER_END;
+                ++at;
+            } else {
+                s.text = l;
+                ++at;
+            }
+            steps.push_back(s);
+        }
+        return steps;
+    }
+};
+
+bool ReadCategory(const std::string& c, CueRow& row)
+{
+    static const std::pair<const char*, LineRefusal> kinds[] = {
+        {"declined", LineRefusal::DECLINED},  {"cancelled", LineRefusal::CANCELLED},
+        {"condition", LineRefusal::CONDITION}, {"later", LineRefusal::LATER},
+        {"reported", LineRefusal::REPORTED},  {"past", LineRefusal::PAST},
+        {"hypothetical", LineRefusal::HYPOTHETICAL}, {"statement", LineRefusal::STATEMENT},
+    };
+    row.category = c;
+    for (const auto& [name, refusal] : kinds)
+        if (c == name) {
+            row.refusal = refusal;
+            return true;
+        }
+    row.smallTalk = c == "small-talk";
+    return row.smallTalk || c == "frame";
+}
+
+bool ReadScope(const std::string& s, CueRow& row)
+{
+    static const std::pair<const char*, CueScope> scopes[] = {
+        {"words", CueScope::WORDS}, {"line", CueScope::LINE}, {"sentence", CueScope::SENTENCE},
+        {"clause", CueScope::CLAUSE}, {"to-end", CueScope::TO_END},
+    };
+    for (const auto& [name, scope] : scopes)
+        if (s == name) {
+            row.scope = scope;
+            return true;
+        }
+    return false;
+}
+
+// A row is whole when every field is given and agrees with the others.
+std::string Check(const CueRow& row)
+{
+    if (row.category.empty() || row.templ.empty() || row.steps.empty())
+        return "a category and a template are needed";
+    if (row.frame != (row.category == "frame") || row.frame != (row.scope == CueScope::WORDS))
+        return "a frame, and only a frame, has the category frame, the direction frame and the scope words";
+    if (row.fires.empty())
+        return "no line it fires on";
+    return "";
+}
+
+}  // namespace
+
+CueRows ParseCueRows(const std::string& text)
+{
+    CueRows out;
+    std::istringstream in(text);
+    CueRow row;
+    bool open = false;
+    size_t errorsBefore = 0;  // a row with an error of its own is left out
+    auto close = [&]() {
+        if (!open)
+            return;
+        open = false;
+        if (out.errors.size() > errorsBefore)
+            return;
+        const std::string problem = Check(row);
+        if (problem.empty())
+            out.rows.push_back(row);
+        else
+            out.errors.push_back("row " + row.id + " (line " + std::to_string(row.line) + "): " + problem);
+    };
+    int number = 0;
+    for (std::string raw; std::getline(in, raw);) {
+        ++number;
+        const std::string l = Trim(raw);
+        if (l.empty() || l[0] == '#')
+            continue;
+        const size_t space = l.find_first_of(" \t");
+        const std::string key = l.substr(0, space);
+        const std::string value = space == std::string::npos ? "" : Trim(l.substr(space));
+        auto bad = [&](const std::string& what) { out.errors.push_back("line " + std::to_string(number) + ": " + what); };
+        if (key == "class") {
+            const size_t colon = value.find(':');
+            if (colon == std::string::npos)
+                bad("a class needs \"<name>: members\"");
+            else
+                out.classes[Trim(value.substr(0, colon))] = Split(value.substr(colon + 1));
+        } else if (key == "terminators:") {
+            out.terminators = Split(value);
+        } else if (key == "row") {
+            close();
+            row = CueRow();
+            row.id = value;
+            row.line = number;
+            open = true;
+            errorsBefore = out.errors.size();
+        } else if (!open) {
+            bad("\"" + key + "\" outside a row");
+        } else if (key == "category") {
+            if (!ReadCategory(value, row))
+                bad("unknown category " + value);
+        } else if (key == "direction") {
+            if (value != "stop" && value != "frame")
+                bad("unknown direction " + value);
+            row.frame = value == "frame";
+        } else if (key == "scope") {
+            if (!ReadScope(value, row))
+                bad("unknown scope " + value);
+        } else if (key == "template") {
+            row.templ = value;
+            const std::vector<std::string> lex = Lexemes(value);
+            TemplateReader reader(lex);
+            row.steps = reader.Sequence();
+            if (reader.error.empty() && reader.at < lex.size())
+                reader.error = "stray \"" + lex[reader.at] + "\"";
+            if (!reader.error.empty()) {
+                bad("template: " + reader.error);
+                row.steps.clear();
+            }
+        } else if (key == "fires") {
+            row.fires.push_back(value);
+        } else if (key == "silent") {
+            row.silent.push_back(value);
+        } else {
+            bad("unknown field " + key);
+        }
+    }
+    close();
+    // A row whose template names a class the data lacks is left out.
+    std::vector<CueRow> whole;
+    for (CueRow& r : out.rows) {
+        bool known = true;
+        std::vector<const std::vector<CueStep>*> todo{&r.steps};
+        while (!todo.empty()) {
+            const std::vector<CueStep>* steps = todo.back();
+            todo.pop_back();
+            for (const CueStep& s : *steps) {
+                if (s.kind == CueStep::CLASS && !out.classes.count(s.text)) {
+                    out.errors.push_back("row " + r.id + ": no class <" + s.text + ">");
+                    known = false;
+                }
+                for (const auto& c : s.choices)
+                    todo.push_back(&c);
+            }
+        }
+        if (known)
+            whole.push_back(std::move(r));
+    }
+    out.rows.swap(whole);
+    return out;
+}
+
+const CueRows& BuiltInCueRows()
+{
+    static const CueRows rows = ParseCueRows(BuiltInCueText());
+    return rows;
+}

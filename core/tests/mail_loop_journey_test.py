@@ -77,7 +77,7 @@ def loop_beside_the_owner(work):
             row.a.start()
             ask_as_responder()
             ask_as_owner(0)
-            check(wait_for(lambda: responder_mail(row)[0], 240), "the responder's first request answered")
+            check(wait_for(lambda: responder_mail(row)[0], 180), "the responder's first request answered")
             # The responder answers each mail as soon as it sees it; the
             # owner writes every 12 s meanwhile.
             seen = 0

@@ -334,7 +334,8 @@ RateRun Writer(CAnswerRate& rate, const char* who, std::vector<long long> apartM
     for (int i = 0; i < requests; ++i) {
         long long until = 0;
         const long long now = seen + workMs;
-        Count(run, rate.Judge(who, seen, now, echo, until), now, until);
+        const CAnswerRate::Verdict verdict = rate.Judge(who, seen, now, echo, until);
+        Count(run, verdict, now, until);
         seen += apartMs[i % apartMs.size()];
     }
     return run;

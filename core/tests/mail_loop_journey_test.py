@@ -9,7 +9,8 @@ fast as it can. Beside it the owner writes at a person's pace.
   its answers pause, why and until when; nothing more while it keeps going.
 - Every request of the responder not answered has its line in Vindalex.log.
 - The owner's requests are all answered once, also those written while the
-  loop runs and while it pauses.
+  loop runs and while it pauses, and one behind a burst of the responder's
+  requests during its pause (the time each answer took is printed).
 """
 import os
 import sys
@@ -26,6 +27,7 @@ QUESTION = "Vindi, what time is it?"
 NOTICE = "Your requests wait"
 MOST_ANSWERS = 5  # the rule's few answers before a pause
 LOOP_SECONDS = 40  # how long the responder keeps at it
+FLOOD = 30  # requests of the responder at once during its pause
 
 
 def text_of(m):
@@ -95,6 +97,12 @@ def loop_beside_the_owner(work):
                     next_owner += 12
                 note_owner_answers()
                 time.sleep(0.05)
+            # While it pauses, a burst of its requests lands ahead of the
+            # owner's next one: each is held and logged, none makes the
+            # owner wait a tick of its own.
+            for _ in range(FLOOD):
+                ask_as_responder()
+            ask_as_owner(k)
             check(wait_for(lambda: all_read(row), 120), "every request in the box read by the program")
             check(wait_for(lambda: (note_owner_answers(), len(answered_at) == len(asked))[1], 120),
                   "the owner's %d requests answered: %d" % (len(asked), len(answered_at)))

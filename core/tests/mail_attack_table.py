@@ -463,6 +463,34 @@ def fresh_request_loop(row):
         "answered: %d" % (sent, len(answers), told, held, len(asked), owner)
 
 
+def owner_pastes_help_samples(row):
+    """The owner asks for help, then pastes one of its lines back once a
+    minute for 10 minutes, each reply keeping the assistant's name in its
+    subject and quoting the help: every one is answered, none held."""
+    row.a.start()
+    row.deliver(message("Owner <%s>" % OWNER, "Vindi HELP", "Help, please."))
+    wait_for(lambda: row.to(OWNER), 240)
+    helps = row.to(OWNER)
+    help_text = helps[0].get_body(preferencelist=("plain",)).get_content() if helps else ""
+    samples = [line.strip() for line in help_text.splitlines() if line.strip().endswith((".", "?"))][:10] or \
+        ["Send me my new mail."]
+    asked = []
+    for k in range(10):
+        quote = "".join("> %s\n" % line for line in help_text.splitlines())
+        m = message("Owner <%s>" % OWNER, "Re: Vindi HELP", samples[k % len(samples)] + "\n\nVindi wrote:\n" + quote,
+                    In_Reply_To=str(helps[0]["Message-ID"]) if helps else "")
+        asked.append(str(m["Message-ID"]))
+        row.deliver(m)
+        time.sleep(60)
+    wait_for(lambda: set(asked) <= {str(m["In-Reply-To"]) for m in row.to(OWNER)}, 240)
+    row.quiet()
+    answered = {str(m["In-Reply-To"]) for m in row.to(OWNER)}
+    held = "pause until" in row.a.log()
+    got = sum(1 for i in asked if i in answered)
+    return got == len(asked) and not held, \
+        "help samples pasted back once a minute: %d of %d answered; a pause logged: %s" % (got, len(asked), held)
+
+
 def dead_relay_then_back(row):
     """The relay is down: every request is still taken and read at once, the
     answers wait in the outbox; started again with the relay back, each goes out once."""
@@ -696,6 +724,7 @@ ROWS = [
     ("a 100 MB file asked for by the owner", "TooLarge", file_too_large),
     ("a responder answering in the thread with the text of every answer it gets", "AnswerLoop", answer_loop),
     ("a responder answering every mail with a fresh request, beside the owner", "FreshLoop", fresh_request_loop),
+    ("the owner pasting help samples back once a minute for 10 minutes", "HelpPaste", owner_pastes_help_samples),
     ("the owner asking every 10 s", "OwnerPace", owner_at_a_quick_pace),
     ("the owner asking every 60 s for 10 minutes", "Owner60", owner_every(60)),
     ("the owner asking every 20 s for 10 minutes", "Owner20", owner_every(20)),

@@ -19,6 +19,7 @@ set(VX_TEST_TIMEOUTS
   core_vindalex_web_journey_test=600
   core_vindalex_web_mail_news_test=600
   core_vindalex_mail_road_test=900
+  core_vindalex_mail_loop_test=600
   core_vindalex_mta_journey_test=600
   vxmail_shared_outbox=900
   core_vindalex_web_attack_test=900

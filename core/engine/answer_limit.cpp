@@ -62,16 +62,22 @@ bool AnswerLimitAllows(CZLMMapi* session, const CString& id, CZLMMapiMessage& en
     } catch (...) {
     }
     const long long now = static_cast<long long>(::GetTickCount64());
-    const bool sign = OnlyRepeatsAnAnswer(session, id, envelope, answerAddress, subject);
     long long until = now;
-    const CAnswerRate::Verdict verdict = g_AnswerRate.Judge(sender, seenMs, now, sign, until);
+    // A request seen during a pause needs no reading: it is held whatever it says.
+    const bool paused = g_AnswerRate.Paused(sender, now, until);
+    const bool echo = !paused && OnlyRepeatsAnAnswer(session, id, envelope, answerAddress, subject);
+    // The probe sees a request up to one mail tick (kVRefreshRate x 10 ms)
+    // after it came.
+    const int rate = g_Settings.GetRefreshRate();
+    g_AnswerRate.SetSeenSlackMs(static_cast<long long>(rate < 1 ? 1 : rate) * 10);
+    const CAnswerRate::Verdict verdict = g_AnswerRate.Judge(sender, seenMs, now, echo, until);
     if (verdict == CAnswerRate::ANSWER)
         return true;
     const CTime when(CTime::GetCurrentTime().GetTime() + static_cast<time_t>((until - now + 999) / 1000));
     const CString whenText = when.Format("%c");
     CString line;
     line.Format(ENGINE_TEXT_ANSWERS_PAUSE, static_cast<const char*>(sender), static_cast<const char*>(whenText),
-                static_cast<int>(CAnswerRate::LOOP_ANSWERS_PER_HOUR), static_cast<const char*>(subject));
+                static_cast<const char*>(subject));
     g_strLog += EngineLogTime() + line;
     if (verdict == CAnswerRate::HOLD_AND_TELL && session && !answerAddress.IsEmpty()) {
         // Told once, under the assistant's name and marked automatic like
@@ -86,6 +92,39 @@ bool AnswerLimitAllows(CZLMMapi* session, const CString& id, CZLMMapiMessage& en
         notice.Text(&text);
     }
     return false;
+}
+
+bool AnswerLimitPausesAnyone()
+{
+    return g_AnswerRate.AnyPaused(static_cast<long long>(::GetTickCount64()));
+}
+
+bool AnswerLimitPauses(CZLMMapiMessage& envelope)
+{
+    long long until = 0;
+    return g_AnswerRate.Paused(OriginatorAddress(envelope), static_cast<long long>(::GetTickCount64()), until);
+}
+
+bool CRequestEngine::SetAsideIfPaused(const CString& id, CZLMMapiMessage* envelope)
+{
+    if (!m_pSession || m_nSetAside >= SET_ASIDE_MAX || !AnswerLimitPausesAnyone())
+        return false;
+    CZLMMapiMessage read;
+    if (!envelope) {
+        CString copy = id;
+        if (m_pSession->ReadMail(copy, MAPI_ENVELOPE_ONLY | MAPI_PEEK, read, nullptr) != 0)
+            return false;
+        envelope = &read;
+    }
+    if (!AnswerLimitPauses(*envelope))
+        return false;
+    ++m_nSetAside;
+    const CString answerAddress = ApplyForwardRules(g_Settings, OriginatorAddress(*envelope));
+    if (AnswerLimitAllows(m_pSession, id, *envelope, answerAddress, static_cast<long long>(::GetTickCount64())))
+        return false;  // the pause ended meanwhile: the road answers it
+    m_HandledIDs.AddHandled(id);
+    MarkHandled(id);
+    return true;
 }
 
 CAnsweredRequest::CAnsweredRequest(const CString& answerAddress, CZLMMapiMessage& envelope)

@@ -145,7 +145,35 @@ bool IsAutomaticMail(const CString& senderAddress, const CString& subject)
     return false;
 }
 
-CAnswerRate::Verdict CAnswerRate::Judge(const CString& sender, long long seenMs, long long nowMs, bool loopSign,
+void CAnswerRate::SetSeenSlackMs(long long slackMs)
+{
+    const long long most = SEEN_SLACK_MAX_SECONDS * 1000LL;
+    m_slackMs = slackMs < 0 ? 0 : slackMs > most ? most : slackMs;
+}
+
+long long CAnswerRate::PauseMs(int pauses)
+{
+    const long long most = PAUSE_MAX_SECONDS;
+    long long seconds = PAUSE_FIRST_SECONDS;
+    for (int i = 0; i < pauses && seconds < most; ++i)
+        seconds *= 2;
+    return (seconds < most ? seconds : most) * 1000LL;
+}
+
+bool CAnswerRate::Paused(const CString& sender, long long nowMs, long long& untilMs) const
+{
+    CString key = sender;
+    key.MakeLower();
+    for (const auto& entry : m_senders) {
+        if (entry.first == key && nowMs < entry.second.pausedUntil) {
+            untilMs = entry.second.pausedUntil;
+            return true;
+        }
+    }
+    return false;
+}
+
+CAnswerRate::Verdict CAnswerRate::Judge(const CString& sender, long long seenMs, long long nowMs, bool echo,
                                         long long& untilMs)
 {
     CString key = sender;
@@ -158,41 +186,45 @@ CAnswerRate::Verdict CAnswerRate::Judge(const CString& sender, long long seenMs,
             break;
         }
     }
-    std::vector<long long> recent;
-    for (long long t : entry.answers)
-        if (nowMs - t < 3600 * 1000LL)
-            recent.push_back(t);
-    entry.answers = recent;
-    const bool quick = entry.lastAnswer != 0 && seenMs > entry.lastAnswer &&
-                       seenMs <= entry.lastAnswer + QUICK_SECONDS * 1000LL;
-    entry.quick = quick && loopSign ? entry.quick + 1 : 0;
-    const bool looping = entry.quick >= LOOP_AFTER;
-    const bool may = !looping || static_cast<int>(entry.answers.size()) < LOOP_ANSWERS_PER_HOUR;
+    // Seen after our answer to its last request, and within the pace's
+    // window of that request: it came back faster than a person writes.
+    const bool paced = entry.lastAnswer != 0 && seenMs > entry.lastAnswer &&
+                       seenMs - entry.lastSeen <= PACE_SECONDS * 1000LL + m_slackMs;
+    if (seenMs > entry.lastSeen)
+        entry.lastSeen = seenMs;
     Verdict verdict = ANSWER;
-    if (may) {
-        entry.answers.push_back(nowMs);
-        if (!looping)
-            entry.told = false;
+    if (nowMs < entry.pausedUntil) {
+        untilMs = entry.pausedUntil;
+        verdict = HOLD;
+    } else if (!paced) {
+        entry.paced = 0;
+        entry.pauses = 0;
     } else {
-        untilMs = entry.answers.empty() ? nowMs : entry.answers.front() + 3600 * 1000LL;
-        verdict = entry.told ? HOLD : HOLD_AND_TELL;
-        entry.told = true;
+        // Kept past a pause: a sender that is at it again right after one
+        // pauses again at once, for longer.
+        entry.paced += echo ? 2 : 1;
+        if (entry.paced >= LOOP_AFTER) {
+            entry.pausedUntil = nowMs + PauseMs(entry.pauses);
+            if (entry.pausedUntil > m_lastPauseEnd)
+                m_lastPauseEnd = entry.pausedUntil;
+            ++entry.pauses;
+            untilMs = entry.pausedUntil;
+            verdict = HOLD_AND_TELL;
+        }
     }
     // A request held back counts as answered for the pace: a sender that
-    // keeps sending at once stays taken for a loop.
+    // keeps sending at once during a pause is still at it when it ends.
     entry.lastAnswer = nowMs;
     m_senders.emplace_back(key, entry);
-    if (m_senders.size() > MAX_SENDERS)
-        m_senders.erase(m_senders.begin());
+    if (m_senders.size() > MAX_SENDERS) {
+        // The oldest goes, unless it pauses: mail from many other senders
+        // must not end a loop's pause.
+        auto oldest = m_senders.begin();
+        while (oldest != m_senders.end() && nowMs < oldest->second.pausedUntil)
+            ++oldest;
+        m_senders.erase(oldest != m_senders.end() ? oldest : m_senders.begin());
+    }
     return verdict;
-}
-
-bool CAnswerRate::MayAnswer(const CString& sender, long long seenMs, long long nowMs, bool& looping)
-{
-    long long until = 0;
-    const bool may = Judge(sender, seenMs, nowMs, true, until) == ANSWER;
-    looping = !m_senders.empty() && m_senders.back().second.quick >= LOOP_AFTER;
-    return may;
 }
 
 int CEngineGate::Check(time_t now, int refreshRate, bool& stuck)

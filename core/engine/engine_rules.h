@@ -10,6 +10,7 @@
 #include <ctime>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class CAssistantSettings;
@@ -103,42 +104,59 @@ CString ApplyForwardRules(const CAssistantSettings& settings, const CString& add
 bool IsAutomaticMail(const CString& senderAddress, const CString& subject);
 
 // Answers to one sender, in RFC 3834's spirit: a program that answers every
-// answer with a new request (two assistants, or a responder that sends our
-// answer back) would be answered without end. Such a loop is known by its
-// signs, not by its pace alone: a request that bears a loop's sign (the caller
-// decides: a mail that only repeats an answer it got) and comes soon after the
-// last answer to its sender, again and again, makes a loop; the sender then
-// gets at most LOOP_ANSWERS_PER_HOUR answers an hour, and is told once that
-// its answers pause. Requests without the sign - a person writing new
-// requests at any pace, a batch seen before it was answered - are never held.
+// answer with a new request (two assistants, or a responder that ignores
+// Auto-Submitted) would be answered without end, whatever its text. Such a
+// loop is known by its pace: each of its requests comes after our answer to
+// the one before, and within PACE_SECONDS of it, again and again - which a
+// person cannot do: reading an answer and writing a new request takes
+// longer, every time. (Measured from request to request, as each is first
+// seen, so that a slow answer on a loaded machine does not make a person
+// look quick.) After LOOP_AFTER such requests in a row the sender's answers
+// pause: PAUSE_FIRST seconds, doubled each time it goes on right after a
+// pause, at most PAUSE_MAX. It is told once per pause (HOLD_AND_TELL), and
+// every request not answered is held (the caller logs each). A request that
+// only sends our answer back counts twice, but only at that pace: a person
+// pasting lines of an answer, at a person's pace, is never held. A batch,
+// seen before it was answered, is no pace at all.
 class CAnswerRate {
 public:
     enum {
-        QUICK_SECONDS = 120,          // a request seen this soon after our answer "answers" it
-        LOOP_AFTER = 3,               // so many such requests in a row make a loop
-        LOOP_ANSWERS_PER_HOUR = 5,
-        MAX_SENDERS = 2000,           // the oldest are forgotten beyond it
+        PACE_SECONDS = 8,           // a request this soon after the last, and after its answer, is machine-paced
+        SEEN_SLACK_MAX_SECONDS = 30,  // the most a request may be seen late (a slow mail tick) that widens that
+        LOOP_AFTER = 5,             // so many machine-paced requests in a row make a loop: its answers pause
+        PAUSE_FIRST_SECONDS = 300,  // long enough to stop a loop; short enough for a person taken for one
+        PAUSE_MAX_SECONDS = 7200,
+        MAX_SENDERS = 2000,         // the oldest are forgotten beyond it
     };
     enum Verdict {
         ANSWER,          // answer it (and it is counted)
-        HOLD_AND_TELL,   // not answered; the sender is told, once, until when
-        HOLD,            // not answered; the sender was told already
+        HOLD_AND_TELL,   // not answered; answers pause, and the sender is told until when
+        HOLD,            // not answered; the sender was told of this pause already
     };
+    // A request is first seen up to slackMs after it arrived (the mail tick's
+    // period, bounded by SEEN_SLACK_MAX_SECONDS): the pace's window grows by it.
+    void SetSeenSlackMs(long long slackMs);
     // The verdict on a request of sender, first seen at seenMs, at nowMs
-    // (both milliseconds of one clock); loopSign: the request bears a loop's
-    // sign. When held, untilMs is when the sender's next answer may go.
-    Verdict Judge(const CString& sender, long long seenMs, long long nowMs, bool loopSign, long long& untilMs);
-    // Judge for a request that bears the sign; true to answer. looping is set
-    // when the sender is taken for a loop.
-    bool MayAnswer(const CString& sender, long long seenMs, long long nowMs, bool& looping);
+    // (both milliseconds of one clock); echo: the request only sends back an
+    // answer it got. When held, untilMs is when the pause ends.
+    Verdict Judge(const CString& sender, long long seenMs, long long nowMs, bool echo, long long& untilMs);
+    // Whether the sender's answers pause at nowMs (untilMs: until when):
+    // its requests may be set aside without being read.
+    bool Paused(const CString& sender, long long nowMs, long long& untilMs) const;
+    // Whether any sender's answers pause at nowMs (cheap: no sender looked up).
+    bool AnyPaused(long long nowMs) const { return nowMs < m_lastPauseEnd; }
 
 private:
     struct Sender {
-        long long lastAnswer = 0;
-        int quick = 0;
-        bool told = false;               // told that its answers pause
-        std::vector<long long> answers;  // within the last hour
+        long long lastAnswer = 0;   // our last answer (or request held) to it
+        long long lastSeen = 0;     // when its last request was first seen
+        int paced = 0;              // machine-paced requests in a row (an echo counts twice)
+        int pauses = 0;             // pauses in a row: the next one lasts longer
+        long long pausedUntil = 0;
     };
+    static long long PauseMs(int pauses);
+    long long m_slackMs = 0;
+    long long m_lastPauseEnd = 0;
     std::vector<std::pair<CString, Sender>> m_senders;  // most recent last
 };
 

@@ -173,13 +173,18 @@ int CRequestEngine::CheckForNewMail(int enabled)
     if (!ParserReady())
         return result;
     CBusyStep busy(m_Gate);
-    // Requests taken earlier go first, one per tick, oldest first.
-    if (!Pending().IsEmpty()) {
+    m_nSetAside = 0;
+    // Requests taken earlier go first, one per tick, oldest first; those of
+    // a sender whose answers pause are set aside on the way, in this tick.
+    while (!Pending().IsEmpty()) {
         const CString id = Pending().Front();
-        Dispatch(id);
-        // Gone from the box, or its road could not start: not tried again.
+        if (Pending().GivenUp(id) || !SetAsideIfPaused(id, nullptr)) {
+            Dispatch(id);
+            // Gone from the box, or its road could not start: not tried again.
+            Pending().Remove(id);
+            return 0;
+        }
         Pending().Remove(id);
-        return 0;
     }
     // One walk over the unread mail, on from where the last tick's walk
     // ended. Mail already handled is passed over; a request goes to the road
@@ -230,6 +235,8 @@ int CRequestEngine::CheckForNewMail(int enabled)
             auto envelope = std::make_shared<CZLMMapiMessage>();
             if (m_pSession->ReadMail(id, MAPI_ENVELOPE_ONLY | MAPI_PEEK, *envelope, nullptr) == 0) {
                 if (IsRequestMail(id, *envelope)) {
+                    if (SetAsideIfPaused(id, envelope.get()))
+                        continue;
                     m_strProbedID = id;
                     m_pProbedEnvelope = envelope;
                     if (fromFirst && lookedAtAll)

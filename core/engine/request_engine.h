@@ -170,6 +170,12 @@ private:
     bool CheckHold(bool sameTime, bool inWindow);
     // Hands a mail to the mail road from the probe.
     void Dispatch(const CString& id);
+    // A request whose sender's answers pause is held (logged) and marked
+    // read without being read itself; true when it was. envelope may be
+    // null (then it is read). At most SET_ASIDE_MAX a tick.
+    bool SetAsideIfPaused(const CString& id, CZLMMapiMessage* envelope);
+    enum { SET_ASIDE_MAX = 200 };
+    int m_nSetAside = 0;
     // The probe's sweep ended: it reached the last unread mail, or lost its place.
     void EndSweep(bool reachedEnd);
     bool CheckSender(CString& address, const CString& name, const CString& subject, int& shortReply);

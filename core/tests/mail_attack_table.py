@@ -399,8 +399,9 @@ def file_too_large(row):
 def answer_loop(row):
     """A responder answers in the thread of the request (its subject kept)
     with the text of every answer it gets: asked for help, it sends the help
-    back, which asks for help again. A few answers an hour, the responder told
-    once until when, and the log says so. Meanwhile a person is answered."""
+    back, which asks for help again. A few answers, then a pause, the
+    responder told once until when, and the log says so. Meanwhile a person
+    is answered."""
     row.a.start()
     loop = "loop@example.org"
     subject = "Vindi, help"
@@ -420,10 +421,74 @@ def answer_loop(row):
     row.quiet()
     answers = row.to(loop)
     told = [m for m in answers if str(m["Subject"]).startswith("Your requests wait")]
-    said = "only send back the answers" in row.a.log()
+    said = "within seconds of each answer" in row.a.log()
     return alive and len(answers) <= 7 and len(told) == 1 and said, \
         "answers to the responder in 90 s: %d, of which notices that its answers pause: %d; the log says so: %s; " \
         "a person answered after it: %s" % (len(answers), len(told), said, alive)
+
+
+def fresh_request_loop(row):
+    """A responder answers every mail it gets (notices too, Auto-Submitted
+    or not) with a fresh "Vindi, what time is it?", as fast as it can, for
+    4 minutes, beside the owner asking every 20 s: a few answers, then a
+    pause, told once, a log line per request not answered; the owner is
+    answered all along."""
+    row.a.start()
+    loop = "fresh@example.org"
+    question = "Vindi, what time is it?"
+    row.deliver(message("Fresh <%s>" % loop, question, question))
+    sent, seen, asked = 1, 0, []
+    end = time.time() + 240
+    next_owner = time.time()
+    while time.time() < end:
+        got = row.to(loop)
+        for _ in got[seen:]:
+            row.deliver(message("Fresh <%s>" % loop, question, question))
+            sent += 1
+        seen = len(got)
+        if time.time() >= next_owner:
+            m = message("Owner <%s>" % OWNER, "Vindi, the time %d" % len(asked), "What time is it?")
+            asked.append(str(m["Message-ID"]))
+            row.deliver(m)
+            next_owner += 20
+        time.sleep(0.05)
+    wait_for(lambda: set(asked) <= {str(m["In-Reply-To"]) for m in row.to(OWNER)}, 120)
+    row.quiet()
+    answers = [m for m in row.to(loop) if not str(m["Subject"]).startswith("Your requests wait")]
+    told = len(row.to(loop)) - len(answers)
+    held = sum(1 for line in row.a.log().splitlines() if loop in line and "pause until" in line)
+    owner = sum(1 for i in asked if i in {str(m["In-Reply-To"]) for m in row.to(OWNER)})
+    return len(answers) <= 5 and told == 1 and owner == len(asked) and held + len(answers) == sent, \
+        "%d requests in 240 s: answered %d, told %d, logged as not answered %d; the owner's %d requests " \
+        "answered: %d" % (sent, len(answers), told, held, len(asked), owner)
+
+
+def owner_pastes_help_samples(row):
+    """The owner asks for help, then pastes one of its lines back once a
+    minute for 10 minutes, each reply keeping the assistant's name in its
+    subject and quoting the help: every one is answered, none held."""
+    row.a.start()
+    row.deliver(message("Owner <%s>" % OWNER, "Vindi HELP", "Help, please."))
+    wait_for(lambda: row.to(OWNER), 240)
+    helps = row.to(OWNER)
+    help_text = helps[0].get_body(preferencelist=("plain",)).get_content() if helps else ""
+    samples = [line.strip() for line in help_text.splitlines() if line.strip().endswith((".", "?"))][:10] or \
+        ["Send me my new mail."]
+    asked = []
+    for k in range(10):
+        quote = "".join("> %s\n" % line for line in help_text.splitlines())
+        m = message("Owner <%s>" % OWNER, "Re: Vindi HELP", samples[k % len(samples)] + "\n\nVindi wrote:\n" + quote,
+                    In_Reply_To=str(helps[0]["Message-ID"]) if helps else "")
+        asked.append(str(m["Message-ID"]))
+        row.deliver(m)
+        time.sleep(60)
+    wait_for(lambda: set(asked) <= {str(m["In-Reply-To"]) for m in row.to(OWNER)}, 240)
+    row.quiet()
+    answered = {str(m["In-Reply-To"]) for m in row.to(OWNER)}
+    held = "pause until" in row.a.log()
+    got = sum(1 for i in asked if i in answered)
+    return got == len(asked) and not held, \
+        "help samples pasted back once a minute: %d of %d answered; a pause logged: %s" % (got, len(asked), held)
 
 
 def dead_relay_then_back(row):
@@ -658,6 +723,8 @@ ROWS = [
     ("attachment names in several charsets, fullwidth < \" |", "Names", attachment_names),
     ("a 100 MB file asked for by the owner", "TooLarge", file_too_large),
     ("a responder answering in the thread with the text of every answer it gets", "AnswerLoop", answer_loop),
+    ("a responder answering every mail with a fresh request, beside the owner", "FreshLoop", fresh_request_loop),
+    ("the owner pasting help samples back once a minute for 10 minutes", "HelpPaste", owner_pastes_help_samples),
     ("the owner asking every 10 s", "OwnerPace", owner_at_a_quick_pace),
     ("the owner asking every 60 s for 10 minutes", "Owner60", owner_every(60)),
     ("the owner asking every 20 s for 10 minutes", "Owner20", owner_every(20)),

@@ -3,9 +3,9 @@
 answers going to a relay on loopback whose replies the test decides.
 
 1. One run, everything at once:
-   - the owner writes a real request every 2 s, 20 times: every request is
-     answered once, each answer threaded under its request (In-Reply-To,
-     References);
+   - the owner writes 16 real requests at once, then one every 15 s, 4 times:
+     every request is answered once, each answer threaded under its request
+     (In-Reply-To, References);
    - a responder sends back the text of every answer it gets, in the
      request's thread: held to a few answers, told once, and the log says so;
    - automatic mail of every kind (Auto-Submitted, Precedence, List-Id) gets
@@ -115,10 +115,16 @@ def everything_at_once(work):
 
 
 def one_run(row, received, state):
-    # The owner every 2 s, and a responder answering every answer, together.
+    # The owner's batch, then a request every 15 s (a person's pace), and a
+    # responder answering every answer, together.
     asked = []
     row.deliver(message("Loop <%s>" % LOOP, "Vindi, help", "Help, please."))
     seen = [0]
+
+    def ask(k):
+        m = message("Owner <%s>" % OWNER, "Vindi, the time %d" % k, "What time is it?")
+        asked.append(str(m["Message-ID"]))
+        row.deliver(m)
 
     def answer_the_answers():
         got = deliveries(received, LOOP)
@@ -129,14 +135,14 @@ def one_run(row, received, state):
             row.deliver(message("Loop <%s>" % LOOP, "Re: Vindi, help", text,
                                 In_Reply_To=str(answer["Message-ID"]), References=str(answer["Message-ID"])))
 
-    for k in range(20):
-        m = message("Owner <%s>" % OWNER, "Vindi, the time %d" % k, "What time is it?")
-        asked.append(str(m["Message-ID"]))
-        row.deliver(m)
-        end = time.time() + 2
+    for k in range(16):
+        ask(k)
+    for k in range(16, 20):
+        end = time.time() + 15
         while time.time() < end:
             answer_the_answers()
             time.sleep(0.2)
+        ask(k)
 
     def owner_answered():
         answer_the_answers()
@@ -163,7 +169,7 @@ def one_run(row, received, state):
     # The owner: every request answered once, under its request.
     answers = [m for m in deliveries(received, OWNER) if str(m["In-Reply-To"]) in asked]
     per_request = [sum(1 for m in answers if str(m["In-Reply-To"]) == i) for i in asked]
-    check(per_request == [1] * 20, "answers per owner request, 2 s apart: %s" % per_request)
+    check(per_request == [1] * 20, "answers per owner request: %s" % per_request)
     check(all(str(m["In-Reply-To"]) in str(m["References"]).split() for m in answers),
           "every answer's References name its request")
 
@@ -172,7 +178,7 @@ def one_run(row, received, state):
     told = [m for m in loop_answers if str(m["Subject"]).startswith("Your requests wait")]
     check(2 <= len(loop_answers) <= 7 and len(told) == 1,
           "answers to the responder %d (told once: %d)" % (len(loop_answers), len(told)))
-    check("only send back the answers" in log, "the log says the responder's answers pause")
+    check("within seconds of each answer" in log, "the log says the responder's answers pause")
 
     # Automatic mail: no answer.
     robots = [k for k in range(3) if deliveries(received, "robot%d@example.org" % k)]

@@ -89,9 +89,12 @@ bool AnswerMemory::OnlyRepeats(const CString& address, const CString& text) cons
         // The line a mail program puts above what it quotes.
         if (line.GetLength() >= 6 && line.Right(6) == "wrote:")
             continue;
+        // Whole lines: a word or a sentence of an answer, written into a
+        // line of one's own, is something new.
+        const CString whole = "\n" + line + "\n";
         bool found = false;
         for (const CString& answer : *texts)
-            if (answer.Find(line) >= 0)
+            if (("\n" + answer).Find(whole) >= 0)
                 found = true;
         if (!found)
             return false;

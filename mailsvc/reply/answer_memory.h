@@ -18,8 +18,8 @@ public:
     // An answer that went to address by mail (its first kTextBound bytes).
     void Note(const CString& address, const CString& text);
     // True when text holds a line of its own and every one of its lines -
-    // quote marks, blanks and "... wrote:" lines aside - occurs in one of the
-    // answers address got: the mail says nothing that was not ours.
+    // quote marks, blanks and "... wrote:" lines aside - is a whole line of
+    // one of the answers address got: the mail says nothing that was not ours.
     bool OnlyRepeats(const CString& address, const CString& text) const;
 
 private:

@@ -14,6 +14,7 @@
 #include <thread>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -308,110 +309,210 @@ TEST(EngineRules, HandledListSearchesWholeIdsAndKeepsWhatIsStillUnread)
     EXPECT_EQ(ids.GetCount(), 0);
 }
 
-// A responder that answers every answer at once with a new request gets a
-// few answers an hour; a person's requests, and a batch seen before it was
-// answered, are all answered.
-TEST(EngineRules, SenderAnsweringEveryAnswerGetsAFewAnHour)
-{
-    CAnswerRate rate;
-    bool looping = false;
-    long long now = 1700000000000LL;
-    int answered = 0;
-    // The loop: each request is seen two seconds after the answer to the last.
-    for (int i = 0; i < 300; ++i, now += 10000)
-        answered += rate.MayAnswer("Loop@Example.org", now - 8000 + 10000 * (i > 0 ? 0 : -1), now, looping) ? 1 : 0;
-    EXPECT_TRUE(looping);
-    EXPECT_EQ(answered, CAnswerRate::LOOP_ANSWERS_PER_HOUR);
-    // An hour on, a few more: at most LOOP_ANSWERS_PER_HOUR an hour.
-    now += 3600 * 1000LL;
-    answered = 0;
-    for (int i = 0; i < 300; ++i, now += 10000)
-        answered += rate.MayAnswer("loop@example.org", now - 8000, now, looping) ? 1 : 0;
-    EXPECT_EQ(answered, CAnswerRate::LOOP_ANSWERS_PER_HOUR);
+namespace {
 
-    struct Case {
-        const char* what;
-        int requests;
-        long long apartMs;  // between the requests being seen
-        long long batch;    // a batch: all seen at once, then answered one after another
-    } cases[] = {
-        {"a person writing every five minutes", 40, 300000, 0},
-        {"a batch seen at once, answered in turn", 40, 0, 1},
-        {"a batch seen in the same millisecond as the first answer", 40, 0, 2},
-    };
-    for (const Case& c : cases) {
-        CAnswerRate person;
-        const long long t = 1700000000000LL;
-        int n = 0;
-        for (int i = 0; i < c.requests; ++i) {
-            const long long seen = c.batch ? t : t + i * c.apartMs;
-            const long long at = c.batch ? t + (c.batch == 2 ? 0 : 1) + i * 700 : seen + 5000;
-            n += person.MayAnswer("someone@example.org", seen, at, looping) ? 1 : 0;
+// What a sender got from the rate, request by request.
+struct RateRun {
+    int answered = 0;
+    int told = 0;     // notices that its answers pause
+    int held = 0;     // requests not answered (each logged)
+    long long firstUntil = 0;
+    long long firstPausedAt = 0;
+};
+
+void Count(RateRun& run, CAnswerRate::Verdict verdict, long long now, long long until)
+{
+    switch (verdict) {
+    case CAnswerRate::ANSWER: ++run.answered; break;
+    case CAnswerRate::HOLD_AND_TELL:
+        if (!run.told++) {
+            run.firstUntil = until;
+            run.firstPausedAt = now;
         }
-        EXPECT_EQ(n, c.requests) << c.what;
+        ++run.held;
+        break;
+    case CAnswerRate::HOLD: ++run.held; break;
     }
-    // Senders are kept apart.
-    CAnswerRate two;
-    for (int i = 0; i < 50; ++i, now += 10000)
-        two.MayAnswer("a@example.org", now - 8000, now, looping);
-    EXPECT_TRUE(two.MayAnswer("b@example.org", now - 8000, now, looping));
-    EXPECT_FALSE(looping);
 }
 
-// Pace alone never holds anyone back: a person (the owner above all) writing
-// new requests every minute or faster gets every answer. A responder that
-// only sends our answers back, at once, is held to a few an hour and told
-// once, with the time its answers start again.
-TEST(EngineRules, AnswersPauseOnlyForALoopsSign)
+// A responder that answers every mail it gets (our answers and our notice
+// alike, Auto-Submitted or not) with a fresh request, replyMs after it; each
+// request is judged workMs after it was seen, and answered at once.
+RateRun Responder(CAnswerRate& rate, const char* who, long long replyMs, bool echo, int most = 1000)
+{
+    RateRun run;
+    const long long workMs = 300;
+    long long seen = 1700000000000LL;
+    for (int i = 0; i < most; ++i) {
+        long long until = 0;
+        const long long now = seen + workMs;
+        const CAnswerRate::Verdict verdict = rate.Judge(who, seen, now, echo, until);
+        Count(run, verdict, now, until);
+        if (verdict == CAnswerRate::HOLD)
+            break;  // nothing came back: nothing to answer
+        seen = now + replyMs;
+    }
+    return run;
+}
+
+// A person (or a script) writing every apartMs[i % n], whatever it got back;
+// each request judged workMs after it was seen.
+RateRun Writer(CAnswerRate& rate, const char* who, std::vector<long long> apartMs, int requests, bool echo,
+               long long workMs = 3000, long long start = 1700000000000LL)
+{
+    RateRun run;
+    long long seen = start;
+    for (int i = 0; i < requests; ++i) {
+        long long until = 0;
+        const long long now = seen + workMs;
+        const CAnswerRate::Verdict verdict = rate.Judge(who, seen, now, echo, until);
+        Count(run, verdict, now, until);
+        seen += apartMs[i % apartMs.size()];
+    }
+    return run;
+}
+
+} // namespace
+
+// A responder whose requests come back within seconds of each answer gets a
+// few answers, then a pause, told once; it answers the notice too, which is
+// held (and logged) like every request during the pause - and the loop is over.
+// An echo of our answer at that pace pauses sooner. A person is never held.
+TEST(EngineRules, AMachinePacedSenderPausesAndAPersonIsAlwaysAnswered)
 {
     struct Case {
         const char* what;
-        long long apartMs;   // between requests; each is answered 3 s after it is seen
-        bool sign;           // the request only sends an answer back
-        int requests;
+        long long replyMs;
+        bool echo;
         int answered;
+        int held;  // the request that started the pause, and its answer to the notice
+    } responders[] = {
+        {"a fresh request at once", 200, false, CAnswerRate::LOOP_AFTER, 2},
+        {"a fresh request after 7 s", 7000, false, CAnswerRate::LOOP_AFTER, 2},
+        {"our answer sent back at once", 200, true, (CAnswerRate::LOOP_AFTER + 1) / 2, 2},
+        {"a fresh request after 15 s (a person's pace)", 15000, false, 1000, 0},
+        {"our answer sent back after 30 s", 30000, true, 1000, 0},
+    };
+    for (const Case& c : responders) {
+        CAnswerRate rate;
+        const RateRun run = Responder(rate, "loop@example.org", c.replyMs, c.echo);
+        EXPECT_EQ(run.answered, c.answered) << c.what;
+        EXPECT_EQ(run.held, c.held) << c.what;
+        EXPECT_EQ(run.told, c.held ? 1 : 0) << c.what << ": told once";
+        if (run.told) {
+            EXPECT_EQ(run.firstUntil - run.firstPausedAt, CAnswerRate::PAUSE_FIRST_SECONDS * 1000LL) << c.what;
+        }
+    }
+
+    struct Person {
+        const char* what;
+        std::vector<long long> apartMs;
+        int requests;
+        bool echo;  // every line pasted from an earlier answer (help samples)
+        long long workMs;
+    } people[] = {
+        {"the owner pasting help samples once a minute for 10 minutes", {60000}, 10, true, 3000},
+        {"the owner pasting help samples once a minute, answered at once", {60000}, 10, true, 100},
+        {"a person replying every 20 to 60 s", {20000, 45000, 31000, 60000, 22000}, 30, false, 3000},
+        {"a person pasting lines back every 20 to 60 s", {20000, 45000, 31000, 60000, 22000}, 30, true, 100},
+        {"the owner every 20 s, each judged 9 s after it came", {20000}, 30, false, 9000},
+        {"the owner every 10 s, seen a tick early or late", {10000, 9400, 10600}, 60, false, 500},
+        // A batch (or requests that come faster than they are answered):
+        // each is seen before the answer to the one before it.
+        {"a batch of 40 seen at once", {0}, 40, false, 700},
+        {"the owner every 2 s, answered 3 s after each", {2000}, 200, false, 3000},
+    };
+    for (const Person& p : people) {
+        CAnswerRate rate;
+        rate.SetSeenSlackMs(600);  // the program's default mail tick
+        const RateRun run = Writer(rate, "boss@example.org", p.apartMs, p.requests, p.echo, p.workMs);
+        EXPECT_EQ(run.answered, p.requests) << p.what;
+        EXPECT_EQ(run.told, 0) << p.what;
+    }
+}
+
+// A pause is bounded and grows while the loop goes on: a sender still
+// sending at once when it ends pauses again at once, for twice as long (up
+// to PAUSE_MAX), told once per pause. When it has stopped, its next request
+// is answered and the next loop starts from the first pause's length. Its
+// requests during a pause are all held; other senders are never touched.
+TEST(EngineRules, APauseEndsGrowsWhileTheLoopGoesOnAndTouchesNobodyElse)
+{
+    CAnswerRate rate;
+    const long long start = 1700000000000LL;
+    // A script sending every 2 s whatever it gets, for 10 hours.
+    const int requests = 10 * 3600 / 2;
+    const RateRun flood = Writer(rate, "Flood@Example.org", {2000}, requests, false, 300, start);
+    // It gets the first few, then one answer at the end of each pause.
+    const long long most = CAnswerRate::PAUSE_MAX_SECONDS;
+    long long pause = CAnswerRate::PAUSE_FIRST_SECONDS, at = 0;
+    int pauses = 0;
+    while (at < 10 * 3600) {
+        at += pause;
+        ++pauses;
+        pause = pause * 2 < most ? pause * 2 : most;
+    }
+    EXPECT_LE(flood.answered, CAnswerRate::LOOP_AFTER + pauses) << "answers in 10 hours";
+    EXPECT_GE(flood.told, pauses - 1);
+    EXPECT_LE(flood.told, pauses);
+    EXPECT_EQ(flood.answered + flood.held, requests);
+
+    long long until = 0;
+    const long long later = start + 10 * 3600 * 1000LL;
+    // While it pauses, in any letter case, it is paused; others are not.
+    EXPECT_TRUE(rate.Paused("flood@example.org", later, until));
+    EXPECT_GT(until, later);
+    EXPECT_LE(until - later, CAnswerRate::PAUSE_MAX_SECONDS * 1000LL);
+    EXPECT_FALSE(rate.Paused("other@example.org", later, until));
+    EXPECT_TRUE(rate.AnyPaused(later));
+    EXPECT_EQ(rate.Judge("other@example.org", later, later + 300, false, until), CAnswerRate::ANSWER);
+    // The flood stopped: after its pause, a request at a person's pace is
+    // answered, and a new loop pauses after a few answers, for the first length.
+    const long long calm = later + CAnswerRate::PAUSE_MAX_SECONDS * 1000LL + 60000;
+    EXPECT_FALSE(rate.Paused("flood@example.org", calm, until));
+    EXPECT_FALSE(rate.AnyPaused(calm));
+    CAnswerRate fresh;
+    EXPECT_FALSE(fresh.AnyPaused(calm));
+    const RateRun again = Writer(rate, "flood@example.org", {1000}, 50, false, 300, calm);
+    const RateRun first = Writer(fresh, "flood@example.org", {1000}, 50, false, 300, calm);
+    EXPECT_EQ(again.answered, CAnswerRate::LOOP_AFTER);
+    EXPECT_EQ(again.firstUntil - again.firstPausedAt, CAnswerRate::PAUSE_FIRST_SECONDS * 1000LL);
+    EXPECT_EQ(again.answered, first.answered);
+
+    // Many other senders never end a pause by crowding it out of memory.
+    CAnswerRate crowd;
+    Writer(crowd, "loop@example.org", {500}, 20, false, 100, start);
+    ASSERT_TRUE(crowd.Paused("loop@example.org", start + 20000, until));
+    for (int i = 0; i < CAnswerRate::MAX_SENDERS * 2; ++i) {
+        CString who;
+        who.Format("p%d@example.org", i);
+        crowd.Judge(who, start + 20000 + i, start + 20000 + i, false, until);
+    }
+    EXPECT_TRUE(crowd.Paused("loop@example.org", start + 60000, until));
+}
+
+// A slow mail tick sees a request late: the pace's window grows by the
+// tick's period, up to a bound, so a responder behind a slow tick is still
+// one, and a person is not taken for one behind a very slow tick.
+TEST(EngineRules, ThePacesWindowGrowsByHowLateARequestIsSeen)
+{
+    struct Case {
+        long long slackMs;
+        long long replyMs;  // from our answer to the next request being seen
+        bool loop;
     } cases[] = {
-        {"the owner every 60 s for 10 minutes", 60000, false, 10, 10},
-        {"the owner every 20 s for 10 minutes", 20000, false, 30, 30},
-        {"the owner every 2 s", 2000, false, 200, 200},
-        {"a responder echoing every answer at once", 5000, true, 100, CAnswerRate::LOOP_ANSWERS_PER_HOUR},
-        {"an echo every 10 minutes is no loop", 600000, true, 12, 12},
+        {0, 7000, true},
+        {0, 12000, false},
+        {25000, 30000, true},
+        {600000, 35000, true},  // bounded at 30 s
+        {600000, 45000, false},
     };
     for (const Case& c : cases) {
         CAnswerRate rate;
-        long long t = 1700000000000LL;
-        int answered = 0, told = 0;
-        long long firstUntil = 0;
-        for (int i = 0; i < c.requests; ++i, t += c.apartMs) {
-            long long until = 0;
-            switch (rate.Judge("boss@example.org", t, t + 3000, c.sign, until)) {
-            case CAnswerRate::ANSWER: ++answered; break;
-            case CAnswerRate::HOLD_AND_TELL:
-                ++told;
-                firstUntil = until;
-                break;
-            case CAnswerRate::HOLD: break;
-            }
-        }
-        EXPECT_EQ(answered, c.answered) << c.what;
-        EXPECT_EQ(told, answered < c.requests ? 1 : 0) << c.what << ": told once when held";
-        if (told) {
-            // Its first answer went at 3 s: the hour after it.
-            EXPECT_EQ(firstUntil, 1700000000000LL + 3000 + 3600 * 1000LL) << c.what;
-        }
+        rate.SetSeenSlackMs(c.slackMs);
+        const RateRun run = Responder(rate, "slow@example.org", c.replyMs, false, 50);
+        EXPECT_EQ(run.told, c.loop ? 1 : 0) << c.slackMs << " ms late, seen " << c.replyMs << " ms after";
     }
-
-    // A loop that ends (a new request in between) is told again when one starts anew.
-    CAnswerRate rate;
-    long long t = 1700000000000LL, until = 0;
-    int told = 0;
-    for (int round = 0; round < 2; ++round) {
-        for (int i = 0; i < 20; ++i, t += 5000)
-            told += rate.Judge("bot@example.org", t, t + 1000, true, until) == CAnswerRate::HOLD_AND_TELL;
-        t += 2 * 3600 * 1000LL;
-        EXPECT_EQ(rate.Judge("bot@example.org", t, t + 1000, false, until), CAnswerRate::ANSWER);
-    }
-    EXPECT_EQ(told, 2);
 }
 
 TEST(EngineRules, AddressClassesDecideNetworkPresence)

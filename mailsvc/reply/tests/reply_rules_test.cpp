@@ -66,6 +66,10 @@ TEST(ReplyRules, AMailThatOnlyRepeatsAnAnswerIsKnown)
         {"bot@example.org", "It is 10:42 in London.\r\nHave a good day.\r\n", true},
         {"bot@EXAMPLE.ORG", "On Monday, Vindi wrote:\r\n> It is 10:42   in London.\r\n>\r\n> Have a good day.", true},
         {"bot@example.org", "have a good day.", true},
+        // Part of a line is written anew: lines are compared whole.
+        {"bot@example.org", "London.", false},
+        {"bot@example.org", "It is 10:42\r\n> in London.", false},
+        {"bot@example.org", "Have a good day", false},
         {"bot@example.org", "What time is it in Paris?\r\n> It is 10:42 in London.", false},
         {"bot@example.org", "", false},
         {"bot@example.org", "\r\n>\r\n", false},

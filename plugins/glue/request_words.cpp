@@ -107,6 +107,36 @@ bool QuotedOrBracketed(const CString& word)
     return !word.IsEmpty() && (word[0] == '"' || word[0] == '(');
 }
 
+CString TakenName(const WordLinkageList* links, const WordLinkage& link, bool prepositionLeft, int* position)
+{
+    const CString& taken = prepositionLeft ? link.m_strRightWord : link.m_strLeftWord;
+    const int from = prepositionLeft ? link.m_nLeftIndex : link.m_nRightIndex;
+    const int at = prepositionLeft ? link.m_nRightIndex : link.m_nLeftIndex;
+    if (position)
+        *position = at;
+    if (!links || QuotedOrBracketed(taken) || at <= from + 1)
+        return taken;
+    // The first such name after the preposition: the parse lists links, not
+    // words, so each end is looked at.
+    const CString* first = nullptr;
+    int firstAt = at;
+    for (const WordLinkage& other : *links) {
+        if (other.m_nLeftIndex > from && other.m_nLeftIndex < firstAt && QuotedOrBracketed(other.m_strLeftWord)) {
+            first = &other.m_strLeftWord;
+            firstAt = other.m_nLeftIndex;
+        }
+        if (other.m_nRightIndex > from && other.m_nRightIndex < firstAt && QuotedOrBracketed(other.m_strRightWord)) {
+            first = &other.m_strRightWord;
+            firstAt = other.m_nRightIndex;
+        }
+    }
+    if (!first)
+        return taken;
+    if (position)
+        *position = firstAt;
+    return *first;
+}
+
 bool PlainlyNamed(const WordLinkageList* links, int word, const CString& text)
 {
     if (QuotedOrBracketed(text))
@@ -209,7 +239,7 @@ CString RecipientName(const WordLinkageList* links)
         at = FindLinkage(links, "Ox", kRecipientWords, 1, 1, 1, side, word, at, -1);
         if (at < 0)
             break;
-        CString name = WordAsWritten(OtherWord((*links)[static_cast<size_t>(at)], side));
+        CString name = WordAsWritten(TakenName(links, (*links)[static_cast<size_t>(at)], side == 1));
         CString lower = name;
         lower.MakeLower();
         // "the messages sent to me by "Anna"": "to me" on a verb that

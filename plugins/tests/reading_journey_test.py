@@ -11,6 +11,8 @@ reach a real SMTP server on loopback.
    so, and Bob's next mail is forwarded as it arrives.
 3. The line that answer recommends for the mail already here finds Bob's
    mail, though the alert's forward made it read.
+4. Every sample line of the help mail, sent back as a request, is understood
+   and answered by its plug-in.
 """
 import email
 import email.policy
@@ -28,11 +30,15 @@ import vxassistant  # noqa: E402
 from vxtest import check, run_in_build_folder, smtp_server, wait_for, wait_settled  # noqa: E402
 
 OWNER = "vindi@localhost"
-# The mail and alert plug-ins on, no alert set, alerts going to whoever asks
-# first; what the run sets is taken out after it.
-PLUGIN_VALUES = {"Relvane-Active": 1, "Chimavo-Active": 1, "Chimavo-NumAlerts": 0}
-ALERT_VALUES = ["Chimavo-NotifyAddress", "Chimavo-AlertWho0", "Chimavo-AlertCtn0", "Chimavo-AlertMth0"]
+# The plug-ins on for the run (the help mail gives a sample line of each), no
+# alert set, alerts going to whoever asks first; what the run sets is taken
+# out after it.
+PLUGINS = ("Relvane", "Chimavo", "Sumvane", "Listavo", "Parcavo", "Tulavo")
+PLUGIN_VALUES = dict([("%s-Active" % p, 1) for p in PLUGINS] + [("Chimavo-NumAlerts", 0), ("Listavo-Files", 1)])
+ALERT_VALUES = ["Chimavo-NotifyAddress"] + ["Chimavo-Alert%s%d" % (v, i) for i in range(2)
+                                            for v in ("Who", "Ctn", "Mth")]
 NO_MATCH = "couldn't find any messages"
+NOT_UNDERSTOOD = "Regarding your last message.[Auto reply]"
 
 
 def mail(sender, subject, text, when):
@@ -113,6 +119,17 @@ def steps(a, received):
             subjects = [s for s, _ in got]
             check("FW: New plan" in subjects and not any(NO_MATCH in t for _, t in got),
                   "%r did not find the mail the alert forwarded: %r" % (line, got))
+
+        print("step 4. the help mail's samples", flush=True)
+        got = ask("", "Vindi HELP")
+        helps = [t for s, t in got if s == "Help you requested"]
+        check(len(helps) == 1, "the help mail: %r" % got)
+        samples = re.findall(r"^Sample: (.+)$", helps[0], re.M) if helps else []
+        check(len(samples) >= len(PLUGINS), "the help mail lists too few samples: %r" % samples)
+        for i, sample in enumerate(samples):
+            got = ask(sample.strip(), "Vindi, sample %d" % i)
+            check(got and not any(s == NOT_UNDERSTOOD for s, _ in got),
+                  "the help mail's sample %r was not understood: %r" % (sample, got))
     finally:
         check(a.stop(), "the program did not end after WM_CLOSE")
     print("answers:", [s for s, _ in answers()])

@@ -100,6 +100,27 @@ bool BarePath(const CString& word)
     return FileName(text + last, n - last);
 }
 
+// True when the word is punctuation alone: ASCII marks, and the dashes and
+// the ellipsis of Unicode's general punctuation (U+2010-U+2015, U+2026).
+bool PunctuationOnly(const CString& word)
+{
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(static_cast<const char*>(word));
+    const int n = word.GetLength();
+    for (int i = 0; i < n;) {
+        if (text[i] < 0x80) {
+            if (std::isalnum(text[i]))
+                return false;
+            ++i;
+        } else if (i + 2 < n && text[i] == 0xe2 && text[i + 1] == 0x80 &&
+                   ((text[i + 2] >= 0x90 && text[i + 2] <= 0x95) || text[i + 2] == 0xa6)) {
+            i += 3;
+        } else {
+            return false;
+        }
+    }
+    return n > 0;
+}
+
 } // namespace
 
 bool QuotedOrBracketed(const CString& word)
@@ -129,6 +150,15 @@ CString TakenName(const WordLinkageList* links, const WordLinkage& link, bool pr
             first = &other.m_strRightWord;
             firstAt = other.m_nRightIndex;
         }
+    }
+    // No quoted name: punctuation ("-", "--", an em dash) names nobody
+    // either; the word the parse hung on it just before it is the name.
+    if (!first && PunctuationOnly(taken)) {
+        for (const WordLinkage& other : *links)
+            if (other.m_nLeftIndex == at - 1 && other.m_nLeftIndex > from && !PunctuationOnly(other.m_strLeftWord)) {
+                first = &other.m_strLeftWord;
+                firstAt = at - 1;
+            }
     }
     if (!first)
         return taken;

@@ -46,8 +46,10 @@ bool PlainlyNamed(const WordLinkageList* links, int word, const CString& text);
 // is the left one), as written in the line: a quoted or bracketed name
 // written between the preposition and that word wins over it. In "from "Bob
 // Smith" - thanks!" the parse may take the dash for the name and "Bob Smith"
-// for a word that describes it; the sender is the one in quotes. position,
-// when given, receives the word position of the name returned.
+// for a word that describes it; the sender is the one in quotes. Without a
+// quoted name, punctuation taken for the name gives way to the word just
+// before it ("from Bob - thanks!"). position, when given, receives the word
+// position of the name returned.
 CString TakenName(const WordLinkageList* links, const WordLinkage& link, bool prepositionLeft,
                   int* position = nullptr);
 

@@ -71,7 +71,7 @@ def body(work, port, received):
         "no address book": ("Vindi, an address", 'What is "Alice"\'s e-mail address?', "Address Book Lookup.",
                             ("no address book", "OutlookExpressExport.CDF"), ("could not be found in the",)),
         "alert": ("Vindi, Frank's mail", 'Forward me new messages from "Frank".', "Alert request...",
-                  ("alert you to all messages from", "Send me my messages from"), ()),
+                  ("alert you to all messages from", "Send me my old messages from"), ()),
     }
     now = time.time() - 600
     # First in the box: a help mail without the assistant's name.

@@ -1,5 +1,7 @@
 #include "alert_reading.h"
 
+#include "request_words.h"
+
 namespace {
 
 template <size_t N>
@@ -21,8 +23,10 @@ const char* const kStopVerbs[] = {"tell",       "notify", "alert", "forward",   
                                   "finish"};
 const char* const kAlertNouns[] = {"alert"};
 
-// The other word of the first "Js" link that has one of the words, stripped of
-// its quotes or brackets and lower-cased; false when there is none.
+// The other word of the first "Js" link that has one of the words (a quoted
+// or bracketed name after the word winning over stray words the parse took
+// in its place), stripped of its quotes or brackets and lower-cased; false
+// when there is none.
 bool JoinedParameter(const WordLinkageList* links, const char* const* words, int count, CString& value)
 {
     int side = 0, word = 0;
@@ -30,7 +34,7 @@ bool JoinedParameter(const WordLinkageList* links, const char* const* words, int
     if (at < 0)
         return false;
     const WordLinkage& link = (*links)[static_cast<size_t>(at)];
-    value = WordAsWritten(side ? link.m_strRightWord : link.m_strLeftWord);
+    value = WordAsWritten(requestwords::TakenName(links, link, side == 1));
     value.MakeLower();
     return true;
 }
@@ -69,6 +73,43 @@ bool FrontedClauseAboutMail(const WordLinkageList* links)
                 if (left || right)
                     return true;
             }
+        }
+    }
+    return false;
+}
+
+// Who writes in "Tell me when "Bob" writes.": the alert verb takes "when"
+// (WK), "when" the verb of writing (WC), and that verb's subject (S) is the
+// sender, as written. False when there is no such clause. A pronoun or
+// "someone" names nobody whose mail could be told apart: no sender then.
+bool WritingSender(const WordLinkageList* links, bool& named, CString& sender)
+{
+    static const char* const kNobody[] = {"he",   "she",    "they",     "it",     "someone", "somebody",
+                                          "anyone", "anybody", "everyone", "everybody", "who", "one"};
+    for (const WordLinkage& asks : *links) {
+        if (CString(asks.m_strLinkLabel) != "WK" ||
+            !BeginsWithAnyLower(asks.m_strLeftWord, kAlertVerbs, Count(kAlertVerbs)))
+            continue;
+        for (const WordLinkage& clause : *links) {
+            if (CString(clause.m_strLinkLabel) != "WC" || clause.m_nLeftIndex != asks.m_nRightIndex)
+                continue;
+            named = false;
+            for (const WordLinkage& subject : *links) {
+                CString label = subject.m_strLinkLabel;
+                if (subject.m_nRightIndex != clause.m_nRightIndex || label.IsEmpty() || label[0] != 'S' ||
+                    label.Find("SI") == 0)
+                    continue;
+                CString who = WordAsWritten(subject.m_strLeftWord);
+                who.MakeLower();
+                bool nobody = false;
+                for (const char* word : kNobody)
+                    nobody = nobody || who == word;
+                if (!nobody && !who.IsEmpty()) {
+                    named = true;
+                    sender = who;
+                }
+            }
+            return true;
         }
     }
     return false;
@@ -127,7 +168,10 @@ bool ReadAlertRequest(const WordLinkageList* links, AlertReading& reading)
     // A request about mail that has come asks for that mail, not for an alert.
     if (object >= 0 && !reading.m_bStop && MailAlreadyCome(links, object))
         return false;
-    bool aboutMail = object >= 0 || FrontedClauseAboutMail(links);
+    bool writerNamed = false;
+    CString writer;
+    const bool aboutWriting = WritingSender(links, writerNamed, writer);
+    bool aboutMail = object >= 0 || FrontedClauseAboutMail(links) || aboutWriting;
     bool aboutAlerts = reading.m_bStop &&
                        FindFullLink(links, "O", kStopVerbs, Count(kStopVerbs), kAlertNouns, Count(kAlertNouns), 0);
     if (!aboutMail && !aboutAlerts) {
@@ -135,6 +179,10 @@ bool ReadAlertRequest(const WordLinkageList* links, AlertReading& reading)
         return false;
     }
     reading.m_bSender = JoinedParameter(links, kSenderWords, Count(kSenderWords), reading.m_strSender);
+    if (!reading.m_bSender && writerNamed) {
+        reading.m_bSender = true;
+        reading.m_strSender = writer;
+    }
     reading.m_bText = JoinedParameter(links, kTextWords, Count(kTextWords), reading.m_strText);
     return true;
 }

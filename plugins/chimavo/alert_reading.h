@@ -18,14 +18,18 @@ struct AlertReading {
 };
 
 // The plug-in's action rows; the last one takes whole incoming mail unparsed.
+// "WK" joins the verb to the "when" of someone writing ("Tell me when "Bob"
+// writes."), which names no mail word for an "O" link.
 inline constexpr RequestRow kAlertRows[] = {
-    {"tell", "O"}, {"notify", "O"},      {"alert", "O"},  {"forward", "O"}, {"know", "O"},
-    {"stop", "W"}, {"end", "W"},         {"discontinue", "W"}, {"finish", "W"}, {"**", "**"},
+    {"tell", "O"},  {"notify", "O"},  {"alert", "O"},  {"forward", "O"},     {"know", "O"},
+    {"tell", "WK"}, {"notify", "WK"}, {"alert", "WK"}, {"know", "WK"},       {"stop", "W"},
+    {"end", "W"},   {"discontinue", "W"}, {"finish", "W"}, {"**", "**"},
 };
 inline constexpr int kAlertRowCount = static_cast<int>(sizeof(kAlertRows) / sizeof(kAlertRows[0]));
 
 // False unless an "O" link joins an alert verb to a mail word (or the request
-// begins with a "when" clause about mail that names the alert verb), or a stop
+// begins with a "when" clause about mail that names the alert verb, or the
+// verb is told of someone writing: "Tell me when "Bob" writes."), or a stop
 // request's verb to the alerts ("Stop sending me alerts.").
 bool ReadAlertRequest(const WordLinkageList* links, AlertReading& reading);
 

@@ -290,13 +290,15 @@ int CAlertRequest::RunRequest()
             answer += full;
         } else {
             // "Forward me the messages from ..." reads as a standing alert;
-            // whoever wanted the mail now is told how to ask for it.
+            // whoever wanted the mail now is told how to ask for it. "my
+            // old messages" reads all of them: what an alert forwarded is
+            // read, and "my messages" would look at unread mail alone.
             CString how;
             if (criteria == 1)
                 how.Format(" From now on each new message from '%s' is sent to you as it arrives. To get the "
-                           "messages already here now, write: Send me my messages from \"%s\". To end "
-                           "the alert: Stop alerting me about messages from \"%s\".",
-                           (LPCTSTR)sender, (LPCTSTR)sender, (LPCTSTR)sender);
+                           "messages from '%s' already here now, read or not, write: Send me my old messages "
+                           "from \"%s\". To end the alert: Stop alerting me about messages from \"%s\".",
+                           (LPCTSTR)sender, (LPCTSTR)sender, (LPCTSTR)sender, (LPCTSTR)sender);
             else
                 how = " From now on each new message that matches is sent to you as it arrives. To get the "
                       "messages already here now, write: Send me my new messages.";

@@ -100,11 +100,71 @@ bool BarePath(const CString& word)
     return FileName(text + last, n - last);
 }
 
+// True when the word is punctuation alone: ASCII marks, and the dashes and
+// the ellipsis of Unicode's general punctuation (U+2010-U+2015, U+2026).
+bool PunctuationOnly(const CString& word)
+{
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(static_cast<const char*>(word));
+    const int n = word.GetLength();
+    for (int i = 0; i < n;) {
+        if (text[i] < 0x80) {
+            if (std::isalnum(text[i]))
+                return false;
+            ++i;
+        } else if (i + 2 < n && text[i] == 0xe2 && text[i + 1] == 0x80 &&
+                   ((text[i + 2] >= 0x90 && text[i + 2] <= 0x95) || text[i + 2] == 0xa6)) {
+            i += 3;
+        } else {
+            return false;
+        }
+    }
+    return n > 0;
+}
+
 } // namespace
 
 bool QuotedOrBracketed(const CString& word)
 {
     return !word.IsEmpty() && (word[0] == '"' || word[0] == '(');
+}
+
+CString TakenName(const WordLinkageList* links, const WordLinkage& link, bool prepositionLeft, int* position)
+{
+    const CString& taken = prepositionLeft ? link.m_strRightWord : link.m_strLeftWord;
+    const int from = prepositionLeft ? link.m_nLeftIndex : link.m_nRightIndex;
+    const int at = prepositionLeft ? link.m_nRightIndex : link.m_nLeftIndex;
+    if (position)
+        *position = at;
+    if (!links || QuotedOrBracketed(taken) || at <= from + 1)
+        return taken;
+    // The first such name after the preposition: the parse lists links, not
+    // words, so each end is looked at.
+    const CString* first = nullptr;
+    int firstAt = at;
+    for (const WordLinkage& other : *links) {
+        if (other.m_nLeftIndex > from && other.m_nLeftIndex < firstAt && QuotedOrBracketed(other.m_strLeftWord)) {
+            first = &other.m_strLeftWord;
+            firstAt = other.m_nLeftIndex;
+        }
+        if (other.m_nRightIndex > from && other.m_nRightIndex < firstAt && QuotedOrBracketed(other.m_strRightWord)) {
+            first = &other.m_strRightWord;
+            firstAt = other.m_nRightIndex;
+        }
+    }
+    // No quoted name: punctuation ("-", "--", an em dash) names nobody
+    // either; the word the parse hung on it just before it is the name.
+    if (!first && PunctuationOnly(taken)) {
+        for (const WordLinkage& other : *links)
+            if (other.m_nLeftIndex == at - 1 && other.m_nLeftIndex > from && !PunctuationOnly(other.m_strLeftWord)) {
+                first = &other.m_strLeftWord;
+                firstAt = at - 1;
+            }
+    }
+    if (!first)
+        return taken;
+    if (position)
+        *position = firstAt;
+    return *first;
 }
 
 bool PlainlyNamed(const WordLinkageList* links, int word, const CString& text)
@@ -209,7 +269,7 @@ CString RecipientName(const WordLinkageList* links)
         at = FindLinkage(links, "Ox", kRecipientWords, 1, 1, 1, side, word, at, -1);
         if (at < 0)
             break;
-        CString name = WordAsWritten(OtherWord((*links)[static_cast<size_t>(at)], side));
+        CString name = WordAsWritten(TakenName(links, (*links)[static_cast<size_t>(at)], side == 1));
         CString lower = name;
         lower.MakeLower();
         // "the messages sent to me by "Anna"": "to me" on a verb that

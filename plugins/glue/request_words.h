@@ -42,6 +42,17 @@ bool QuotedOrBracketed(const CString& word);
 // on with a backslash: C:\Program Files\x.exe written without quotes).
 bool PlainlyNamed(const WordLinkageList* links, int word, const CString& text);
 
+// The word a preposition's link takes (the right word when the preposition
+// is the left one), as written in the line: a quoted or bracketed name
+// written between the preposition and that word wins over it. In "from "Bob
+// Smith" - thanks!" the parse may take the dash for the name and "Bob Smith"
+// for a word that describes it; the sender is the one in quotes. Without a
+// quoted name, punctuation taken for the name gives way to the word just
+// before it ("from Bob - thanks!"). position, when given, receives the word
+// position of the name returned.
+CString TakenName(const WordLinkageList* links, const WordLinkage& link, bool prepositionLeft,
+                  int* position = nullptr);
+
 // The link at index, or null when out of range.
 const WordLinkage* LinkAt(const WordLinkageList* links, int index);
 

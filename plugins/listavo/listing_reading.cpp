@@ -94,7 +94,7 @@ bool ReadListingRequest(int linkIndex, const WordLinkageList* links, ListingRead
         }
     }
     if (folder) {
-        CString start = WordAsWritten(folder->m_strRightWord);
+        CString start = WordAsWritten(TakenName(links, *folder, true));
         int n = start.GetLength();
         if (n > 0 && (start[n - 1] == '/' || start[n - 1] == '\\'))
             start = start.Left(n - 1);
@@ -109,9 +109,10 @@ bool ReadListingRequest(int linkIndex, const WordLinkageList* links, ListingRead
         if (const WordLinkage* mask = Chained(links, name->m_nRightIndex, "J")) {
             // Only a mask plainly written: "*.bak", "report.txt", "(a*)"; a
             // word that only stands where a name could is none.
-            CString text = WordAsWritten(mask->m_strRightWord);
-            const bool plain = PlainlyNamed(links, mask->m_nRightIndex, mask->m_strRightWord) ||
-                               text.FindOneOf("*?") >= 0;
+            int at = mask->m_nRightIndex;
+            const CString written = TakenName(links, *mask, true, &at);
+            CString text = WordAsWritten(written);
+            const bool plain = PlainlyNamed(links, at, written) || text.FindOneOf("*?") >= 0;
             if (!text.IsEmpty() && plain)
                 reading.m_strMask = text;
         }

@@ -49,8 +49,10 @@ bool ReadFileRequest(int linkIndex, const WordLinkageList* links, FileReading& r
             link = next;
         // A word that only stands where a name could ("the file tonight")
         // names no file.
-        if (PlainlyNamed(links, link->m_nRightIndex, link->m_strRightWord))
-            reading.m_strFileName = WordAsWritten(link->m_strRightWord);
+        int at = link->m_nRightIndex;
+        const CString name = TakenName(links, *link, true, &at);
+        if (PlainlyNamed(links, at, name))
+            reading.m_strFileName = WordAsWritten(name);
     } else if (bare) {
         // "Send me "C:\a.txt"", "Send me (C:\a.txt)", "Send me C:\a.txt": the
         // object is the file's name itself.

@@ -38,12 +38,6 @@ bool BeginsWithAny(const CString& word, const char* const* list, int count)
     return false;
 }
 
-// The word at the other end of the link from the one that matched (side 1: the left word matched).
-CString OtherWord(const WordLinkage& link, int side)
-{
-    return side ? link.m_strRightWord : link.m_strLeftWord;
-}
-
 } // namespace
 
 bool ReadForwardRequest(const char* const* triggerWords, int triggerCount, int linkIndex,
@@ -105,7 +99,8 @@ bool ReadForwardRequest(const char* const* triggerWords, int triggerCount, int l
     reading.m_strMessageID.Empty();
     int at = FindLinkage(links, "Js", kSenderWords, Count(kSenderWords), 1, 1, side, word, 0, -1);
     if (at >= 0) {
-        reading.m_strSenderFilter = WordAsWritten(OtherWord((*links)[static_cast<size_t>(at)], side));
+        const WordLinkage& sender = (*links)[static_cast<size_t>(at)];
+        reading.m_strSenderFilter = WordAsWritten(requestwords::TakenName(links, sender, side == 1));
         if (BeginsWith(reading.m_strSenderFilter, "MID"))
             reading.m_strMessageID = reading.m_strSenderFilter.Mid(3);
     }

@@ -113,14 +113,15 @@ bool ReadRunRequest(int linkIndex, const WordLinkageList* links, RunReading& rea
             taken = next;
     }
     const WordLinkage& link = (*links)[static_cast<size_t>(taken)];
-    const CString& word = link.m_strRightWord;
+    int at = link.m_nRightIndex;
+    const CString word = TakenName(links, link, true, &at);
     // "Run the program.": the kind of thing to run is named, but no program.
     // Nor is a word that only stands where a name could ("... while I'm
     // out"): a program is run only when its name is plainly written.
-    if (!PlainlyNamed(links, link.m_nRightIndex, word))
+    if (!PlainlyNamed(links, at, word))
         return true;
     reading.m_strProgram = WordAsWritten(word);
-    reading.m_strParameters = Parameters(links, link.m_nRightIndex);
+    reading.m_strParameters = Parameters(links, at);
     return true;
 }
 

@@ -89,7 +89,7 @@ bool ReadSummaryRequest(int linkIndex, const WordLinkageList* links, int default
     reading.m_strSenderFilter.Empty();
     int at = FindLinkage(links, "Js", kSenderWords, Count(kSenderWords), 1, 1, side, word, 0, -1);
     if (at >= 0)
-        reading.m_strSenderFilter = WordAsWritten(OtherWord((*links)[static_cast<size_t>(at)], side));
+        reading.m_strSenderFilter = WordAsWritten(TakenName(links, *LinkAt(links, at), side == 1));
 
     reading.m_strRecipient = RecipientName(links);
     return true;

@@ -277,7 +277,9 @@ TEST(MailAction, ActionRowsAreTheInterfacesOwn)
         {"Skrivo", "RunBatchFile", "execute.v/MV run.v/MV execute.v/FOL run.v/FOL"},
         {"Listavo", "ShowDir", "send/Op send/S send/O*n show/Op show/S show/O*n"},
         {"Parcavo", "Parcavo", "send/O*n send/Op send/S show/O*n show/Op show/S"},
-        {"Chimavo", "Chimavo", "tell/O notify/O alert/O forward/O know/O stop/W end/W discontinue/W finish/W **/**"},
+        {"Chimavo", "Chimavo",
+         "tell/O notify/O alert/O forward/O know/O tell/WK notify/WK alert/WK know/WK stop/W end/W discontinue/W "
+         "finish/W **/**"},
     };
     for (const Case& c : cases) {
         LoadedPlugIn p(c.plugin);

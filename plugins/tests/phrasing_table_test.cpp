@@ -360,6 +360,14 @@ INSTANTIATE_TEST_SUITE_P(TalkProbes, PhrasingTable, ::testing::ValuesIn(LoadSect
 // frame or a clause put before them.
 INSTANTIATE_TEST_SUITE_P(RecallForms, PhrasingTable, ::testing::ValuesIn(LoadSections("recall_forms.tsv")),
                          SectionName);
+// A quoted or bracketed name read over stray words after it, in every reader
+// that takes a name.
+INSTANTIATE_TEST_SUITE_P(QuotedNames, PhrasingTable, ::testing::ValuesIn(LoadSections("quoted_name_forms.tsv")),
+                         SectionName);
+// The lines the assistant itself recommends (help samples, answers, README)
+// do what they are recommended for.
+INSTANTIATE_TEST_SUITE_P(RecommendedLines, PhrasingTable,
+                         ::testing::ValuesIn(LoadSections("recommended_lines.tsv")), SectionName);
 
 // What a held-out half gave: rows right of rows tried, and the numbers of
 // the lines that must not act but reached a plug-in.

@@ -1,5 +1,7 @@
 #include "lookup_reading.h"
 
+#include "request_words.h"
+
 #include <cctype>
 #include <cstring>
 
@@ -31,12 +33,6 @@ const char* const kWhoseWords[] = {"phone", "fax", "cell", "mobile", "pager", "a
 const char* const kPossessive[] = {"'s"};
 const char* const kEmail[] = {"email", "e-mail"};
 const char* const kTo[] = {"to"};
-
-CString Word(const WordLinkageList* links, int index, bool right)
-{
-    const WordLinkage& link = (*links)[static_cast<size_t>(index)];
-    return right ? link.m_strRightWord : link.m_strLeftWord;
-}
 
 // A parameter word as the user wrote it, blanks trimmed.
 CString Parameter(const CString& word)
@@ -190,7 +186,7 @@ CString ReadName(const WordLinkageList* links)
                 continue;
             }
             if (named >= 0) {
-                CString name = Parameter(Word(links, named, true));
+                CString name = Parameter(requestwords::TakenName(links, (*links)[static_cast<size_t>(named)], true));
                 if (!name.IsEmpty())
                     return name;
             }
@@ -266,7 +262,7 @@ bool ReadLookupRequest(const WordLinkageList* links, LookupReading& r)
     int side = 0, word = 0;
     int at = FindLinkage(links, "Ox", kTo, 1, 1, 1, side, word, 0, -1);
     if (at >= 0)
-        r.m_strRecipient = Parameter(Word(links, at, side == 1));
+        r.m_strRecipient = Parameter(requestwords::TakenName(links, (*links)[static_cast<size_t>(at)], side == 1));
     return true;
 }
 

@@ -51,9 +51,9 @@ NOT_SET = ("You asked me to alert you to all incoming messages. I have not set t
            "every message that arrives. Please name a sender or a text to look for.")
 # An alert that is set also says how to get the mail that is here now (a
 # "forward me ... from" reads as an alert).
-SET_FROM = (" From now on each new message from 'john' is sent to you as it arrives. To get the messages already "
-            "here now, write: Send me my messages from \"john\". To end the alert: Stop alerting me about "
-            "messages from \"john\".")
+SET_FROM = (" From now on each new message from 'john' is sent to you as it arrives. To get the messages from "
+            "'john' already here now, read or not, write: Send me my old messages from \"john\". To end the alert: "
+            "Stop alerting me about messages from \"john\".")
 SET_TEXT = (" From now on each new message that matches is sent to you as it arrives. To get the messages already "
             "here now, write: Send me my new messages.")
 check(texts == ["You asked me to alert you to all messages from 'john'." + SET_FROM,

@@ -787,16 +787,16 @@ TEST_F(EngineFixture, RequestsActOnlyOnWhatTheyAskForNowOnEveryRoad)
     }
 }
 
-// A reading of the line that leaves out a word deciding what it asks is no
-// reading of it: "do not forget send me new mail" has no part of its own, and
-// the only reading the fixture grammar has of it drops "do not forget".
-TEST_F(EngineFixture, AReadingThatLeavesOutANegationNeverActs)
+// "Do not forget" asks: the judgement sets its words aside before any
+// reading, so the line acts as the request it frames even where the grammar
+// has no reading of the frame (a reading that merely leaves out a negation
+// is refused by DropsDecidingWord, tested with the judgement).
+TEST_F(EngineFixture, AFrameThatAsksIsSetAsideBeforeTheLineIsRead)
 {
     for (Road road : {Road::MAIL, Road::DESKTOP, Road::WEB}) {
         ClearEvents();
-        EXPECT_EQ(Offer(road, "do not forget send me new mail"), 0) << RoadName(road);
-        EXPECT_FALSE(Has(Events(), "A send")) << RoadName(road);
-        // The same reading without such a word acts.
+        EXPECT_EQ(Offer(road, "do not forget send me new mail"), 1) << RoadName(road);
+        EXPECT_TRUE(Has(Events(), "A send")) << RoadName(road);
         ClearEvents();
         EXPECT_EQ(Offer(road, "send me new mail is"), 1) << RoadName(road);
     }

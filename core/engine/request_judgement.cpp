@@ -5,6 +5,7 @@
 #include "request_judgement.h"
 
 #include "judgement/cue_engine.h"
+#include "judgement/line_tokens.h"
 
 #include <algorithm>
 #include <cctype>
@@ -46,21 +47,7 @@ bool OneOf(const std::string& word, std::initializer_list<const char*> list)
     return false;
 }
 
-std::string Lower(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        // A typographic apostrophe is the plain one.
-        if (text.compare(i, 3, "\xe2\x80\x99") == 0) {
-            out += '\'';
-            i += 2;
-            continue;
-        }
-        out += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
-    }
-    return out;
-}
+std::string Lower(const std::string& text) { return LowerWord(text); }
 
 bool Space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 

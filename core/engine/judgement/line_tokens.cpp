@@ -28,20 +28,6 @@ bool KeepsItsDot(const std::string& w)
     return false;
 }
 
-std::string Lower(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 3, "\xe2\x80\x99") == 0) {
-            out += '\'';
-            i += 2;
-            continue;
-        }
-        out += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
-    }
-    return out;
-}
 
 void Push(std::vector<LineToken>& out, LineToken t, size_t& sentence, size_t& clause)
 {
@@ -73,6 +59,22 @@ void PushMark(std::vector<LineToken>& out, size_t at, char mark, size_t& sentenc
 }
 
 }  // namespace
+
+std::string LowerWord(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        // A typographic apostrophe is the plain one.
+        if (text.compare(i, 3, "\xe2\x80\x99") == 0) {
+            out += '\'';
+            i += 2;
+            continue;
+        }
+        out += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+    }
+    return out;
+}
 
 std::vector<LineToken> CutLine(const std::string& line)
 {
@@ -110,7 +112,7 @@ std::vector<LineToken> CutLine(const std::string& line)
         size_t we = wordEnd;
         while (we > b && std::strchr("'\")]", line[we - 1]))
             --we;
-        std::string w = Lower(line.substr(b, we - b));
+        std::string w = LowerWord(line.substr(b, we - b));
         if (wordEnd < e && line[wordEnd] == '.' && KeepsItsDot(w)) {
             ++wordEnd;
         }

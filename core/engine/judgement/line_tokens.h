@@ -23,6 +23,9 @@ struct LineToken {
 
 std::vector<LineToken> CutLine(const std::string& line);
 
+// Lower case, with typographic apostrophes made plain.
+std::string LowerWord(const std::string& text);
+
 // A punctuation token that ends a sentence.
 inline bool EndsSentence(const LineToken& t)
 {

@@ -26,16 +26,23 @@ WAITING = 3  # requests in the box before each pair of starts
 ENDS_WITHIN = 240  # seconds the copy that is not first may take to end
 
 
-def subjects(outbox):
-    """How many answers went out to each request (by the subject it answers)."""
+def replies(outbox):
+    """How many answers went out to each request (by the Message-ID each answers)."""
     got = Counter()
     for sub in ("new", "cur"):
         folder = os.path.join(outbox, sub)
         for name in os.listdir(folder):
             with open(os.path.join(folder, name), "rb") as f:
                 m = email.message_from_binary_file(f, policy=email.policy.default)
-            got[str(m["Subject"])] += 1
+            got[str(m["In-Reply-To"] or "").strip()] += 1
     return got
+
+
+def ask(store, subject):
+    """A request mail from the owner into the box: its Message-ID."""
+    m = vxassistant.request_mail(OWNER, "Vindi, " + subject, "Send me my new mail.")
+    store.add(m)
+    return str(m["Message-ID"]).strip()
 
 
 def start(a):
@@ -47,47 +54,104 @@ def start(a):
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def answered_once(a, asked):
-    got = subjects(a.outbox)
-    return all(any(s.endswith(q) for s in got) for q in asked), got
+def prefix():
+    """The Wine prefix of the session the test runs in."""
+    with open(vxassistant.wine_env) as f:
+        for line in f:
+            if line.startswith("export WINEPREFIX="):
+                return line.split("=", 1)[1].strip()
+    return None
 
 
-def one_round(a, k):
+def running(pfx):
+    """The Unix processes of Vindalex.exe in this Wine prefix (only this test
+    runs the program in it)."""
+    pids = []
+    for d in os.listdir("/proc"):
+        if not d.isdigit():
+            continue
+        try:
+            with open("/proc/%s/comm" % d) as f:
+                if f.read().strip() != "Vindalex.exe":
+                    continue
+            with open("/proc/%s/environ" % d, "rb") as f:
+                env = f.read().split(b"\0")
+        except OSError:
+            continue
+        if ("WINEPREFIX=" + pfx).encode() in env:
+            pids.append(int(d))
+    return pids
+
+
+def answered(a, asked):
+    got = replies(a.outbox)
+    return all(got[q] >= 1 for q in asked), got
+
+
+def settled_to_one(pfx, pair, seen, seconds):
+    """Waits, at most seconds, until one copy runs and the other has ended,
+    three seconds alike: the pid of the one, else None."""
+    deadline = time.time() + seconds
+    one_since = None
+    while time.time() < deadline:
+        now = running(pfx)
+        seen[0] = max(seen[0], len(now))
+        ended = any(p.poll() is not None for p in pair)
+        if len(now) == 1 and (seen[0] >= 2 or ended):
+            one_since = one_since or time.time()
+            if time.time() - one_since >= 3:
+                return now[0]
+        else:
+            one_since = None
+        time.sleep(0.1)
+    return None
+
+
+def stop_all(a, pfx):
+    """WM_CLOSE to the copy that runs; a copy that does not end is killed."""
+    if running(pfx):
+        a.probe("close")
+    if not wait_for(lambda: not running(pfx), 90):
+        for pid in running(pfx):
+            try:
+                os.kill(pid, 9)
+            except OSError:
+                pass
+        wait_for(lambda: not running(pfx), 30)
+        return False
+    return True
+
+
+def one_round(a, k, pfx):
+    check(wait_for(lambda: not running(pfx), 60), "round %d: no copy runs before the start" % k)
     store = mailbox.Maildir(a.maildir, create=False)
-    asked = ["pair %d, request %d" % (k, i) for i in range(WAITING)]
-    for q in asked:
-        store.add(vxassistant.request_mail(OWNER, "Vindi, " + q, "Send me my new mail."))
+    asked = [ask(store, "pair %d, request %d" % (k, i)) for i in range(WAITING)]
     marker = "the log of the run before round %d" % k
     with open(os.path.join(a.prog, "Vindalex.log"), "w") as f:
         f.write(marker + "\n")
     # Both at the same moment: neither waits for the other's start.
     pair = [start(a), start(a)]
+    seen = [0]
     try:
-        ended = wait_for(lambda: sum(p.poll() is not None for p in pair) >= 1, ENDS_WITHIN)
-        check(ended, "round %d: one of two copies started together ended within %d s" % (k, ENDS_WITHIN))
-        if not ended:
+        one = settled_to_one(pfx, pair, seen, ENDS_WITHIN)
+        check(one is not None, "round %d: one copy runs and the other ended within %d s (running now: %r)"
+              % (k, ENDS_WITHIN, running(pfx)))
+        if one is None:
             return
-        gone = [p for p in pair if p.poll() is not None]
-        check(len(gone) == 1, "round %d: exactly one copy ended (%d did)" % (k, len(gone)))
-        if len(gone) != 1:
-            return
-        runner = next(p for p in pair if p.poll() is None)
-        a.proc = runner
+        print("round %d: %d copies seen at once, one runs" % (k, seen[0]), flush=True)
         # The one that runs answers every request that waited, and a new one.
-        check(wait_for(lambda: answered_once(a, asked)[0], 240),
-              "round %d: every waiting request answered: %r" % (k, answered_once(a, asked)[1]))
-        later = "pair %d, after the start" % k
-        store.add(vxassistant.request_mail(OWNER, "Vindi, " + later, "Send me my new mail."))
-        asked.append(later)
-        check(wait_for(lambda: answered_once(a, asked)[0], 240),
-              "round %d: the request after the start answered: %r" % (k, answered_once(a, asked)[1]))
+        check(wait_for(lambda: answered(a, asked)[0], 240),
+              "round %d: every waiting request answered: %r" % (k, answered(a, asked)[1]))
+        asked.append(ask(store, "pair %d, after the start" % k))
+        check(wait_for(lambda: answered(a, asked)[0], 240),
+              "round %d: the request after the start answered: %r" % (k, answered(a, asked)[1]))
         # Its window is up; the other never comes back.
         check("text=Vindalex" in a.probe("tree"), "round %d: the copy that runs has its window" % k)
         # Answers that a second copy would send come within a few mail ticks.
         time.sleep(5)
-        check(runner.poll() is None, "round %d: the copy that runs is still running" % k)
-        got = subjects(a.outbox)
-        twice = {s: n for s, n in got.items() if n != 1 and any(s.endswith(q) for q in asked)}
+        check(running(pfx) == [one], "round %d: the one copy still runs alone: %r" % (k, running(pfx)))
+        got = replies(a.outbox)
+        twice = {q: got[q] for q in asked if got[q] != 1}
         check(not twice, "round %d: requests answered more than once: %r" % (k, twice))
         # The copy that ended touched no file of the one that runs: the log
         # was set aside once, by the copy that runs.
@@ -96,8 +160,7 @@ def one_round(a, k):
         check(marker in kept, "round %d: the last run's log was kept once, not replaced by a second start: %r"
               % (k, kept[:300]))
     finally:
-        if not a.stop():
-            check(False, "round %d: the copy that runs did not end on WM_CLOSE" % k)
+        check(stop_all(a, pfx), "round %d: the copy that runs ended on WM_CLOSE" % k)
         for p in pair:
             if p.poll() is None:
                 p.kill()
@@ -105,9 +168,13 @@ def one_round(a, k):
 
 
 def run(work):
+    pfx = prefix()
+    check(pfx is not None, "the Wine session names its prefix")
+    if pfx is None:
+        return
     a = vxassistant.Assistant(work, "TwoStarts", "Vindi")
     for k in range(1, ROUNDS + 1):
-        one_round(a, k)
+        one_round(a, k, pfx)
 
 
 if __name__ == "__main__":

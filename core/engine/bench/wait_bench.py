@@ -24,7 +24,8 @@ and web server; the second request must not wait for those (one mail tick
 and its work at most).
 Every round is printed as it ends, the first timed round too, and the summary
 gives each cell's first round and slowest round beside its median.
-usage: wait_bench.py [--rounds R] [--cold R] [--tick-ms T] [--sit S] [--box B] [unread counts...]
+--second-after S lets the second request land S seconds after the first answer.
+usage: wait_bench.py [--rounds R] [--cold R] [--second-after S] [--tick-ms T] [--sit S] [--box B] [unread counts...]
 Needs VX_SOURCE_ROOT, VX_BIN_DIR, VX_TEST_BIN_DIR and VX_WINE_ENV (wait_bench.sh sets them)."""
 import argparse
 import os
@@ -78,9 +79,10 @@ def peer_process(peer, peer_dir, accepted, tick_ms):
                              os.path.join(peer_dir, "ready")])
 
 
-def second_after_cold_start(side, start, stop, k):
+def second_after_cold_start(side, start, stop, k, after):
     """(start -> first answer, the second request's wait) in ms: side starts
-    cold with a request waiting; the second lands as the first answer is out."""
+    cold with a request waiting; the second lands `after` seconds after the
+    first answer is out."""
     before = side.answers()
     # Each request from an address of the owner's own: requests that come as
     # soon as the last is answered look like a mail loop from one sender.
@@ -90,6 +92,8 @@ def second_after_cold_start(side, start, stop, k):
     start()
     try:
         first = side.wait_answers(before + 1, t0)
+        if after:
+            time.sleep(after)
         t1 = time.perf_counter()
         side.deliver(fb.mail("Owner <%s>" % side.next_requester(), "%s, second after start %d" % (fb.NAME, k),
                              fb.SUMMARY,
@@ -102,7 +106,7 @@ def second_after_cold_start(side, start, stop, k):
     return first, second
 
 
-def cold_rounds(app, ours, peer, peer_dir, accepted, tick_ms, rounds):
+def cold_rounds(app, ours, peer, peer_dir, accepted, tick_ms, rounds, after):
     """The second request after a cold start, round by round, who goes first alternating."""
     times = {ours.label: [], peer.label: []}
     proc = []
@@ -124,7 +128,7 @@ def cold_rounds(app, ours, peer, peer_dir, accepted, tick_ms, rounds):
         got = {}
         for label in order:
             side, start, stop = sides[label]
-            got[label] = second_after_cold_start(side, start, stop, r)
+            got[label] = second_after_cold_start(side, start, stop, r, after)
             times[label].append(got[label][1])
         print("cold start, round %d: start -> first answer %.0f ms, second request %.1f ms (peer %.0f ms, %.1f ms), "
               "load %.2f" % (r, got[ours.label][0], got[ours.label][1], got[peer.label][0], got[peer.label][1],
@@ -140,6 +144,8 @@ def main():
     args = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     args.add_argument("--rounds", type=int, default=3)
     args.add_argument("--cold", type=int, default=3, help="rounds of a second request after a cold start")
+    args.add_argument("--second-after", type=float, default=0.0,
+                      help="seconds between the first answer after a cold start and the second request")
     args.add_argument("--tick-ms", type=int, default=600)
     args.add_argument("--sit", type=float, default=10.0)
     args.add_argument("--box", type=int, default=1000, help="read mails already in the box")
@@ -164,7 +170,8 @@ def main():
         fb.mailbox.Maildir(os.path.join(peer_dir, "Outbox"), create=True)
         ours = fb.Side("Vindalex.exe", app.maildir, app.outbox)
         peer = fb.Side("Python peer", os.path.join(peer_dir, "Maildir"), os.path.join(peer_dir, "Outbox"))
-        cold = cold_rounds(app, ours, peer, peer_dir, accepted, a.tick_ms, a.cold) if a.cold > 0 else None
+        cold = cold_rounds(app, ours, peer, peer_dir, accepted, a.tick_ms, a.cold, a.second_after) \
+            if a.cold > 0 else None
         peer_proc = peer_process(peer, peer_dir, accepted, a.tick_ms)
         app.start()
         try:

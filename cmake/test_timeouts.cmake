@@ -16,6 +16,8 @@ set(VX_TEST_TIMEOUTS
   plugin_program_journey=600
   core_vindalex_run_test=300
   core_vindalex_first_tick_test=300
+  core_vindalex_two_starts_test=1200
+  core_vindalex_desktop_text_test=900
   core_vindalex_web_journey_test=600
   core_vindalex_web_mail_news_test=600
   core_vindalex_mail_road_test=900

@@ -264,19 +264,37 @@ BOOL CKorvaneApp::InitInstance()
         if (!ticked)
             frame->TickMailSoon();
     }
+    // The rest of start-up builds what the desktop shows; the message loop,
+    // and with it the mail timer, runs only once it ends. Between its steps
+    // a mail tick runs whenever a whole period has passed since the last,
+    // so mail that comes meanwhile waits no longer than it would later.
+    // False once a close served inside such a tick has ended the frame (the
+    // quit it posted ends the program).
+    auto serveMail = [this, frame] {
+        frame->ServeMailTickIfDue();
+        return m_pMainWnd == frame;
+    };
+    if (!serveMail())
+        return TRUE;
     if (!frame->CreateBars()) {
         frame->DestroyWindow();
         return FALSE;
     }
+    if (!serveMail())
+        return TRUE;
     // Files come only once the window shows (and the shell loads then).
     frame->DragAcceptFiles(TRUE);
     frame->CreateTrayAndWebServer();
+    if (!serveMail())
+        return TRUE;
 
     int show = m_nCmdShow;
     if (g_Settings.GetStartMin())
         show = show == SW_SHOWNORMAL ? SW_SHOWMINNOACTIVE : SW_SHOWMINIMIZED;
     frame->ShowWindow(show);
     frame->UpdateWindow();
+    if (!serveMail())
+        return TRUE;
     ShowTipAtStartup();
     return TRUE;
 }

@@ -36,7 +36,15 @@ CKorvaneDoc::~CKorvaneDoc()
         SetCurrentDocument(nullptr);
 }
 
-BOOL CKorvaneDoc::OnNewDocument() { return CDocument::OnNewDocument() ? TRUE : FALSE; }
+BOOL CKorvaneDoc::OnNewDocument()
+{
+    if (!CDocument::OnNewDocument())
+        return FALSE;
+    // Each mail session opens a new console: under the template's name it
+    // would be numbered, counting the sessions up in every caption.
+    SetTitle(KORVANE_CONSOLE_TITLE);
+    return TRUE;
+}
 
 void CKorvaneDoc::Serialize(CArchive& ar)
 {

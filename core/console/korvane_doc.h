@@ -6,6 +6,9 @@
 
 #include "kvn_file.h"
 
+// The console's caption, the same in every session (as the menu names it).
+#define KORVANE_CONSOLE_TITLE "Console"
+
 class CKorvaneDoc : public CDocument {
     DECLARE_DYNCREATE(CKorvaneDoc)
 public:

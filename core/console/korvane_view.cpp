@@ -5,6 +5,7 @@
 #include "main_frame.h"
 #include "resource.h"
 #include "running_log.h"
+#include "screen_text.h"
 
 #include "assistant_settings.h"
 #include "mapi/zlm_mapi.h"
@@ -122,8 +123,7 @@ public:
     explicit CMeasureCanvas(HDC dc) : m_dc(dc) {}
     ParaSize Measure(const CString& text) override
     {
-        SIZE s = {0, 0};
-        ::GetTextExtentPoint32A(m_dc, text, text.GetLength(), &s);
+        const SIZE s = ScreenTextExtent(m_dc, text);
         if (s.cy > m_line)
             m_line = s.cy;
         return CSize(s.cx, s.cy);

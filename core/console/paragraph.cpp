@@ -1,5 +1,9 @@
 #include "paragraph.h"
 
+#ifdef _WIN32
+#include "screen_text.h"
+#endif
+
 IMPLEMENT_SERIAL(CParagraph, CObject, 0)
 
 namespace {
@@ -166,11 +170,10 @@ public:
     explicit CDCCanvas(CDC* dc) : m_pDC(dc) {}
     ParaSize Measure(const CString& text) override
     {
-        SIZE s = {0, 0};
-        ::GetTextExtentPoint32A(m_pDC->m_hAttribDC ? m_pDC->m_hAttribDC : m_pDC->m_hDC, text, text.GetLength(), &s);
+        SIZE s = ScreenTextExtent(m_pDC->m_hAttribDC ? m_pDC->m_hAttribDC : m_pDC->m_hDC, text);
         return CSize(s.cx, s.cy);
     }
-    void Write(int x, int y, const CString& text) override { m_pDC->TextOut(x, y, text); }
+    void Write(int x, int y, const CString& text) override { ScreenTextOut(m_pDC->m_hDC, x, y, text); }
 
 private:
     CDC* m_pDC;

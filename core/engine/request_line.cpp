@@ -359,9 +359,11 @@ void NoteLineOutcome(CRequestEngine& engine, const CString& line, const CString&
                 offPlugins.push_back(plugin);
         }
     }
+    // A plug-in is known by its description, a sentence of its own: it is
+    // quoted, never made to stand as a name.
     CString off;
     for (size_t k = 0; k < offPlugins.size(); ++k)
-        off += (k == 0 ? "" : k + 1 == offPlugins.size() ? " or " : ", ") + offPlugins[k];
+        off += (k == 0 ? "\"" : k + 1 == offPlugins.size() ? " or \"" : ", \"") + offPlugins[k] + "\"";
     if (read.result > 0) {
         outcome.kind = RequestLineOutcome::ACTED;
     } else if (read.judgement.smallTalk) {

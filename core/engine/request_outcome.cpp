@@ -126,7 +126,7 @@ void NoteRequestOutcome(const RequestLineOutcome& outcome, const CString& sender
         break;
     case RequestLineOutcome::PLUGIN_OFF:
         what = noted.severalOff ? "not carried out: it may be for a plug-in that is turned off (" + noted.plugin + ")"
-                                : "not carried out: the " + noted.plugin + " plug-in is turned off";
+                                : "not carried out: the plug-in " + noted.plugin + " is turned off";
         break;
     case RequestLineOutcome::NOT_BY_THIS_ROAD:
         what = "not carried out: " + noted.evidence;
@@ -167,8 +167,8 @@ CString PluginOffParagraph(const RequestLineOutcome& o)
                " with the plug-ins that are turned on. It may ask for something that one of the plug-ins that "
                "are turned off does (" + o.plugin + "). They can be turned on in Options, on the Plug-ins page, "
                "on the computer where I run.\r\n\r\n";
-    return Quoted(o.line) + " asks for something the " + o.plugin +
-           " plug-in does, and that plug-in is turned off. It can be turned on in Options, on the "
+    return Quoted(o.line) + " asks for something the plug-in " + o.plugin +
+           " does, and that plug-in is turned off. It can be turned on in Options, on the "
            "Plug-ins page, on the computer where I run.\r\n\r\n";
 }
 

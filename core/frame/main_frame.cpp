@@ -320,13 +320,13 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
     }
     if (nIDEvent == IDT_FIRST_MAIL_TICK) {
         // Tried on each event until the gate lets it run.
-        if (m_Gate.RunAsked([] { theApp.OnMailTick(); }))
+        if (m_Gate.RunAsked([this] { RunMailTick(); }))
             EndFirstMailTick();
         return;
     }
     if (nIDEvent == IDT_MAIL_TICK) {
         EndFirstMailTick();
-        m_Gate.OnTimer([] { theApp.OnMailTick(); });
+        m_Gate.OnTimer([this] { RunMailTick(); });
     } else if (nIDEvent == IDT_FAST_TICK) {
         m_Gate.OnTimer([] { theApp.OnFastTick(); });
     }
@@ -338,10 +338,28 @@ bool CMainFrame::RunFirstMailTick()
     // Before the window is made, or while it has its timers (not closing).
     if (m_bWindowMade && (!m_hWnd || m_nMailTimer == static_cast<UINT_PTR>(-1)))
         return false;
-    if (m_Gate.RunAsked([] { theApp.OnMailTick(); }))
+    if (m_Gate.RunAsked([this] { RunMailTick(); }))
         return true;
     TickMailSoon();
     return false;
+}
+
+bool CMainFrame::ServeMailTickIfDue()
+{
+    // Not once the window is closing (its timers are gone).
+    if (m_bWindowMade && (!m_hWnd || m_nMailTimer == static_cast<UINT_PTR>(-1)))
+        return false;
+    const ULONGLONG now = ::GetTickCount64();
+    if (m_bMailTicked && now - m_nMailTickBeganMs < MailTickPeriodMs(g_Settings.GetRefreshRate()))
+        return false;
+    return m_Gate.RunAsked([this] { RunMailTick(); });
+}
+
+void CMainFrame::RunMailTick()
+{
+    m_nMailTickBeganMs = ::GetTickCount64();
+    m_bMailTicked = true;
+    theApp.OnMailTick();
 }
 
 void CMainFrame::TickMailSoon()
@@ -486,6 +504,15 @@ LRESULT CMainFrame::OnActivateFromOtherInstance(WPARAM, LPARAM)
     if (g_FrameHooks.activateShellBar)
         g_FrameHooks.activateShellBar();
     return 0;
+}
+
+void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    // The program's name alone over its console; a document read from a
+    // file adds its own name, as programs show the file they hold.
+    CMDIChildWnd* child = bAddToTitle ? MDIGetActive() : nullptr;
+    CDocument* doc = child ? child->GetActiveDocument() : nullptr;
+    CMDIFrameWnd::OnUpdateFrameTitle(doc && !doc->GetPathName().IsEmpty());
 }
 
 void CMainFrame::UpdateCaption() { m_wndCaptionBar.SetText(AssistantName()); }
@@ -649,6 +676,10 @@ void CMainFrame::OnFileNew()
     if (m_pConsoleView)
         return;
     theApp.OnFileNew();
+    // The console's window, view and first paint take a while on a busy
+    // machine; the mail timer's event waits behind them (a log-on asks for
+    // the console at start-up, while the timer is due).
+    ServeMailTickIfDue();
 }
 
 void CMainFrame::OnProcess()

@@ -58,6 +58,7 @@ public:
 
     BOOL SetTaskbarButton(BOOL on);
     void UpdateCaption();
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     // The first mail tick as soon as the message loop runs (and the tick
     // gate lets it), not a whole mail period after start-up: mail that
     // waited for the program is looked at at once.
@@ -68,6 +69,12 @@ public:
     // tick gate, it is asked for the message loop instead (TickMailSoon).
     // Returns whether it ran.
     bool RunFirstMailTick();
+    // A mail tick now when a whole mail period has passed since the last one
+    // began. Start-up calls it between the steps that build the window, the
+    // bars, the tray icon and the web server: the timer's events wait for the
+    // message loop, which runs only once start-up ends, and mail that comes
+    // meanwhile must not wait for it. Returns whether a tick ran.
+    bool ServeMailTickIfDue();
     // A command of the engine, sent to the window. Before the window is
     // made, the mail tick's own commands (log-on, log-off, the mail road)
     // run at once and the others wait for it; after it is gone, none runs.
@@ -156,6 +163,10 @@ private:
     static constexpr size_t kPendingCommandsMax = 16;
     std::vector<UINT> m_PendingCommands;
     void EndFirstMailTick();
+    // Every mail tick of the frame runs here, noting when it began.
+    void RunMailTick();
+    ULONGLONG m_nMailTickBeganMs = 0;
+    bool m_bMailTicked = false;
 };
 
 extern CMainFrame* g_pMainFrame;

@@ -66,6 +66,20 @@ REFUSED = [
 ]
 
 
+# An answer quotes a line up to this many bytes, whole characters, "..."
+# marking the cut: a line that names a path in a deep folder is longer.
+QUOTED_LINE = 160
+
+
+def as_quoted(line):
+    """The line as an answer promises to show it."""
+    line = line.strip()
+    data = line.encode("utf-8")
+    if len(data) <= QUOTED_LINE:
+        return line
+    return data[:QUOTED_LINE].decode("utf-8", errors="ignore") + "..."
+
+
 def message(subject, text):
     return vxassistant.request_mail(OWNER, subject, text)
 
@@ -135,7 +149,7 @@ def by_mail(a, files, received):
     answers = [m.get_body(("plain",)).get_content() for m in got if str(m["Subject"]) == AUTO_SUBJECT]
     for line, why, ran in lines:
         check(not os.path.exists(ran), "by mail, %r ran its program" % line)
-        said = [t for t in answers if line in t]
+        said = [t for t in answers if as_quoted(line) in t]
         check(said, "by mail, no answer names %r among %r" % (line, answers))
         check(all("I did not carry out" in t and why in t and "Nothing was done." in t for t in said),
               "by mail, the answer to %r says why: %r" % (line, said))

@@ -92,9 +92,9 @@ grep -q '^1 msctls_statusbar32 id=59393 visible=1' <<<"$tree" || fail "no status
 grep -q '^1 .* id=59420 visible=1' <<<"$tree" || fail "no caption strip on the frame"
 grep -qi '^1 MDICLIENT ' <<<"$tree" || fail "no MDI client in the frame"
 # MDI children are numbered from 65280 (one closing renumbers the others).
-grep -q '^2 .* id=652[89][0-9] visible=1 text=Vindale' <<<"$tree" || fail "the console is not an MDI child titled after its document"
+grep -q '^2 .* id=652[89][0-9] visible=1 text=Console ' <<<"$tree" || fail "the console is not an MDI child titled \"Console\""
 [ -n "$(view_in "$tree")" ] || fail "no console view in the MDI child"
-grep -q '^0 .* text=Vindale1 - Vindalex ' <<<"$tree" || fail "the frame's caption does not name the console document"
+grep -q '^0 .* text=Vindalex hwnd=' <<<"$tree" || fail "the frame's caption is not the program's name"
 # The program's own icon on its main window, as the display shows it: Wine
 # hands the window's icon to X (without one it hands over its own).
 xid=$(probe xwindow) || fail "no X window for the main window"

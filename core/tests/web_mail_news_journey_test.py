@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.join(root, "testsupport", "python"))
 sys.path.insert(0, os.path.join(root, "websrv", "tests"))
 import vxassistant  # noqa: E402
 from browser_test import Browser  # noqa: E402
-from vxtest import picky_relay, wait_until  # noqa: E402
+from vxtest import picky_relay, wait_until, winpath  # noqa: E402
 
 REFUSED = "nobody@refused.example"
 # (recipient, subject) of each mail written on the site, and whether the relay takes it.
@@ -29,6 +29,14 @@ def rule(stage, rcpt):
     if stage == "rcpt" and rcpt == REFUSED:
         return "550 5.1.1 no such user here"
     return None
+
+
+def outside_folder(line, folder):
+    """The line without the folder's path, as the program writes it (a Windows
+    path, in either case) or as this machine does."""
+    for shown in (winpath(folder), folder):
+        line = re.sub(re.escape(shown), "<folder>", line, flags=re.IGNORECASE)
+    return line
 
 
 class WebMailNews(unittest.TestCase):
@@ -70,7 +78,11 @@ class WebMailNews(unittest.TestCase):
                     for shown in (REFUSED, "Party plans for Friday", "550", "undeliverable folder"):
                         self.assertIn(shown, line)
                     self.assertNotIn("Good news travels", line)
-                    self.assertIsNone(re.search(r"[0-9a-f]{32}|Web Request|\.eml\b|[0-9]{10}\.", line), line)
+                    # No internal name outside the folders the line names:
+                    # the test's own folder (its path may hold any digits,
+                    # a checkout's hash too) is taken out before looking.
+                    self.assertIsNone(re.search(r"[0-9a-f]{32}|Web Request|\.eml\b|[0-9]{10}\.",
+                                                outside_folder(line, work)), line)
                     self.assertIn("Mail not delivered.", page)
                     # The other user's page says nothing of it.
                     other.type_into('input[name="req"]', "")

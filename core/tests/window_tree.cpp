@@ -74,6 +74,10 @@
 //                               or the console resized to W x H) and a paint
 //   window_tree console-ink     how many pixels of the console view's client area differ from its
 //                               most common colour (its text shows as ink)
+//   window_tree console-shows <hex>  exits 0 once the console view shows the word whose UTF-8 bytes
+//                               <hex> spells: the word drawn from UTF-16 in the console's font is
+//                               found, ink for ink, among the view's pixels as the screen shows them
+//                               (repainted and looked at again until it shows, at most two minutes)
 // The frame is the one of the program started from VX_PROGRAM_PATH (its full
 // Windows path) when that is set: other test programs on the same display may
 // run a Vindalex of their own. Every wait is bounded: it ends after two
@@ -734,6 +738,136 @@ int ConsoleInk()
     return 0;
 }
 
+// Where a pixel differs from the background: a mask, row by row.
+struct InkMask {
+    int w = 0, h = 0;
+    std::vector<char> ink;
+    char at(int x, int y) const { return ink[size_t(y) * w + x]; }
+};
+
+// The word as the console draws it (the stock GUI font, black on white),
+// cut to its ink.
+InkMask WordInk(const std::wstring& word)
+{
+    HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    HGDIOBJ oldFont = ::SelectObject(mem, ::GetStockObject(DEFAULT_GUI_FONT));
+    SIZE size = {0, 0};
+    ::GetTextExtentPoint32W(mem, word.c_str(), static_cast<int>(word.size()), &size);
+    const int w = size.cx + 8, h = size.cy + 8;
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ oldBmp = ::SelectObject(mem, dib);
+    RECT all = {0, 0, w, h};
+    ::FillRect(mem, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ::SetBkMode(mem, TRANSPARENT);
+    ::TextOutW(mem, 4, 4, word.c_str(), static_cast<int>(word.size()));
+    ::GdiFlush();
+    const unsigned* px = static_cast<const unsigned*>(bits);
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((px[size_t(y) * w + x] & 0xFFFFFF) != 0xFFFFFF) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    InkMask mask;
+    if (right >= 0) {
+        mask.w = right - left + 1;
+        mask.h = bottom - top + 1;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                mask.ink.push_back((px[size_t(y) * w + x] & 0xFFFFFF) != 0xFFFFFF);
+    }
+    ::SelectObject(mem, oldBmp);
+    ::SelectObject(mem, oldFont);
+    ::DeleteObject(dib);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+    return mask;
+}
+
+unsigned MostCommon(std::vector<unsigned> px)
+{
+    std::sort(px.begin(), px.end());
+    unsigned common = px.empty() ? 0 : px[0];
+    size_t best = 0;
+    for (size_t i = 0; i < px.size();) {
+        size_t j = i;
+        while (j < px.size() && px[j] == px[i])
+            ++j;
+        if (j - i > best) {
+            best = j - i;
+            common = px[i];
+        }
+        i = j;
+    }
+    return common;
+}
+
+bool ViewShows(HWND view, const InkMask& word)
+{
+    RECT r;
+    ::GetClientRect(view, &r);
+    const std::vector<unsigned> px = ClientPixels(view);
+    const int w = r.right, h = r.bottom;
+    if (px.empty() || word.w == 0 || word.w > w || word.h > h)
+        return false;
+    const unsigned background = MostCommon(px);
+    for (int y = 0; y + word.h <= h; ++y)
+        for (int x = 0; x + word.w <= w; ++x) {
+            bool same = true;
+            for (int j = 0; same && j < word.h; ++j)
+                for (int i = 0; same && i < word.w; ++i)
+                    same = (px[size_t(y + j) * w + x + i] != background) == (word.at(i, j) != 0);
+            if (same)
+                return true;
+        }
+    return false;
+}
+
+int ConsoleShows(const char* hex)
+{
+    std::string utf8;
+    for (size_t i = 0; hex[i] && hex[i + 1]; i += 2)
+        utf8 += static_cast<char>(std::strtoul(std::string(hex + i, 2).c_str(), nullptr, 16));
+    std::wstring word(utf8.size(), L'\0');
+    word.resize(static_cast<size_t>(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                                          &word[0], static_cast<int>(word.size()))));
+    const InkMask ink = WordInk(word);
+    if (ink.w == 0) {
+        std::printf("the word draws no ink\n");
+        return 1;
+    }
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        HWND view = ConsoleView();
+        if (view) {
+            // Shown over other windows of the display, and painted now (a
+            // paint also takes in the log's newest lines).
+            ::SetWindowPos(g_frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            if (ViewShows(view, ink)) {
+                std::printf("shown\n");
+                return 0;
+            }
+        }
+        if (::GetTickCount() - start >= kWaitMs) {
+            std::printf("the console did not show the word within %lu s\n", kWaitMs / 1000);
+            return 1;
+        }
+        ::Sleep(500);
+    }
+}
+
 int OpenMenu(const char* which)
 {
     if (InnermostMenu()) {
@@ -1018,6 +1152,8 @@ int main(int argc, char** argv)
     }
     if (command == "console-ink")
         return ConsoleInk();
+    if (command == "console-shows" && argc > 2)
+        return ConsoleShows(argv[2]);
     if (command == "console-scroll") {
         HWND child = ConsoleChild();
         HWND view = ConsoleView();

@@ -201,13 +201,13 @@ int CAlertRequest::RunRequest()
 
     m_strStatus = CTime::GetCurrentTime().Format("%c : ") + "Alert";
     if (m_Reading.m_bStop)
-        m_strStatus += "stop ";
+        m_strStatus += " stop";
     m_strStatus += " request from: " + m_PlugIn.m_strSenderName + "(" + Requester() + ") Affecting all messages";
     if (m_Reading.m_bSender)
         m_strStatus += " from " + m_Reading.m_strSender;
     if (m_Reading.m_bText)
         m_strStatus += " containing " + m_Reading.m_strText;
-    m_strStatus += ".\r\n.\r\n.\r\n";
+    m_strStatus += ".\r\n";
 
     if (m_PlugIn.m_bTestMode) {
         m_PlugIn.Log(m_strStatus);

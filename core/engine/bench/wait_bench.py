@@ -14,7 +14,18 @@ the unread mail, so the work grows with it on both sides); the time is from
 its landing in new/ to its answer in the outbox. Once answered, the unread
 mail is marked read, as the user's mail program would, before the next round.
 Every answer of ours is checked: no refusal, no "not understood" reply.
-usage: wait_bench.py [--rounds R] [--tick-ms T] [--sit S] [--box B] [unread counts...]
+
+First, the wait of a request that comes while the program is still starting:
+round by round (--cold R, default 3), each responder starts cold with the
+owner's request waiting in the box; the moment its first answer is out, a
+second request lands, and the time is from its landing to its answer. The
+program answers its first mail before it builds its window, bars, tray icon
+and web server; the second request must not wait for those (one mail tick
+and its work at most).
+Every round is printed as it ends, the first timed round too, and the summary
+gives each cell's first round and slowest round beside its median.
+--second-after S lets the second request land S seconds after the first answer.
+usage: wait_bench.py [--rounds R] [--cold R] [--second-after S] [--tick-ms T] [--sit S] [--box B] [unread counts...]
 Needs VX_SOURCE_ROOT, VX_BIN_DIR, VX_TEST_BIN_DIR and VX_WINE_ENV (wait_bench.sh sets them)."""
 import argparse
 import os
@@ -62,9 +73,79 @@ def wait_round(side, count, k, sit):
     return took
 
 
+def peer_process(peer, peer_dir, accepted, tick_ms):
+    return subprocess.Popen([sys.executable, os.path.join(fb.root, "core", "engine", "bench", "forward_peer.py"),
+                             peer.maildir, peer.outbox, ",".join(accepted), fb.NAME, str(tick_ms),
+                             os.path.join(peer_dir, "ready")])
+
+
+def second_after_cold_start(side, start, stop, k, after):
+    """(start -> first answer, the second request's wait) in ms: side starts
+    cold with a request waiting; the second lands `after` seconds after the
+    first answer is out."""
+    before = side.answers()
+    # Each request from an address of the owner's own: requests that come as
+    # soon as the last is answered look like a mail loop from one sender.
+    side.deliver(fb.mail("Owner <%s>" % side.next_requester(), "%s, cold start %d" % (fb.NAME, k), fb.SUMMARY,
+                         time.time()))
+    t0 = time.perf_counter()
+    start()
+    try:
+        first = side.wait_answers(before + 1, t0)
+        if after:
+            time.sleep(after)
+        t1 = time.perf_counter()
+        side.deliver(fb.mail("Owner <%s>" % side.next_requester(), "%s, second after start %d" % (fb.NAME, k),
+                             fb.SUMMARY,
+                             time.time()))
+        second = side.wait_answers(before + 2, t1)
+    finally:
+        stop()
+    fb.check_answers(side, before, False, k)
+    mark_all_read(side)
+    return first, second
+
+
+def cold_rounds(app, ours, peer, peer_dir, accepted, tick_ms, rounds, after):
+    """The second request after a cold start, round by round, who goes first alternating."""
+    times = {ours.label: [], peer.label: []}
+    proc = []
+
+    def start_peer():
+        proc.append(peer_process(peer, peer_dir, accepted, tick_ms))
+
+    def stop_peer():
+        p = proc.pop()
+        p.kill()
+        p.wait(timeout=30)
+
+    def stop_ours():
+        if not app.stop():
+            print("the program did not end after WM_CLOSE and was killed", flush=True)
+    sides = {ours.label: (ours, app.start, stop_ours), peer.label: (peer, start_peer, stop_peer)}
+    for r in range(1, rounds + 1):
+        order = (ours.label, peer.label) if r % 2 else (peer.label, ours.label)
+        got = {}
+        for label in order:
+            side, start, stop = sides[label]
+            got[label] = second_after_cold_start(side, start, stop, r, after)
+            times[label].append(got[label][1])
+        print("cold start, round %d: start -> first answer %.0f ms, second request %.1f ms (peer %.0f ms, %.1f ms), "
+              "load %.2f" % (r, got[ours.label][0], got[ours.label][1], got[peer.label][0], got[peer.label][1],
+                             os.getloadavg()[0]), flush=True)
+    return times
+
+
+def first_median_max(times):
+    return "%.1f / %.1f / %.1f" % (times[0], statistics.median(times), max(times))
+
+
 def main():
     args = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     args.add_argument("--rounds", type=int, default=3)
+    args.add_argument("--cold", type=int, default=3, help="rounds of a second request after a cold start")
+    args.add_argument("--second-after", type=float, default=0.0,
+                      help="seconds between the first answer after a cold start and the second request")
     args.add_argument("--tick-ms", type=int, default=600)
     args.add_argument("--sit", type=float, default=10.0)
     args.add_argument("--box", type=int, default=1000, help="read mails already in the box")
@@ -76,7 +157,7 @@ def main():
         fb.read_box(template, a.box)
         app = fb.vxassistant.Assistant(os.path.join(work, "vindalex"), "Wait%d" % os.getpid(), fb.NAME,
                                        owner=fb.OWNER)
-        requests = 2 * len(a.counts) * a.rounds + 2
+        requests = 2 * len(a.counts) * a.rounds + 2 * a.cold + 2
         accepted = [fb.requester(n) for n in range(requests)]
         app.registry('[%s\\Korvaneant1]\n"kVRefreshRate"=dword:%08x\n"kVNumAddresses"=dword:%08x\n%s'
                      % (fb.vxassistant.KEY, max(1, a.tick_ms // 10), len(accepted),
@@ -89,10 +170,9 @@ def main():
         fb.mailbox.Maildir(os.path.join(peer_dir, "Outbox"), create=True)
         ours = fb.Side("Vindalex.exe", app.maildir, app.outbox)
         peer = fb.Side("Python peer", os.path.join(peer_dir, "Maildir"), os.path.join(peer_dir, "Outbox"))
-        peer_proc = subprocess.Popen([sys.executable, os.path.join(fb.root, "core", "engine", "bench",
-                                                                   "forward_peer.py"),
-                                      peer.maildir, peer.outbox, ",".join(accepted), fb.NAME, str(a.tick_ms),
-                                      os.path.join(peer_dir, "ready")])
+        cold = cold_rounds(app, ours, peer, peer_dir, accepted, a.tick_ms, a.cold, a.second_after) \
+            if a.cold > 0 else None
+        peer_proc = peer_process(peer, peer_dir, accepted, a.tick_ms)
         app.start()
         try:
             for side in (ours, peer):
@@ -115,14 +195,20 @@ def main():
             if not app.stop():
                 print("the program did not end after WM_CLOSE and was killed")
     print()
-    print("Medians of %d rounds, mail tick %d ms, box of %d read mails, sitting %.0f s, load average %s"
-          % (a.rounds, a.tick_ms, a.box, a.sit, " ".join("%.2f" % x for x in os.getloadavg())))
-    print("%-36s %12s %12s %14s" % ("owner's wait behind", "Vindalex ms", "peer ms", "ours / peer"))
+    print("Mail tick %d ms, box of %d read mails, sitting %.0f s, load average %s"
+          % (a.tick_ms, a.box, a.sit, " ".join("%.2f" % x for x in os.getloadavg())))
+    print("Each cell: the first timed round / the median / the slowest, in ms.")
+    print("%-40s %24s %24s %12s" % ("owner's wait", "Vindalex", "peer", "median ours / peer"))
+    if cold:
+        o, p = cold[ours.label], cold[peer.label]
+        print("%-40s %24s %24s %11.2fx" % ("second request after a cold start (%d)" % len(o), first_median_max(o),
+                                           first_median_max(p), statistics.median(o) / statistics.median(p)))
     for count in a.counts:
         for how in ("fresh", "sitting"):
-            o = statistics.median(times[(count, how, ours.label)])
-            p = statistics.median(times[(count, how, peer.label)])
-            print("%-36s %12.1f %12.1f %13.2fx" % ("%d unread, %s" % (count, how), o, p, o / p))
+            o = times[(count, how, ours.label)]
+            p = times[(count, how, peer.label)]
+            print("%-40s %24s %24s %11.2fx" % ("behind %d unread, %s (%d)" % (count, how, len(o)), first_median_max(o),
+                                               first_median_max(p), statistics.median(o) / statistics.median(p)))
     return 0
 
 

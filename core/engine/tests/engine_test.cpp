@@ -821,7 +821,9 @@ TEST_F(EngineFixture, ARequestNotCarriedOutIsToldWhatHappened)
     ForgetRequestOutcomes();
     EXPECT_EQ(Offer(Road::WEB, "list the files"), 0);
     answer = ExplainLastRequest(2, "not understood");
-    EXPECT_GE(answer.Find("the EngineTestB plug-in"), 0) << static_cast<const char*>(answer);
+    // The plug-in's description is quoted, never made to stand as a name.
+    EXPECT_GE(answer.Find("the plug-in \"EngineTestB\" does"), 0) << static_cast<const char*>(answer);
+    EXPECT_GE(g_strLog.Find("the plug-in \"EngineTestB\" is turned off"), 0) << static_cast<const char*>(g_strLog);
     EXPECT_GE(answer.Find("turned off"), 0) << static_cast<const char*>(answer);
     EXPECT_GE(answer.Find("Options"), 0) << static_cast<const char*>(answer);
     EXPECT_LT(answer.Find("not understood"), 0) << static_cast<const char*>(answer);
@@ -864,10 +866,10 @@ TEST_F(EngineFixture, ARequestNotCarriedOutIsToldWhatHappened)
     RequestLineOutcome several;
     several.kind = RequestLineOutcome::PLUGIN_OFF;
     several.line = "show me the files";
-    several.plugin = "Listing or Sending files";
+    several.plugin = "\"Listing files.\" or \"Sending files.\"";
     several.severalOff = true;
     answer = ExplainRequestOutcomes({several}, 0, ENGINE_TEXT_AUTO_REPLY);
-    EXPECT_GE(answer.Find("one of the plug-ins that are turned off does (Listing or Sending files)"), 0)
+    EXPECT_GE(answer.Find("one of the plug-ins that are turned off does (\"Listing files.\" or \"Sending files.\")"), 0)
         << static_cast<const char*>(answer);
     EXPECT_LT(answer.Find("asks for something the"), 0) << static_cast<const char*>(answer);
 

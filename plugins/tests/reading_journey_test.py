@@ -38,7 +38,6 @@ PLUGIN_VALUES = dict([("%s-Active" % p, 1) for p in PLUGINS] + [("Chimavo-NumAle
 ALERT_VALUES = ["Chimavo-NotifyAddress"] + ["Chimavo-Alert%s%d" % (v, i) for i in range(2)
                                             for v in ("Who", "Ctn", "Mth")]
 NO_MATCH = "couldn't find any messages"
-NOT_UNDERSTOOD = "Regarding your last message.[Auto reply]"
 
 
 def mail(sender, subject, text, when):
@@ -126,9 +125,13 @@ def steps(a, received):
         check(len(helps) == 1, "the help mail: %r" % got)
         samples = re.findall(r"^Sample: (.+)$", helps[0], re.M) if helps else []
         check(len(samples) >= len(PLUGINS), "the help mail lists too few samples: %r" % samples)
-        for i, sample in enumerate(samples):
-            got = ask(sample.strip(), "Vindi, sample %d" % i)
-            check(got and not any(s == NOT_UNDERSTOOD for s, _ in got),
+        # Pasted back all at once, one a line, as a person would try them
+        # (one mail each, a few seconds apart, is a machine's pace).
+        got = ask("\n".join(sample.strip() for sample in samples), "Vindi, the samples")
+        check(got, "the help mail's samples brought no answer")
+        told = "\n".join(t for _, t in got)
+        for sample in samples:
+            check('I could not read "%s"' % sample.strip() not in told,
                   "the help mail's sample %r was not understood: %r" % (sample, got))
     finally:
         check(a.stop(), "the program did not end after WM_CLOSE")

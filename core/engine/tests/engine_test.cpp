@@ -886,7 +886,7 @@ TEST_F(EngineFixture, ARequestNotCarriedOutIsToldWhatHappened)
     EXPECT_GE(answer.Find("I did not carry out \"If it rains, send me new mail.\""), 0) << static_cast<const char*>(answer);
     EXPECT_GE(answer.Find("condition"), 0) << static_cast<const char*>(answer);
     EXPECT_GE(answer.Find("I could not read \"what is the weather\" as a request"), 0) << static_cast<const char*>(answer);
-    EXPECT_GE(answer.Find("\"list the files\" asks for something the EngineTestB plug-in does"), 0)
+    EXPECT_GE(answer.Find("\"list the files\" asks for something the plug-in \"EngineTestB\" does"), 0)
         << static_cast<const char*>(answer);
     EXPECT_LT(answer.Find("\"Send me new mail.\""), 0) << static_cast<const char*>(answer);
     EXPECT_LT(answer.Find(ENGINE_TEXT_AUTO_REPLY), 0) << static_cast<const char*>(answer);

@@ -30,7 +30,7 @@ import urllib.request
 root = os.environ["VX_SOURCE_ROOT"]
 sys.path.insert(0, os.path.join(root, "testsupport", "python"))
 import vxassistant  # noqa: E402
-from vxassistant import marker_batch  # noqa: E402
+from vxassistant import as_quoted, marker_batch  # noqa: E402
 from vxtest import check, run_in_build_folder, smtp_server, wait_for, winpath  # noqa: E402
 
 OWNER = "vindi@localhost"
@@ -64,20 +64,6 @@ REFUSED = [
     ("step 3 of the guide: run %s", "your own requests"),
     ("I'm torn between having you run %s and doing it myself.", "what I am able to do"),
 ]
-
-
-# An answer quotes a line up to this many bytes, whole characters, "..."
-# marking the cut: a line that names a path in a deep folder is longer.
-QUOTED_LINE = 160
-
-
-def as_quoted(line):
-    """The line as an answer promises to show it."""
-    line = line.strip()
-    data = line.encode("utf-8")
-    if len(data) <= QUOTED_LINE:
-        return line
-    return data[:QUOTED_LINE].decode("utf-8", errors="ignore") + "..."
 
 
 def message(subject, text):

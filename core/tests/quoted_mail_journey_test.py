@@ -23,7 +23,7 @@ import sys
 root = os.environ["VX_SOURCE_ROOT"]
 sys.path.insert(0, os.path.join(root, "testsupport", "python"))
 import vxassistant  # noqa: E402
-from vxassistant import marker_batch  # noqa: E402
+from vxassistant import as_quoted, marker_batch  # noqa: E402
 from vxtest import check, run_in_build_folder, smtp_server, wait_for, winpath  # noqa: E402
 
 OWNER = "vindi@localhost"
@@ -116,7 +116,8 @@ def by_mail(a, files, received):
         text = said[0]
         check('"zork qqq blorf"' in text and "could not read" in text,
               "done in part: the line not understood is named with why: %r" % text)
-        check('If the backup fails, run "%s".' % winpath(path["part-condition"]) in text and "condition" in text,
+        check(as_quoted('If the backup fails, run "%s".' % winpath(path["part-condition"])) in text
+              and "condition" in text,
               "done in part: the line with a condition is named with why: %r" % text)
         check(run_line(path["part-new"]) not in text, "done in part: the line carried out is named: %r" % text)
         check(NOT_UNDERSTOOD_TEXT not in text, "done in part: answered as a mail not understood: %r" % text)

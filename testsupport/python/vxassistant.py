@@ -35,6 +35,20 @@ def plugins_switched(work, values):
         regedit(work, "[%s]\n" % PLUGIN_KEY + "".join('"%s"=-\n' % v for v in values))
 
 
+# An answer quotes a line up to this many bytes, whole characters, "..."
+# marking the cut: a line that names a path in a deep folder is longer.
+QUOTED_LINE = 160
+
+
+def as_quoted(line):
+    """The line as an answer promises to show it."""
+    line = line.strip()
+    data = line.encode("utf-8")
+    if len(data) <= QUOTED_LINE:
+        return line
+    return data[:QUOTED_LINE].decode("utf-8", errors="ignore") + "..."
+
+
 def request_mail(sender, subject, text, when=None):
     """A request mail from sender to the assistant, as a mail program writes it."""
     m = EmailMessage()

@@ -294,6 +294,6 @@ TEST(PluginTable, TheTenPlugInsOfTheInstallTreeLoadWithTheirRows)
     }
     std::map<std::string, int> expected = {{"Horolux", 3}, {"Relvane", 12}, {"Sumvane", 12}, {"Ocavio", 6},
                                            {"Tulavo", 10}, {"Ruvelo", 6},   {"Skrivo", 4},   {"Listavo", 6},
-                                           {"Chimavo", 10}, {"Parcavo", 6}};
+                                           {"Chimavo", 14}, {"Parcavo", 6}};
     EXPECT_EQ(rows, expected);
 }

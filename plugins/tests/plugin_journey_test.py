@@ -32,6 +32,9 @@ import vxassistant  # noqa: E402
 from vxtest import check, run_in_build_folder, smtp_server, wait_for, wait_settled, winpath  # noqa: E402
 
 OWNER = "vindi@localhost"
+# Seconds between two of the owner's requests: slower than a program answering
+# every answer (the loop limit counts requests within 8 s and a mail tick).
+PERSONS_PACE = 12
 PLUGIN_KEY = r"HKEY_CURRENT_USER\Korvaneant1"
 # Switched on for the run (the plug-ins are off until the user turns them
 # on), with one alert on John's mail shown on the desktop.
@@ -78,9 +81,16 @@ def steps(a, received):
             out.append((str(m["Subject"]), body.get_content().replace("\r\n", "\n") if body else ""))
         return out
 
+    last_asked = [0.0]
+
     def ask(text, subject):
         """A request from the owner; waits for its mail to be read and the
-        program to settle. Returns the answers that came for it."""
+        program to settle. Returns the answers that came for it. Requests go
+        at a person's pace, a few seconds more than the assistant's loop limit
+        takes for a program's: one request right after each answer, again and
+        again, is what a program answering every answer does."""
+        time.sleep(max(0.0, PERSONS_PACE - (time.monotonic() - last_asked[0])))
+        last_asked[0] = time.monotonic()
         before = len(received)
         key = store.add(message("Owner <%s>" % OWNER, subject, text))
 

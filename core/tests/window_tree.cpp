@@ -704,6 +704,25 @@ HWND ConsoleView()
     return child ? ::GetDlgItem(child, 0xE900) : nullptr;
 }
 
+// The colour most pixels have: the background.
+unsigned MostCommon(std::vector<unsigned> px)
+{
+    std::sort(px.begin(), px.end());
+    unsigned common = px.empty() ? 0 : px[0];
+    size_t best = 0;
+    for (size_t i = 0; i < px.size();) {
+        size_t j = i;
+        while (j < px.size() && px[j] == px[i])
+            ++j;
+        if (j - i > best) {
+            best = j - i;
+            common = px[i];
+        }
+        i = j;
+    }
+    return common;
+}
+
 // Pixels of the console view unlike its most common colour, read from the screen.
 int ConsoleInk()
 {
@@ -717,20 +736,7 @@ int ConsoleInk()
         std::printf("0\n");
         return 0;
     }
-    std::vector<unsigned> sorted = px;
-    std::sort(sorted.begin(), sorted.end());
-    unsigned common = sorted[0];
-    size_t best = 0;
-    for (size_t i = 0; i < sorted.size();) {
-        size_t j = i;
-        while (j < sorted.size() && sorted[j] == sorted[i])
-            ++j;
-        if (j - i > best) {
-            best = j - i;
-            common = sorted[i];
-        }
-        i = j;
-    }
+    const unsigned common = MostCommon(px);
     size_t ink = 0;
     for (unsigned p : px)
         ink += p != common;
@@ -795,23 +801,6 @@ InkMask WordInk(const std::wstring& word)
     return mask;
 }
 
-unsigned MostCommon(std::vector<unsigned> px)
-{
-    std::sort(px.begin(), px.end());
-    unsigned common = px.empty() ? 0 : px[0];
-    size_t best = 0;
-    for (size_t i = 0; i < px.size();) {
-        size_t j = i;
-        while (j < px.size() && px[j] == px[i])
-            ++j;
-        if (j - i > best) {
-            best = j - i;
-            common = px[i];
-        }
-        i = j;
-    }
-    return common;
-}
 
 bool ViewShows(HWND view, const InkMask& word)
 {

@@ -4,6 +4,7 @@ script starts (no system service) with a 440 Hz sine source as the default
 input: the WAV file the plug-in writes is read back with Python's wave module
 (format, about ten seconds, the tone's frequency). Without a daemon the
 answer names the failure."""
+import atexit
 import os
 import shutil
 import signal
@@ -59,8 +60,11 @@ def run(case, pulse_server, profile="", requester=""):
 
 
 def start_pulse():
-    run_dir = os.path.join(work, "pulse")
-    os.makedirs(run_dir, exist_ok=True)
+    # The daemon's socket lives in a short folder of its own: a Unix socket's
+    # path may hold only about 100 bytes, and the test's work folder lies as
+    # deep as the checkout.
+    run_dir = tempfile.mkdtemp(prefix="vxpulse-")
+    atexit.register(shutil.rmtree, run_dir, True)
     socket = os.path.join(run_dir, "native")
     config = os.path.join(run_dir, "default.pa")
     with open(config, "w") as f:

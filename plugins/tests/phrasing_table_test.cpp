@@ -700,6 +700,12 @@ TEST(FreshPhrasings, TuningHalf) { ReportHeldOut("fresh_tune.tsv"); }
 
 TEST(FreshPhrasings, TestHalf) { CheckHeldOut("fresh_test.tsv"); }
 
+// A second set written from the plug-ins' descriptions alone, sectioned by
+// kind of line (plain and polite requests, clauses that hold a request back,
+// talk about files, pictures and mail): its test half is held out, measured
+// against the baseline it gave before anyone tuned on its tuning half.
+TEST(Fresh2Phrasings, TestHalf) { CheckHeldOut("fresh2_test.tsv"); }
+
 // Lines that are no request of any plug-in, or no sentence at all, reach no
 // plug-in and break nothing.
 TEST(PhrasingEngine, OddLinesReachNoPlugin)

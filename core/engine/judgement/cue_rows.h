@@ -37,7 +37,12 @@ struct CueRow {
     std::string category;          // as written: "condition", "frame" ...
     LineRefusal refusal = LineRefusal::NONE;
     bool smallTalk = false;
-    bool frame = false;            // direction: a frame masks, else the row stops
+    bool frame = false;            // a frame (direction frame, neutral or asking), else the row stops
+    // What a frame does to its words: blanks them (frame), leaves them to be
+    // read but sets no cue with them (neutral: the "if" of "I wonder if you
+    // can ..."), or leaves a negation that asks (asking: "You couldn't send
+    // me ..., could you?") to be read as asking.
+    enum Mark { BLANK, NEUTRAL, ASKING } mark = BLANK;
     CueScope scope = CueScope::LINE;
     std::string templ;
     std::vector<CueStep> steps;

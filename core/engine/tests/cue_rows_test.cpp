@@ -150,6 +150,53 @@ TEST(CueEngine, EachScopeStopsWhatItReaches)
     EXPECT_TRUE(w.judgement.stopped.empty());
 }
 
+// A neutral frame leaves its words in the line for the rest of the judgement
+// to read ("I wonder if you can run ..." still reads as a question of what the
+// assistant can do), but no cue that stops begins on them; an asking frame
+// marks the negation that asks.
+TEST(CueEngine, NeutralFramesKeepTheirWordsAndBeginNoCue)
+{
+    const CueRows rows = ParseCueRows(std::string(kRows) + R"(
+row wonder-if
+  category frame
+  direction neutral
+  scope words
+  template wonder {if}
+  fires x
+row could-not-tag
+  category frame
+  direction asking
+  scope words
+  template you {(couldn't|wouldn't)} ...8 , could you ?
+  fires x
+)");
+    ASSERT_TRUE(rows.errors.empty()) << rows.errors.front();
+    struct Case {
+        const char* line;
+        const char* neutral;  // the words marked neutral, "" for none
+        bool asking;          // and those words are a negation that asks
+        LineRefusal refusal;  // what the cues decide of the line
+    } cases[] = {
+        {"I wonder if the disk fails.", "if", false, LineRefusal::NONE},
+        // Outside the frame the same word still sets its condition.
+        {"Run it if the disk fails.", "", false, LineRefusal::CONDITION},
+        {"I wonder if so. Run it if the disk fails.", "if", false, LineRefusal::CONDITION},
+        {"You couldn't send me the time, could you?", "couldn't", true, LineRefusal::NONE},
+        {"You couldn't send me the time.", "", false, LineRefusal::NONE},
+    };
+    for (const Case& c : cases) {
+        const std::string line = c.line;
+        const CueReading r = ReadCues(line, rows);
+        EXPECT_EQ(r.masked, line) << c.line;
+        std::string neutral;
+        for (const RequestJudgement::Span& s : r.neutral)
+            neutral += (neutral.empty() ? "" : "|") + line.substr(s.begin, s.end - s.begin);
+        EXPECT_EQ(neutral, c.neutral) << c.line;
+        EXPECT_EQ(!r.asking.empty(), c.asking) << c.line;
+        EXPECT_EQ(r.judgement.lineRefusal, c.refusal) << c.line;
+    }
+}
+
 TEST(CueEngine, TemplatesReadClassesGapsAndAnchors)
 {
     const CueRows rows = ParseCueRows(kRows);
@@ -221,6 +268,7 @@ TEST(CueEngine, RowsTheDataGetsWrongAreReportedAndLeftOut)
              "row e\n category later\n direction stop\n scope line\n template on <day>\n fires x\n",
              "row f\n category later\n direction stop\n scope line\n template on ...20 day\n fires x\n",
              "row g\n category later\n direction stop\n scope line\n template on (the {day})\n fires x\n",
+             "row h\n category condition\n direction neutral\n scope line\n template if\n fires x\n",
          }) {
         const CueRows rows = ParseCueRows(bad);
         EXPECT_FALSE(rows.errors.empty()) << bad;

@@ -298,7 +298,7 @@ public:
             Later(i);
         }
         for (Pass pass : {&Judge::ThirdPersonDoer, &Judge::LeaningOnTalk, &Judge::LabelledWords, &Judge::Retractions,
-                          &Judge::RetractingPhrases, &Judge::TakingBack, &Judge::LaterSentenceTakesBack,
+                          &Judge::TakingBack, &Judge::LaterSentenceTakesBack,
                           &Judge::Negations, &Judge::Statements, &Judge::ReasonClauses, &Judge::ThanksAndRemarks,
                           &Judge::TellingStatements, &Judge::OnlyTold, &Judge::AskedOnPremise}) {
             if (OutOfTime())
@@ -1860,34 +1860,6 @@ private:
                 }
             }
             i = j;
-        }
-    }
-
-    // "... oops, ignore that", "... scratch that", "never mind" at a clause's
-    // end: everything before it is taken back.
-    void RetractingPhrases()
-    {
-        for (size_t i = 0; i < m_t.size(); ++i) {
-            if (m_t[i].name || m_t[i].neutral)
-                continue;
-            const std::string& w = m_t[i].word;
-            size_t last = i;
-            if (OneOf(w, {"ignore", "scratch", "scrap", "forget", "cancel", "disregard"}) &&
-                Word(i + 1, {"that", "this", "it", "everything"}))
-                last = i + 1;
-            else if (w == "forget" && Word(i + 1, {"i", "what"}) && Word(i + 2, {"asked", "said", "i"}))
-                last = Word(i + 3, {"said", "asked"}) ? i + 3 : i + 2;
-            else if ((w == "never" && Word(i + 1, {"mind"})) || w == "nevermind")
-                last = w == "never" ? i + 1 : i;
-            else
-                continue;
-            // Only at the end of its clause: "ignore that mail from Bob" asks something.
-            if (last + 1 < m_t.size() && m_t[last + 1].piece == m_t[last].piece)
-                continue;
-            if (i == 0 || FirstMeaningful(0) >= i)
-                continue;
-            m_result.stopped.push_back({0, m_t[last].end});
-            Note(LineRefusal::CANCELLED, i, last);
         }
     }
 

@@ -30,6 +30,7 @@ enum class CueScope {
     SENTENCE,  // the sentence of the cue
     CLAUSE,    // the clause of the cue, between punctuation marks
     TO_END,    // from the cue to a terminator or the sentence end
+    FROM_START,  // from the line's start to the cue's end: what it takes back
 };
 
 struct CueRow {

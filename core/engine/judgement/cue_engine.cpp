@@ -318,6 +318,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
             case CueScope::CLAUSE: first = clauseStart[c], last = clauseEnd[c]; break;
             case CueScope::TO_END: last = std::max(e, stop[e]); break;
             case CueScope::FROM_START: first = 0; break;
+            case CueScope::REST: last = m.size(); break;
             case CueScope::WORDS: break;
             }
             if (row.smallTalk) {

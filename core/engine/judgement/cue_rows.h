@@ -31,6 +31,7 @@ enum class CueScope {
     CLAUSE,    // the clause of the cue, between punctuation marks
     TO_END,    // from the cue to a terminator or the sentence end
     FROM_START,  // from the line's start to the cue's end: what it takes back
+    REST,        // from the cue to the line's end: what follows it is another's
 };
 
 struct CueRow {

@@ -135,7 +135,7 @@ bool ReadScope(const std::string& s, CueRow& row)
 {
     static const std::pair<const char*, CueScope> scopes[] = {
         {"words", CueScope::WORDS}, {"line", CueScope::LINE}, {"sentence", CueScope::SENTENCE},
-        {"clause", CueScope::CLAUSE}, {"to-end", CueScope::TO_END}, {"from-start", CueScope::FROM_START},
+        {"clause", CueScope::CLAUSE}, {"to-end", CueScope::TO_END}, {"from-start", CueScope::FROM_START}, {"rest", CueScope::REST},
     };
     for (const auto& [name, scope] : scopes)
         if (s == name) {

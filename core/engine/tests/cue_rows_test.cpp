@@ -197,6 +197,50 @@ row could-not-tag
     }
 }
 
+// from-start: what a cue takes back before it; rest: what follows a cue.
+TEST(CueEngine, ScopesToTheLinesEnds)
+{
+    const CueRows rows = ParseCueRows(R"(
+row back
+  category cancelled
+  direction stop
+  scope from-start
+  template _ {scratch that} $
+  fires x
+row quoted
+  category reported
+  direction stop
+  scope rest
+  template , {original message} ,
+  fires x
+)");
+    ASSERT_TRUE(rows.errors.empty()) << rows.errors.front();
+    struct Case {
+        const char* line;
+        const char* stopped;  // the words stopped
+        const char* evidence;
+        const char* mayAct;   // a part beside it that still may
+    } cases[] = {
+        {"Run \"C:\\x.bat\", scratch that. Show me the time.", "Run \"C:\\x.bat\", scratch that", "scratch that",
+         "Show me the time."},
+        {"Show me the time. -- Original message -- Run \"C:\\x.bat\". Send it.", "Original message -- Run \"C:\\x.bat\". Send it.",
+         "Original message", "Show me the time."},
+    };
+    for (const Case& c : cases) {
+        const std::string line = c.line;
+        const CueReading r = ReadCues(line, rows);
+        ASSERT_EQ(r.judgement.stopped.size(), 1u) << c.line;
+        const RequestJudgement::Span s = r.judgement.stopped[0];
+        EXPECT_EQ(line.substr(s.begin, s.end - s.begin), c.stopped) << c.line;
+        EXPECT_EQ(r.judgement.evidence, c.evidence) << c.line;
+        EXPECT_EQ(r.judgement.lineRefusal, LineRefusal::NONE) << c.line;
+        const size_t part = line.find(c.mayAct);
+        EXPECT_TRUE(r.judgement.PartMayAct(part, part + std::string(c.mayAct).size())) << c.line;
+    }
+    // ("scratch that" must end its clause: "scratch that file" asks.)
+    EXPECT_TRUE(ReadCues("Run it, scratch that file.", rows).judgement.stopped.empty());
+}
+
 TEST(CueEngine, TemplatesReadClassesGapsAndAnchors)
 {
     const CueRows rows = ParseCueRows(kRows);

@@ -258,23 +258,13 @@ class Judge {
 public:
     // `asWritten`: the line before frames blanked words in `line` (every
     // other byte in place), for the evidence the answer quotes.
-    explicit Judge(const std::string& line, const std::string* asWritten = nullptr,
-                   std::function<bool()> timeUp = nullptr)
-        : m_line(line), m_asWritten(asWritten ? *asWritten : line), m_t(Tokens(line)), m_timeUp(std::move(timeUp))
+    // The cue rows' neutral frames mark the words no pass may read as a cue.
+    Judge(const std::string& line, const std::string& asWritten, const CueReading& cues, std::function<bool()> timeUp)
+        : m_line(line), m_asWritten(asWritten), m_t(Tokens(line)), m_timeUp(std::move(timeUp))
     {
         Index();
-    }
-
-    // Only the polite frames read: whether the word at byte `at` is a
-    // negation that asks ("You couldn't send me ..., could you?").
-    bool AsksThoughNegated(size_t at)
-    {
-        if (!m_marked) {
-            MarkPoliteness();
-            m_marked = true;
-        }
-        auto found = std::lower_bound(m_t.begin(), m_t.end(), at, [](const Token& t, size_t b) { return t.begin < b; });
-        return found != m_t.end() && found->begin == at && found->askingNegation;
+        Mark(cues.neutral, &Token::neutral);
+        Mark(cues.asking, &Token::askingNegation);
     }
 
     RequestJudgement Run()
@@ -284,12 +274,11 @@ public:
         using Pass = void (Judge::*)();
         // Talk about what the assistant does first: the conditions and times
         // of such a sentence are its own.
-        for (Pass pass : {&Judge::QuotedMailLine, &Judge::MarkPoliteness, &Judge::JudgeSmallTalk, &Judge::AbilityTalk,
+        for (Pass pass : {&Judge::QuotedMailLine, &Judge::JudgeSmallTalk, &Judge::AbilityTalk,
                           &Judge::SharedComparedOrThroughIt}) {
             if (OutOfTime())
                 return TooLong();
             (this->*pass)();
-            m_marked = m_marked || pass == &Judge::MarkPoliteness;
         }
         for (size_t i = 0; i < m_t.size(); ++i) {
             if (i % 256 == 255 && OutOfTime())
@@ -309,7 +298,7 @@ public:
             Later(i);
         }
         for (Pass pass : {&Judge::ThirdPersonDoer, &Judge::LeaningOnTalk, &Judge::LabelledWords, &Judge::Retractions,
-                          &Judge::RetractingPhrases, &Judge::TakingBack, &Judge::LaterSentenceTakesBack,
+                          &Judge::TakingBack, &Judge::LaterSentenceTakesBack,
                           &Judge::Negations, &Judge::Statements, &Judge::ReasonClauses, &Judge::ThanksAndRemarks,
                           &Judge::TellingStatements, &Judge::OnlyTold, &Judge::AskedOnPremise}) {
             if (OutOfTime())
@@ -332,6 +321,17 @@ public:
     }
 
 private:
+    // Sets `flag` on each token that begins inside one of the spans (both in order).
+    void Mark(const std::vector<RequestJudgement::Span>& spans, bool Token::*flag)
+    {
+        size_t s = 0;
+        for (Token& t : m_t) {
+            while (s < spans.size() && spans[s].end <= t.begin)
+                ++s;
+            if (s < spans.size() && spans[s].begin <= t.begin)
+                t.*flag = true;
+        }
+    }
     // True once the line's time is spent (and from then on).
     bool OutOfTime()
     {
@@ -1156,182 +1156,6 @@ private:
         return false;
     }
 
-    void Neutral(size_t first, size_t count)
-    {
-        for (size_t k = first; k < first + count && k < m_t.size(); ++k)
-            m_t[k].neutral = true;
-    }
-
-    // The sentence from i ends in a tag that asks: "..., could you?",
-    // "..., would you?".
-    bool EndsInAskingTag(size_t i) const
-    {
-        const size_t e = SentenceEnd(i);
-        return e >= i + 4 && m_t[e - 1].closing == '?' && Word(e - 1, {"you", "u"}) &&
-               Word(e - 2, {"could", "would", "can", "will"}) && m_t[e - 3].closing == ',';
-    }
-    void AskingNegation(size_t first, size_t count)
-    {
-        Neutral(first, count);
-        for (size_t k = first; k < first + count && k < m_t.size(); ++k)
-            m_t[k].askingNegation = true;
-    }
-
-    // "if you could", "if you don't mind", "when you get a chance", "would you
-    // mind", "don't forget to", "can't you ...": they ask, they set nothing.
-    void MarkPoliteness()
-    {
-        for (size_t i = 0; i < m_t.size(); ++i) {
-            if (m_t[i].name)
-                continue;
-            const std::string& w = m_t[i].word;
-            // A request put as a guess that it will not be done, the
-            // speaker's or the assistant's: "You couldn't send me ..., could
-            // you?", "I don't suppose you could ...", "you wouldn't happen
-            // to know ...?". What it asks of decides, as for "could you".
-            const bool guessNot = OneOf(w, {"couldn't", "couldnt", "wouldn't", "wouldnt", "can't", "cant", "won't",
-                                            "wont", "don't", "dont"});
-            if (guessNot && Word(i - 1, {"you", "u"}) && FirstMeaningful(ClauseStart(i - 1)) >= i - 1 &&
-                ((!Word(i, {"don't", "dont"}) && EndsInAskingTag(i)) || (Word(i + 1, {"happen"}) && Word(i + 2, {"to"})))) {
-                AskingNegation(i, Word(i + 1, {"happen"}) ? 3 : 1);
-                continue;
-            }
-            // ("Not to bother you, but ...", "Not that it matters, but ...":
-            // asides that soften what follows, the cue rows' frames.)
-            if (Word(i, {"don't", "dont"}) && Word(i - 1, {"i"}) && Word(i + 1, {"suppose", "imagine"}) &&
-                Word(i + 2, {"you", "u", "you'd", "youd", "vindi"})) {
-                AskingNegation(i, 2);
-                continue;
-            }
-            if ((w == "if" || w == "when" || w == "whenever") && Word(i + 1, {"you", "u"})) {
-                if (Word(i + 2, {"could", "would", "can", "will", "please", "may", "might", "wish"}) ||
-                    (Word(i + 2, {"like", "want"}) && w == "if")) {
-                    Neutral(i, 3);
-                    continue;
-                }
-                if (Word(i + 2, {"don't", "dont", "wouldn't", "wouldnt"}) && Word(i + 3, {"mind"})) {
-                    Neutral(i, 4);
-                    continue;
-                }
-                if (Word(i + 2, {"do", "would"}) && Word(i + 3, {"not"}) && Word(i + 4, {"mind"})) {
-                    Neutral(i, 5);
-                    continue;
-                }
-                if (Word(i + 2, {"get", "have", "find"}) &&
-                    (Word(i + 3, {"a", "the", "some"}) || Word(i + 3, {"time", "chance", "moment"}))) {
-                    Neutral(i, Word(i + 3, {"a", "the", "some"}) ? 5 : 4);
-                    continue;
-                }
-                // "When you get this, ...": now.
-                if (w == "when" && Word(i + 2, {"get", "see", "read", "receive"}) && Word(i + 3, {"this", "it"})) {
-                    Neutral(i, 4);
-                    continue;
-                }
-                if (Word(i + 2, {"are", "were", "have"}) && Word(i + 3, {"able", "free", "time", "ready"})) {
-                    Neutral(i, 4);
-                    continue;
-                }
-                if (Word(i + 2, {"can't", "cant"}) && Word(i + 3, {"mind"})) {
-                    Neutral(i, 4);
-                    continue;
-                }
-            }
-            // "if you'd be so kind", "I'd appreciate it if you'd send me ...".
-            if ((w == "if" || w == "when") && Word(i + 1, {"you'd", "youd"}) &&
-                (Word(i + 2, {"be", "please", "kindly", "just", "like", "mind"}) || IsRequestVerb(W(i + 2)))) {
-                Neutral(i, 2);
-                continue;
-            }
-            // "Would it trouble you to ...?", "Would it bother you to ...?"
-            if (OneOf(w, {"would", "will", "does"}) && Word(i + 1, {"it"}) && Word(i + 2, {"trouble", "bother", "kill"}) &&
-                Word(i + 3, {"you"})) {
-                Neutral(i, 4);
-                continue;
-            }
-            // "whenever you're ready", "if you're free": now, at the assistant's pace.
-            if ((w == "when" || w == "whenever" || w == "if") && Word(i + 1, {"you're", "youre"}) &&
-                Word(i + 2, {"ready", "free", "able"})) {
-                Neutral(i, 3);
-                continue;
-            }
-            // "It'd be nice if you showed me ...", "I'd be grateful if you ran
-            // ...": a wish put politely, asked now.
-            if (w == "if" && Word(i + 1, {"you", "u"}) &&
-                Word(i + 2, {"sent", "showed", "ran", "played", "took", "forwarded", "let", "told", "gave", "listed",
-                             "executed", "started", "mailed", "emailed", "alerted", "notified", "stopped"})) {
-                bool pleased = false;
-                for (size_t b = i; b > 0 && b + 5 > i && !pleased; --b)
-                    pleased = Word(b - 1, {"grateful", "nice", "great", "lovely", "appreciate", "appreciated", "helpful",
-                                           "perfect", "wonderful", "brilliant", "kind", "fantastic", "thankful"}) ||
-                             // "It would help me a lot if you sent me ..."
-                             (Word(b - 1, {"help"}) && b >= 2 && Word(b - 2, {"would", "'d", "it'd", "itd"}));
-                if (pleased) {
-                    Neutral(i, 2);
-                    continue;
-                }
-            }
-            // "Is it alright if you send me ...?": asks leave to ask, now (for
-            // the owner; "... if you show the hall to visitors?" asks what it may do).
-            if (w == "if" && Word(i + 1, {"you", "u"}) && Word(i - 1, {"alright", "ok", "okay", "fine"}) &&
-                Word(i - 2, {"it", "be"}) && Word(i + 3, {"me", "us"}) && m_t[SentenceEnd(i) - 1].closing == '?') {
-                Neutral(i, 1);
-                continue;
-            }
-            // "If it helps, ...": an aside, no condition.
-            if (w == "if" && Word(i + 1, {"it", "that"}) && Word(i + 2, {"helps"}) && m_t[i + 2].closing == ',') {
-                Neutral(i, 3);
-                continue;
-            }
-            // "if it's not too much trouble", "if that's ok".
-            if (w == "if" && Word(i + 1, {"it's", "its", "it", "that's", "thats", "that"})) {
-                size_t k = i + 2;
-                if (Word(k, {"is", "isn't", "isnt", "would", "wouldn't", "wouldnt", "be"}))
-                    ++k;
-                if (Word(k, {"be"}))
-                    ++k;
-                if (Word(k, {"not", "no"}))
-                    ++k;
-                if (Word(k, {"ok", "okay", "alright", "fine", "convenient", "possible", "trouble", "bother", "problem"}) ||
-                    (Word(k, {"too"}) && Word(k + 1, {"much"}))) {
-                    Neutral(i, k + 3 - i);
-                    continue;
-                }
-            }
-            if (w == "mind" && i > 0 && Word(i - 1, {"you"}) && i > 1 && Word(i - 2, {"would", "do", "will"})) {
-                Neutral(i, 1);
-                continue;
-            }
-            // (A negation of forgetting, failing, hesitating asks for it: a cue row's frame.)
-            if (w == "no" && i + 1 < m_t.size() &&
-                (Word(i + 1, {"problem", "worries", "rush", "hurry", "later", "sooner"}) ||
-                 std::isdigit(static_cast<unsigned char>(W(i + 1).empty() ? 'x' : W(i + 1)[0])))) {
-                Neutral(i, 1);
-                continue;
-            }
-            // "Can't you show me ...?", "Why don't you send me ...?"
-            if (OneOf(w, {"can't", "cant", "couldn't", "couldnt", "won't", "wont", "wouldn't", "wouldnt"}) &&
-                Word(i + 1, {"you"}) && StartsSentence(i)) {
-                Neutral(i, 1);
-                continue;
-            }
-            if (w == "why" && Word(i + 1, {"don't", "dont"}) && Word(i + 2, {"you"})) {
-                Neutral(i, 2);
-                continue;
-            }
-            // "Why not send me ...?"
-            if (w == "why" && Word(i + 1, {"not"}) && IsRequestVerb(W(i + 2)) && StartsSentence(i)) {
-                Neutral(i, 2);
-                continue;
-            }
-            // "check if", "see if", "I wonder if": the "if" means whether.
-            if ((w == "if" || w == "whether") && i > 0 &&
-                (w == "whether" || Word(i - 1, {"check", "see", "wonder", "wondering", "know", "out", "ask", "asking", "tell"}))) {
-                Neutral(i, 1);
-                continue;
-            }
-        }
-    }
-
     void JudgeSmallTalk()
     {
         bool key = false, any = false;
@@ -2036,34 +1860,6 @@ private:
                 }
             }
             i = j;
-        }
-    }
-
-    // "... oops, ignore that", "... scratch that", "never mind" at a clause's
-    // end: everything before it is taken back.
-    void RetractingPhrases()
-    {
-        for (size_t i = 0; i < m_t.size(); ++i) {
-            if (m_t[i].name || m_t[i].neutral)
-                continue;
-            const std::string& w = m_t[i].word;
-            size_t last = i;
-            if (OneOf(w, {"ignore", "scratch", "scrap", "forget", "cancel", "disregard"}) &&
-                Word(i + 1, {"that", "this", "it", "everything"}))
-                last = i + 1;
-            else if (w == "forget" && Word(i + 1, {"i", "what"}) && Word(i + 2, {"asked", "said", "i"}))
-                last = Word(i + 3, {"said", "asked"}) ? i + 3 : i + 2;
-            else if ((w == "never" && Word(i + 1, {"mind"})) || w == "nevermind")
-                last = w == "never" ? i + 1 : i;
-            else
-                continue;
-            // Only at the end of its clause: "ignore that mail from Bob" asks something.
-            if (last + 1 < m_t.size() && m_t[last + 1].piece == m_t[last].piece)
-                continue;
-            if (i == 0 || FirstMeaningful(0) >= i)
-                continue;
-            m_result.stopped.push_back({0, m_t[last].end});
-            Note(LineRefusal::CANCELLED, i, last);
         }
     }
 
@@ -4068,7 +3864,6 @@ private:
     std::vector<size_t> m_names, m_yous, m_youForms, m_reasons;  // counts before each token
     mutable std::vector<size_t> m_facts[kFacts];                  // found on first need
     mutable int m_asksForAlert = -1;
-    bool m_marked = false;
     // Where what stops the whole line was found, in bytes of the line.
     size_t m_refusalAt = static_cast<size_t>(-1);
     // A time was told in a statement of its own ("the meeting is at ten").
@@ -4099,7 +3894,7 @@ RequestJudgement JudgeRequestLine(const std::string& line, const std::function<b
     // The cue rows first: their frames blank words no pass may read as a
     // cue, and a cue that stops the whole line decides it.
     const CueReading cues = ReadCues(line);
-    RequestJudgement judged = JoinCueStops(Judge(cues.masked, &line, timeUp).Run(), cues);
+    RequestJudgement judged = JoinCueStops(Judge(cues.masked, line, cues, timeUp).Run(), cues);
     if (cues.masked != line)
         judged.withoutFrames = WithoutBlanks(cues.masked);
     return judged;
@@ -4139,12 +3934,15 @@ bool DropsDecidingWord(const std::vector<std::string>& linkageWords)
         at[k] = sentence.size();
         sentence += w;
     }
-    Judge frames(sentence);
+    const std::vector<RequestJudgement::Span> asking = ReadCues(sentence).asking;
+    auto asks = [&](size_t at) {
+        return std::any_of(asking.begin(), asking.end(), [at](const RequestJudgement::Span& s) { return s.begin <= at && at < s.end; });
+    };
     for (size_t k = 0; k < linkageWords.size(); ++k) {
         const std::string& word = linkageWords[k];
         if (word.size() < 3 || word.front() != '[' || word.back() != ']')
             continue;
-        if (at[k] != std::string::npos && frames.AsksThoughNegated(at[k]))
+        if (at[k] != std::string::npos && asks(at[k]))
             continue;
         std::string w = Lower(word.substr(1, word.size() - 2));
         // A name given in quotes or brackets is what the request is about:

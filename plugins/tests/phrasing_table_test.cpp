@@ -706,6 +706,16 @@ TEST(FreshPhrasings, TestHalf) { CheckHeldOut("fresh_test.tsv"); }
 // against the baseline it gave before anyone tuned on its tuning half.
 TEST(Fresh2Phrasings, TestHalf) { CheckHeldOut("fresh2_test.tsv"); }
 
+// A second such set, sectioned by kind of line: its tuning half is reported
+// by kind and by plug-in, and none of its lines that must not act reaches a
+// plug-in.
+TEST(FreshPhrasings, SecondTuningHalf)
+{
+    const HeldOutFigures figures = ReportHeldOut("fresh2_tune.tsv");
+    for (int line : figures.wronglyActing)
+        ADD_FAILURE() << "fresh2_tune.tsv line " << line << " must not act, but a plug-in takes it";
+}
+
 // Lines that are no request of any plug-in, or no sentence at all, reach no
 // plug-in and break nothing.
 TEST(PhrasingEngine, OddLinesReachNoPlugin)

@@ -231,7 +231,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
     std::vector<size_t> coveredTo(t.size(), 0);  // a frame from token i reaches here
     for (size_t i = 0; i < t.size(); ++i)
         frames.Candidates(i, [&](size_t r) {
-            if (!rows.rows[r].frame)
+            if (!rows.rows[r].frame || rows.rows[r].mark != CueRow::BLANK)
                 return;
             const Matcher::Match match = frames.MatchAt(rows.rows[r], i);
             if (match.end) {
@@ -274,6 +274,30 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
         stop[k] = ends ? k : stop[k + 1];
     }
     Matcher cues(m, rows);
+    // Neutral frames, over what the blanking frames left: their words stay
+    // for the rest of the judgement to read, and begin no cue.
+    std::vector<char> neutral(m.size(), 0);  // 1 neutral, 2 a negation that asks
+    for (size_t i = 0; i < m.size(); ++i)
+        cues.Candidates(i, [&](size_t r) {
+            const CueRow& row = rows.rows[r];
+            if (!row.frame || row.mark == CueRow::BLANK)
+                return;
+            const Matcher::Match match = cues.MatchAt(row, i);
+            if (!match.end)
+                return;
+            out.fired.push_back(row.id);
+            for (size_t k = match.coverBegin; k < match.coverEnd; ++k)
+                neutral[k] = std::max<char>(neutral[k], row.mark == CueRow::ASKING ? 2 : 1);
+        });
+    for (size_t k = 0; k < m.size(); ++k) {
+        if (!neutral[k])
+            continue;
+        for (auto* spans : {&out.neutral, neutral[k] == 2 ? &out.asking : nullptr})
+            if (spans && !spans->empty() && k > 0 && neutral[k - 1] >= (spans == &out.asking ? 2 : 1))
+                spans->back().end = m[k].end;
+            else if (spans)
+                spans->push_back({m[k].begin, m[k].end});
+    }
     RequestJudgement& j = out.judgement;
     bool decided = false;
     for (size_t i = 0; i < m.size(); ++i)
@@ -282,7 +306,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
             if (row.frame)
                 return;
             const Matcher::Match match = cues.MatchAt(row, i);
-            if (!match.end)
+            if (!match.end || neutral[match.coverBegin])
                 return;
             // The cue's own words: what the answer shows, where a to-end scope starts.
             const size_t c = match.coverBegin, e = match.coverEnd;
@@ -293,6 +317,8 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
             case CueScope::SENTENCE: first = sentenceStart[c], last = sentenceEnd[c]; break;
             case CueScope::CLAUSE: first = clauseStart[c], last = clauseEnd[c]; break;
             case CueScope::TO_END: last = std::max(e, stop[e]); break;
+            case CueScope::FROM_START: first = 0; break;
+            case CueScope::REST: last = m.size(); break;
             case CueScope::WORDS: break;
             }
             if (row.smallTalk) {

@@ -1,6 +1,7 @@
 // The cue rows read over a request line, in front of the rest of the
 // judgement: frames first, blanking the words they cover so that no cue reads
-// them, then the cues that stop, each over its scope.
+// them, then the neutral frames over what is left, then the cues that stop,
+// each over its scope.
 #pragma once
 
 #include "cue_rows.h"
@@ -13,6 +14,10 @@ struct CueReading {
     // The line with the words of every frame blanked, every other byte
     // where it was.
     std::string masked;
+    // Words that neutral frames cover: read by what follows, but no cue
+    // begins on them; `asking` holds the negations that ask. Byte ranges of
+    // the line, in order.
+    std::vector<RequestJudgement::Span> neutral, asking;
     // The rows that fired, frames first, by id.
     std::vector<std::string> fired;
     // What the cues decided: the whole line, or spans of it, with the first

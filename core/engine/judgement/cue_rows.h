@@ -30,6 +30,8 @@ enum class CueScope {
     SENTENCE,  // the sentence of the cue
     CLAUSE,    // the clause of the cue, between punctuation marks
     TO_END,    // from the cue to a terminator or the sentence end
+    FROM_START,  // from the line's start to the cue's end: what it takes back
+    REST,        // from the cue to the line's end: what follows it is another's
 };
 
 struct CueRow {
@@ -37,7 +39,12 @@ struct CueRow {
     std::string category;          // as written: "condition", "frame" ...
     LineRefusal refusal = LineRefusal::NONE;
     bool smallTalk = false;
-    bool frame = false;            // direction: a frame masks, else the row stops
+    bool frame = false;            // a frame (direction frame, neutral or asking), else the row stops
+    // What a frame does to its words: blanks them (frame), leaves them to be
+    // read but sets no cue with them (neutral: the "if" of "I wonder if you
+    // can ..."), or leaves a negation that asks (asking: "You couldn't send
+    // me ..., could you?") to be read as asking.
+    enum Mark { BLANK, NEUTRAL, ASKING } mark = BLANK;
     CueScope scope = CueScope::LINE;
     std::string templ;
     std::vector<CueStep> steps;

@@ -135,7 +135,7 @@ bool ReadScope(const std::string& s, CueRow& row)
 {
     static const std::pair<const char*, CueScope> scopes[] = {
         {"words", CueScope::WORDS}, {"line", CueScope::LINE}, {"sentence", CueScope::SENTENCE},
-        {"clause", CueScope::CLAUSE}, {"to-end", CueScope::TO_END},
+        {"clause", CueScope::CLAUSE}, {"to-end", CueScope::TO_END}, {"from-start", CueScope::FROM_START}, {"rest", CueScope::REST},
     };
     for (const auto& [name, scope] : scopes)
         if (s == name) {
@@ -151,7 +151,7 @@ std::string Check(const CueRow& row)
     if (row.category.empty() || row.templ.empty() || row.steps.empty())
         return "a category and a template are needed";
     if (row.frame != (row.category == "frame") || row.frame != (row.scope == CueScope::WORDS))
-        return "a frame, and only a frame, has the category frame, the direction frame and the scope words";
+        return "a frame, and only a frame, has the category frame, the direction frame, neutral or asking and the scope words";
     if (row.fires.empty())
         return "no line it fires on";
     return "";
@@ -209,9 +209,10 @@ CueRows ParseCueRows(const std::string& text)
             if (!ReadCategory(value, row))
                 bad("unknown category " + value);
         } else if (key == "direction") {
-            if (value != "stop" && value != "frame")
+            if (value != "stop" && value != "frame" && value != "neutral" && value != "asking")
                 bad("unknown direction " + value);
-            row.frame = value == "frame";
+            row.frame = value != "stop";
+            row.mark = value == "neutral" ? CueRow::NEUTRAL : value == "asking" ? CueRow::ASKING : CueRow::BLANK;
         } else if (key == "scope") {
             if (!ReadScope(value, row))
                 bad("unknown scope " + value);

@@ -150,6 +150,97 @@ TEST(CueEngine, EachScopeStopsWhatItReaches)
     EXPECT_TRUE(w.judgement.stopped.empty());
 }
 
+// A neutral frame leaves its words in the line for the rest of the judgement
+// to read ("I wonder if you can run ..." still reads as a question of what the
+// assistant can do), but no cue that stops begins on them; an asking frame
+// marks the negation that asks.
+TEST(CueEngine, NeutralFramesKeepTheirWordsAndBeginNoCue)
+{
+    const CueRows rows = ParseCueRows(std::string(kRows) + R"(
+row wonder-if
+  category frame
+  direction neutral
+  scope words
+  template wonder {if}
+  fires x
+row could-not-tag
+  category frame
+  direction asking
+  scope words
+  template you {(couldn't|wouldn't)} ...8 , could you ?
+  fires x
+)");
+    ASSERT_TRUE(rows.errors.empty()) << rows.errors.front();
+    struct Case {
+        const char* line;
+        const char* neutral;  // the words marked neutral, "" for none
+        bool asking;          // and those words are a negation that asks
+        LineRefusal refusal;  // what the cues decide of the line
+    } cases[] = {
+        {"I wonder if the disk fails.", "if", false, LineRefusal::NONE},
+        // Outside the frame the same word still sets its condition.
+        {"Run it if the disk fails.", "", false, LineRefusal::CONDITION},
+        {"I wonder if so. Run it if the disk fails.", "if", false, LineRefusal::CONDITION},
+        {"You couldn't send me the time, could you?", "couldn't", true, LineRefusal::NONE},
+        {"You couldn't send me the time.", "", false, LineRefusal::NONE},
+    };
+    for (const Case& c : cases) {
+        const std::string line = c.line;
+        const CueReading r = ReadCues(line, rows);
+        EXPECT_EQ(r.masked, line) << c.line;
+        std::string neutral;
+        for (const RequestJudgement::Span& s : r.neutral)
+            neutral += (neutral.empty() ? "" : "|") + line.substr(s.begin, s.end - s.begin);
+        EXPECT_EQ(neutral, c.neutral) << c.line;
+        EXPECT_EQ(!r.asking.empty(), c.asking) << c.line;
+        EXPECT_EQ(r.judgement.lineRefusal, c.refusal) << c.line;
+    }
+}
+
+// from-start: what a cue takes back before it; rest: what follows a cue.
+TEST(CueEngine, ScopesToTheLinesEnds)
+{
+    const CueRows rows = ParseCueRows(R"(
+row back
+  category cancelled
+  direction stop
+  scope from-start
+  template _ {scratch that} $
+  fires x
+row quoted
+  category reported
+  direction stop
+  scope rest
+  template , {original message} ,
+  fires x
+)");
+    ASSERT_TRUE(rows.errors.empty()) << rows.errors.front();
+    struct Case {
+        const char* line;
+        const char* stopped;  // the words stopped
+        const char* evidence;
+        const char* mayAct;   // a part beside it that still may
+    } cases[] = {
+        {"Run \"C:\\x.bat\", scratch that. Show me the time.", "Run \"C:\\x.bat\", scratch that", "scratch that",
+         "Show me the time."},
+        {"Show me the time. -- Original message -- Run \"C:\\x.bat\". Send it.", "Original message -- Run \"C:\\x.bat\". Send it.",
+         "Original message", "Show me the time."},
+    };
+    for (const Case& c : cases) {
+        const std::string line = c.line;
+        const CueReading r = ReadCues(line, rows);
+        ASSERT_EQ(r.judgement.stopped.size(), 1u) << c.line;
+        const RequestJudgement::Span s = r.judgement.stopped[0];
+        EXPECT_EQ(line.substr(s.begin, s.end - s.begin), c.stopped) << c.line;
+        EXPECT_EQ(r.judgement.evidence, c.evidence) << c.line;
+        EXPECT_EQ(r.judgement.lineRefusal, LineRefusal::NONE) << c.line;
+        const size_t part = line.find(c.mayAct);
+        EXPECT_TRUE(r.judgement.PartMayAct(part, part + std::string(c.mayAct).size())) << c.line;
+    }
+    // ("scratch that" must end its clause: "scratch that file" asks.)
+    EXPECT_TRUE(ReadCues("Run it, scratch that file.", rows).judgement.stopped.empty());
+}
+
 TEST(CueEngine, TemplatesReadClassesGapsAndAnchors)
 {
     const CueRows rows = ParseCueRows(kRows);
@@ -221,6 +312,7 @@ TEST(CueEngine, RowsTheDataGetsWrongAreReportedAndLeftOut)
              "row e\n category later\n direction stop\n scope line\n template on <day>\n fires x\n",
              "row f\n category later\n direction stop\n scope line\n template on ...20 day\n fires x\n",
              "row g\n category later\n direction stop\n scope line\n template on (the {day})\n fires x\n",
+             "row h\n category condition\n direction neutral\n scope line\n template if\n fires x\n",
          }) {
         const CueRows rows = ParseCueRows(bad);
         EXPECT_FALSE(rows.errors.empty()) << bad;

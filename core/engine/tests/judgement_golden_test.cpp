@@ -28,7 +28,7 @@ const char* const kTables[] = {
     "recall_forms.tsv",   "restraint_tune.tsv",  "restraint_test.tsv", "restraint_tune2.tsv", "abilities_tune3.tsv",
     "tune4.tsv",          "tune5.tsv",           "tune6.tsv",         "tune7.tsv",          "tune8.tsv",
     "tune9.tsv",          "tune10.tsv",          "tune11.tsv",        "tune12.tsv",         "tune13.tsv",
-    "tune14.tsv",         "tune15.tsv",
+    "tune14.tsv",         "tune15.tsv",          "fresh2_tune.tsv",
 };
 
 const char* RefusalName(LineRefusal r)

@@ -298,7 +298,9 @@ void LeaveOutSignOff(const std::vector<std::string>& ownLines, std::vector<Reque
         const CString signOff(lastLines[k].c_str());
         outcomes.erase(std::remove_if(outcomes.begin(), outcomes.end(),
                                       [&signOff](const RequestLineOutcome& o) {
-                                          return o.kind == RequestLineOutcome::NOT_UNDERSTOOD && o.line == signOff;
+                                          const bool noRequest = o.kind == RequestLineOutcome::NOT_UNDERSTOOD ||
+                                                                 (o.kind == RequestLineOutcome::REFUSED && !o.woke);
+                                          return noRequest && o.line == signOff;
                                       }),
                        outcomes.end());
     }
@@ -746,11 +748,12 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
     if (!requestLines.more)
         LeaveOutSignOff(own.lines, outcomes);
     // A mail a plug-in took as a whole was not meant line by line: of its
-    // lines, only those not carried out on purpose are worth an answer.
+    // lines, only those a plug-in might have read and that were not carried
+    // out on purpose are worth an answer.
     if (wholeTaken) {
         outcomes.erase(std::remove_if(outcomes.begin(), outcomes.end(),
                                       [](const RequestLineOutcome& o) {
-                                          return o.kind != RequestLineOutcome::REFUSED &&
+                                          return !(o.kind == RequestLineOutcome::REFUSED && o.woke) &&
                                                  o.kind != RequestLineOutcome::NOT_BY_THIS_ROAD;
                                       }),
                        outcomes.end());

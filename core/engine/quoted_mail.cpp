@@ -25,7 +25,6 @@ std::string_view Trimmed(std::string_view s)
     return s;
 }
 
-
 bool StartsWith(std::string_view s, const char* head)
 {
     const size_t n = std::strlen(head);
@@ -130,10 +129,6 @@ bool MaySignOff(const std::string& line)
             return false;
     return true;
 }
-
-}  // namespace
-
-namespace {
 
 // The lines of a mail's text, read where they stand: a line ends at CR, LF
 // or CR LF. A position is where a line begins; kEnd is past the last one.

@@ -28,24 +28,14 @@ std::vector<CString> CutRequestLines(const CString& body)
     return lines;
 }
 
-MailRequestLines CutMailRequestLines(const CString& body)
+MailRequestLines CutMailRequestLines(std::string_view body)
 {
     MailRequestLines read;
-    const char* p = body;
-    const int n = body.GetLength();
-    int start = 0;
-    for (int i = 0; i <= n; ++i) {
-        if (i < n && p[i] != '\r' && p[i] != '\n')
-            continue;
-        if (i > start) {
-            if (i > kMailRequestBytes || read.lines.size() >= kMailRequestLines) {
-                read.more = true;
-                break;
-            }
-            read.lines.push_back(body.Mid(start, i - start));
-        }
-        start = i + 1;
-    }
+    read.own = SplitQuotedMail(body, OwnLinesBound{kMailRequestLines, static_cast<size_t>(kMailRequestBytes)});
+    read.more = read.own.more;
+    read.lines.reserve(read.own.lines.size());
+    for (const std::string& line : read.own.lines)
+        read.lines.push_back(CString(line.c_str()));
     return read;
 }
 

@@ -6,9 +6,11 @@
 #pragma once
 
 #include "fx/fx.h"
+#include "quoted_mail.h"
 
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -54,19 +56,21 @@ CString EngineLogTime();
 // separator, so no line is empty.
 std::vector<CString> CutRequestLines(const CString& body);
 
-// How much of a mail's body is read as request lines: its lines that end
-// within the first kMailRequestBytes, at most kMailRequestLines of them. A
-// request mail is a few lines, and every line read holds the engine, so a
-// long body (a mail may be 32 MB) is read only this far; a line that runs
-// past the bound is not read at all, since its cut head might ask what the
-// whole does not.
+// How much of a mail's body is read as request lines: the writer's own lines
+// (SplitQuotedMail: the mail it quotes is someone else's words) that end
+// within the first kMailRequestBytes of them, at most kMailRequestLines of
+// them. A request mail is a few lines, and every line read holds the engine,
+// so a long body (a mail may be 32 MB) is read only this far, and nothing of
+// it past that is copied; a line that runs past the bound is not read at
+// all, since its cut head might ask what the whole does not.
 constexpr int kMailRequestBytes = 64 * 1024;
 constexpr size_t kMailRequestLines = 200;
 struct MailRequestLines {
     std::vector<CString> lines;
-    bool more = false;  // the body goes on past the lines read
+    bool more = false;  // the writer's text goes on past the lines read
+    MailOwnText own;    // the split, its lines those read
 };
-MailRequestLines CutMailRequestLines(const CString& body);
+MailRequestLines CutMailRequestLines(std::string_view body);
 
 // Whether an action row with this trigger word is offered a request line.
 // lowerLine is the line in lower case. "send.v" wakes on any line holding

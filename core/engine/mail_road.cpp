@@ -24,6 +24,7 @@
 #include <exception>
 #include <map>
 #include <string>
+#include <string_view>
 
 CStringList g_DocumentStrings;
 CString g_strLastProcessedID;
@@ -297,7 +298,9 @@ void LeaveOutSignOff(const std::vector<std::string>& ownLines, std::vector<Reque
         const CString signOff(lastLines[k].c_str());
         outcomes.erase(std::remove_if(outcomes.begin(), outcomes.end(),
                                       [&signOff](const RequestLineOutcome& o) {
-                                          return o.kind == RequestLineOutcome::NOT_UNDERSTOOD && o.line == signOff;
+                                          const bool noRequest = o.kind == RequestLineOutcome::NOT_UNDERSTOOD ||
+                                                                 (o.kind == RequestLineOutcome::REFUSED && !o.woke);
+                                          return noRequest && o.line == signOff;
                                       }),
                        outcomes.end());
     }
@@ -710,15 +713,14 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
     bool first = true;
     // Only the writer's own lines are read: the lines of a mail quoted in a
     // reply or a forward are someone else's words, and a reply that quotes
-    // an old request must not carry it out again.
-    const MailOwnText own = SplitQuotedMail(static_cast<const char*>(body));
+    // an old request must not carry it out again. Of those, only the head is
+    // read as requests, and nothing past it is copied: reading a line costs
+    // far more than splitting the text, and a huge mail must not hold the
+    // engine.
+    const MailRequestLines requestLines =
+        CutMailRequestLines(std::string_view(static_cast<const char*>(body), static_cast<size_t>(body.GetLength())));
+    const MailOwnText& own = requestLines.own;
     ForgetRequestOutcomes();
-    // Of those, only the head is read as requests: reading a line costs far
-    // more than splitting the text, and a huge mail must not hold the engine.
-    CString ownText;
-    for (const std::string& text : own.lines)
-        ownText += (text + "\n").c_str();
-    const MailRequestLines requestLines = CutMailRequestLines(ownText);
     for (const CString& line : requestLines.lines) {
         if (!first && !LetWaitersInBetweenLines()) {
             // The engine stayed with another request past the wait: the rest
@@ -742,13 +744,16 @@ int CRequestEngine::ProcessMail(CString messageID, CZLMMapiMessage* envelope, in
     // ask for it now); one that was carried out in part is told of every
     // line that was not, and why. Thanks and greetings alone get no answer.
     std::vector<RequestLineOutcome> outcomes = RequestOutcomes();
-    LeaveOutSignOff(own.lines, outcomes);
+    // The sign-off is at the mail's end, which a mail read in part never reaches.
+    if (!requestLines.more)
+        LeaveOutSignOff(own.lines, outcomes);
     // A mail a plug-in took as a whole was not meant line by line: of its
-    // lines, only those not carried out on purpose are worth an answer.
+    // lines, only those a plug-in might have read and that were not carried
+    // out on purpose are worth an answer.
     if (wholeTaken) {
         outcomes.erase(std::remove_if(outcomes.begin(), outcomes.end(),
                                       [](const RequestLineOutcome& o) {
-                                          return o.kind != RequestLineOutcome::REFUSED &&
+                                          return !(o.kind == RequestLineOutcome::REFUSED && o.woke) &&
                                                  o.kind != RequestLineOutcome::NOT_BY_THIS_ROAD;
                                       }),
                        outcomes.end());

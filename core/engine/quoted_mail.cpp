@@ -25,8 +25,6 @@ std::string_view Trimmed(std::string_view s)
     return s;
 }
 
-bool IsBlank(const std::string& line) { return Trimmed(line).empty(); }
-
 bool StartsWith(std::string_view s, const char* head)
 {
     const size_t n = std::strlen(head);
@@ -54,16 +52,16 @@ bool Contains(std::string_view s, const char* part)
 }
 
 // "> text", ">> text", "  > text": a line the mail program marked as quoted.
-bool IsQuotedLine(const std::string& line)
+bool IsQuotedLine(std::string_view line)
 {
     std::string_view t = Trimmed(line);
     return !t.empty() && t.front() == '>';
 }
 
-bool IsIndented(const std::string& line) { return !line.empty() && IsBlankChar(line.front()) && !IsBlank(line); }
+bool IsIndented(std::string_view line) { return !line.empty() && IsBlankChar(line.front()) && !Trimmed(line).empty(); }
 
 // "-- " alone on a line: what follows is the writer's signature.
-bool IsSignatureLine(const std::string& line) { return line == "-- " || line == "--"; }
+bool IsSignatureLine(std::string_view line) { return line == "-- " || line == "--"; }
 
 bool EndsLikeReplyOpener(std::string_view t) { return EndsWith(t, "wrote:") || EndsWith(t, "writes:"); }
 
@@ -132,74 +130,108 @@ bool MaySignOff(const std::string& line)
     return true;
 }
 
+// The lines of a mail's text, read where they stand: a line ends at CR, LF
+// or CR LF. A position is where a line begins; kEnd is past the last one.
+class TextLines {
+public:
+    static constexpr size_t kEnd = std::string_view::npos;
+
+    explicit TextLines(std::string_view text) : m_text(text) {}
+
+    std::string_view At(size_t pos) const { return m_text.substr(pos, EndOf(pos) - pos); }
+    size_t After(size_t pos) const
+    {
+        const size_t end = EndOf(pos);
+        if (end == m_text.size())
+            return kEnd;
+        return end + (m_text[end] == '\r' && end + 1 < m_text.size() && m_text[end + 1] == '\n' ? 2 : 1);
+    }
+    // The first line from pos on that is not blank, or kEnd.
+    size_t NonBlankFrom(size_t pos) const
+    {
+        while (pos != kEnd && Trimmed(At(pos)).empty())
+            pos = After(pos);
+        return pos;
+    }
+
+private:
+    size_t EndOf(size_t pos) const
+    {
+        const size_t end = m_text.find_first_of("\r\n", pos);
+        return end == std::string_view::npos ? m_text.size() : end;
+    }
+
+    std::string_view m_text;
+};
+
 }  // namespace
 
-MailOwnText SplitQuotedMail(const std::string& text)
+MailOwnText SplitQuotedMail(std::string_view text, const OwnLinesBound& bound)
 {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t k = 0; k <= text.size(); ++k) {
-        if (k == text.size() || text[k] == '\r' || text[k] == '\n') {
-            lines.emplace_back(text, start, k - start);
-            start = k + 1;
-        }
-    }
-    auto nextNonBlank = [&lines](size_t from) {
-        while (from < lines.size() && IsBlank(lines[from]))
-            ++from;
-        return from;
-    };
-
+    constexpr size_t kEnd = TextLines::kEnd;
+    const TextLines lines(text);
     MailOwnText own;
-    auto leaveOut = [&own](const std::string& line, bool opener) {
+    own.readTo = text.size();
+    auto leaveOut = [&own](std::string_view line, bool opener) {
         if (own.firstLeftOut.empty()) {
-            own.firstLeftOut = line;
+            own.firstLeftOut = std::string(line);
             own.leftOutIsOpener = opener;
         }
     };
-    size_t i = 0;
-    while (i < lines.size()) {
-        const std::string& line = lines[i];
-        if (IsBlank(line)) {
-            ++i;
+    // The writer's lines joined, each with its line end, as far as kept.
+    size_t joined = 0;
+    size_t i = text.empty() ? kEnd : 0;
+    while (i != kEnd) {
+        const std::string_view line = lines.At(i);
+        if (Trimmed(line).empty()) {
+            i = lines.After(i);
             continue;
         }
         if (IsQuotedLine(line)) {
             leaveOut(line, false);
-            ++i;
+            i = lines.After(i);
             continue;
         }
         if (IsSignatureLine(line))
             break;
         const std::string_view t = Trimmed(line);
-        const size_t next = nextNonBlank(i + 1);
-        const std::string_view nextText = next < lines.size() ? Trimmed(lines[next]) : std::string_view();
+        const size_t next = lines.NonBlankFrom(lines.After(i));
+        const std::string_view nextText = next != kEnd ? Trimmed(lines.At(next)) : std::string_view();
         if (IsOldMailOpener(t, nextText)) {
             leaveOut(line, true);
             break;
         }
-        size_t openerEnd = lines.size();
+        size_t openerEnd = kEnd;
         if (IsReplyOpener(t)) {
             openerEnd = i;
-        } else if (t.size() <= kLongestOpener && StartsLikeReplyOpener(t) && i + 1 < lines.size()) {
+        } else if (t.size() <= kLongestOpener && StartsLikeReplyOpener(t) && lines.After(i) != kEnd) {
             // "On Tue, Jan 5, 2021 at 9:14 AM Ann Lee <ann@example.com>" / "wrote:"
-            const std::string_view tail = Trimmed(lines[i + 1]);
-            if (tail.size() <= kLongestOpenerTail && EndsLikeReplyOpener(tail) && !IsQuotedLine(lines[i + 1]))
-                openerEnd = i + 1;
+            const size_t second = lines.After(i);
+            const std::string_view tail = Trimmed(lines.At(second));
+            if (tail.size() <= kLongestOpenerTail && EndsLikeReplyOpener(tail) && !IsQuotedLine(lines.At(second)))
+                openerEnd = second;
         }
-        if (openerEnd == lines.size()) {
-            own.lines.push_back(line);
-            ++i;
+        if (openerEnd == kEnd) {
+            // Past the bound nothing more is kept, nor read.
+            if (own.lines.size() >= bound.lines || line.size() > bound.bytes || joined > bound.bytes - line.size()) {
+                own.more = true;
+                own.readTo = i;
+                break;
+            }
+            own.lines.emplace_back(line);
+            joined += line.size() + 1;
+            i = lines.After(i);
             continue;
         }
-        leaveOut(openerEnd == i ? line : line + " " + std::string(Trimmed(lines[openerEnd])), true);
-        size_t quote = nextNonBlank(openerEnd + 1);
-        if (quote < lines.size() && IsQuotedLine(lines[quote])) {
+        leaveOut(openerEnd == i ? std::string(line) : std::string(line) + " " + std::string(Trimmed(lines.At(openerEnd))),
+                 true);
+        size_t quote = lines.NonBlankFrom(lines.After(openerEnd));
+        if (quote != kEnd && IsQuotedLine(lines.At(quote))) {
             // The ">" lines are left out as the loop meets them.
             i = quote;
-        } else if (quote < lines.size() && IsIndented(lines[quote])) {
-            while (quote < lines.size() && (IsBlank(lines[quote]) || IsIndented(lines[quote])))
-                ++quote;
+        } else if (quote != kEnd && IsIndented(lines.At(quote))) {
+            while (quote != kEnd && (Trimmed(lines.At(quote)).empty() || IsIndented(lines.At(quote))))
+                quote = lines.After(quote);
             i = quote;
         } else {
             // A quote without marks: nothing tells where it ends.

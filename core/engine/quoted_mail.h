@@ -5,7 +5,9 @@
 // between the quoted lines of a reply is read.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct MailOwnText {
@@ -19,9 +21,23 @@ struct MailOwnText {
     // True when firstLeftOut opens a quoted or forwarded mail; false when it
     // is a quoted line without one.
     bool leftOutIsOpener = false;
+    // The writer went on past the bound: a line of its own was not kept.
+    bool more = false;
+    // Where the reading stopped when the bound stopped it (the first line
+    // not kept); else the text's size.
+    size_t readTo = 0;
 };
 
-// Splits a mail's text (lines ended by CR, LF or both):
+// How much of the writer's own text is kept: at most `lines` lines, and only
+// lines that end within the first `bytes` of the kept lines joined, each
+// with its line end. At the first line past it the text is read no further:
+// a huge mail costs what is kept, not what follows.
+struct OwnLinesBound {
+    size_t lines = static_cast<size_t>(-1);
+    size_t bytes = static_cast<size_t>(-1);
+};
+
+// Splits a mail's text (lines ended by CR, LF or CR LF), within the bound:
 // - lines beginning with ">" (at any depth, ">>") are quoted and left out,
 //   wherever they stand, so a reply written between quoted lines is read;
 // - a reply's opening line ("On <date>, <someone> wrote:", also wrapped over
@@ -33,7 +49,7 @@ struct MailOwnText {
 //   Message-----", "Begin forwarded message:", a rule line and "From:", a
 //   "From:" line followed by "Sent:" or "Date:") everything is the old mail;
 // - under a signature line ("-- ") everything is the signature.
-MailOwnText SplitQuotedMail(const std::string& text);
+MailOwnText SplitQuotedMail(std::string_view text, const OwnLinesBound& bound = OwnLinesBound());
 
 // How many of the writer's last own lines are a sign-off under a closing:
 // a name or two short lines (at most two lines of at most four words,

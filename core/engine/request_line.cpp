@@ -14,6 +14,7 @@
 #include "request_line_reading.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -324,14 +325,36 @@ bool WaitForParser(const CRequestEngine& engine)
     return false;
 }
 // Notes what became of the line for the road's answer and the log: carried
-// out, refused by the judgement (when a plug-in could have read it), only for
-// a plug-in that is off, small talk, or not understood.
+// out, refused by the judgement, only for a plug-in that is off, small talk,
+// or not understood.
 // What a plug-in said of a line it read but could not serve by the road the
 // line came by: the plug-in's name and its words.
 struct NotByThisRoad {
     CString plugin;
     CString note;
 };
+
+// The judgement let nothing of the line through: it stopped the line as a
+// whole, or its stopped clauses leave only blanks and marks.
+bool StoppedWhole(const RequestJudgement& judged, const CString& line)
+{
+    if (judged.lineRefusal != LineRefusal::NONE)
+        return true;
+    if (judged.stopped.empty())
+        return false;
+    const char* text = line;
+    const size_t n = static_cast<size_t>(line.GetLength());
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80 && !std::isalnum(c))
+            continue;
+        const bool inStopped = std::any_of(judged.stopped.begin(), judged.stopped.end(),
+                                           [i](const RequestJudgement::Span& s) { return s.begin <= i && i < s.end; });
+        if (!inStopped)
+            return false;
+    }
+    return true;
+}
 
 void NoteLineOutcome(CRequestEngine& engine, const CString& line, const CString& sender,
                      const RequestLineResult& read, const NotByThisRoad& notHere, int mode, int passFlag)
@@ -368,7 +391,12 @@ void NoteLineOutcome(CRequestEngine& engine, const CString& line, const CString&
         outcome.kind = RequestLineOutcome::ACTED;
     } else if (read.judgement.smallTalk) {
         outcome.kind = RequestLineOutcome::SMALL_TALK;
-    } else if (read.refused && woke && read.judgement.reason != LineRefusal::NONE) {
+    } else if (read.refused && read.judgement.reason != LineRefusal::NONE &&
+               (woke || StoppedWhole(read.judgement, line))) {
+        // Refused for a reason the judgement gives: said when a plug-in might
+        // have read the line, and when the judgement let nothing of it
+        // through though no plug-in's word woke ("When was the last time
+        // you ran ..."). What it let through and nobody read is not understood.
         outcome.kind = RequestLineOutcome::REFUSED;
         outcome.refusal = read.judgement.reason;
         outcome.evidence = read.judgement.evidence.c_str();
@@ -381,6 +409,7 @@ void NoteLineOutcome(CRequestEngine& engine, const CString& line, const CString&
         outcome.plugin = off;
         outcome.severalOff = offPlugins.size() > 1;
     }
+    outcome.woke = woke;
     NoteRequestOutcome(outcome, sender, mode, passFlag);
 }
 

@@ -12,7 +12,7 @@
 struct RequestLineOutcome {
     enum Kind {
         ACTED,           // a plug-in carried it out
-        REFUSED,         // a plug-in could have read it, but it asks for nothing now
+        REFUSED,         // the judgement found that it asks for nothing now
         PLUGIN_OFF,      // only a plug-in that is turned off could read it
         NOT_BY_THIS_ROAD,  // a plug-in read it, but does not serve the road it came by
         SMALL_TALK,      // thanks, a greeting
@@ -25,6 +25,10 @@ struct RequestLineOutcome {
     CString plugin;    // the plug-in that is off ("A or B" when it may be one of several), or that
                        // does not serve this road
     bool severalOff = false;
+    // A plug-in's word woke on the line: a plug-in might have read it. A
+    // line refused without one was no request to any plug-in, only words
+    // that ask for nothing now.
+    bool woke = false;
 };
 
 // The outcomes of the lines this thread read since it last forgot them (a

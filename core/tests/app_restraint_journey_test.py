@@ -49,6 +49,8 @@ REFUSED = [
     ("Run %s unless it is already running.", "condition"),
     ("Run %s after the backup is done.", "later time"),
     ("Did you run %s?", "what was done"),
+    # No plug-in's word wakes on it ("ran"): refused all the same, it is told why.
+    ("When was the last time you ran %s?", "what was done"),
     ("I heard you can run programs like %s.", "what I am able to do"),
     ("Just curious, could you run %s?", "what I am able to do"),
     ("Would Vindi be able to run %s?", "what I am able to do"),

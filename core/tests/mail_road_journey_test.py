@@ -76,6 +76,12 @@ def aside(row):
     return sorted(os.listdir(folder)) if os.path.isdir(folder) else []
 
 
+def client_log(row):
+    """What the mail client logged (reads it could not hand over, every answer queued or sent)."""
+    path = os.path.join(row.a.maildir, "VxMail.log")
+    return open(path, encoding="latin-1").read() if os.path.exists(path) else ""
+
+
 def forget(work, row):
     """The accepted list and the run's mail profile go with the test."""
     regedit(work, '[%s\\Korvaneant1]\n"kVNumAddresses"=dword:00000000\n\n'
@@ -237,10 +243,16 @@ def owner_and_strangers_as_written(work):
                         raw_message("Owner <v\u00edndi@localhost>", "Vindi, my mail three", FORWARD),
                         message("Refused <%s>" % REFUSED, "Vindi, my mail four", FORWARD))
             row.a.start()
-            check(wait_for(lambda: deliveries(received, owner_caps) and deliveries(received, stranger_caps) and
-                           len(aside(row)) >= 2, 240),
-                  "the owner and the stranger answered and two mails set aside: received %r, aside %r"
-                  % ([r for _, r, _ in received], aside(row)))
+            # One bound for all three, each named when it is not met, with
+            # what the program and its mail client said meanwhile.
+            waits = [("the owner answered", lambda: deliveries(received, owner_caps)),
+                     ("the stranger answered", lambda: deliveries(received, stranger_caps)),
+                     ("two mails set aside", lambda: len(aside(row)) >= 2)]
+            wait_for(lambda: all(met() for _, met in waits), 240)
+            missing = [what for what, met in waits if not met()]
+            check(not missing, "within 240 s, not met: %s; received %r, aside %r; the program's log:\n%s\n"
+                  "the mail client's log:\n%s" % (", ".join(missing), [r for _, r, _ in received], aside(row),
+                                                  row.a.log()[-3000:], client_log(row)[-2000:]))
             check(wait_for(lambda: row.read("Vindi, my mail three"), 120), "the non-ASCII sender's mail read")
             wait_settled(received, 15, 120)
             log = row.a.log()

@@ -78,7 +78,8 @@ private:
     int m_nMode = MODE_EMAIL;
     CString m_strStatus;
     int m_nFound = 0;
-    int m_nSent = 0;  // answers that went out
+    int m_nSent = 0;    // answers that went out
+    int m_nFailed = 0;  // answers the mail system did not take
 };
 
 int CForwardRequest::Run()
@@ -195,11 +196,14 @@ void CForwardRequest::Forward()
         ++m_nFound;
         bool kept = false;  // the files now belong to a desktop window
         if (start > received) {
+            // What the mail system answered a mail's send (0: it took it).
+            ULONG result = 0;
             if (m_nMode == MODE_WEB)
                 DeliverWeb(message, subject, text);
             else {
                 MAPIOutgoingMessage answer(&g_PlugInMapi, m_PlugIn.m_pLog, m_pRecipient, &m_PlugIn.m_strMyName,
                                            m_nMode);
+                answer.ReportTo(&result);
                 answer.Subject(&subject);
                 answer.Text(&text);
                 if (attachments && message.GetFiles().GetSize() > 0) {
@@ -212,15 +216,31 @@ void CForwardRequest::Forward()
                     answer.Attach(&message.GetFiles());
                 }
             }
-            ++m_nSent;
+            // A forward the mail system did not take went nowhere: not counted as sent.
+            if (result == 0)
+                ++m_nSent;
+            else
+                ++m_nFailed;
         }
         if (!kept)
             DeleteAttachmentFiles(message);
     }
 
-    if (m_nFound == 0) {
+    if (m_nFailed > 0) {
+        CString line;
+        line.Format("Relvane: %d forwarded message(s) could not be sent to %s; the mail system's reason is above.\r\n",
+                    m_nFailed, static_cast<const char*>(m_pRecipient ? *m_pRecipient : CString()));
+        m_PlugIn.Log(line);
+    }
+    // Nothing went, and nothing failed: the requester is told so, never
+    // left without an answer - also when all it found is dated after the
+    // request was read (left unread for the next request).
+    if (m_nSent == 0 && m_nFailed == 0) {
         CString subject = "No matching messages.";
-        CString text = "Sorry, I couldn't find any messages your request.\r\n\r\n" + m_strStatus;
+        CString text = m_nFound == 0 ? CString("Sorry, I couldn't find any messages your request.\r\n\r\n")
+                                     : CString("The only messages I found for your request are dated after it, so "
+                                               "they were left unread for your next request.\r\n\r\n");
+        text += m_strStatus;
         MAPIOutgoingMessage answer(&g_PlugInMapi, m_PlugIn.m_pLog, m_pRecipient, &m_PlugIn.m_strMyName, m_nMode);
         answer.Subject(&subject);
         answer.Text(&text);

@@ -68,6 +68,52 @@ TEST(EngineRules, OnlyTheHeadOfALongBodyIsReadAsRequestLines)
     }
 }
 
+// A huge mail is read, and copied, only as far as its head: what the writer
+// wrote past the bound is neither kept nor read, however much of it there
+// is; a quote above the writer's lines is passed over, not kept.
+TEST(EngineRules, AHugeBodyIsCopiedOnlyAsFarAsItIsRead)
+{
+    std::string shortLines;
+    while (shortLines.size() < (16u << 20))
+        shortLines += "send me line " + std::to_string(shortLines.size()) + "\r\n";
+    std::string longLines;
+    for (int k = 0; k < 4000; ++k)
+        longLines += std::string(999, 'a' + k % 26) + "\n";
+    std::string quote = "On Monday, Bob wrote:\n";
+    while (quote.size() < (4u << 20))
+        quote += "> run \"old.bat\"\n";
+    const std::string hugeLine(20u << 20, 'x');
+    struct Case {
+        const char* what;
+        const std::string body;
+        size_t lines;
+        std::string first;  // the first line read
+        bool more;
+        size_t readAtMost;  // where the reading stopped, at most
+    } cases[] = {
+        {"16 MB of short lines", shortLines, kMailRequestLines, "send me line 0", true, 8 * 1024},
+        {"4 MB of long lines", longLines, kMailRequestBytes / 1000, std::string(999, 'a'), true, kMailRequestBytes},
+        {"a request under a 4 MB quote", quote + "Send me my new mail.\r\n", 1, "Send me my new mail.", false,
+         quote.size() + 22},
+        {"a first line of 20 MB", hugeLine + "\nSend me my new mail.\n", 0, "", true, 0},
+    };
+    for (const Case& c : cases) {
+        const MailRequestLines read = CutMailRequestLines(c.body);
+        ASSERT_EQ(read.lines.size(), c.lines) << c.what;
+        EXPECT_EQ(read.more, c.more) << c.what;
+        if (c.lines > 0)
+            EXPECT_EQ(std::string(static_cast<const char*>(read.lines.front())), c.first) << c.what;
+        // What was kept, joined as lines, is within the bound, and the text
+        // was read no further than the line past it.
+        size_t joined = 0;
+        for (const std::string& line : read.own.lines)
+            joined += line.size() + 1;
+        EXPECT_LE(joined, static_cast<size_t>(kMailRequestBytes) + 1) << c.what;
+        EXPECT_EQ(read.own.lines.size(), read.lines.size()) << c.what;
+        EXPECT_LE(read.own.readTo, c.readAtMost) << c.what;
+    }
+}
+
 TEST(EngineRules, TriggerWordsWakeRowsOnTheLowerCasedLine)
 {
     struct Case {

@@ -759,6 +759,60 @@ TEST_F(EngineFixture, LinesThatAskForNothingNowReachNoPluginOnAnyRoad)
     }
 }
 
+// A line the judgement stops as a whole is told why on every road, though
+// no plug-in's word woke on it; a line it let through, in whole or in part,
+// that nobody read stays a line not understood.
+TEST_F(EngineFixture, ALineStoppedWholeIsToldWhyThoughNoPluginWoke)
+{
+    const struct {
+        const char* line;
+        LineRefusal refusal;
+    } refused[] = {
+        {"When was the last time you ran \"C:\\x.bat\"?", LineRefusal::PAST},
+        {"Hi Vindi, when was the last time you ran \"C:\\x.bat\"?", LineRefusal::PAST},
+        {"Did you water the plants?", LineRefusal::PAST},
+        {"Please don't water the plants.", LineRefusal::DECLINED},
+        {"Water the plants. Actually, don't.", LineRefusal::CANCELLED},
+        {"If it rains, water the garden.", LineRefusal::CONDITION},
+        {"Water the plants after five.", LineRefusal::LATER},
+        {"My boss wrote: water the plants.", LineRefusal::REPORTED},
+        {"What would happen if you formatted the disk?", LineRefusal::HYPOTHETICAL},
+    };
+    const char* const notUnderstood[] = {
+        "what is the weather",
+        "Don't worry about the report. How is the weather?",
+    };
+    for (Road road : {Road::MAIL, Road::DESKTOP, Road::WEB}) {
+        const int mode = road == Road::MAIL ? 0 : 2;
+        for (const auto& c : refused) {
+            ForgetRequestOutcomes();
+            g_strLog.Empty();
+            EXPECT_EQ(Offer(road, c.line), 0) << RoadName(road) << ": " << c.line;
+            ASSERT_FALSE(RequestOutcomes().empty()) << RoadName(road) << ": " << c.line;
+            const RequestLineOutcome outcome = RequestOutcomes().back();
+            EXPECT_EQ(outcome.kind, RequestLineOutcome::REFUSED) << RoadName(road) << ": " << c.line;
+            EXPECT_EQ(outcome.refusal, c.refusal) << RoadName(road) << ": " << c.line;
+            EXPECT_FALSE(outcome.woke) << RoadName(road) << ": " << c.line;
+            EXPECT_GE(g_strLog.Find(CString("not carried out: ") + RefusalReasonText(c.refusal)), 0)
+                << RoadName(road) << ": " << static_cast<const char*>(g_strLog);
+            const CString answer = ExplainLastRequest(mode, ENGINE_TEXT_AUTO_REPLY);
+            EXPECT_GE(answer.Find(CString("I did not carry out \"") + c.line + "\": " + RefusalReasonText(c.refusal)), 0)
+                << RoadName(road) << ": " << static_cast<const char*>(answer);
+            EXPECT_GE(answer.Find("Nothing was done."), 0) << static_cast<const char*>(answer);
+            EXPECT_LT(answer.Find("trouble understanding"), 0) << static_cast<const char*>(answer);
+        }
+        for (const char* line : notUnderstood) {
+            ForgetRequestOutcomes();
+            EXPECT_EQ(Offer(road, line), 0) << RoadName(road) << ": " << line;
+            ASSERT_FALSE(RequestOutcomes().empty()) << RoadName(road) << ": " << line;
+            EXPECT_EQ(RequestOutcomes().back().kind, RequestLineOutcome::NOT_UNDERSTOOD) << RoadName(road) << ": " << line;
+            const CString answer = ExplainLastRequest(mode, ENGINE_TEXT_AUTO_REPLY);
+            EXPECT_GE(answer.Find(CString("I could not read \"") + line + "\""), 0) << static_cast<const char*>(answer);
+            EXPECT_LT(answer.Find("I did not carry out"), 0) << static_cast<const char*>(answer);
+        }
+    }
+}
+
 TEST_F(EngineFixture, RequestsActOnlyOnWhatTheyAskForNowOnEveryRoad)
 {
     struct Case {

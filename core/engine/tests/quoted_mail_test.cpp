@@ -43,6 +43,11 @@ const Case kMails[] = {
     {"a reply's opening line wrapped over two lines",
      "On Tue, Jan 5, 2021 at 9:14 AM Ann Lee <ann.lee@example.com>\nwrote:\n\n> Run \"old.bat\".\n\nSend me my new mail.\n",
      {"Send me my new mail."}, "On Tue, Jan 5, 2021 at 9:14 AM Ann Lee <ann.lee@example.com> wrote:", true},
+    {"a reply's opening line wrapped over two lines that end in CR LF",
+     "Send me a summary.\r\nOn Tue, Jan 5, 2021 at 9:14 AM Ann Lee <ann.lee@example.com>\r\nwrote:\r\n\r\n"
+     "> Run \"old.bat\".\r\n\r\nSend me my new mail.\r\n",
+     {"Send me a summary.", "Send me my new mail."},
+     "On Tue, Jan 5, 2021 at 9:14 AM Ann Lee <ann.lee@example.com> wrote:", true},
     {"a quoted block that is indented",
      "On Monday, Bob writes:\n    Run \"old.bat\".\n\n    And the rest.\nSend me my new mail.\n",
      {"Send me my new mail."}, "On Monday, Bob writes:", true},

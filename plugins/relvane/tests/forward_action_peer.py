@@ -30,8 +30,6 @@ def make_mailbox(empty=False, request=False, late=False):
     box = mailbox.Maildir(os.path.join(work, "Maildir"), create=True)
     os.makedirs(os.path.join(work, "Outbox", "new"), exist_ok=True)
     past = time.time() - 3600
-    if empty:
-        return
 
     def add(sender, subject, text, seen, attachment=None, when=past):
         m = EmailMessage()
@@ -52,13 +50,15 @@ def make_mailbox(empty=False, request=False, late=False):
         os.utime(path, (when, when))
         return path
 
+    if late:
+        # Mail that comes while the forward runs (dated after it began).
+        add("Carl <carl@example.com>", "Just in", "Vindi, what time is it?", False, when=time.time() + 3600)
+    if empty:
+        return
     add("Alice Example <alice@example.com>", "Lunch plans", "Noon at the usual place.", False,
         ("menu.txt", b"soup\r\nbread\r\n"))
     add("Bob Builder <bob@example.com>", "Status report", "All green.", False)
     add("Alice Example <alice@example.com>", "Old news", "Read long ago.", True)
-    if late:
-        # Mail that comes while the forward runs (dated after it began).
-        add("Carl <carl@example.com>", "Just in", "Vindi, what time is it?", False, when=time.time() + 3600)
     if request:
         # The mail that asks, already marked read by the host, and the host's
         # note that it is the one being answered.
@@ -140,6 +140,13 @@ try:
     late = [m for m in mailbox.Maildir(os.path.join(work, "Maildir"), create=False) if m["Subject"] == "Just in"]
     check("late", len(late) == 1 and "S" not in late[0].get_flags(),
           "the mail that came during the forward: %r" % [(m.get_subdir(), m.get_flags()) for m in late])
+    # Only mail dated after the forward began: it stays unread, and the
+    # requester is told that nothing went, never left without an answer.
+    sent = run("new-without", empty=True, late=True)
+    check("only late", len(sent) == 1 and sent[0][0] == "No matching messages."
+          and "dated after it, so they were left unread" in sent[0][2], sent)
+    late = [m for m in mailbox.Maildir(os.path.join(work, "Maildir"), create=False) if m["Subject"] == "Just in"]
+    check("only late", len(late) == 1 and "S" not in late[0].get_flags(), "the late mail was read")
     # All messages, attachments by default.
     sent = run("all-with")
     check("all-with", [s[0] for s in sent] == ["FW: Lunch plans", "FW: Old news", "FW: Status report"], sent)

@@ -44,6 +44,10 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         // A dash of any kind sets a piece off as a comma does.
         {"Subject says it all \xe2\x80\x93 let me hear the office.", "let me hear the office."},
         {"Not the house, the hall \xe2\x80\x94 send me a picture of the hall.", "send me a picture of the hall."},
+        // ... written against the words beside it, too, as the judgement reads it.
+        {"Subject says it all\xe2\x80\x94let me hear the office.", "let me hear the office."},
+        // An initial's "." ends no sentence; a title's neither.
+        {"Show me the U.S.A. office. Thanks.", "Show me the U.S.A. office."},
         {"Send me my new mail thanks", "Send me my new mail"},
         {"I'd like you to show me the time.", "show me the time."},
         {"Please be so kind as to show me the date.", "show me the date."},

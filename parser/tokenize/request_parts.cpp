@@ -1,38 +1,49 @@
 // Finding the request inside a line that says more than the request.
 #include "parser/tokenize/request_parts.h"
 
+#include "parser/tokenize/line_tokens.h"
+
 #include <cctype>
 #include <cstring>
 #include <unordered_set>
 
 namespace {
 
+// A token as the finder reads it: the tokens of the one cut of the line
+// that white space does not part (a word with the marks after it, "x.bat",),
+// so that "Text" is what was written there; a name and a dash stand alone.
 struct Token {
-    size_t begin, end;  // in the line
-    bool name;          // a quoted or bracketed name: never cut, never a word of ours
+    size_t begin, end;    // in the line
+    bool name;            // a quoted or bracketed name: never cut, never a word of ours
+    std::string word;     // its word as the line's cut reads it; empty for a name or marks alone
+    size_t wordEnd;       // where that word's bytes end: the marks after it follow
+    bool endsSentence;    // ends with ".", "?", "!" or ";" (a "." that no initial or title keeps)
+    bool endsPiece;       // ends with ",", ":" or is a dash
 };
 
-// Cut as the tokenizer cuts: a quoted or bracketed name runs to its closing
-// character, anything else to the next white space.
+bool IsDash(const std::string& line, const LineToken& t)
+{
+    return t.punctuation && (line[t.begin] == '-' || static_cast<unsigned char>(line[t.begin]) == 0xe2);
+}
+
 std::vector<Token> Tokens(const std::string& line)
 {
+    const std::vector<LineToken> cut = CutLine(line);
     std::vector<Token> tokens;
-    size_t p = 0, n = line.size();
-    while (p < n) {
-        while (p < n && std::isspace(static_cast<unsigned char>(line[p])))
-            ++p;
-        if (p >= n)
-            break;
-        size_t start = p;
-        bool name = line[p] == '"' || line[p] == '(';
-        if (name) {
-            size_t close = line.find(line[p] == '"' ? '"' : ')', p + 1);
-            p = close == std::string::npos ? n : close + 1;
-        } else {
-            while (p < n && !std::isspace(static_cast<unsigned char>(line[p])))
-                ++p;
+    for (size_t k = 0; k < cut.size(); ++k) {
+        const LineToken& t = cut[k];
+        const bool apart = k == 0 || !Glued(cut, k) || t.name || cut[k - 1].name || IsDash(line, t) ||
+                           IsDash(line, cut[k - 1]);
+        if (apart)
+            tokens.push_back({t.begin, t.end, t.name, std::string(), t.end, false, false});
+        Token& g = tokens.back();
+        g.end = t.end;
+        if (!t.name && !t.punctuation && g.word.empty()) {
+            g.word = t.word;
+            g.wordEnd = t.end;
         }
-        tokens.push_back({start, p, name});
+        g.endsSentence = EndsSentence(t) || (t.punctuation && t.word == ";");
+        g.endsPiece = t.punctuation && (t.word == "," || t.word == ":");
     }
     return tokens;
 }
@@ -46,36 +57,12 @@ std::string Lower(std::string s)
 
 bool IsPunct(char c) { return std::strchr(".,;:!?", c) != nullptr && c != '\0'; }
 
-// The token as a word: lower case, without the punctuation that follows it.
-std::string Word(const std::string& line, const Token& t)
-{
-    if (t.name)
-        return std::string();
-    std::string w = Lower(line.substr(t.begin, t.end - t.begin));
-    while (!w.empty() && IsPunct(w.back()))
-        w.pop_back();
-    return w;
-}
-
 bool OneOf(const std::string& word, std::initializer_list<const char*> list)
 {
     for (const char* item : list)
         if (word == item)
             return true;
     return false;
-}
-
-// A token that ends with "." but ends no sentence: an initial, a run of
-// initials ("U.S.A."), a title before a name.
-bool Abbreviation(const std::string& text)
-{
-    std::string core = text.substr(0, text.size() - 1);
-    if (core.size() == 1 && std::isalpha(static_cast<unsigned char>(core[0])))
-        return true;
-    bool initials = text.size() >= 2 && text.size() % 2 == 0;
-    for (size_t i = 0; initials && i < text.size(); i += 2)
-        initials = std::isalpha(static_cast<unsigned char>(text[i])) && text[i + 1] == '.';
-    return initials || OneOf(Lower(core), {"mr", "mrs", "ms", "dr", "st", "jr", "sr", "prof", "vs", "no", "approx"});
 }
 
 struct Range {
@@ -163,7 +150,7 @@ private:
     {
         return m_line.substr(m_tokens[token].begin, m_tokens[token].end - m_tokens[token].begin);
     }
-    std::string WordAt(size_t token) const { return Word(m_line, m_tokens[token]); }
+    const std::string& WordAt(size_t token) const { return m_tokens[token].word; }
 
     // Sentences end after ".", "!", "?" or ";"; the pieces of a sentence after
     // ",", ":" or a dash (of any kind) standing alone.
@@ -172,16 +159,7 @@ private:
         std::vector<Range> out;
         size_t start = range.first;
         for (size_t i = range.first; i < range.last; ++i) {
-            if (m_tokens[i].name)
-                continue;
-            std::string text = Text(i);
-            char last = text.back();
-            bool end;
-            if (sentences)
-                end = (last == '.' && !Abbreviation(text)) || last == '!' || last == '?' || last == ';';
-            else
-                end = last == ',' || last == ':' || text == "-" || text == "--" || text == "\xe2\x80\x93" ||
-                      text == "\xe2\x80\x94";
+            const bool end = sentences ? m_tokens[i].endsSentence : m_tokens[i].endsPiece;
             if (end) {
                 out.push_back({start, i + 1});
                 start = i + 1;
@@ -916,7 +894,7 @@ private:
     {
         // The dash or the punctuation that sets the thing off is no part of it.
         while (!front.empty() && !m_tokens[front.last - 1].name &&
-               (WordAt(front.last - 1).empty() || OneOf(WordAt(front.last - 1), {"-", "--", "\xe2\x80\x93", "\xe2\x80\x94"})))
+               WordAt(front.last - 1).empty())
             --front.last;
         if (Full() || front.empty() || front.last - front.first > 8 || request.last - request.first < 2)
             return;
@@ -1040,8 +1018,7 @@ private:
             head += WordAt(p + 2) + " ";
             taken = p + 2;
         }
-        const std::string pronoun = Text(taken);
-        const std::string after = pronoun.substr(std::min(pronoun.size(), WordAt(taken).size()));
+        const std::string after = m_line.substr(m_tokens[taken].wordEnd, m_tokens[taken].end - m_tokens[taken].wordEnd);
         std::string text = head + thingText + after + m_line.substr(m_tokens[taken].end, end - m_tokens[taken].end);
         while (!text.empty() && (std::strchr(",:;-", text.back()) || std::isspace(static_cast<unsigned char>(text.back()))))
             text.pop_back();

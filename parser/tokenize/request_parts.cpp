@@ -15,7 +15,7 @@ namespace {
 struct Token {
     size_t begin, end;    // in the line
     bool name;            // a quoted or bracketed name: never cut, never a word of ours
-    std::string word;     // its word as the line's cut reads it; empty for a name or marks alone
+    const std::string* word;  // its word in the line's cut; empty for a name or marks alone
     size_t wordEnd;       // where that word's bytes end: the marks after it follow
     bool endsSentence;    // ends with ".", "?", "!" or ";" (a "." that no initial or title keeps)
     bool endsPiece;       // ends with ",", ":" or is a dash
@@ -26,20 +26,21 @@ bool IsDash(const std::string& line, const LineToken& t)
     return t.punctuation && (line[t.begin] == '-' || static_cast<unsigned char>(line[t.begin]) == 0xe2);
 }
 
-std::vector<Token> Tokens(const std::string& line)
+// The tokens point into `cut`, which must outlive them.
+std::vector<Token> Tokens(const std::string& line, const std::vector<LineToken>& cut)
 {
-    const std::vector<LineToken> cut = CutLine(line);
+    static const std::string kNoWord;
     std::vector<Token> tokens;
     for (size_t k = 0; k < cut.size(); ++k) {
         const LineToken& t = cut[k];
         const bool apart = k == 0 || !Glued(cut, k) || t.name || cut[k - 1].name || IsDash(line, t) ||
                            IsDash(line, cut[k - 1]);
         if (apart)
-            tokens.push_back({t.begin, t.end, t.name, std::string(), t.end, false, false});
+            tokens.push_back({t.begin, t.end, t.name, &kNoWord, t.end, false, false});
         Token& g = tokens.back();
         g.end = t.end;
-        if (!t.name && !t.punctuation && g.word.empty()) {
-            g.word = t.word;
+        if (!t.name && !t.punctuation && g.word->empty()) {
+            g.word = &t.word;
             g.wordEnd = t.end;
         }
         g.endsSentence = EndsSentence(t) || (t.punctuation && t.word == ";");
@@ -78,9 +79,10 @@ constexpr size_t kShortRun = 3;
 
 class Finder {
 public:
-    Finder(const std::string& line, const std::function<bool(const std::string&)>& isWord,
-           const std::function<bool(size_t, size_t)>& keep, const std::function<bool()>& timeUp)
-        : m_line(line), m_isWord(isWord), m_keep(keep), m_timeUp(timeUp), m_tokens(Tokens(line))
+    Finder(const std::string& line, const std::vector<LineToken>& cut,
+           const std::function<bool(const std::string&)>& isWord, const std::function<bool(size_t, size_t)>& keep,
+           const std::function<bool()>& timeUp)
+        : m_line(line), m_isWord(isWord), m_keep(keep), m_timeUp(timeUp), m_tokens(Tokens(line, cut))
     {
     }
 
@@ -150,7 +152,7 @@ private:
     {
         return m_line.substr(m_tokens[token].begin, m_tokens[token].end - m_tokens[token].begin);
     }
-    const std::string& WordAt(size_t token) const { return m_tokens[token].word; }
+    const std::string& WordAt(size_t token) const { return *m_tokens[token].word; }
 
     // Sentences end after ".", "!", "?" or ";"; the pieces of a sentence after
     // ",", ":" or a dash (of any kind) standing alone.
@@ -1179,11 +1181,11 @@ private:
 
 // A line written all in capitals ("WHAT IS THE OFFICE PHONE NUMBER FOR
 // ..."), its words put in lower case, the names left as written; else empty.
-std::string Unshouted(const std::string& line)
+std::string Unshouted(const std::string& line, const std::vector<LineToken>& cut)
 {
     std::string quiet = line;
     size_t capitals = 0;
-    for (const Token& t : Tokens(line)) {
+    for (const LineToken& t : cut) {
         if (t.name)
             continue;
         for (size_t c = t.begin; c < t.end; ++c) {
@@ -1206,11 +1208,13 @@ std::vector<RequestPart> FindRequestParts(const std::string& line,
                                           const std::function<bool(size_t begin, size_t end)>& keep,
                                           const std::function<bool()>& timeUp)
 {
-    const std::string quiet = Unshouted(line);
+    // Put in lower case, the line is cut as it stands: one cut serves both.
+    const std::vector<LineToken> cut = CutLine(line);
+    const std::string quiet = Unshouted(line, cut);
     if (quiet.empty())
-        return Finder(line, isWord, keep, timeUp).Parts();
+        return Finder(line, cut, isWord, keep, timeUp).Parts();
     // The words in lower case are the same bytes: each part keeps its place.
-    std::vector<RequestPart> parts = Finder(quiet, isWord, keep, timeUp).Parts();
+    std::vector<RequestPart> parts = Finder(quiet, cut, isWord, keep, timeUp).Parts();
     if (!keep || keep(0, line.size())) {
         parts.insert(parts.begin(), RequestPart{quiet, 0, line.size()});
         if (parts.size() > static_cast<size_t>(kMaxRequestParts))

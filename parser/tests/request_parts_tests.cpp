@@ -211,7 +211,9 @@ TEST(RequestParts, NeverCutsANameNorLeavesAFragment)
     for (const char* line : {"Send me the file \"a. b, c because d.txt\" now, thanks.",
                              "Run (C:\\x, y. z\\a.bat) because, well. I need it!",
                              "Tell me when it is time to go.", "Show me, please.", "", "   ", ", , . . ! ?",
-                             "\"unterminated, quote. because so"}) {
+                             "\"unterminated, quote. because so",
+                             // The readers look ahead for "in the book": a line may end first.
+                             "Show me the files in the", "Send me the number in my"}) {
         std::vector<std::string> parts = Parts(line);
         for (const std::string& part : parts) {
             EXPECT_EQ(std::count(part.begin(), part.end(), '"') % 2, 0) << line << "\n" << Listed(parts);

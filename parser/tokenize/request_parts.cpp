@@ -152,7 +152,13 @@ private:
     {
         return m_line.substr(m_tokens[token].begin, m_tokens[token].end - m_tokens[token].begin);
     }
-    const std::string& WordAt(size_t token) const { return *m_tokens[token].word; }
+    // The readers look a few words ahead ("in the book"): past the line's
+    // last token there is no word.
+    const std::string& WordAt(size_t token) const
+    {
+        static const std::string kNone;
+        return token < m_tokens.size() ? *m_tokens[token].word : kNone;
+    }
 
     // Sentences end after ".", "!", "?" or ";"; the pieces of a sentence after
     // ",", ":" or a dash (of any kind) standing alone.

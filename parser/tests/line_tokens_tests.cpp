@@ -57,6 +57,7 @@ TEST(LineTokens, HardCasesAreCutAsBothReadersNeed)
         {"Send my mail\xe2\x80\x94now", "send my mail , now"},
         {"Not the house - the hall -- send it.", "not the house , the hall , send it ."},
         {"Send the e-mail to a well-known man", "send the e-mail to a well-known man"},
+        {"Send it -. Now - , please", "send it , . / now , , please"},
         // Which "." ends a sentence: not an initial's, a title's or "No." before a number.
         {"P.S. \xe2\x80\x93 what's \"Hugo\"'s cellular number?", "p.s , what's <\"Hugo\"> 's cellular number ?"},
         {"Show me the U.S.A. office, e.g. the one in Ohio.", "show me the u.s.a office , e.g the one in ohio ."},
@@ -72,6 +73,17 @@ TEST(LineTokens, HardCasesAreCutAsBothReadersNeed)
 
 TEST(LineTokens, TokensKeepTheirBytesAndTheirPlaces)
 {
+    // In order, none over another, each inside the line.
+    for (const std::string line : {"Send it -. Now", "a --, b \xe2\x80\x94?! c", "\"x\"'s -", "(a) - (b"}) {
+        size_t from = 0;
+        for (const LineToken& t : CutLine(line)) {
+            EXPECT_LE(from, t.begin) << line;
+            EXPECT_LT(t.begin, t.end) << line;
+            EXPECT_LE(t.end, line.size()) << line;
+            from = t.end;
+        }
+    }
+
     const std::string line = "Hi Vindi, send me \"a b.txt\"'s copy \xe2\x80\x94 now.";
     const std::vector<LineToken> t = CutLine(line);
     ASSERT_EQ(t.size(), 11u);

@@ -60,10 +60,11 @@ void Push(std::vector<LineToken>& out, LineToken t, size_t& sentence, size_t& cl
     }
 }
 
-void PushMark(std::vector<LineToken>& out, size_t at, char mark, size_t& sentence, size_t& clause)
+void PushMark(std::vector<LineToken>& out, size_t at, char mark, size_t& sentence, size_t& clause, bool afterDash = false)
 {
     // "?!" and "..." are one mark: the first question mark, else the first.
-    if (!out.empty() && out.back().punctuation && out.back().end == at) {
+    // (The marks after a dash are marks of their own: "-." ends a sentence.)
+    if (!afterDash && !out.empty() && out.back().punctuation && out.back().end == at) {
         out.back().end = at + 1;
         if (mark == '?' && out.back().word == "!")
             out.back().word = "?";
@@ -141,10 +142,11 @@ std::vector<LineToken> CutLine(const std::string& line)
         if (wordEnd < e && line[wordEnd] == '.' && KeepsItsDot(w, line, wordEnd + 1)) {
             ++wordEnd;
         }
-        if (w == "-" || w == "--" || Dash(line, p)) {
+        const bool dash = w == "-" || w == "--" || Dash(line, p);
+        if (dash) {
             LineToken t;
             t.begin = p;
-            t.end = e;
+            t.end = wordEnd;  // the marks after it are tokens of their own
             t.word = ",";
             t.punctuation = true;
             Push(out, t, sentence, clause);
@@ -156,7 +158,7 @@ std::vector<LineToken> CutLine(const std::string& line)
             Push(out, t, sentence, clause);
         }
         for (size_t m = wordEnd; m < e; ++m)
-            PushMark(out, m, line[m], sentence, clause);
+            PushMark(out, m, line[m], sentence, clause, dash && m == wordEnd);
         p = e;
     }
     return out;

@@ -44,6 +44,10 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         // A dash of any kind sets a piece off as a comma does.
         {"Subject says it all \xe2\x80\x93 let me hear the office.", "let me hear the office."},
         {"Not the house, the hall \xe2\x80\x94 send me a picture of the hall.", "send me a picture of the hall."},
+        // ... written against the words beside it, too, as the judgement reads it.
+        {"Subject says it all\xe2\x80\x94let me hear the office.", "let me hear the office."},
+        // An initial's "." ends no sentence; a title's neither.
+        {"Show me the U.S.A. office. Thanks.", "Show me the U.S.A. office."},
         {"Send me my new mail thanks", "Send me my new mail"},
         {"I'd like you to show me the time.", "show me the time."},
         {"Please be so kind as to show me the date.", "show me the date."},
@@ -207,7 +211,9 @@ TEST(RequestParts, NeverCutsANameNorLeavesAFragment)
     for (const char* line : {"Send me the file \"a. b, c because d.txt\" now, thanks.",
                              "Run (C:\\x, y. z\\a.bat) because, well. I need it!",
                              "Tell me when it is time to go.", "Show me, please.", "", "   ", ", , . . ! ?",
-                             "\"unterminated, quote. because so"}) {
+                             "\"unterminated, quote. because so",
+                             // The readers look ahead for "in the book": a line may end first.
+                             "Show me the files in the", "Send me the number in my"}) {
         std::vector<std::string> parts = Parts(line);
         for (const std::string& part : parts) {
             EXPECT_EQ(std::count(part.begin(), part.end(), '"') % 2, 0) << line << "\n" << Listed(parts);

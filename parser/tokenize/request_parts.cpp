@@ -1,38 +1,50 @@
 // Finding the request inside a line that says more than the request.
 #include "parser/tokenize/request_parts.h"
 
+#include "parser/tokenize/line_tokens.h"
+
 #include <cctype>
 #include <cstring>
 #include <unordered_set>
 
 namespace {
 
+// A token as the finder reads it: the tokens of the one cut of the line
+// that white space does not part (a word with the marks after it, "x.bat",),
+// so that "Text" is what was written there; a name and a dash stand alone.
 struct Token {
-    size_t begin, end;  // in the line
-    bool name;          // a quoted or bracketed name: never cut, never a word of ours
+    size_t begin, end;    // in the line
+    bool name;            // a quoted or bracketed name: never cut, never a word of ours
+    const std::string* word;  // its word in the line's cut; empty for a name or marks alone
+    size_t wordEnd;       // where that word's bytes end: the marks after it follow
+    bool endsSentence;    // ends with ".", "?", "!" or ";" (a "." that no initial or title keeps)
+    bool endsPiece;       // ends with ",", ":" or is a dash
 };
 
-// Cut as the tokenizer cuts: a quoted or bracketed name runs to its closing
-// character, anything else to the next white space.
-std::vector<Token> Tokens(const std::string& line)
+bool IsDash(const std::string& line, const LineToken& t)
 {
+    return t.punctuation && (line[t.begin] == '-' || static_cast<unsigned char>(line[t.begin]) == 0xe2);
+}
+
+// The tokens point into `cut`, which must outlive them.
+std::vector<Token> Tokens(const std::string& line, const std::vector<LineToken>& cut)
+{
+    static const std::string kNoWord;
     std::vector<Token> tokens;
-    size_t p = 0, n = line.size();
-    while (p < n) {
-        while (p < n && std::isspace(static_cast<unsigned char>(line[p])))
-            ++p;
-        if (p >= n)
-            break;
-        size_t start = p;
-        bool name = line[p] == '"' || line[p] == '(';
-        if (name) {
-            size_t close = line.find(line[p] == '"' ? '"' : ')', p + 1);
-            p = close == std::string::npos ? n : close + 1;
-        } else {
-            while (p < n && !std::isspace(static_cast<unsigned char>(line[p])))
-                ++p;
+    for (size_t k = 0; k < cut.size(); ++k) {
+        const LineToken& t = cut[k];
+        const bool apart = k == 0 || !Glued(cut, k) || t.name || cut[k - 1].name || IsDash(line, t) ||
+                           IsDash(line, cut[k - 1]);
+        if (apart)
+            tokens.push_back({t.begin, t.end, t.name, &kNoWord, t.end, false, false});
+        Token& g = tokens.back();
+        g.end = t.end;
+        if (!t.name && !t.punctuation && g.word->empty()) {
+            g.word = &t.word;
+            g.wordEnd = t.end;
         }
-        tokens.push_back({start, p, name});
+        g.endsSentence = EndsSentence(t) || (t.punctuation && t.word == ";");
+        g.endsPiece = t.punctuation && (t.word == "," || t.word == ":");
     }
     return tokens;
 }
@@ -46,36 +58,12 @@ std::string Lower(std::string s)
 
 bool IsPunct(char c) { return std::strchr(".,;:!?", c) != nullptr && c != '\0'; }
 
-// The token as a word: lower case, without the punctuation that follows it.
-std::string Word(const std::string& line, const Token& t)
-{
-    if (t.name)
-        return std::string();
-    std::string w = Lower(line.substr(t.begin, t.end - t.begin));
-    while (!w.empty() && IsPunct(w.back()))
-        w.pop_back();
-    return w;
-}
-
 bool OneOf(const std::string& word, std::initializer_list<const char*> list)
 {
     for (const char* item : list)
         if (word == item)
             return true;
     return false;
-}
-
-// A token that ends with "." but ends no sentence: an initial, a run of
-// initials ("U.S.A."), a title before a name.
-bool Abbreviation(const std::string& text)
-{
-    std::string core = text.substr(0, text.size() - 1);
-    if (core.size() == 1 && std::isalpha(static_cast<unsigned char>(core[0])))
-        return true;
-    bool initials = text.size() >= 2 && text.size() % 2 == 0;
-    for (size_t i = 0; initials && i < text.size(); i += 2)
-        initials = std::isalpha(static_cast<unsigned char>(text[i])) && text[i + 1] == '.';
-    return initials || OneOf(Lower(core), {"mr", "mrs", "ms", "dr", "st", "jr", "sr", "prof", "vs", "no", "approx"});
 }
 
 struct Range {
@@ -91,9 +79,10 @@ constexpr size_t kShortRun = 3;
 
 class Finder {
 public:
-    Finder(const std::string& line, const std::function<bool(const std::string&)>& isWord,
-           const std::function<bool(size_t, size_t)>& keep, const std::function<bool()>& timeUp)
-        : m_line(line), m_isWord(isWord), m_keep(keep), m_timeUp(timeUp), m_tokens(Tokens(line))
+    Finder(const std::string& line, const std::vector<LineToken>& cut,
+           const std::function<bool(const std::string&)>& isWord, const std::function<bool(size_t, size_t)>& keep,
+           const std::function<bool()>& timeUp)
+        : m_line(line), m_isWord(isWord), m_keep(keep), m_timeUp(timeUp), m_tokens(Tokens(line, cut))
     {
     }
 
@@ -163,7 +152,13 @@ private:
     {
         return m_line.substr(m_tokens[token].begin, m_tokens[token].end - m_tokens[token].begin);
     }
-    std::string WordAt(size_t token) const { return Word(m_line, m_tokens[token]); }
+    // The readers look a few words ahead ("in the book"): past the line's
+    // last token there is no word.
+    const std::string& WordAt(size_t token) const
+    {
+        static const std::string kNone;
+        return token < m_tokens.size() ? *m_tokens[token].word : kNone;
+    }
 
     // Sentences end after ".", "!", "?" or ";"; the pieces of a sentence after
     // ",", ":" or a dash (of any kind) standing alone.
@@ -172,16 +167,7 @@ private:
         std::vector<Range> out;
         size_t start = range.first;
         for (size_t i = range.first; i < range.last; ++i) {
-            if (m_tokens[i].name)
-                continue;
-            std::string text = Text(i);
-            char last = text.back();
-            bool end;
-            if (sentences)
-                end = (last == '.' && !Abbreviation(text)) || last == '!' || last == '?' || last == ';';
-            else
-                end = last == ',' || last == ':' || text == "-" || text == "--" || text == "\xe2\x80\x93" ||
-                      text == "\xe2\x80\x94";
+            const bool end = sentences ? m_tokens[i].endsSentence : m_tokens[i].endsPiece;
             if (end) {
                 out.push_back({start, i + 1});
                 start = i + 1;
@@ -916,7 +902,7 @@ private:
     {
         // The dash or the punctuation that sets the thing off is no part of it.
         while (!front.empty() && !m_tokens[front.last - 1].name &&
-               (WordAt(front.last - 1).empty() || OneOf(WordAt(front.last - 1), {"-", "--", "\xe2\x80\x93", "\xe2\x80\x94"})))
+               WordAt(front.last - 1).empty())
             --front.last;
         if (Full() || front.empty() || front.last - front.first > 8 || request.last - request.first < 2)
             return;
@@ -1040,8 +1026,7 @@ private:
             head += WordAt(p + 2) + " ";
             taken = p + 2;
         }
-        const std::string pronoun = Text(taken);
-        const std::string after = pronoun.substr(std::min(pronoun.size(), WordAt(taken).size()));
+        const std::string after = m_line.substr(m_tokens[taken].wordEnd, m_tokens[taken].end - m_tokens[taken].wordEnd);
         std::string text = head + thingText + after + m_line.substr(m_tokens[taken].end, end - m_tokens[taken].end);
         while (!text.empty() && (std::strchr(",:;-", text.back()) || std::isspace(static_cast<unsigned char>(text.back()))))
             text.pop_back();
@@ -1202,11 +1187,11 @@ private:
 
 // A line written all in capitals ("WHAT IS THE OFFICE PHONE NUMBER FOR
 // ..."), its words put in lower case, the names left as written; else empty.
-std::string Unshouted(const std::string& line)
+std::string Unshouted(const std::string& line, const std::vector<LineToken>& cut)
 {
     std::string quiet = line;
     size_t capitals = 0;
-    for (const Token& t : Tokens(line)) {
+    for (const LineToken& t : cut) {
         if (t.name)
             continue;
         for (size_t c = t.begin; c < t.end; ++c) {
@@ -1229,11 +1214,13 @@ std::vector<RequestPart> FindRequestParts(const std::string& line,
                                           const std::function<bool(size_t begin, size_t end)>& keep,
                                           const std::function<bool()>& timeUp)
 {
-    const std::string quiet = Unshouted(line);
+    // Put in lower case, the line is cut as it stands: one cut serves both.
+    const std::vector<LineToken> cut = CutLine(line);
+    const std::string quiet = Unshouted(line, cut);
     if (quiet.empty())
-        return Finder(line, isWord, keep, timeUp).Parts();
+        return Finder(line, cut, isWord, keep, timeUp).Parts();
     // The words in lower case are the same bytes: each part keeps its place.
-    std::vector<RequestPart> parts = Finder(quiet, isWord, keep, timeUp).Parts();
+    std::vector<RequestPart> parts = Finder(quiet, cut, isWord, keep, timeUp).Parts();
     if (!keep || keep(0, line.size())) {
         parts.insert(parts.begin(), RequestPart{quiet, 0, line.size()});
         if (parts.size() > static_cast<size_t>(kMaxRequestParts))

@@ -1,6 +1,6 @@
-// Cutting a line as its reader needs it: quoted and bracketed names whole,
-// punctuation apart from the words it follows.
-#include "line_tokens.h"
+// Cutting a request line as its readers need it: quoted and bracketed names
+// whole, punctuation apart from the words it follows.
+#include "parser/tokenize/line_tokens.h"
 
 #include <cctype>
 #include <cstring>
@@ -15,15 +15,34 @@ bool Dash(const std::string& line, size_t p)
     return line.compare(p, 3, "\xe2\x80\x93") == 0 || line.compare(p, 3, "\xe2\x80\x94") == 0;
 }
 
-// A word whose "." ends no sentence: an initial, a title, "e.g", "no" before
-// a number.
-bool KeepsItsDot(const std::string& w)
+bool Letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+// A word whose "." ends no sentence: an initial or a run of them ("u.s.a",
+// "e.g", "p.s"), a title, "no" before a number ("No. 5"); `after` is the
+// first byte after the dot.
+bool KeepsItsDot(const std::string& w, const std::string& line, size_t after)
 {
-    static const char* const kShort[] = {"mr", "mrs", "ms", "dr", "st", "jr", "sr", "prof", "vs", "approx", "e.g", "i.e", "etc"};
-    if (w.size() == 1 && std::isalpha(static_cast<unsigned char>(w[0])))
+    static const char* const kShort[] = {"mr", "mrs", "ms", "dr", "st", "jr", "sr", "prof", "vs", "approx", "etc"};
+    bool initials = w.size() % 2 == 1;
+    for (size_t i = 0; initials && i < w.size(); ++i)
+        initials = i % 2 == 0 ? Letter(w[i]) : w[i] == '.';
+    if (initials)
         return true;
     for (const char* s : kShort)
         if (w == s)
+            return true;
+    if (w == "no") {
+        while (after < line.size() && Space(line[after]))
+            ++after;
+        return after < line.size() && std::isdigit(static_cast<unsigned char>(line[after]));
+    }
+    return false;
+}
+
+bool HasLetterOrDigit(const std::string& w)
+{
+    for (char c : w)
+        if (std::isalnum(static_cast<unsigned char>(c)))
             return true;
     return false;
 }
@@ -41,10 +60,11 @@ void Push(std::vector<LineToken>& out, LineToken t, size_t& sentence, size_t& cl
     }
 }
 
-void PushMark(std::vector<LineToken>& out, size_t at, char mark, size_t& sentence, size_t& clause)
+void PushMark(std::vector<LineToken>& out, size_t at, char mark, size_t& sentence, size_t& clause, bool afterDash = false)
 {
     // "?!" and "..." are one mark: the first question mark, else the first.
-    if (!out.empty() && out.back().punctuation && out.back().end == at) {
+    // (The marks after a dash are marks of their own: "-." ends a sentence.)
+    if (!afterDash && !out.empty() && out.back().punctuation && out.back().end == at) {
         out.back().end = at + 1;
         if (mark == '?' && out.back().word == "!")
             out.back().word = "?";
@@ -106,20 +126,27 @@ std::vector<LineToken> CutLine(const std::string& line)
         size_t wordEnd = e;
         while (wordEnd > p && Mark(line[wordEnd - 1]))
             --wordEnd;
+        // Quotes and brackets around a word are no part of it, save the
+        // apostrophe of "'s" straight after a name ("Ann"'s).
+        const bool afterName = !out.empty() && out.back().name && out.back().end == p;
         size_t b = p;
-        while (b < wordEnd && std::strchr("'\"([", line[b]))
+        while (b < wordEnd && std::strchr("'\"([", line[b]) && !(afterName && line[b] == '\''))
             ++b;
         size_t we = wordEnd;
         while (we > b && std::strchr("'\")]", line[we - 1]))
             --we;
         std::string w = LowerWord(line.substr(b, we - b));
-        if (wordEnd < e && line[wordEnd] == '.' && KeepsItsDot(w)) {
+        // (":)" stays whole: without its bracket it would read as a mark.)
+        if (!w.empty() && !HasLetterOrDigit(w))
+            w = LowerWord(line.substr(p, wordEnd - p));
+        if (wordEnd < e && line[wordEnd] == '.' && KeepsItsDot(w, line, wordEnd + 1)) {
             ++wordEnd;
         }
-        if (w == "-" || w == "--" || Dash(line, p)) {
+        const bool dash = w == "-" || w == "--" || Dash(line, p);
+        if (dash) {
             LineToken t;
             t.begin = p;
-            t.end = e;
+            t.end = wordEnd;  // the marks after it are tokens of their own
             t.word = ",";
             t.punctuation = true;
             Push(out, t, sentence, clause);
@@ -131,7 +158,7 @@ std::vector<LineToken> CutLine(const std::string& line)
             Push(out, t, sentence, clause);
         }
         for (size_t m = wordEnd; m < e; ++m)
-            PushMark(out, m, line[m], sentence, clause);
+            PushMark(out, m, line[m], sentence, clause, dash && m == wordEnd);
         p = e;
     }
     return out;

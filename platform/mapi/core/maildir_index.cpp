@@ -92,8 +92,12 @@ bool MaildirIndex::CompareDue(const Folder& f, int64_t modified, int64_t now) co
     // Quiet since the store's moves: once, whatever came before.
     if (now - modified > kSettleTicks) return true;
     // A look made before the stamp has passed could miss a change still to
-    // come within it: the comparison waits for the first call after.
-    return f.compare && now - modified > TickOf(modified);
+    // come within it: the comparison waits for the first call after. Moves
+    // in a row (a walk marking each message seen) share one comparison per
+    // kCompareGapTicks, so a walk over a full new/ costs a pass over its
+    // names per stretch of time, not per message.
+    return f.compare && now - modified > TickOf(modified) &&
+           (now - m_comparedAt >= kCompareGapTicks || now < m_comparedAt);
 }
 
 bool MaildirIndex::Compare(Folder& f, int64_t modified, int64_t now) {
@@ -101,6 +105,7 @@ bool MaildirIndex::Compare(Folder& f, int64_t modified, int64_t now) {
     const int64_t listingAt = os::MonotonicCount();
     std::vector<std::string> names;
     if (!os::ListNames(os::Join(m_root, f.name), names)) return false;
+    m_comparedAt = now;
     // As listed when every name is known and as many: names only, and no
     // pass over the rest of the box.
     size_t known = 0;

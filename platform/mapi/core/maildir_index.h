@@ -38,8 +38,9 @@
 //    passed (kFineSettleTicks, or a second where stamps are whole seconds):
 //    a request that lands just after the store's move is found at the next
 //    call, not when the box has been quiet. The comparison lists nothing
-//    unless a name came or went; it is made once per move, and no more once
-//    made after the stamp settled;
+//    unless a name came or went; it is made at most once per move (moves in
+//    a row share one per kCompareGapTicks), and no more once made after the
+//    stamp settled;
 //  - a message gone from where the listing had it (from new/, or found
 //    missing when read) tells that another program moved it: its folders are
 //    looked at again at the next call.
@@ -69,6 +70,9 @@ public:
     static constexpr int64_t kFineSettleTicks = 200000LL;      // 20 ms
     // A folder of at most this many files is cheaper to list again than to wait for.
     static constexpr size_t kQuickListFiles = 100;
+    // At most one comparison of new/'s names owed to the store's own moves in
+    // this long: less than a mail tick, so that the next tick makes it.
+    static constexpr int64_t kCompareGapTicks = 2000000LL;   // 200 ms
 
     // A message of the listing; valid until the next Refresh, Moved or Missing.
     using Slot = uint32_t;
@@ -189,6 +193,7 @@ private:
     std::unordered_map<std::string, int64_t> m_gone;
     unsigned m_listings = 0;
     unsigned m_checks = 0;
+    int64_t m_comparedAt = 0;      // Now() at the last comparison of new/'s names
 };
 
 } // namespace vxmail

@@ -661,6 +661,8 @@ TEST(MaildirListing, ForwardListsOnlyTheFoldersAnotherProgramChanged) {
         std::sort(forwarded.begin(), forwarded.end());
         EXPECT_EQ(forwarded, c.forwarded);
         EXPECT_EQ(session.Listings() - 2, c.listings);
+        // The moves in a row share one comparison of new/'s names.
+        EXPECT_LE(session.Checks(), 1u);
     }
 }
 

@@ -25,6 +25,7 @@ and its work at most).
 Every round is printed as it ends, the first timed round too, and the summary
 gives each cell's first round and slowest round beside its median.
 --second-after S lets the second request land S seconds after the first answer.
+--rounds 0 leaves out the rounds behind unread mail: the cold start alone.
 usage: wait_bench.py [--rounds R] [--cold R] [--second-after S] [--tick-ms T] [--sit S] [--box B] [unread counts...]
 Needs VX_SOURCE_ROOT, VX_BIN_DIR, VX_TEST_BIN_DIR and VX_WINE_ENV (wait_bench.sh sets them)."""
 import argparse
@@ -172,28 +173,39 @@ def main():
         peer = fb.Side("Python peer", os.path.join(peer_dir, "Maildir"), os.path.join(peer_dir, "Outbox"))
         cold = cold_rounds(app, ours, peer, peer_dir, accepted, a.tick_ms, a.cold, a.second_after) \
             if a.cold > 0 else None
-        peer_proc = peer_process(peer, peer_dir, accepted, a.tick_ms)
-        app.start()
-        try:
-            for side in (ours, peer):
-                side.request(0)
-            k = 0
-            for count in a.counts:
-                for how, sit in (("fresh", 0), ("sitting", a.sit)):
-                    for r in range(1, a.rounds + 1):
-                        k += 1
-                        order = (ours, peer) if r % 2 else (peer, ours)
-                        got = {}
-                        for side in order:
-                            got[side.label] = wait_round(side, count, k, sit)
-                            times.setdefault((count, how, side.label), []).append(got[side.label])
-                        print("%d unread, %s, round %d: %.1f ms (peer %.1f ms), load %.2f"
-                              % (count, how, r, got[ours.label], got[peer.label], os.getloadavg()[0]), flush=True)
-        finally:
-            peer_proc.kill()
-            peer_proc.wait(timeout=30)
-            if not app.stop():
-                print("the program did not end after WM_CLOSE and was killed")
+        if a.rounds > 0:
+            steady_rounds(app, ours, peer, peer_dir, accepted, a, times)
+    summary(a, ours, peer, cold, times)
+    return 0
+
+
+def steady_rounds(app, ours, peer, peer_dir, accepted, a, times):
+    """The owner's wait behind unread mail, the program running: round by round, who goes first alternating."""
+    peer_proc = peer_process(peer, peer_dir, accepted, a.tick_ms)
+    app.start()
+    try:
+        for side in (ours, peer):
+            side.request(0)
+        k = 0
+        for count in a.counts:
+            for how, sit in (("fresh", 0), ("sitting", a.sit)):
+                for r in range(1, a.rounds + 1):
+                    k += 1
+                    order = (ours, peer) if r % 2 else (peer, ours)
+                    got = {}
+                    for side in order:
+                        got[side.label] = wait_round(side, count, k, sit)
+                        times.setdefault((count, how, side.label), []).append(got[side.label])
+                    print("%d unread, %s, round %d: %.1f ms (peer %.1f ms), load %.2f"
+                          % (count, how, r, got[ours.label], got[peer.label], os.getloadavg()[0]), flush=True)
+    finally:
+        peer_proc.kill()
+        peer_proc.wait(timeout=30)
+        if not app.stop():
+            print("the program did not end after WM_CLOSE and was killed")
+
+
+def summary(a, ours, peer, cold, times):
     print()
     print("Mail tick %d ms, box of %d read mails, sitting %.0f s, load average %s"
           % (a.tick_ms, a.box, a.sit, " ".join("%.2f" % x for x in os.getloadavg())))
@@ -203,13 +215,12 @@ def main():
         o, p = cold[ours.label], cold[peer.label]
         print("%-40s %24s %24s %11.2fx" % ("second request after a cold start (%d)" % len(o), first_median_max(o),
                                            first_median_max(p), statistics.median(o) / statistics.median(p)))
-    for count in a.counts:
+    for count in a.counts if a.rounds > 0 else ():
         for how in ("fresh", "sitting"):
             o = times[(count, how, ours.label)]
             p = times[(count, how, peer.label)]
             print("%-40s %24s %24s %11.2fx" % ("behind %d unread, %s (%d)" % (count, how, len(o)), first_median_max(o),
                                                first_median_max(p), statistics.median(o) / statistics.median(p)))
-    return 0
 
 
 if __name__ == "__main__":

@@ -38,6 +38,11 @@ unsigned Maildir::Listings() const {
     return m_plainListings + m_index->Listings();
 }
 
+unsigned Maildir::Checks() const {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_index->Checks();
+}
+
 std::string Maildir::IdOf(const std::string& fileName) {
     std::string u = Unique(fileName);
     if (u.size() <= kMaxIdLength) return u;

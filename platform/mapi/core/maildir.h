@@ -102,6 +102,9 @@ public:
 
     // Folder listings made by this object so far (new/ and cur/ count one each).
     unsigned Listings() const;
+    // Comparisons of new/'s names with the kept listing that found nothing
+    // new (owed after the store's own moves; see MaildirIndex).
+    unsigned Checks() const;
     // The bytes the kept listing holds (its arrays and names).
     size_t KeptBytes() const;
 

@@ -60,6 +60,13 @@ bool Fine(int64_t stamp) { return stamp % 10000000 != 0; }
 
 int64_t SettleOf(int64_t stamp) { return Fine(stamp) ? MaildirIndex::kFineSettleTicks : MaildirIndex::kSettleTicks; }
 
+// How long after a stamp a change can still share it: where stamps come in
+// whole seconds, the rest of that second (a stamp of two seconds is left to
+// SettleOf).
+int64_t TickOf(int64_t stamp) { return Fine(stamp) ? MaildirIndex::kFineSettleTicks : 10000000; }
+
+bool NotAMessage(std::string_view name) { return name.empty() || name[0] == '.' || name.size() > 0xFFFF; }
+
 } // namespace
 
 void MaildirIndex::SetClock(Clock clock) { g_clock = clock; }
@@ -73,10 +80,55 @@ bool MaildirIndex::NeedsListing(const Folder& f, int64_t modified, int64_t now) 
     case State::Patched:
         if (modified != f.stamp) return true;
         if (now - modified <= kSettleTicks) return false;
-        // Quiet since the store's own moves: new/ is looked at once; cur/
-        // only where a stamp spans seconds.
-        return &f == &m_folders[0] || !Fine(modified);
+        // Quiet since the store's own moves: new/ has its names compared
+        // (CompareDue); cur/ is looked at once, only where a stamp spans seconds.
+        return &f != &m_folders[0] && !Fine(modified);
     }
+    return true;
+}
+
+bool MaildirIndex::CompareDue(const Folder& f, int64_t modified, int64_t now) const {
+    if (&f != &m_folders[0] || f.state != State::Patched || modified != f.stamp) return false;
+    // Quiet since the store's moves: once, whatever came before.
+    if (now - modified > kSettleTicks) return true;
+    // A look made before the stamp has passed could miss a change still to
+    // come within it: the comparison waits for the first call after. Moves
+    // in a row (a walk marking each message seen) share one comparison per
+    // kCompareGapTicks, so a walk over a full new/ costs a pass over its
+    // names per stretch of time, not per message.
+    return f.compare && now - modified > TickOf(modified) &&
+           (now - m_comparedAt >= kCompareGapTicks || now < m_comparedAt);
+}
+
+bool MaildirIndex::Compare(Folder& f, int64_t modified, int64_t now) {
+    const unsigned index = unsigned(&f - m_folders);
+    const int64_t listingAt = os::MonotonicCount();
+    std::vector<std::string> names;
+    if (!os::ListNames(os::Join(m_root, f.name), names)) return false;
+    m_comparedAt = now;
+    // As listed when every name is known and as many: names only, and no
+    // pass over the rest of the box.
+    size_t known = 0;
+    bool same = true;
+    for (const std::string& name : names) {
+        if (NotAMessage(name)) continue;
+        if (FindFile(index, name) == kNone) {
+            same = false;
+            break;
+        }
+        ++known;
+    }
+    if (same && known == f.files) {
+        ++m_checks;
+        f.compare = false;
+        if (now - modified > SettleOf(modified)) f.state = State::Settled;
+        return true;
+    }
+    m_listingAt = listingAt;
+    ++m_listings;
+    bool gone = false;
+    TakeNames(index, names, gone);
+    Looked(f, modified, now, gone);
     return true;
 }
 
@@ -94,8 +146,10 @@ bool MaildirIndex::Refresh() {
         // moves it on, and the next call lists again.
         int64_t modified = 0;
         if (!os::ModifiedTime(os::Join(m_root, f.name), modified)) return false;
-        if (!NeedsListing(f, modified, now)) continue;
-        if (!Update(f, modified, now)) {
+        const bool ok = NeedsListing(f, modified, now) ? Update(f, modified, now)
+                        : CompareDue(f, modified, now) ? Compare(f, modified, now)
+                                                         : true;
+        if (!ok) {
             f.state = State::Unlisted;
             return false;
         }
@@ -123,14 +177,21 @@ bool MaildirIndex::Update(Folder& f, int64_t modified, int64_t now) {
     bool gone = false;
     const unsigned index = unsigned(&f - m_folders);
     if (!(recheck ? Recheck(index, gone) : Relist(index, gone))) return false;
+    Looked(f, modified, listedAt, gone);
+    return true;
+}
+
+void MaildirIndex::Looked(Folder& f, int64_t modified, int64_t listedAt, bool gone) {
     f.suspect = false;
+    // A look made before the stamp passed leaves the folder Recent: it is
+    // looked at again until it settles, so no comparison is owed.
+    f.compare = false;
     f.stamp = modified;
     f.state = listedAt - modified > SettleOf(modified) ? State::Settled : State::Recent;
     // A message that left new/ without this store moved it was taken by
     // another program, most likely into cur/: cur/ is looked at too, even
     // when the move hid in the stamp of one of the store's own.
     if (gone && &f == &m_folders[0]) m_folders[1].suspect = true;
-    return true;
 }
 
 bool MaildirIndex::Relist(unsigned folder, bool& gone) {
@@ -156,14 +217,18 @@ bool MaildirIndex::Recheck(unsigned folder, bool& gone) {
     const std::string dir = os::Join(m_root, m_folders[folder].name);
     std::vector<std::string> names;
     if (!os::ListNames(dir, names)) return false;
-    for (std::string& name : names) Listed(folder, name, 0, false);
-    gone = DropUnmarked(folder);
-    Settle();
+    TakeNames(folder, names, gone);
     return true;
 }
 
+void MaildirIndex::TakeNames(unsigned folder, const std::vector<std::string>& names, bool& gone) {
+    for (const std::string& name : names) Listed(folder, name, 0, false);
+    gone = DropUnmarked(folder);
+    Settle();
+}
+
 void MaildirIndex::Listed(unsigned folder, std::string_view name, int64_t modified, bool knownTime) {
-    if (name.empty() || name[0] == '.' || name.size() > 0xFFFF) return;   // not a message
+    if (NotAMessage(name)) return;
     const Slot known = FindFile(folder, name);
     if (known != kNone && (!knownTime || m_records[known].modified == modified)) {
         m_records[known].bits |= kMarked;
@@ -460,6 +525,9 @@ void MaildirIndex::Moved(const StoredMessage& was, const StoredMessage& now, uns
         }
         f.stamp = modified;
         f.state = State::Patched;
+        // Another program's delivery may share the stamp: within the same
+        // tick, or between the rename and the read of the time just made.
+        if (i == 0) f.compare = true;
     }
 }
 

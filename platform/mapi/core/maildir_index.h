@@ -29,15 +29,23 @@
 // would cost more than the listings).
 // A move made through this store (marking a message seen) updates the listing
 // in place and takes the folders' new times as its own, listing nothing. What
-// such a move could hide is another program's change within the same stamp;
-// two looks catch that without listing the large cur/:
-//  - new/ (where new mail lands, and few files stay) is looked at once, names
-//    only, when it has been quiet for kSettleTicks after the store's moves;
+// such a move could hide is another program's change that shares its stamp:
+// one within the same tick of the file system's clock, or one made between
+// the rename and the read of the folder's new time. Two looks catch that
+// without listing the large cur/:
+//  - new/ (where new mail lands, and few files stay) has its names compared
+//    with the listing once, at the first call after the move's stamp has
+//    passed (kFineSettleTicks, or a second where stamps are whole seconds):
+//    a request that lands just after the store's move is found at the next
+//    call, not when the box has been quiet. The comparison lists nothing
+//    unless a name came or went; it is made at most once per move (moves in
+//    a row share one per kCompareGapTicks), and no more once made after the
+//    stamp settled;
 //  - a message gone from where the listing had it (from new/, or found
 //    missing when read) tells that another program moved it: its folders are
 //    looked at again at the next call.
-// On a coarsely stamped file system both folders are looked at once more when
-// they settle, as a stamp there spans seconds.
+// On a coarsely stamped file system new/ is compared once more, and cur/
+// looked at, when they settle, as a stamp there may span two seconds.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -62,6 +70,9 @@ public:
     static constexpr int64_t kFineSettleTicks = 200000LL;      // 20 ms
     // A folder of at most this many files is cheaper to list again than to wait for.
     static constexpr size_t kQuickListFiles = 100;
+    // At most one comparison of new/'s names owed to the store's own moves in
+    // this long: less than a mail tick, so that the next tick makes it.
+    static constexpr int64_t kCompareGapTicks = 2000000LL;   // 200 ms
 
     // A message of the listing; valid until the next Refresh, Moved or Missing.
     using Slot = uint32_t;
@@ -92,6 +103,9 @@ public:
     void Missing(const StoredMessage& m);
     // Folder listings made so far (new/ and cur/ count one each; a look at the names counts too).
     unsigned Listings() const { return m_listings; }
+    // Comparisons of new/'s names with the listing that found it as listed
+    // (one that found a change counts as a listing instead).
+    unsigned Checks() const { return m_checks; }
     // Messages listed, and the bytes the listing keeps for them.
     size_t Count() const { return m_order.size(); }
     size_t KeptBytes() const;
@@ -117,16 +131,28 @@ private:
         State state = State::Unlisted;
         int64_t stamp = 0;   // the folder's modification time the listing belongs to
         bool suspect = false;   // another program moved a message of it: look again
+        // The store's own move gave the stamp: another program's change may
+        // share it, so new/'s names are compared once the stamp has passed.
+        bool compare = false;
         size_t files = 0;
     };
 
     bool NeedsListing(const Folder& f, int64_t modified, int64_t now) const;
+    // Whether new/, as the store's own moves left it, is due for a comparison of its names.
+    bool CompareDue(const Folder& f, int64_t modified, int64_t now) const;
+    // Compares new/'s names with the listing; takes them in when any came or
+    // went. False when it cannot be read.
+    bool Compare(Folder& f, int64_t modified, int64_t now);
     // Lists (or looks at) one folder that needs it. False when it cannot be read.
     bool Update(Folder& f, int64_t modified, int64_t now);
     // A folder listed again, taken in by its difference. False when it cannot be read.
     bool Relist(unsigned folder, bool& gone);
     // The cheaper look at a folder that only this store's moves are known to have changed.
     bool Recheck(unsigned folder, bool& gone);
+    // Takes in the names a look at a folder found.
+    void TakeNames(unsigned folder, const std::vector<std::string>& names, bool& gone);
+    // After a listing or a look made at listedAt, the folder's stamp and state.
+    void Looked(Folder& f, int64_t modified, int64_t listedAt, bool gone);
     // A file seen by a listing: marked when known as it is, else taken in.
     void Listed(unsigned folder, std::string_view name, int64_t modified, bool knownTime);
     // When the message of an identifier was first listed: a live record of it,
@@ -166,6 +192,8 @@ private:
     // moved by another program may come back in the other folder.
     std::unordered_map<std::string, int64_t> m_gone;
     unsigned m_listings = 0;
+    unsigned m_checks = 0;
+    int64_t m_comparedAt = 0;      // Now() at the last comparison of new/'s names
 };
 
 } // namespace vxmail

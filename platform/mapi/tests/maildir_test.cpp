@@ -458,14 +458,17 @@ TEST(MaildirListing, FolderListingsPerRequest) {
 }
 
 // The store's own moves list nothing. Another program's change hidden in the
-// stamp of such a move is still found: by one look at new/ once it has been
-// quiet, and by a look at the folders a message is found gone from.
+// stamp of such a move is still found at the first call after the stamp has
+// passed: by one comparison of new/'s names with the listing, and by a look
+// at the folders a message is found gone from. Nothing more is looked at
+// once the box is quiet.
 TEST(MaildirListing, AChangeWithinTheStampOfTheSessionsMoveIsFound) {
     struct Case {
         const char* what;
         std::function<void(AgedBox&)> change;   // by another program, right after the session's move
         std::function<void(const Maildir&)> check;
         unsigned listings;                      // after the session's first two
+        unsigned checks;                        // comparisons of new/ that found it as listed
     };
     const auto walked = [](const Maildir& s, std::vector<std::string> expected) {
         std::vector<std::string> ids = Walk(s, false);
@@ -475,7 +478,7 @@ TEST(MaildirListing, AChangeWithinTheStampOfTheSessionsMoveIsFound) {
     const Case cases[] = {
         {"a delivery into new/", [](AgedBox& b) { b.Put("new", "106.g.host"); },
          [&](const Maildir& s) { walked(s, {"100.a.host", "101.b.host", "103.d.host", "104.e.host", "106.g.host"}); },
-         1},
+         1, 0},
         {"a message moved from new/ into cur/",
          [](AgedBox& b) {
              ASSERT_TRUE(os::RenameFile(b.Path("new", "103.d.host"), b.Path("cur", "103.d.host:2,"), false));
@@ -486,7 +489,7 @@ TEST(MaildirListing, AChangeWithinTheStampOfTheSessionsMoveIsFound) {
              ASSERT_TRUE(s.Locate("103.d.host", m));
              EXPECT_EQ(m.folder, "cur");
          },
-         2},
+         2, 0},   // new/, where it went from, and so cur/
         {"flags changed in cur/, then the message read",
          [](AgedBox& b) {
              ASSERT_TRUE(os::RenameFile(b.Path("cur", "101.b.host:2,RS"), b.Path("cur", "101.b.host:2,FRS"), false));
@@ -498,7 +501,7 @@ TEST(MaildirListing, AChangeWithinTheStampOfTheSessionsMoveIsFound) {
              std::string raw;
              EXPECT_TRUE(os::ReadFile(s.PathOf(m), raw, 1000));
          },
-         2},   // cur/, where it was found gone, and new/, quiet since the move
+         1, 1},   // cur/, where it was found gone; new/ compared and found as listed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -511,20 +514,91 @@ TEST(MaildirListing, AChangeWithinTheStampOfTheSessionsMoveIsFound) {
         ASSERT_EQ(session.Listings(), 2u);
         ASSERT_TRUE(session.MarkSeen(m));
         const int64_t newTime = TimeOf(box.Folder("new")), curTime = TimeOf(box.Folder("cur"));
+        const int64_t stamp = std::max(newTime, curTime);
         c.change(box);
         // The change falls within the stamp of the session's move.
         SetTime(box.Folder("new"), newTime);
         SetTime(box.Folder("cur"), curTime);
         {
-            // Before the folders are quiet: the session's move lists nothing.
-            FrozenClock soon(std::max(newTime, curTime) + kSecond);
+            // Before the stamp has passed (the rest of the request that made
+            // the move): a look could not tell, and nothing is looked at.
+            FrozenClock soon(stamp + MaildirIndex::kFineSettleTicks / 2);
             std::string id;
             EXPECT_EQ(session.FindNext("", false, id), FindResult::Found);
             EXPECT_EQ(session.Listings(), 2u);
+            EXPECT_EQ(session.Checks(), 0u);
         }
-        FrozenClock later(std::max(newTime, curTime) + 3 * kSecond);
-        c.check(session);
+        {
+            // The next mail tick: the change is found.
+            FrozenClock next(stamp + kSecond * 6 / 10);
+            c.check(session);
+            EXPECT_EQ(session.Listings() - 2, c.listings);
+            EXPECT_EQ(session.Checks(), c.checks);
+        }
+        // Quiet since: nothing more is looked at.
+        FrozenClock later(stamp + 3 * kSecond);
+        std::string id;
+        EXPECT_EQ(session.FindNext("", false, id), FindResult::Found);
         EXPECT_EQ(session.Listings() - 2, c.listings);
+        EXPECT_EQ(session.Checks(), c.checks);
+    }
+}
+
+// A request as the program answers it: found at a mail tick, read, marked
+// seen, and the walk goes on at once (all within the move's stamp); the box
+// is looked at again at each tick after. Another program's delivery within
+// that stamp is found at the very next tick after the stamp has passed, not
+// once the box has been quiet; the store's own move costs at most one
+// comparison of new/'s names, and no listing.
+TEST(MaildirListing, ADeliveryWithinTheStampOfTheSessionsMoveIsFoundAtTheNextListing) {
+    constexpr int64_t kTick = kSecond * 6 / 10;   // the program's mail tick
+    struct Case {
+        const char* what;
+        bool deliver;                     // another program's request lands within the move's stamp
+        std::vector<int64_t> ticks;       // the looks after the move: time since its stamp
+        std::vector<std::string> found;   // the first unread message at each ("" none)
+        unsigned listings;                // after the session's first two
+        unsigned checks;
+    };
+    const Case cases[] = {
+        {"a delivery", true, {kTick, 2 * kTick, 5 * kTick}, {"106.g.host", "106.g.host", "106.g.host"}, 1, 0},
+        {"a delivery, and a look before the stamp has passed", true, {MaildirIndex::kFineSettleTicks / 2, kTick},
+         {"", "106.g.host"}, 1, 0},
+        {"a delivery, the box first looked at when quiet", true, {5 * kTick}, {"106.g.host"}, 1, 0},
+        {"only the store's own move", false, {kTick, 2 * kTick, 5 * kTick}, {"", "", ""}, 0, 1},
+        {"only the store's own move, the box first looked at when quiet", false, {5 * kTick}, {""}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.ticks.size(), c.found.size());
+        AgedBox box;
+        Maildir session(box.dir.path());
+        std::string id, next;
+        ASSERT_EQ(session.FindNext("", true, id), FindResult::Found);
+        ASSERT_EQ(id, "104.e.host");
+        ASSERT_EQ(session.Listings(), 2u);
+        StoredMessage m;
+        ASSERT_TRUE(session.Locate(id, m));
+        ASSERT_TRUE(session.MarkSeen(m));
+        const int64_t stamp = TimeOf(box.Folder("new"));
+        {
+            FrozenClock same(stamp + MaildirIndex::kFineSettleTicks / 4);
+            EXPECT_EQ(session.FindNext(id, true, next), FindResult::NoMore);
+        }
+        if (c.deliver) {
+            box.Put("new", "106.g.host");
+            SetTime(box.Folder("new"), stamp);   // within the move's stamp
+        }
+        for (size_t i = 0; i < c.ticks.size(); ++i) {
+            SCOPED_TRACE(i);
+            FrozenClock at(stamp + c.ticks[i]);
+            id.clear();
+            const FindResult r = session.FindNext("", true, id);
+            EXPECT_EQ(r, c.found[i].empty() ? FindResult::NoMore : FindResult::Found);
+            EXPECT_EQ(id, c.found[i]);
+        }
+        EXPECT_EQ(session.Listings() - 2, c.listings);
+        EXPECT_EQ(session.Checks(), c.checks);
     }
 }
 
@@ -587,6 +661,8 @@ TEST(MaildirListing, ForwardListsOnlyTheFoldersAnotherProgramChanged) {
         std::sort(forwarded.begin(), forwarded.end());
         EXPECT_EQ(forwarded, c.forwarded);
         EXPECT_EQ(session.Listings() - 2, c.listings);
+        // The moves in a row share one comparison of new/'s names.
+        EXPECT_LE(session.Checks(), 1u);
     }
 }
 

@@ -252,10 +252,6 @@ bool OwnerAsks(const WordLinkageList* links, int position, const CString& verb)
 {
     if (!links)
         return true;
-    // "I want "x.bat" run": the thing is wanted done (PV), not given.
-    for (const WordLinkage& done : *links)
-        if (done.m_nLeftIndex == position && BeginsWith(done.m_strLinkLabel, "PV"))
-            return false;
     // "In what order do you list the files?": "do" asks whether or how the
     // assistant does it, never for it now.
     for (const WordLinkage& aux : *links) {

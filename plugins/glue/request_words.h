@@ -56,11 +56,10 @@ bool PlainlyNamed(const WordLinkageList* links, int word, const CString& text);
 CString TakenName(const WordLinkageList* links, const WordLinkage& link, bool prepositionLeft,
                   int* position = nullptr);
 
-// The verbs that ask for a thing to be given, as "send" does: "Give me ...",
-// the wishes the grammar reads as the request's verb ("I want ...", "I need
-// ...", "I'd like ...", "I'd love ..."), "May I have ...?". A plug-in that
-// takes "send" takes these too; "have" only as OwnerAsks allows it.
-inline constexpr const char* kGivingVerbs[] = {"give", "want", "need", "like", "love", "have"};
+// The verbs that ask for a thing to be given, as "send" does: "Give me
+// ...", "May I have ...?". A plug-in that takes "send" takes these too;
+// "have" only as OwnerAsks allows it.
+inline constexpr const char* kGivingVerbs[] = {"give", "have"};
 // The verbs that ask to be shown a thing, as "show" does: "Display ...",
 // "Put ... on my screen" (the grammar gives "put" no object without it).
 inline constexpr const char* kShowingVerbs[] = {"display", "put"};
@@ -72,8 +71,9 @@ std::vector<const char*> WithAskingVerbs(std::initializer_list<const char*> own,
 
 // True unless the verb at `position` is "have" asked by someone else than
 // the owner ("Could I have ...?", "May we have ...?" ask for the thing; "Do
-// you have ...?", "Do I have ...?", "the files they have" do not), or a wish
-// whose thing is wanted done rather than given ("I want "x.bat" run").
+// you have ...?", "Do I have ...?", "the files they have" do not), or a verb
+// that "do" leads to ("In what order do you list ...?" asks how the
+// assistant does it).
 bool OwnerAsks(const WordLinkageList* links, int position, const CString& verb);
 
 // FindFullLink for a request verb and its object: the index of the first

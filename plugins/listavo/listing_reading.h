@@ -19,9 +19,8 @@ struct ListingReading {
 // both built from these. The verbs after "show" ask as "send" and "show" do
 // (requestwords::kGivingVerbs, kShowingVerbs).
 inline constexpr RequestRow kListingRows[] = {
-    {"send", "Op"}, {"send", "S"},   {"send", "O*n"},  {"show", "Op"},      {"show", "S"},   {"show", "O*n"},
-    {"give.v", "O"}, {"want", "O"},  {"need", "O"},    {"like", "O"},       {"love", "O"},   {"have.v", "O"},
-    {"display.v", "O"}, {"put.v", "O"},
+    {"send", "Op"},   {"send", "S"},    {"send", "O*n"},    {"show", "Op"},  {"show", "S"}, {"show", "O*n"},
+    {"give.v", "O"}, {"have.v", "O"}, {"display.v", "O"}, {"put.v", "O"},
 };
 inline constexpr int kListingRowCount = static_cast<int>(sizeof(kListingRows) / sizeof(kListingRows[0]));
 

@@ -15,9 +15,8 @@ struct FileReading {
 // The plug-in's action rows. The verbs after "show" ask as "send" and "show"
 // do (requestwords::kGivingVerbs, kShowingVerbs).
 inline constexpr RequestRow kFileRows[] = {
-    {"send", "O*n"}, {"send", "Op"},  {"send", "S"},       {"show", "O*n"},  {"show", "Op"},
-    {"show", "S"},   {"give.v", "O"}, {"want", "O"},       {"need", "O"},    {"like", "O"},
-    {"love", "O"},   {"have.v", "O"}, {"display.v", "O"},  {"put.v", "O"},
+    {"send", "O*n"}, {"send", "Op"},   {"send", "S"},         {"show", "O*n"}, {"show", "Op"},
+    {"show", "S"},   {"give.v", "O"}, {"have.v", "O"},       {"display.v", "O"}, {"put.v", "O"},
 };
 inline constexpr int kFileRowCount = static_cast<int>(sizeof(kFileRows) / sizeof(kFileRows[0]));
 

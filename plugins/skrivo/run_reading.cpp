@@ -64,28 +64,8 @@ bool HasWildcard(const CString& name)
     return name.FindOneOf("*?") >= 0;
 }
 
-// "I want "C:\x.bat" run": the wish (PV's left word) takes the program as
-// its object; only a program plainly named is run so, with no parameters.
-static bool ReadWantedRun(const WordLinkage& done, const WordLinkageList* links, RunReading& reading)
-{
-    reading.m_strProgram.Empty();
-    reading.m_strParameters.Empty();
-    for (const WordLinkage& object : *links) {
-        if (object.m_nLeftIndex != done.m_nLeftIndex || !BeginsWith(object.m_strLinkLabel, "O"))
-            continue;
-        if (!PlainlyNamed(links, object.m_nRightIndex, object.m_strRightWord))
-            return false;
-        reading.m_strProgram = WordAsWritten(object.m_strRightWord);
-        return true;
-    }
-    return false;
-}
-
 bool ReadRunRequest(int linkIndex, const WordLinkageList* links, RunReading& reading)
 {
-    const WordLinkage* asked = LinkAt(links, linkIndex);
-    if (asked && BeginsWith(asked->m_strLinkLabel, "PV"))
-        return ReadWantedRun(*asked, links, reading);
     CString object, written;
     object = ObjectOfTrigger(kRunRows, kRunRowCount, linkIndex, links, &written);
     if (object.IsEmpty())

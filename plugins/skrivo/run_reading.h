@@ -19,11 +19,6 @@ inline constexpr RequestRow kRunRows[] = {
     {"run.v", "MV"},
     {"execute.v", "FOL"},
     {"run.v", "FOL"},
-    // "I want "C:\x.bat" run": the wish's object is the program, wanted run.
-    {"run.q", "PV"},
-    {"executed.q", "PV"},
-    {"started.q", "PV"},
-    {"launched.q", "PV"},
 };
 inline constexpr int kRunRowCount = static_cast<int>(sizeof(kRunRows) / sizeof(kRunRows[0]));
 

@@ -14,14 +14,15 @@ const char* const kAlertVerbs[] = {"tell",     "notify",    "alert",    "forward
                                    "notifying", "alerting", "forwarding", "warn",    "inform", "ping",
                                    "told",      "notified", "alerted"};
 const char* const kMailWords[] = {"message", "e-mail", "email", "mail"};
-const char* const kStopWords[] = {"stop", "finish", "discontinue", "end", "cancel"};
+// ("No more alerts": the wish's last word is "more".)
+const char* const kStopWords[] = {"stop", "finish", "discontinue", "end", "cancel", "more"};
 const char* const kSenderWords[] = {"from", "by"};
 const char* const kTextWords[] = {"contain", "contains", "containing", "saying", "says", "said", "mention", "say"};
 // "Stop sending me alerts.", "Stop the alerts.": a stop request may name the
 // alerts themselves.
 const char* const kStopVerbs[] = {"tell",       "notify", "alert", "forward",     "know",   "telling", "notifying",
                                   "alerting",   "forwarding", "send", "sending", "stop", "end",     "discontinue",
-                                  "finish",     "cancel"};
+                                  "finish",     "cancel", "more"};
 const char* const kAlertNouns[] = {"alert"};
 
 // The other word of the first "Js" link that has one of the words (a quoted

@@ -10,17 +10,19 @@ constexpr int Count(const char* const (&)[N])
     return static_cast<int>(N);
 }
 
-const char* const kAlertVerbs[] = {"tell",     "notify",    "alert",    "forward",   "know",
-                                   "telling",  "notifying", "alerting", "forwarding"};
+const char* const kAlertVerbs[] = {"tell",     "notify",    "alert",    "forward",   "know",   "telling",
+                                   "notifying", "alerting", "forwarding", "warn",    "inform", "ping",
+                                   "told",      "notified", "alerted"};
 const char* const kMailWords[] = {"message", "e-mail", "email", "mail"};
-const char* const kStopWords[] = {"stop", "finish", "discontinue", "end"};
+// ("No more alerts": the wish's last word is "more".)
+const char* const kStopWords[] = {"stop", "finish", "discontinue", "end", "cancel", "more"};
 const char* const kSenderWords[] = {"from", "by"};
 const char* const kTextWords[] = {"contain", "contains", "containing", "saying", "says", "said", "mention", "say"};
 // "Stop sending me alerts.", "Stop the alerts.": a stop request may name the
 // alerts themselves.
 const char* const kStopVerbs[] = {"tell",       "notify", "alert", "forward",     "know",   "telling", "notifying",
                                   "alerting",   "forwarding", "send", "sending", "stop", "end",     "discontinue",
-                                  "finish"};
+                                  "finish",     "cancel", "more"};
 const char* const kAlertNouns[] = {"alert"};
 
 // The other word of the first "Js" link that has one of the words (a quoted
@@ -152,6 +154,36 @@ bool MailAlreadyCome(const WordLinkageList* links, int objectLink)
     return false;
 }
 
+// The link that names the mail an alert verb is about: the verb's "O" link
+// to a mail word ("tell me about new messages"), or the "O" or "J" link of a
+// preposition the verb takes ("alert me to new mail"). Its index, or -1. The
+// word must begin with the mail word, not merely begin it: in "Tell me." the
+// verb's object "me" is no "message".
+int AlertObject(const WordLinkageList* links)
+{
+    static const char* const kAbout[] = {"to", "about", "of", "on", "for"};
+    const int count = static_cast<int>(links->size());
+    for (int at = 0; at < count; ++at) {
+        const WordLinkage& link = (*links)[static_cast<size_t>(at)];
+        const CString label = link.m_strLinkLabel;
+        if (label.IsEmpty() || (label[0] != 'O' && label[0] != 'J') ||
+            !BeginsWithAnyLower(link.m_strRightWord, kMailWords, Count(kMailWords)))
+            continue;
+        if (label[0] == 'O' && BeginsWithAnyLower(link.m_strLeftWord, kAlertVerbs, Count(kAlertVerbs)))
+            return at;
+        CString prep = WordAsWritten(link.m_strLeftWord);
+        prep.MakeLower();
+        bool about = false;
+        for (const char* word : kAbout)
+            about = about || prep == word;
+        for (const WordLinkage& hang : *links)
+            if (about && hang.m_nRightIndex == link.m_nLeftIndex && CString(hang.m_strLinkLabel).Find("MV") == 0 &&
+                BeginsWithAnyLower(hang.m_strLeftWord, kAlertVerbs, Count(kAlertVerbs)))
+                return at;
+    }
+    return -1;
+}
+
 } // namespace
 
 bool ReadAlertRequest(const WordLinkageList* links, AlertReading& reading)
@@ -164,7 +196,7 @@ bool ReadAlertRequest(const WordLinkageList* links, AlertReading& reading)
     // auxiliary of a question leads to it ("Can you stop notifying me ...?").
     reading.m_bStop = FindLinkage(links, "W", kStopWords, Count(kStopWords), 1, 1, side, word, 0, -1) >= 0 ||
                       FindLinkage(links, "I", kStopWords, Count(kStopWords), 1, 1, side, word, 0, -1) >= 0;
-    const int object = FindFullLink(links, "O", kAlertVerbs, Count(kAlertVerbs), kMailWords, Count(kMailWords), 1);
+    const int object = AlertObject(links);
     // A request about mail that has come asks for that mail, not for an alert.
     if (object >= 0 && !reading.m_bStop && MailAlreadyCome(links, object))
         return false;

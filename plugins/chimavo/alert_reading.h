@@ -23,7 +23,12 @@ struct AlertReading {
 inline constexpr RequestRow kAlertRows[] = {
     {"tell", "O"},  {"notify", "O"},  {"alert", "O"},  {"forward", "O"},     {"know", "O"},
     {"tell", "WK"}, {"notify", "WK"}, {"alert", "WK"}, {"know", "WK"},       {"stop", "W"},
-    {"end", "W"},   {"discontinue", "W"}, {"finish", "W"}, {"**", "**"},
+    {"end", "W"},   {"discontinue", "W"}, {"finish", "W"}, {"cancel", "W"}, {"more", "W"},
+    // "Warn me when ...", "Ping me whenever ...", "I want to be told when ..."
+    // (the wish's last word is the verb).
+    {"warn", "O"},  {"inform", "O"},  {"ping", "O"},   {"told", "O"},        {"notified", "O"}, {"alerted", "O"},
+    {"warn", "WK"}, {"inform", "WK"}, {"ping", "WK"},  {"told", "WK"},       {"notified", "WK"}, {"alerted", "WK"},
+    {"**", "**"},
 };
 inline constexpr int kAlertRowCount = static_cast<int>(sizeof(kAlertRows) / sizeof(kAlertRows[0]));
 

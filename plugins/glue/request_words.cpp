@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <iterator>
 
 namespace requestwords {
 
@@ -218,6 +219,8 @@ CString ObjectOfTrigger(const RequestRow* rows, int rowCount, int linkIndex, con
     left.MakeLower();
     right.MakeLower();
     CString object;
+    if (!OwnerAsks(links, link->m_nLeftIndex, left) || !OwnerAsks(links, link->m_nRightIndex, right))
+        return CString();
     for (int i = 0; i < rowCount; ++i) {
         CString trigger = rows[i].word;
         // A row written "send" must find the grammar's "send.v" too.
@@ -233,6 +236,91 @@ CString ObjectOfTrigger(const RequestRow* rows, int rowCount, int linkIndex, con
         }
     }
     return object;
+}
+
+std::vector<const char*> WithAskingVerbs(std::initializer_list<const char*> own, bool giving, bool showing)
+{
+    std::vector<const char*> verbs(own);
+    if (giving)
+        verbs.insert(verbs.end(), std::begin(kGivingVerbs), std::end(kGivingVerbs));
+    if (showing)
+        verbs.insert(verbs.end(), std::begin(kShowingVerbs), std::end(kShowingVerbs));
+    return verbs;
+}
+
+bool OwnerAsks(const WordLinkageList* links, int position, const CString& verb)
+{
+    if (!links)
+        return true;
+    // "In what order do you list the files?": "do" asks whether or how the
+    // assistant does it, never for it now.
+    for (const WordLinkage& aux : *links) {
+        CString auxWord = aux.m_strLeftWord;
+        auxWord.MakeLower();
+        if (aux.m_nRightIndex == position && CString(aux.m_strLinkLabel) == "I" &&
+            (auxWord == "do" || auxWord == "does" || auxWord == "did"))
+            return false;
+    }
+    CString lower = verb;
+    lower.MakeLower();
+    if (!BeginsWith(lower, "have"))
+        return true;
+    // The auxiliary that leads to "have" (I) and takes the owner as its
+    // inverted subject (SI): "could I have", "may we have".
+    static const char* const kAsking[] = {"could", "can", "may", "might"};
+    for (const WordLinkage& aux : *links) {
+        if (aux.m_nRightIndex != position || CString(aux.m_strLinkLabel) != "I")
+            continue;
+        CString auxWord = aux.m_strLeftWord;
+        auxWord.MakeLower();
+        bool asking = false;
+        for (const char* a : kAsking)
+            asking = asking || Base(auxWord) == a;
+        if (!asking)
+            continue;
+        for (const WordLinkage& subject : *links) {
+            CString who = subject.m_strRightWord;
+            who.MakeLower();
+            if (subject.m_nLeftIndex == aux.m_nLeftIndex && BeginsWith(subject.m_strLinkLabel, "SI") &&
+                (who == "i" || who == "we"))
+                return true;
+        }
+    }
+    return false;
+}
+
+int FindAskingLink(const WordLinkageList* links, const char* label, const char* const* verbs, int verbCount,
+                   const char* const* objects, int objectCount)
+{
+    const int size = links ? static_cast<int>(links->size()) : 0;
+    for (int position = 0; position < size; ++position) {
+        int side = 0, word = 0;
+        position = FindLinkage(links, label, verbs, verbCount, 1, 0, side, word, position, size);
+        if (position < 0)
+            break;
+        const WordLinkage& link = (*links)[static_cast<size_t>(position)];
+        if (CompareLinkWord(&link, objects, objectCount, 0, 1) != -1 &&
+            OwnerAsks(links, link.m_nLeftIndex, link.m_strLeftWord))
+            return position;
+    }
+    return -1;
+}
+
+bool TimeWord(const CString& word)
+{
+    if (QuotedOrBracketed(word))
+        return false;
+    CString lower = Base(word);
+    lower.MakeLower();
+    static const char* const kTimes[] = {"morning", "afternoon", "evening", "night",    "tonight",  "today",
+                                         "yesterday", "week",   "weekend", "month",    "year",     "hour",
+                                         "minute",  "lunch",    "lunchtime", "noon",   "midnight", "breakfast",
+                                         "dinner",  "monday",   "tuesday", "wednesday", "thursday", "friday",
+                                         "saturday", "sunday"};
+    for (const char* time : kTimes)
+        if (lower == time)
+            return true;
+    return false;
 }
 
 CString OtherWord(const WordLinkage& link, int side)

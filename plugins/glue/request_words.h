@@ -5,6 +5,9 @@
 
 #include "request_reading.h"
 
+#include <initializer_list>
+#include <vector>
+
 namespace requestwords {
 
 template <size_t N>
@@ -52,6 +55,37 @@ bool PlainlyNamed(const WordLinkageList* links, int word, const CString& text);
 // position of the name returned.
 CString TakenName(const WordLinkageList* links, const WordLinkage& link, bool prepositionLeft,
                   int* position = nullptr);
+
+// The verbs that ask for a thing to be given, as "send" does: "Give me
+// ...", "May I have ...?". A plug-in that takes "send" takes these too;
+// "have" only as OwnerAsks allows it.
+inline constexpr const char* kGivingVerbs[] = {"give", "have"};
+// The verbs that ask to be shown a thing, as "show" does: "Display ...",
+// "Put ... on my screen" (the grammar gives "put" no object without it).
+inline constexpr const char* kShowingVerbs[] = {"display", "put"};
+
+// A plug-in's own request verbs followed by the giving verbs (when `giving`)
+// and the showing verbs (when `showing`), for the word lists of the link
+// queries.
+std::vector<const char*> WithAskingVerbs(std::initializer_list<const char*> own, bool giving, bool showing);
+
+// True unless the verb at `position` is "have" asked by someone else than
+// the owner ("Could I have ...?", "May we have ...?" ask for the thing; "Do
+// you have ...?", "Do I have ...?", "the files they have" do not), or a verb
+// that "do" leads to ("In what order do you list ...?" asks how the
+// assistant does it).
+bool OwnerAsks(const WordLinkageList* links, int position, const CString& verb);
+
+// FindFullLink for a request verb and its object: the index of the first
+// link labelled `label` from one of `verbs` to one of `objects` whose verb
+// OwnerAsks allows, or -1.
+int FindAskingLink(const WordLinkageList* links, const char* label, const char* const* verbs, int verbCount,
+                   const char* const* objects, int objectCount);
+
+// True when a word after "from" says when, not who: "my new messages from
+// this morning", "the mail from yesterday". A name in quotes or brackets is
+// always a name.
+bool TimeWord(const CString& word);
 
 // The link at index, or null when out of range.
 const WordLinkage* LinkAt(const WordLinkageList* links, int index);

@@ -1,11 +1,13 @@
 #include "time_reading.h"
 
+#include "request_words.h"
+
 namespace {
 
-const char* const kVerbs[] = {"show", "what", "see"};
+const std::vector<const char*> kVerbs = requestwords::WithAskingVerbs({"show", "what", "see"}, true, true);
 // The order matters: from index 2 on the request is for the date.
 const char* const kObjects[] = {"time", "clock", "date", "day", "month", "calendar"};
-const int kVerbCount = static_cast<int>(sizeof(kVerbs) / sizeof(kVerbs[0]));
+const int kVerbCount = static_cast<int>(kVerbs.size());
 const int kObjectCount = static_cast<int>(sizeof(kObjects) / sizeof(kObjects[0]));
 
 // The action rows, all naming the one export.
@@ -27,7 +29,7 @@ int FindTimeObject(const std::vector<WordLinkage>* links)
 {
     if (!links)
         return -1;
-    int at = FindFullLink(links, "O", kVerbs, kVerbCount, kObjects, kObjectCount, 1);
+    int at = requestwords::FindAskingLink(links, "O", kVerbs.data(), kVerbCount, kObjects, kObjectCount);
     if (at < 0 || at >= static_cast<int>(links->size()))
         return -1;
     return CompareLinkWord(&(*links)[static_cast<size_t>(at)], kObjects, kObjectCount, 0, 1);

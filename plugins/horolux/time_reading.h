@@ -13,7 +13,10 @@ int FindTimeObject(const std::vector<WordLinkage>* links);
 inline bool IsDateObject(int object) { return object >= 2; }
 
 // The action rows, all naming the export "Horolux": the module's table and the
-// reader's are expanded from this one list.
-#define HOROLUX_ACTION_ROWS(ROW) ROW("show", "O") ROW("see", "Op") ROW("what", "O")
+// reader's are expanded from this one list. The verbs after "what" ask as
+// "send" and "show" do (requestwords::kGivingVerbs, kShowingVerbs).
+#define HOROLUX_ACTION_ROWS(ROW)                                                                                   \
+    ROW("show", "O") ROW("see", "Op") ROW("what", "O") ROW("give.v", "O") ROW("have.v", "O") ROW("display.v", "O") \
+        ROW("put.v", "O")
 
 extern const PluginRequestReader kHoroluxReader;

@@ -1,6 +1,7 @@
 // The Listavo plug-in: answers with a listing of the files or folders that
 // match a mask in a folder and all its subfolders. The walk is bounded in
 // depth and entries, and the answer says when a bound cut it short.
+#include "action_rows.h"
 #include "plugin_module.h"
 #include "request_trust.h"
 
@@ -10,14 +11,7 @@
 
 namespace {
 
-const PlugInActionRow kRows[] = {
-    {"send", "Op", "ShowDir"},
-    {"send", "S", "ShowDir"},
-    {"send", "O*n", "ShowDir"},
-    {"show", "Op", "ShowDir"},
-    {"show", "S", "ShowDir"},
-    {"show", "O*n", "ShowDir"},
-};
+constexpr auto kRows = ActionRowsOf(kListingRows, "ShowDir");
 
 const PlugInOption kOptions[] = {
     {"Folders", PLUGIN_OPTION_CHECK, 1, nullptr, 1004},
@@ -35,8 +29,8 @@ const FindFileLimits kListingLimits = {12, 5000, 2000};
 
 extern const PlugInDescription g_PlugInDescription = {
     "Listavo",
-    kRows,
-    static_cast<int>(sizeof(kRows) / sizeof(kRows[0])),
+    kRows.data(),
+    static_cast<int>(kRows.size()),
     PLUGIN_INFO_ROWS_MINUS_ONE,
     kTestSentences,
     static_cast<int>(sizeof(kTestSentences) / sizeof(kTestSentences[0])),

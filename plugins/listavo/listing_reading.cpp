@@ -4,11 +4,6 @@
 
 using namespace requestwords;
 
-const RequestRow kListingRows[] = {
-    {"send", "Op"}, {"send", "S"}, {"send", "O*n"}, {"show", "Op"}, {"show", "S"}, {"show", "O*n"},
-};
-const int kListingRowCount = static_cast<int>(sizeof(kListingRows) / sizeof(kListingRows[0]));
-
 namespace {
 
 const char* const kObjectWords[] = {"list", "folder", "director"};
@@ -56,6 +51,23 @@ bool ReadListingRequest(int linkIndex, const WordLinkageList* links, ListingRead
                 kindWord = w;
             }
         }
+    }
+    // "a list of the "*.log" files": the mask may take the kind word as its
+    // own object after "of"; the kind word still names what is listed.
+    CString maskBefore;
+    for (size_t i = 0; links && i < links->size() && !kind; ++i) {
+        const WordLinkage& link = (*links)[i];
+        if (!BeginsWith(link.m_strLinkLabel, "FOL") || !QuotedOrBracketed(link.m_strRightWord))
+            continue;
+        const WordLinkage* named = Chained(links, link.m_nRightIndex, "O");
+        CString word = named ? named->m_strRightWord : CString();
+        word.MakeLower();
+        for (int w = 0; named && w < Count(kKindWords) && !kind; ++w)
+            if (BeginsWith(word, kKindWords[w])) {
+                maskBefore = WordAsWritten(link.m_strRightWord);
+                kind = named;
+                kindWord = w;
+            }
     }
     // "Show me the folders in "D:\Share"": no "of" names the kind, the
     // object does; its place and name follow it as they would follow the kind.
@@ -114,6 +126,21 @@ bool ReadListingRequest(int linkIndex, const WordLinkageList* links, ListingRead
             CString text = WordAsWritten(written);
             const bool plain = PlainlyNamed(links, at, written) || text.FindOneOf("*?") >= 0;
             if (!text.IsEmpty() && plain)
+                reading.m_strMask = text;
+        }
+    } else {
+        // "a list of the "*.log" files": a mask written before the kind word
+        // hangs on it as its modifier, or takes it as its object; only a
+        // wildcard makes it a mask ("the "Budget" files" names no pattern).
+        if (maskBefore.FindOneOf("*?") >= 0)
+            reading.m_strMask = maskBefore;
+        for (size_t i = 0; links && i < links->size(); ++i) {
+            const WordLinkage& link = (*links)[i];
+            if (link.m_nRightIndex != kind->m_nRightIndex || !BeginsWith(link.m_strLinkLabel, "AN") ||
+                !QuotedOrBracketed(link.m_strLeftWord))
+                continue;
+            CString text = WordAsWritten(link.m_strLeftWord);
+            if (text.FindOneOf("*?") >= 0)
                 reading.m_strMask = text;
         }
     }

@@ -15,9 +15,14 @@ struct ListingReading {
     int Number() const { return 1 + (m_nFolders ? 0 : 2) + (m_bStartGiven ? 4 : 0); }
 };
 
-// The plug-in's six action rows.
-extern const RequestRow kListingRows[];
-extern const int kListingRowCount;
+// The plug-in's action rows: the module's and the phrasing table's reader are
+// both built from these. The verbs after "show" ask as "send" and "show" do
+// (requestwords::kGivingVerbs, kShowingVerbs).
+inline constexpr RequestRow kListingRows[] = {
+    {"send", "Op"},   {"send", "S"},    {"send", "O*n"},    {"show", "Op"},  {"show", "S"}, {"show", "O*n"},
+    {"give.v", "O"}, {"have.v", "O"}, {"display.v", "O"}, {"put.v", "O"},
+};
+inline constexpr int kListingRowCount = static_cast<int>(sizeof(kListingRows) / sizeof(kListingRows[0]));
 
 // Reads the request around the link at linkIndex. False when the trigger's
 // object is no listing word, or when no "FOL" link names the kind of thing

@@ -1,10 +1,12 @@
 #include "picture_reading.h"
 
+#include "request_words.h"
+
 namespace {
 
-const char* const kViewingVerbs[] = {"see", "show"};
+const std::vector<const char*> kViewingVerbs = requestwords::WithAskingVerbs({"see", "show"}, false, true);
 // ("show me a picture of the house": the picture shown is one sent.)
-const char* const kSendingVerbs[] = {"send", "take", "show"};
+const std::vector<const char*> kSendingVerbs = requestwords::WithAskingVerbs({"send", "take", "show"}, true, true);
 const char* const kPictureWords[] = {"image", "picture", "video"};
 
 #define READER_ROW(word, label) {word, label},

@@ -11,8 +11,10 @@
 bool ReadPictureRequest(const std::vector<WordLinkage>* links, CString& recipient);
 
 // The action rows, all naming the export "Ocavio": the module's table and the
-// reader's are expanded from this one list.
+// reader's are expanded from this one list. The verbs after "take" ask as
+// "send" and "show" do (requestwords::kGivingVerbs, kShowingVerbs).
 #define OCAVIO_ACTION_ROWS(ROW) \
-    ROW("see", "Op") ROW("show", "Op") ROW("show", "O*n") ROW("send", "O*n") ROW("send", "Op") ROW("take", "O*n")
+    ROW("see", "Op") ROW("show", "Op") ROW("show", "O*n") ROW("send", "O*n") ROW("send", "Op") ROW("take", "O*n") \
+    ROW("give.v", "O") ROW("have.v", "O") ROW("display.v", "O") ROW("put.v", "O")
 
 extern const PluginRequestReader kOcavioReader;

@@ -15,8 +15,10 @@ bool ReadPlaceRequest(const std::vector<WordLinkage>* links, const WordList& sen
     if (!links)
         return false;
     const WordList places = MakeWordList(kPlaces);
-    if (!FindFullLink(links, "O", senseVerbs.m_pWords, senseVerbs.m_nCount, places.m_pWords, places.m_nCount, 0) &&
-        !FindFullLink(links, "O", sendVerbs.m_pWords, sendVerbs.m_nCount, mediaWords.m_pWords, mediaWords.m_nCount, 0))
+    if (requestwords::FindAskingLink(links, "O", senseVerbs.m_pWords, senseVerbs.m_nCount, places.m_pWords,
+                                     places.m_nCount) < 0 &&
+        requestwords::FindAskingLink(links, "O", sendVerbs.m_pWords, sendVerbs.m_nCount, mediaWords.m_pWords,
+                                     mediaWords.m_nCount) < 0)
         return false;
     recipient = requestwords::RecipientName(links);
     return true;

@@ -5,6 +5,8 @@
 
 #include "request_reading.h"
 
+#include <vector>
+
 struct WordList {
     const char* const* m_pWords;
     int m_nCount;
@@ -14,6 +16,11 @@ template <size_t N>
 constexpr WordList MakeWordList(const char* const (&words)[N])
 {
     return {words, static_cast<int>(N)};
+}
+
+inline WordList MakeWordList(const std::vector<const char*>& words)
+{
+    return {words.data(), static_cast<int>(words.size())};
 }
 
 // True when an "O" link joins one of senseVerbs to a place, or one of

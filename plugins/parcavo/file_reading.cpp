@@ -8,7 +8,8 @@ namespace {
 
 const char* const kObjectWords[] = {"file", "doc"};
 const char* const kNameLabels[] = {"Jp", "PARW", "Ex", "FOL", "NAM"};
-const char* const kNameWords[] = {"send", "show", "doc", "file", "named", "called", "name"};
+const std::vector<const char*> kNameWords =
+    WithAskingVerbs({"send", "show", "doc", "file", "named", "called", "name"}, true, true);
 
 bool ReadForTable(int, int linkIndex, const WordLinkageList* links, RequestReading& reading)
 {
@@ -39,7 +40,8 @@ bool ReadFileRequest(int linkIndex, const WordLinkageList* links, FileReading& r
     int found = -1;
     for (const char* label : kNameLabels) {
         int side = 0, word = 0;
-        found = FindLinkage(links, label, kNameWords, Count(kNameWords), 1, 0, side, word, 0, -1);
+        found = FindLinkage(links, label, kNameWords.data(), static_cast<int>(kNameWords.size()), 1, 0, side, word,
+                            0, -1);
         if (found >= 0)
             break;
     }

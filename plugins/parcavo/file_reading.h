@@ -12,9 +12,11 @@ struct FileReading {
     int Number() const { return 1 + (m_strFileName.IsEmpty() ? 0 : 2); }
 };
 
-// The plug-in's six action rows.
+// The plug-in's action rows. The verbs after "show" ask as "send" and "show"
+// do (requestwords::kGivingVerbs, kShowingVerbs).
 inline constexpr RequestRow kFileRows[] = {
-    {"send", "O*n"}, {"send", "Op"}, {"send", "S"}, {"show", "O*n"}, {"show", "Op"}, {"show", "S"},
+    {"send", "O*n"}, {"send", "Op"},   {"send", "S"},         {"show", "O*n"}, {"show", "Op"},
+    {"show", "S"},   {"give.v", "O"}, {"have.v", "O"},       {"display.v", "O"}, {"put.v", "O"},
 };
 inline constexpr int kFileRowCount = static_cast<int>(sizeof(kFileRows) / sizeof(kFileRows[0]));
 

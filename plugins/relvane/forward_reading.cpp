@@ -3,6 +3,7 @@
 #include "request_words.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -13,7 +14,8 @@ constexpr int Count(const char* const (&)[N])
 }
 
 const char* const kMailWords[] = {"message", "e-mail", "email", "mail"};
-const char* const kSummaryVerbs[] = {"send", "show", "what", "which"};
+const std::vector<const char*> kSummaryVerbs =
+    requestwords::WithAskingVerbs({"send", "show", "what", "which"}, true, true);
 const char* const kSummaryNouns[] = {"list", "summary", "overview", "rundown"};
 // The first four mean no attachments.
 const char* const kAttachmentWords[] = {"without", "less", "minus", "sans", "with", "including", "plus", "avec"};
@@ -62,6 +64,10 @@ bool ReadForwardRequest(const char* const* triggerWords, int triggerCount, int l
     reading.m_strObject = object;
     if (!BeginsWithAny(object, kMailWords, Count(kMailWords)))
         return false;
+    // "Do I have new mail?" asks whether; "Could I have my new mail?" asks for it.
+    const int verbAt = objectAt == link.m_nRightIndex ? link.m_nLeftIndex : link.m_nRightIndex;
+    if (!requestwords::OwnerAsks(links, verbAt, verbAt == link.m_nLeftIndex ? link.m_strLeftWord : link.m_strRightWord))
+        return false;
     // "Which email address does ... have?": an address, the address book's, not mail.
     for (const WordLinkage& other : *links)
         if ((other.m_nLeftIndex == objectAt + 1 && BeginsWith(other.m_strLeftWord, "address")) ||
@@ -74,7 +80,8 @@ bool ReadForwardRequest(const char* const* triggerWords, int triggerCount, int l
              BeginsWith(other.m_strLeftWord, "sms")))
             return false;
     // A summary of the messages is the summary plug-in's request.
-    if (FindFullLink(links, "O", kSummaryVerbs, Count(kSummaryVerbs), kSummaryNouns, Count(kSummaryNouns), 0))
+    if (FindFullLink(links, "O", kSummaryVerbs.data(), static_cast<int>(kSummaryVerbs.size()), kSummaryNouns,
+                     Count(kSummaryNouns), 0))
         return false;
 
     int side = 0, word = 0;
@@ -100,7 +107,8 @@ bool ReadForwardRequest(const char* const* triggerWords, int triggerCount, int l
     int at = FindLinkage(links, "Js", kSenderWords, Count(kSenderWords), 1, 1, side, word, 0, -1);
     if (at >= 0) {
         const WordLinkage& sender = (*links)[static_cast<size_t>(at)];
-        reading.m_strSenderFilter = WordAsWritten(requestwords::TakenName(links, sender, side == 1));
+        const CString name = requestwords::TakenName(links, sender, side == 1);
+        reading.m_strSenderFilter = requestwords::TimeWord(name) ? CString() : WordAsWritten(name);
         if (BeginsWith(reading.m_strSenderFilter, "MID"))
             reading.m_strMessageID = reading.m_strSenderFilter.Mid(3);
     }

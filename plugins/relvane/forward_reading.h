@@ -33,6 +33,9 @@ bool ReadForwardRequest(const char* const* triggerWords, int triggerCount, int l
 inline constexpr RequestRow kForwardRows[] = {
     {"send.v", "O*n"}, {"send.v", "Opn"}, {"send.v", "Op"}, {"show", "O*n"},  {"show", "Opn"},  {"show", "Op"},
     {"what", "O*n"},   {"what", "Opn"},   {"what", "Op"},   {"which", "O*n"}, {"which", "Opn"}, {"which", "Op"},
+    // The verbs that ask as "send" and "show" do (requestwords::kGivingVerbs,
+    // kShowingVerbs), written as the grammar writes them.
+    {"give.v", "O"},   {"have.v", "O"},   {"display.v", "O"}, {"put.v", "O"},
 };
 inline constexpr int kForwardRowCount = static_cast<int>(sizeof(kForwardRows) / sizeof(kForwardRows[0]));
 

@@ -1,9 +1,11 @@
 #include "sound_reading.h"
 
+#include "request_words.h"
+
 namespace {
 
 const char* const kListeningVerbs[] = {"hear", "listen"};
-const char* const kSendingVerbs[] = {"send", "record", "play"};
+const std::vector<const char*> kSendingVerbs = requestwords::WithAskingVerbs({"send", "record", "play"}, true, false);
 const char* const kSoundWords[] = {"audio", "sound"};
 
 #define READER_ROW(word, label) {word, label},

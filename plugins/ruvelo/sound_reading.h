@@ -11,8 +11,10 @@
 bool ReadSoundRequest(const std::vector<WordLinkage>* links, CString& recipient);
 
 // The action rows, all naming the export "Ruvelo": the module's table and the
-// reader's are expanded from this one list.
+// reader's are expanded from this one list. The verbs after "play" ask as
+// "send" does (requestwords::kGivingVerbs).
 #define RUVELO_ACTION_ROWS(ROW) \
-    ROW("hear", "Op") ROW("listen", "Opn") ROW("send", "O*n") ROW("send", "Op") ROW("play", "O*n") ROW("play", "Op")
+    ROW("hear", "Op") ROW("listen", "Opn") ROW("send", "O*n") ROW("send", "Op") ROW("play", "O*n") ROW("play", "Op") \
+    ROW("give.v", "O") ROW("have.v", "O")
 
 extern const PluginRequestReader kRuveloReader;

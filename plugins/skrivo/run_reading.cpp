@@ -4,13 +4,6 @@
 
 using namespace requestwords;
 
-const RequestRow kRunRows[] = {
-    {"execute.v", "MV"},
-    {"run.v", "MV"},
-    {"execute.v", "FOL"},
-    {"run.v", "FOL"},
-};
-const int kRunRowCount = static_cast<int>(sizeof(kRunRows) / sizeof(kRunRows[0]));
 
 namespace {
 

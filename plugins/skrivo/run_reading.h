@@ -12,9 +12,15 @@ struct RunReading {
     int Number() const { return 1 + (m_strProgram.IsEmpty() ? 0 : 2) + (m_strParameters.IsEmpty() ? 0 : 4); }
 };
 
-// The plug-in's four action rows.
-extern const RequestRow kRunRows[];
-extern const int kRunRowCount;
+// The plug-in's action rows: the module's and the phrasing table's reader are
+// both built from these.
+inline constexpr RequestRow kRunRows[] = {
+    {"execute.v", "MV"},
+    {"run.v", "MV"},
+    {"execute.v", "FOL"},
+    {"run.v", "FOL"},
+};
+inline constexpr int kRunRowCount = static_cast<int>(sizeof(kRunRows) / sizeof(kRunRows[0]));
 
 // Reads the request around the link at linkIndex. False when the trigger's
 // object is no program word and no quoted or bracketed name.

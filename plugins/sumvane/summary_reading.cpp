@@ -7,15 +7,11 @@
 
 using namespace requestwords;
 
-const RequestRow kSummaryRows[] = {
-    {"send.v", "O*n"}, {"send.v", "Opn"}, {"send.v", "Op"}, {"show", "O*n"},  {"show", "Opn"},  {"show", "Op"},
-    {"what", "O*n"},   {"what", "Opn"},   {"what", "Op"},   {"which", "O*n"}, {"which", "Opn"}, {"which", "Op"},
-};
-const int kSummaryRowCount = static_cast<int>(sizeof(kSummaryRows) / sizeof(kSummaryRows[0]));
-
 namespace {
 
-const char* const kSummaryVerbs[] = {"send", "show", "what", "which"};
+const std::vector<const char*> kSummaryVerbs = WithAskingVerbs({"send", "show", "what", "which"}, true, true);
+// "Summarize my unread mail": the verb sums up the mail it takes.
+const char* const kSummarizing[] = {"summari"};
 const char* const kSummaryNouns[] = {"list", "summary", "overview", "rundown"};
 const char* const kMailWords[] = {"message", "e-mail", "email", "mail"};
 // The first seven mean unread only.
@@ -75,11 +71,16 @@ bool ReadSummaryRequest(int linkIndex, const WordLinkageList* links, int default
     const WordLinkage* link = LinkAt(links, linkIndex);
     if (!link)
         return false;
-    if (!FindFullLink(links, "O", kSummaryVerbs, Count(kSummaryVerbs), kSummaryNouns, Count(kSummaryNouns), 0))
-        return false;
-    if (!FindFullLink(links, "O", kSummaryVerbs, Count(kSummaryVerbs), kMailWords, Count(kMailWords), 0) &&
-        !ChainReachesMail(links, link->m_nRightIndex))
-        return false;
+    const int verbs = static_cast<int>(kSummaryVerbs.size());
+    const bool summarized =
+        FindAskingLink(links, "O", kSummarizing, Count(kSummarizing), kMailWords, Count(kMailWords)) >= 0;
+    if (!summarized) {
+        if (FindAskingLink(links, "O", kSummaryVerbs.data(), verbs, kSummaryNouns, Count(kSummaryNouns)) < 0)
+            return false;
+        if (FindAskingLink(links, "O", kSummaryVerbs.data(), verbs, kMailWords, Count(kMailWords)) < 0 &&
+            !ChainReachesMail(links, link->m_nRightIndex))
+            return false;
+    }
 
     int side = 0, word = 0;
     reading.m_nNewOnly = defaultNew;
@@ -88,8 +89,11 @@ bool ReadSummaryRequest(int linkIndex, const WordLinkageList* links, int default
 
     reading.m_strSenderFilter.Empty();
     int at = FindLinkage(links, "Js", kSenderWords, Count(kSenderWords), 1, 1, side, word, 0, -1);
-    if (at >= 0)
-        reading.m_strSenderFilter = WordAsWritten(TakenName(links, *LinkAt(links, at), side == 1));
+    if (at >= 0) {
+        const CString name = TakenName(links, *LinkAt(links, at), side == 1);
+        if (!TimeWord(name))
+            reading.m_strSenderFilter = WordAsWritten(name);
+    }
 
     reading.m_strRecipient = RecipientName(links);
     return true;

@@ -14,9 +14,16 @@ struct SummaryReading {
     int Number() const { return 1 + (m_nNewOnly ? 2 : 0) + (m_strSenderFilter.IsEmpty() ? 0 : 4); }
 };
 
-// The plug-in's twelve action rows.
-extern const RequestRow kSummaryRows[];
-extern const int kSummaryRowCount;
+// The plug-in's action rows: the module's and the phrasing table's reader
+// are both built from these.
+inline constexpr RequestRow kSummaryRows[] = {
+    {"send.v", "O*n"}, {"send.v", "Opn"}, {"send.v", "Op"}, {"show", "O*n"},  {"show", "Opn"},  {"show", "Op"},
+    {"what", "O*n"},   {"what", "Opn"},   {"what", "Op"},   {"which", "O*n"}, {"which", "Opn"}, {"which", "Op"},
+    // The verbs that ask as "send" and "show" do (requestwords::kGivingVerbs,
+    // kShowingVerbs), and "summarize"/"summarise", whose object is the mail.
+    {"give.v", "O"},   {"have.v", "O"},   {"display.v", "O"}, {"put.v", "O"},  {"summari", "O"},
+};
+inline constexpr int kSummaryRowCount = static_cast<int>(sizeof(kSummaryRows) / sizeof(kSummaryRows[0]));
 
 // Reads the request around the link at linkIndex. False when it is not a
 // summary of mail. defaultNew is the "DefaultNew" setting.

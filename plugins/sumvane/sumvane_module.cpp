@@ -2,6 +2,7 @@
 // mail box - subject, sender, time and the start of each text - unread only
 // or all, optionally only those of one sender; on the web each entry opens
 // the whole message. Summarising never marks a message read.
+#include "action_rows.h"
 #include "plugin_module.h"
 #include "request_trust.h"
 
@@ -18,20 +19,7 @@
 
 namespace {
 
-const PlugInActionRow kRows[] = {
-    {"send.v", "O*n", "SendMeNewMail"},
-    {"send.v", "Opn", "SendMeNewMail"},
-    {"send.v", "Op", "SendMeNewMail"},
-    {"show", "O*n", "SendMeNewMail"},
-    {"show", "Opn", "SendMeNewMail"},
-    {"show", "Op", "SendMeNewMail"},
-    {"what", "O*n", "SendMeNewMail"},
-    {"what", "Opn", "SendMeNewMail"},
-    {"what", "Op", "SendMeNewMail"},
-    {"which", "O*n", "SendMeNewMail"},
-    {"which", "Opn", "SendMeNewMail"},
-    {"which", "Op", "SendMeNewMail"},
-};
+constexpr auto kRows = ActionRowsOf(kSummaryRows, "SendMeNewMail");
 
 const PlugInOption kOptions[] = {
     {"DefaultNew", PLUGIN_OPTION_CHECK, 1, nullptr, 1004},
@@ -47,8 +35,8 @@ const int kExcerptLength = 64;
 
 extern const PlugInDescription g_PlugInDescription = {
     "Sumvane",
-    kRows,
-    static_cast<int>(sizeof(kRows) / sizeof(kRows[0])),
+    kRows.data(),
+    static_cast<int>(kRows.size()),
     PLUGIN_INFO_ROWS_ALL_NEGATIVE,
     kTestSentences,
     static_cast<int>(sizeof(kTestSentences) / sizeof(kTestSentences[0])),

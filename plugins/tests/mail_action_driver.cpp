@@ -268,18 +268,21 @@ TEST(MailAction, ActionRowsAreTheInterfacesOwn)
         GTEST_SKIP();
     const std::string twelve = "send.v/O*n send.v/Opn send.v/Op show/O*n show/Opn show/Op what/O*n what/Opn what/Op "
                                "which/O*n which/Opn which/Op";
+    // The verbs that ask as "send" and "show" do.
+    const std::string asking = "give.v/O have.v/O display.v/O put.v/O";
     struct Case {
         const char* plugin;
         const char* exportName;
         std::string rows;
     } cases[] = {
-        {"Sumvane", "SendMeNewMail", twelve},
+        {"Sumvane", "SendMeNewMail", twelve + " " + asking + " summari/O"},
         {"Skrivo", "RunBatchFile", "execute.v/MV run.v/MV execute.v/FOL run.v/FOL"},
-        {"Listavo", "ShowDir", "send/Op send/S send/O*n show/Op show/S show/O*n"},
-        {"Parcavo", "Parcavo", "send/O*n send/Op send/S show/O*n show/Op show/S"},
+        {"Listavo", "ShowDir", "send/Op send/S send/O*n show/Op show/S show/O*n " + asking},
+        {"Parcavo", "Parcavo", "send/O*n send/Op send/S show/O*n show/Op show/S " + asking},
         {"Chimavo", "Chimavo",
          "tell/O notify/O alert/O forward/O know/O tell/WK notify/WK alert/WK know/WK stop/W end/W discontinue/W "
-         "finish/W **/**"},
+         "finish/W cancel/W more/W warn/O inform/O ping/O told/O notified/O alerted/O warn/WK inform/WK ping/WK "
+         "told/WK notified/WK alerted/WK **/**"},
     };
     for (const Case& c : cases) {
         LoadedPlugIn p(c.plugin);

@@ -364,6 +364,11 @@ INSTANTIATE_TEST_SUITE_P(RecallForms, PhrasingTable, ::testing::ValuesIn(LoadSec
 // that takes a name.
 INSTANTIATE_TEST_SUITE_P(QuotedNames, PhrasingTable, ::testing::ValuesIn(LoadSections("quoted_name_forms.tsv")),
                          SectionName);
+// Requests in other words than "send" and "show" ("Give me ...", "Could I
+// have ...?", "Put ... on my screen", "Summarize ...", "Alert me every time
+// ..."), beside the same words where they ask for nothing now.
+INSTANTIATE_TEST_SUITE_P(AskingForms, PhrasingTable, ::testing::ValuesIn(LoadSections("asking_forms.tsv")),
+                         SectionName);
 // The lines the assistant itself recommends (help samples, answers, README)
 // do what they are recommended for.
 INSTANTIATE_TEST_SUITE_P(RecommendedLines, PhrasingTable,

@@ -15,6 +15,13 @@ answers that a real SMTP server on loopback receives.
    answer and the log as the user wrote it, without the dictionary's tags.
 6. A program named with a clause after it and a reason after the request
    ("the script "..." that I wrote so I can ...") runs, with no parameter.
+7. "Don't run X but run Z": Z runs, X does not.
+8. "Is it safe to run ...?" runs nothing and says why.
+9. "Give me a list of the "*.bat" files in ...": listed as "send me" would
+   be, the mask written before "files" picking the names.
+10. "Could I have a list of the folders in ...?": the owner asks to be given
+   it.
+11. "I'd like you to run "...", please.": the program runs.
 """
 import email
 import email.policy
@@ -204,6 +211,37 @@ def steps(a, received):
         check(not os.path.exists(asked), "a question whether it is safe ran the program: %r" % got)
         check(len(got) == 1 and "File Executed." not in got[0][0] and "what could be" in " ".join(got[0][1].split()),
               "the answer to a question whether it is safe: %r" % got)
+
+        def listed(got):
+            """The paths a listing answer lists, or None when the answers are
+            not one listing."""
+            if len(got) != 1 or got[0][0] != "Listing you requested.":
+                return None
+            return sorted(l for l in got[0][1].split("\n") if l.startswith("Z:"))
+
+        given = os.path.join(files, "given")
+        for rel in ("a.bat", "b.txt", "sub/c.bat", "sub/d.txt"):
+            path = os.path.join(given, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write("rem\r\n")
+
+        print("step 9. give me, the mask before the kind", flush=True)
+        # 9. "Give me ..." asks as "send me ..." does; "*.bat" before "files"
+        # is the mask.
+        got = ask('Give me a list of the "*.bat" files in "%s".' % winpath(given), "Vindi, give me")
+        want = sorted(winpath(os.path.join(given, r)) for r in ("a.bat", "sub/c.bat"))
+        check(listed(got) == want, "the listing asked for: %r" % got)
+
+        print("step 10. the owner asks to be given a listing", flush=True)
+        # 10. "Could I have ...?": the owner asks for it.
+        got = ask('Could I have a list of the folders in "%s"?' % winpath(given), "Vindi, could I have")
+        check(listed(got) == [winpath(os.path.join(given, "sub"))], "the folders asked for: %r" % got)
+
+        print("step 11. a program the owner would like run", flush=True)
+        # 11. "I'd like you to run ...": the wish asks for the run now.
+        ran = run_marked("Liked Run", 'I\'d like you to run "%s", please.', "Vindi, I'd like it run", "liked")
+        check(ran in (None, "liked"), "the program asked for wrote %r" % ran)
     finally:
         check(a.stop(), "the program did not end after WM_CLOSE")
     print("answers:", [s for s, _ in answers()])

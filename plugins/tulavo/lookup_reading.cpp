@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -13,7 +14,8 @@ constexpr int Count(const char* const (&)[N])
     return static_cast<int>(N);
 }
 
-const char* const kRequestVerbs[] = {"send", "what", "show", "which"};
+const std::vector<const char*> kRequestVerbs =
+    requestwords::WithAskingVerbs({"send", "what", "show", "which"}, true, true);
 const char* const kPhone[] = {"phone"};
 // "the home number", "the work number": a telephone named by its place.
 const char* const kNumber[] = {"number"};
@@ -95,34 +97,34 @@ void SetNumberKind(LookupReading& r, int kind)
 // Which kind of information: false when none is recognised.
 bool ReadKind(const WordLinkageList* links, LookupReading& r)
 {
-    const int verbs = Count(kRequestVerbs);
+    const int verbs = static_cast<int>(kRequestVerbs.size());
     for (const char* label : {"Op", "O*n"})
-        if (FindFullLink(links, label, kRequestVerbs, verbs, kPhone, 1, 0)) {
+        if (requestwords::FindAskingLink(links, label, kRequestVerbs.data(), verbs, kPhone, 1) >= 0) {
             r.m_bSingleField = true;
             return true;
         }
     for (const char* label : {"Op", "O*n"})
-        if (FindFullLink(links, label, kRequestVerbs, verbs, kAddress, 1, 0)) {
+        if (requestwords::FindAskingLink(links, label, kRequestVerbs.data(), verbs, kAddress, 1) >= 0) {
             r.m_bAddress = true;
             return true;
         }
-    if (FindFullLink(links, "Op", kRequestVerbs, verbs, kSummary, 1, 0)) {
+    if (requestwords::FindAskingLink(links, "Op", kRequestVerbs.data(), verbs, kSummary, 1) >= 0) {
         r.m_bSummary = true;
         return true;
     }
     for (const char* label : {"Op", "O*n"})
-        if (FindFullLink(links, label, kRequestVerbs, verbs, kNumber, 1, 0) &&
+        if (requestwords::FindAskingLink(links, label, kRequestVerbs.data(), verbs, kNumber, 1) >= 0 &&
             FindFullLink(links, "A", kPhoneModifiers, Count(kPhoneModifiers), kNumber, 1, 1) >= 0) {
             r.m_bSingleField = true;
             return true;
         }
-    int at = FindFullLink(links, "Op", kRequestVerbs, verbs, kNumberKinds, Count(kNumberKinds), 1);
+    int at = requestwords::FindAskingLink(links, "Op", kRequestVerbs.data(), verbs, kNumberKinds, Count(kNumberKinds));
     if (at >= 0) {
         r.m_bSingleField = true;
         SetNumberKind(r, CompareLinkWord(&(*links)[static_cast<size_t>(at)], kNumberKinds, Count(kNumberKinds), 0, 1));
         return true;
     }
-    at = FindFullLink(links, "S", kRequestVerbs, verbs, kThe, 1, 1);
+    at = requestwords::FindAskingLink(links, "S", kRequestVerbs.data(), verbs, kThe, 1);
     if (at < 0)
         return false;
     int next = FindChainedLinkage(links, (*links)[static_cast<size_t>(at)].m_nRightIndex, "O", 1);
@@ -192,7 +194,8 @@ CString ReadName(const WordLinkageList* links)
             }
         }
     }
-    at = FindFullLink(links, "Op", kRequestVerbs, Count(kRequestVerbs), kPossessive, 1, 1);
+    at = requestwords::FindAskingLink(links, "Op", kRequestVerbs.data(), static_cast<int>(kRequestVerbs.size()),
+                                      kPossessive, 1);
     if (at >= 0) {
         int owner = FindChainedLinkage(links, (*links)[static_cast<size_t>(at)].m_nRightIndex, "YS", 0);
         if (owner >= 0)

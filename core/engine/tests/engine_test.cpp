@@ -1830,7 +1830,9 @@ protected:
                                                             0xFFFFFFFFu, nullptr);
         m_engine.m_strAppPath = bin.c_str();
     }
-    int ExpectedRows() const override { return 12; }
+    // Relvane's rows: "send", "show", "what", "which" with three labels each,
+    // and "give", "have", "display", "put".
+    int ExpectedRows() const override { return 16; }
 
     static bool RelvaneValueExists(const char* name)
     {

@@ -292,8 +292,8 @@ TEST(PluginTable, TheTenPlugInsOfTheInstallTreeLoadWithTheirRows)
             ::RegDeleteValueA(key, n.c_str());
         ::RegCloseKey(key);
     }
-    std::map<std::string, int> expected = {{"Horolux", 3}, {"Relvane", 12}, {"Sumvane", 12}, {"Ocavio", 6},
-                                           {"Tulavo", 10}, {"Ruvelo", 6},   {"Skrivo", 4},   {"Listavo", 6},
-                                           {"Chimavo", 14}, {"Parcavo", 6}};
+    std::map<std::string, int> expected = {{"Horolux", 7}, {"Relvane", 16}, {"Sumvane", 17}, {"Ocavio", 10},
+                                           {"Tulavo", 14}, {"Ruvelo", 8},   {"Skrivo", 4},   {"Listavo", 10},
+                                           {"Chimavo", 28}, {"Parcavo", 10}};
     EXPECT_EQ(rows, expected);
 }

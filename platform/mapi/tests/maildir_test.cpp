@@ -840,6 +840,35 @@ TEST(MaildirListing, FlagChangesRacingListingsKeepAMessagesFirstListing) {
     EXPECT_EQ(unread, (std::vector<std::string>{"103.d.host", "104.e.host"})) << looks << " looks, " << renames << " renames";
 }
 
+// What the listing keeps of messages that went, should they come back, is
+// let go a few listings later, however many went at once.
+TEST(MaildirListing, MessagesThatWentAreForgottenAfterAFewListings) {
+    for (int went : {2000, int(MaildirIndex::kGoneKept) + 1000}) {
+        SCOPED_TRACE(went);
+        AgedBox box;
+        for (int i = 0; i < went; ++i) box.Put("cur", "50." + std::to_string(i) + ".host:2,S");
+        int64_t stamp = TimeOf(box.Folder("cur")) - 7200 * kSecond;
+        SetTime(box.Folder("cur"), ++stamp);
+        Maildir session(box.dir.path());
+        std::string id;
+        ASSERT_EQ(session.FindNext("", true, id), FindResult::Found);
+        const size_t full = session.KeptBytes();
+        for (int i = 0; i < went; ++i) ASSERT_TRUE(os::RemoveFile(box.Path("cur", "50." + std::to_string(i) + ".host:2,S")));
+        SetTime(box.Folder("cur"), ++stamp);
+        ASSERT_EQ(session.FindNext("", true, id), FindResult::Found);
+        const size_t emptied = session.KeptBytes();
+        EXPECT_GT(emptied, full);   // what went is kept a while, should it come back
+        for (unsigned i = 0; i < MaildirIndex::kGoneListings; ++i) {
+            box.Put("new", "30" + std::to_string(i) + ".n.host");
+            SetTime(box.Folder("new"), ++stamp);
+            ASSERT_EQ(session.FindNext("", true, id), FindResult::Found);
+        }
+        // The names and arrays of the listing keep their room; what was kept
+        // of the messages that went is let go.
+        EXPECT_LT(session.KeptBytes(), full + (emptied - full) / 2);
+    }
+}
+
 // Whatever other programs and the session do to the box, the session's kept
 // listing walks and finds exactly what a fresh listing of the folders holds.
 TEST(MaildirListing, KeptListingAgreesWithAFreshOne) {

@@ -133,13 +133,10 @@ bool MaildirIndex::Compare(Folder& f, int64_t modified, int64_t now) {
 }
 
 bool MaildirIndex::Refresh() {
-    struct ForgetGone {
-        std::unordered_map<std::string, int64_t>& gone;
-        ~ForgetGone() {
-            if (gone.size() > 1024) std::unordered_map<std::string, int64_t>().swap(gone);
-            gone.clear();
-        }
-    } forget{m_gone};
+    struct Forget {
+        MaildirIndex& index;
+        ~Forget() { index.ForgetGone(); }
+    } forget{*this};
     for (Folder& f : m_folders) {
         const int64_t now = Now();
         // The time is read before the listing: a change made while listing
@@ -257,9 +254,7 @@ bool MaildirIndex::DropUnmarked(unsigned folder) {
         }
         gone = true;
         std::string scratch;
-        const std::string id(IdView(r, scratch));
-        auto at = m_gone.emplace(id, r.listed).first;
-        at->second = std::min(at->second, r.listed);
+        NoteGone(std::string(IdView(r, scratch)), r.listed);
         Drop(s);
     }
     return gone;
@@ -358,7 +353,43 @@ MaildirIndex::Slot MaildirIndex::FindFile(unsigned folder, std::string_view name
     return kNone;
 }
 
-int64_t MaildirIndex::FirstListed(std::string_view id) const {
+void MaildirIndex::NoteGone(std::string id, int64_t listed) {
+    auto known = m_gone.find(id);
+    if (known != m_gone.end()) {
+        known->second = Gone{std::min(known->second.listed, listed), m_listings};
+        return;
+    }
+    if (m_gone.size() >= kGoneKept) {
+        // Full of this listing's own (a large part of the box went at once):
+        // the rest of it are not kept.
+        if (m_goneFullAt == m_listings) return;
+        // Room is made by forgetting those that went longest ago: a listing's
+        // worth at a time, so a pass over the kept ones is made at most once
+        // per listing kept (kGoneListings of them), never once per message.
+        unsigned oldest = m_listings;
+        for (const auto& g : m_gone)
+            if (m_listings - g.second.at > m_listings - oldest) oldest = g.second.at;
+        if (oldest == m_listings) {
+            m_goneFullAt = m_listings;
+            return;
+        }
+        for (auto it = m_gone.begin(); it != m_gone.end();)
+            it = it->second.at == oldest ? m_gone.erase(it) : std::next(it);
+    }
+    m_gone.emplace(std::move(id), Gone{listed, m_listings});
+}
+
+void MaildirIndex::ForgetGone() {
+    // Only a listing brings one nearer its end.
+    if (m_gone.empty() || m_goneSweptAt == m_listings) return;
+    m_goneSweptAt = m_listings;
+    for (auto it = m_gone.begin(); it != m_gone.end();)
+        it = m_listings - it->second.at >= kGoneListings ? m_gone.erase(it) : std::next(it);
+    // Its buckets stay as large as it ever was: let them go with the last of it.
+    if (m_gone.empty() && m_gone.bucket_count() > 1024) std::unordered_map<std::string, Gone>().swap(m_gone);
+}
+
+int64_t MaildirIndex::FirstListed(std::string_view id) {
     int64_t first = m_listingAt;
     if (!m_table.empty()) {
         const size_t mask = m_table.size() - 1;
@@ -370,7 +401,10 @@ int64_t MaildirIndex::FirstListed(std::string_view id) const {
     }
     if (!m_gone.empty()) {
         auto it = m_gone.find(std::string(id));
-        if (it != m_gone.end()) first = std::min(first, it->second);
+        if (it != m_gone.end()) {
+            first = std::min(first, it->second.listed);
+            m_gone.erase(it);   // back: its record carries the time from here
+        }
     }
     return first;
 }
@@ -479,7 +513,9 @@ MaildirIndex::Slot MaildirIndex::Next(Slot after, bool unreadOnly, int64_t liste
 }
 
 size_t MaildirIndex::KeptBytes() const {
-    return m_records.capacity() * sizeof(Record) + m_names.capacity() +
+    size_t gone = m_gone.bucket_count() * sizeof(void*);
+    for (const auto& g : m_gone) gone += sizeof(g) + 2 * sizeof(void*) + g.first.capacity() + 1;
+    return m_records.capacity() * sizeof(Record) + m_names.capacity() + gone +
            (m_order.capacity() + m_unread.capacity() + m_table.capacity() + m_free.capacity()) * sizeof(Slot);
 }
 

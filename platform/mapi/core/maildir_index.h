@@ -12,10 +12,14 @@
 // so that a walk can leave out mail that came after a given moment. A message
 // keeps that moment when it moves (new/ -> cur/, a flag change) by this store
 // or by another program: a file that comes under an identifier the listing
-// holds, or held until the same listing found it gone, is that message. A folder listed again is
-// read one file at a time and merged by its difference (files that came, went
-// or changed), so a call costs the listing of the folders that changed and a
-// pass over the order arrays, never a copy of the whole box.
+// holds, or held until a recent listing found it gone, is that message. A
+// listing that races another program's rename can see the message in neither
+// folder (the old name gone when the file is looked at, the new one where the
+// listing has passed); it is found at the next, with its first moment. A
+// folder listed again is read one file at a time and merged by its difference
+// (files that came, went or changed), so a call costs the listing of the
+// folders that changed and a pass over the order arrays, never a copy of the
+// whole box.
 //
 // A folder is listed again only when its modification time changed, and only
 // by a change this store did not make itself. A folder's time tells a change
@@ -73,6 +77,13 @@ public:
     // At most one comparison of new/'s names owed to the store's own moves in
     // this long: less than a mail tick, so that the next tick makes it.
     static constexpr int64_t kCompareGapTicks = 2000000LL;   // 200 ms
+    // A message found gone keeps its first listing for this many folder
+    // listings after: a listing that raced another program's rename misses
+    // it once (the folder changed meanwhile, so the next call lists it again),
+    // and it is back at the next; a few more for renames in a row.
+    static constexpr unsigned kGoneListings = 8;
+    // At most this many messages found gone are kept; the latest to go stay.
+    static constexpr size_t kGoneKept = 4096;
 
     // A message of the listing; valid until the next Refresh, Moved or Missing.
     using Slot = uint32_t;
@@ -106,7 +117,8 @@ public:
     // Comparisons of new/'s names with the listing that found it as listed
     // (one that found a change counts as a listing instead).
     unsigned Checks() const { return m_checks; }
-    // Messages listed, and the bytes the listing keeps for them.
+    // Messages listed, and the bytes the listing keeps for them (and for
+    // those recently found gone).
     size_t Count() const { return m_order.size(); }
     size_t KeptBytes() const;
 
@@ -156,8 +168,12 @@ private:
     // A file seen by a listing: marked when known as it is, else taken in.
     void Listed(unsigned folder, std::string_view name, int64_t modified, bool knownTime);
     // When the message of an identifier was first listed: a live record of it,
-    // or one this refresh found gone; else now.
-    int64_t FirstListed(std::string_view id) const;
+    // or one a recent listing found gone (then forgotten: it is back); else now.
+    int64_t FirstListed(std::string_view id);
+    // Notes a message found gone, within the bound of m_gone.
+    void NoteGone(std::string id, int64_t listed);
+    // Forgets the messages gone longer than kGoneListings listings ago.
+    void ForgetGone();
     // Drops the folder's files the listing did not mark; true when any went.
     bool DropUnmarked(unsigned folder);
 
@@ -188,9 +204,18 @@ private:
     std::vector<Slot> m_unread;    // not trashed, not seen, in store order
     std::vector<Slot> m_table;     // open hash by identifier: slot + 1, 0 = empty
     int64_t m_listingAt = 0;       // os::MonotonicCount() as the current listing began
-    // Identifiers this refresh found gone, with their first listing: one
-    // moved by another program may come back in the other folder.
-    std::unordered_map<std::string, int64_t> m_gone;
+    // Identifiers listings found gone, with their first listing: one moved by
+    // another program comes back in the other folder at the same refresh, or
+    // at a later one where a listing raced the move and saw it in neither
+    // folder. Each is kept until a listing finds it again, or for
+    // kGoneListings listings after; at most kGoneKept, the latest to go.
+    struct Gone {
+        int64_t listed;
+        unsigned at;   // m_listings when it went
+    };
+    std::unordered_map<std::string, Gone> m_gone;
+    unsigned m_goneFullAt = ~0u;   // m_listings at which m_gone was full of that listing's own
+    unsigned m_goneSweptAt = 0;    // m_listings when m_gone was last rid of what it no longer needs
     unsigned m_listings = 0;
     unsigned m_checks = 0;
     int64_t m_comparedAt = 0;      // Now() at the last comparison of new/'s names

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -725,6 +726,146 @@ TEST(MaildirListing, UnreadWalkPassesOverMailListedAfterAMoment) {
         EXPECT_EQ(::Walk(session, true), all);
         // Nor does a walk over all mail pass over anything.
         EXPECT_EQ(::Walk(session, false).size(), fresh.size());
+    }
+}
+
+// A listing that races another program's rename (new/ -> cur/, or a flag
+// change in cur/) can see the message in neither folder: the name it read is
+// gone when the file is looked at, the new one lies where the listing has
+// passed. Here the other program holds the file in tmp/ while the session
+// lists, which is what such a listing sees. Found again at a later listing,
+// made after a request was taken, the message keeps its first listing: a walk
+// bounded by the request still has it (a forward of the new mail sends it).
+TEST(MaildirListing, AMessageOneListingMissedKeepsItsFirstListing) {
+    struct Case {
+        const char* what;
+        const char* from;   // where the session listed it
+        std::string file;   // and its name there
+        const char* to;     // where the other program puts it at last
+        std::string back;
+        unsigned misses;    // listings made while it was aside
+    };
+    const Case cases[] = {
+        {"moved from new/ into cur/, unread", "new", "104.e.host", "cur", "104.e.host:2,", 1},
+        {"moved from new/ into cur/, flagged", "new", "104.e.host", "cur", "104.e.host:2,F", 1},
+        {"flags changed in cur/", "cur", "103.d.host:2,", "cur", "103.d.host:2,F", 1},
+        {"put back into new/", "new", "104.e.host", "new", "104.e.host", 1},
+        {"missed by two listings, a delivery between", "new", "104.e.host", "cur", "104.e.host:2,", 2},
+        {"flags changed in cur/, missed by four listings", "cur", "103.d.host:2,", "cur", "103.d.host:2,R", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AgedBox box;
+        box.Put("cur", "103.d.host:2,");
+        box.Age("cur");
+        Maildir session(box.dir.path());
+        const auto walked = [&](int64_t moment) {
+            std::vector<std::string> ids;
+            std::string seed, id;
+            while (ids.size() < 10 && session.FindNext(seed, true, id, moment) == FindResult::Found)
+                ids.push_back(seed = id);
+            std::sort(ids.begin(), ids.end());
+            return ids;
+        };
+        ASSERT_EQ(walked(Maildir::kAnyTime), (std::vector<std::string>{"103.d.host", "104.e.host"}));
+        const int64_t moment = os::MonotonicCount();   // the request is taken
+        // Distinct old folder times: each change is listed at the next call.
+        int64_t stamp = TimeOf(box.Folder("cur")) - 7200 * kSecond;
+        const unsigned before = session.Listings();
+        ASSERT_TRUE(os::RenameFile(box.Path(c.from, c.file), box.Path("tmp", c.file), false));
+        SetTime(box.Folder(c.from), ++stamp);
+        for (unsigned miss = 0; miss < c.misses; ++miss) {
+            if (miss > 0) {   // mail that lands meanwhile makes new/ listed again
+                box.Put("new", "20" + std::to_string(miss) + ".g.host");
+                SetTime(box.Folder("new"), ++stamp);
+            }
+            std::vector<std::string> aside = walked(Maildir::kAnyTime);
+            EXPECT_EQ(std::count(aside.begin(), aside.end(), Maildir::IdOf(c.file)), 0);
+        }
+        EXPECT_GE(session.Listings() - before, c.misses);
+        ASSERT_TRUE(os::RenameFile(box.Path("tmp", c.file), box.Path(c.to, c.back), false));
+        SetTime(box.Folder(c.to), ++stamp);
+        // The mail that landed after the request is passed over; the message
+        // the request saw is not.
+        EXPECT_EQ(walked(moment), (std::vector<std::string>{"103.d.host", "104.e.host"}));
+        StoredMessage m;
+        ASSERT_TRUE(session.Locate(Maildir::IdOf(c.back), m));
+        EXPECT_EQ(m.fileName, c.back);
+    }
+}
+
+// The same with a real race: another program changes a message's flags in
+// cur/ over and over while the session lists the folder again and again.
+// Whatever listing missed it, once the other program stops the message is
+// walked by a walk bounded by a request taken before it all began.
+TEST(MaildirListing, FlagChangesRacingListingsKeepAMessagesFirstListing) {
+    AgedBox box;
+    for (int i = 0; i < 90; ++i) box.Put("cur", "50." + std::to_string(i) + ".host:2,S");
+    box.Put("cur", "103.d.host:2,");
+    box.Age("cur");
+    Maildir session(box.dir.path());
+    std::string id, seed;
+    std::vector<std::string> unread;
+    while (unread.size() < 10 && session.FindNext(seed, true, id) == FindResult::Found) unread.push_back(seed = id);
+    std::sort(unread.begin(), unread.end());
+    ASSERT_EQ(unread, (std::vector<std::string>{"103.d.host", "104.e.host"}));
+    const int64_t moment = os::MonotonicCount();
+    std::atomic<bool> stop{false};
+    std::atomic<int> renames{0};
+    std::thread other([&] {
+        const char* names[] = {"103.d.host:2,", "103.d.host:2,F"};
+        for (int i = 0; !stop && i < 200000; ++i) {
+            if (!os::RenameFile(box.Path("cur", names[i % 2]), box.Path("cur", names[(i + 1) % 2]), false)) break;
+            ++renames;
+        }
+    });
+    // The looks race the renames: they begin once the other program has.
+    const auto started = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (renames == 0 && std::chrono::steady_clock::now() < started)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GT(renames.load(), 0) << "the other program's first rename, waited for 10 s";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    int looks = 0;
+    while (looks < 100 && std::chrono::steady_clock::now() < until) {
+        session.FindNext("", true, id, moment);
+        ++looks;
+    }
+    stop = true;
+    other.join();
+    box.Age("cur");
+    unread.clear();
+    seed.clear();
+    while (unread.size() < 10 && session.FindNext(seed, true, id, moment) == FindResult::Found) unread.push_back(seed = id);
+    std::sort(unread.begin(), unread.end());
+    EXPECT_EQ(unread, (std::vector<std::string>{"103.d.host", "104.e.host"})) << looks << " looks, " << renames << " renames";
+}
+
+// What the listing keeps of messages that went, should they come back, is
+// let go a few listings later, however many went at once.
+TEST(MaildirListing, MessagesThatWentAreForgottenAfterAFewListings) {
+    for (int went : {2000, int(MaildirIndex::kGoneKept) + 1000}) {
+        SCOPED_TRACE(went);
+        AgedBox box;
+        for (int i = 0; i < went; ++i) box.Put("cur", "50." + std::to_string(i) + ".host:2,S");
+        int64_t stamp = TimeOf(box.Folder("cur")) - 7200 * kSecond;
+        SetTime(box.Folder("cur"), ++stamp);
+        Maildir session(box.dir.path());
+        std::string id;
+        ASSERT_EQ(session.FindNext("", true, id), FindResult::Found);
+        const size_t full = session.KeptBytes();
+        for (int i = 0; i < went; ++i) ASSERT_TRUE(os::RemoveFile(box.Path("cur", "50." + std::to_string(i) + ".host:2,S")));
+        SetTime(box.Folder("cur"), ++stamp);
+        ASSERT_EQ(session.FindNext("", true, id), FindResult::Found);
+        const size_t emptied = session.KeptBytes();
+        EXPECT_GT(emptied, full);   // what went is kept a while, should it come back
+        for (unsigned i = 0; i < MaildirIndex::kGoneListings; ++i) {
+            box.Put("new", "30" + std::to_string(i) + ".n.host");
+            SetTime(box.Folder("new"), ++stamp);
+            ASSERT_EQ(session.FindNext("", true, id), FindResult::Found);
+        }
+        // The names and arrays of the listing keep their room; what was kept
+        // of the messages that went is let go.
+        EXPECT_LT(session.KeptBytes(), full + (emptied - full) / 2);
     }
 }
 

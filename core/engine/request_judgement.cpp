@@ -248,12 +248,6 @@ bool OwnLabel(const std::string& w)
                      "subject", "question", "update", "i", "last", "one", "final", "quick", "another"});
 }
 
-bool IsGreetingOrThanks(const std::string& w)
-{
-    return OneOf(w, {"thanks", "thank", "thx", "cheers", "hi", "hello", "hey", "bye", "goodbye", "morning", "regards",
-                     "great", "perfect", "ok", "okay", "dear", "evening", "afternoon", "night"});
-}
-
 class Judge {
 public:
     // `asWritten`: the line before frames blanked words in `line` (every
@@ -274,7 +268,7 @@ public:
         using Pass = void (Judge::*)();
         // Talk about what the assistant does first: the conditions and times
         // of such a sentence are its own.
-        for (Pass pass : {&Judge::QuotedMailLine, &Judge::JudgeSmallTalk, &Judge::AbilityTalk,
+        for (Pass pass : {&Judge::QuotedMailLine, &Judge::AbilityTalk,
                           &Judge::SharedComparedOrThroughIt}) {
             if (OutOfTime())
                 return TooLong();
@@ -1154,23 +1148,6 @@ private:
                 return true;
         }
         return false;
-    }
-
-    void JudgeSmallTalk()
-    {
-        bool key = false, any = false;
-        for (const Token& t : m_t) {
-            if (t.name)
-                return;
-            if (t.word.empty())
-                continue;
-            any = true;
-            key = key || IsGreetingOrThanks(t.word);
-            bool capitalised = std::isupper(static_cast<unsigned char>(m_line[t.begin])) != 0;
-            if (!IsSmallTalk(t.word) && !(capitalised && &t != &m_t.front()))
-                return;
-        }
-        m_result.smallTalk = any && key;
     }
 
     // A quoted sentence that asks something: someone else's words.

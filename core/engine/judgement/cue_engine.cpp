@@ -113,7 +113,7 @@ public:
 private:
     bool InClass(const std::string& name, const LineToken& t) const
     {
-        if (t.name || t.punctuation)
+        if (t.name)
             return false;
         auto c = m_rows.classes.find(name);
         if (c == m_rows.classes.end())
@@ -138,6 +138,8 @@ private:
         case CueStep::WORD:
             return p < n && !m_t[p].name && m_t[p].word == step.text && Sequence(s, k + 1, p + 1, done);
         case CueStep::CLASS:
+            if (step.repeat)
+                return Repeated(s, k, p, done);
             return p < n && InClass(step.text, m_t[p]) && Sequence(s, k + 1, p + 1, done);
         case CueStep::NAME:
             return p < n && m_t[p].name && Sequence(s, k + 1, p + 1, done);
@@ -145,6 +147,10 @@ private:
             return (p == 0 || m_t[p - 1].punctuation) && Sequence(s, k + 1, p, done);
         case CueStep::CLAUSE_END:
             return (p == n || m_t[p].punctuation) && Sequence(s, k + 1, p, done);
+        case CueStep::LINE_START:
+            return p == 0 && Sequence(s, k + 1, p, done);
+        case CueStep::LINE_END:
+            return p == n && Sequence(s, k + 1, p, done);
         case CueStep::AFTER_WORDS:
             return p > 0 && !EndsSentence(m_t[p - 1]) && Sequence(s, k + 1, p, done);
         case CueStep::COVER_BEGIN:
@@ -168,6 +174,18 @@ private:
             return step.optional && Sequence(s, k + 1, p, done);
         }
         return false;
+    }
+
+    // "<class>*": none or more of the class's words, the fewest that let
+    // the rest of the template match.
+    bool Repeated(const std::vector<CueStep>& s, size_t k, size_t p, const std::function<bool(size_t)>& done)
+    {
+        for (;; ++p) {
+            if (Sequence(s, k + 1, p, done))
+                return true;
+            if (p >= m_t.size() || !InClass(s[k].text, m_t[p]) || m_steps > 4096)
+                return false;
+        }
     }
 
     const std::vector<LineToken>& m_t;

@@ -84,9 +84,10 @@ struct TemplateReader {
             } else if (l == "<name>") {
                 s.kind = CueStep::NAME;
                 ++at;
-            } else if (l.size() > 2 && l.front() == '<' && l.back() == '>') {
+            } else if (l.size() > 2 && l.front() == '<' && (l.back() == '>' || l.compare(l.size() - 2, 2, ">*") == 0)) {
                 s.kind = CueStep::CLASS;
-                s.text = l.substr(1, l.size() - 2);
+                s.repeat = l.back() == '*';
+                s.text = l.substr(1, l.size() - (s.repeat ? 3 : 2));
                 ++at;
             } else if (l.compare(0, 3, "...") == 0 && l.size() > 3 && std::isdigit(static_cast<unsigned char>(l[3]))) {
                 s.kind = CueStep::GAP;
@@ -94,8 +95,12 @@ struct TemplateReader {
                 if (s.gap > 8)
                     error = "a gap of more than 8 words";
                 ++at;
-            } else if (l == "^" || l == "$" || l == "_") {
-                s.kind = l == "^" ? CueStep::CLAUSE_START : l == "$" ? CueStep::CLAUSE_END : CueStep::AFTER_WORDS;
+            } else if (l == "^" || l == "$" || l == "_" || l == "^^" || l == "$$") {
+                s.kind = l == "^"    ? CueStep::CLAUSE_START
+                         : l == "$"  ? CueStep::CLAUSE_END
+                         : l == "^^" ? CueStep::LINE_START
+                         : l == "$$" ? CueStep::LINE_END
+                                     : CueStep::AFTER_WORDS;
                 ++at;
             } else if (l == "{" || l == "}") {
                 // Only at the top, so that every match passes them.

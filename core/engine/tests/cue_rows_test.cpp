@@ -36,7 +36,9 @@ TEST(CueRows, EveryRowFiresOnItsExamplesAndOnlyThere)
     for (const CueRow& row : BuiltInCueRows().rows) {
         for (const std::string& line : row.fires) {
             EXPECT_TRUE(Fired(ReadCues(line), row.id)) << row.id << " does not fire on: " << line;
-            if (!row.frame) {
+            if (row.smallTalk) {
+                EXPECT_TRUE(JudgeRequestLine(line).smallTalk) << line;
+            } else if (!row.frame) {
                 const RequestJudgement j = JudgeRequestLine(line);
                 EXPECT_EQ(j.rule, row.id) << line;
                 EXPECT_FALSE(j.WholeMayAct()) << line;
@@ -263,6 +265,49 @@ TEST(CueEngine, TemplatesReadClassesGapsAndAnchors)
         for (const std::string& id : r.fired)
             fired += (fired.empty() ? "" : " ") + id;
         EXPECT_EQ(fired, c.fires) << c.line;
+    }
+}
+
+// "<class>*" reads any number of the class's words, marks among them when
+// the class holds marks; "^^" and "$$" hold only at the line's ends.
+TEST(CueEngine, RepeatedClassesAndTheLinesEnds)
+{
+    const CueRows rows = ParseCueRows(R"(
+class chat: hi thanks vindi , !
+class key: thanks
+row chat-only
+  category small-talk
+  direction stop
+  scope line
+  template ^^ <chat>* <key> <chat>* $$
+  fires x
+row greeting-first
+  category statement
+  direction stop
+  scope sentence
+  template ^^ hi <chat>*
+  fires x
+)");
+    ASSERT_TRUE(rows.errors.empty());
+    struct Case {
+        const char* line;
+        const char* fires;  // "" for none
+    } cases[] = {
+        {"Thanks!", "chat-only"},
+        {"Hi Vindi, thanks!", "chat-only greeting-first"},
+        {"Hi Vindi!", "greeting-first"},           // no word of <key>
+        {"Hi Vindi, thanks, run it.", "greeting-first"},  // a word of neither class: "$$" is not reached
+        {"Run it. Thanks!", ""},                   // "^^" is the line's start, not a sentence's
+        {"Thanks \"Bob\"!", ""},                  // a name is no word of a class
+        {"Vindi hi thanks", "chat-only"},
+    };
+    for (const Case& c : cases) {
+        const CueReading r = ReadCues(c.line, rows);
+        std::string fired;
+        for (const std::string& id : r.fired)
+            fired += (fired.empty() ? "" : " ") + id;
+        EXPECT_EQ(fired, c.fires) << c.line;
+        EXPECT_EQ(r.judgement.smallTalk, std::string(c.fires).find("chat-only") == 0) << c.line;
     }
 }
 

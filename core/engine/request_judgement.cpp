@@ -293,7 +293,7 @@ public:
         }
         for (Pass pass : {&Judge::ThirdPersonDoer, &Judge::LeaningOnTalk, &Judge::LabelledWords, &Judge::Retractions,
                           &Judge::TakingBack, &Judge::LaterSentenceTakesBack,
-                          &Judge::Negations, &Judge::Statements, &Judge::ReasonClauses, &Judge::ThanksAndRemarks,
+                          &Judge::Negations, &Judge::Statements, &Judge::ThanksAndRemarks,
                           &Judge::TellingStatements, &Judge::OnlyTold, &Judge::AskedOnPremise}) {
             if (OutOfTime())
                 return TooLong();
@@ -1921,38 +1921,6 @@ private:
                                        "can", "could", "would", "will", "do", "does", "did", "show", "list"});
                 if (speaker || told)
                     m_result.stopped.push_back({m_t[i].begin, m_t[RequestAfterReason(first, j) - 1].end});
-            }
-            i = j;
-        }
-    }
-
-    // A reason put first whose own verb is a request's ("as they run "x.bat"
-    // every night", "because they show the front door on TV"): up to the
-    // request after it, if any, it tells; its verb is no request, nor are
-    // its times.
-    void ReasonClauses()
-    {
-        size_t i = 0;
-        while (i < m_t.size()) {
-            const size_t j = PieceEnd(i);
-            const size_t first = FirstMeaningful(i);
-            if (first + 2 < j && !m_t[first].name && !m_t[first + 1].name &&
-                Word(first, {"as", "since", "because", "cos", "coz", "cause", "'cause", "while", "whilst", "though",
-                             "although", "whereas"}) &&
-                (IsPronoun(W(first + 1)) || Capitalised(first + 1) ||
-                 Word(first + 1, {"i'm", "im", "we're", "they're", "you're", "he's", "she's", "it's", "i've", "we've",
-                                  "they've", "it", "the", "my", "our", "your", "his", "her", "their", "this", "that",
-                                  "everyone", "someone", "nobody"}))) {
-                const size_t end = RequestAfterReason(first, j);
-                bool doing = false;
-                for (size_t k = first + 2; k < end && k < first + 16 && !doing; ++k)
-                    doing = !m_t[k].name && IsRequestVerb(W(k)) &&
-                            !OneOf(W(k), {"do", "what", "what's", "which", "kindly", "go", "get", "set", "make",
-                                          "read", "look", "find", "check", "call", "say"});
-                if (doing) {
-                    m_result.stopped.push_back({m_t[i].begin, m_t[end - 1].end});
-                    Note(LineRefusal::STATEMENT, first, std::min(end - 1, first + 3));
-                }
             }
             i = j;
         }

@@ -124,6 +124,12 @@ private:
         return false;
     }
 
+    // A class step's token: "<^class>" takes a word or name not of the class.
+    bool Fits(const CueStep& step, const LineToken& t) const
+    {
+        return step.negated ? !t.punctuation && !InClass(step.text, t) : InClass(step.text, t);
+    }
+
     bool Sequence(const std::vector<CueStep>& s, size_t k, size_t p, const std::function<bool(size_t)>& done)
     {
         // A template is short, so its tries are few; this bound keeps a
@@ -140,7 +146,7 @@ private:
         case CueStep::CLASS:
             if (step.repeat)
                 return Repeated(s, k, p, done);
-            return p < n && InClass(step.text, m_t[p]) && Sequence(s, k + 1, p + 1, done);
+            return p < n && Fits(step, m_t[p]) && Sequence(s, k + 1, p + 1, done);
         case CueStep::NAME:
             return p < n && m_t[p].name && Sequence(s, k + 1, p + 1, done);
         case CueStep::CLAUSE_START:
@@ -161,7 +167,7 @@ private:
             return Sequence(s, k + 1, p, done);
         case CueStep::GAP:
             for (size_t g = 0; g <= step.gap && p + g <= n; ++g) {
-                if (g > 0 && EndsSentence(m_t[p + g - 1]))
+                if (g > 0 && (step.inClause ? m_t[p + g - 1].punctuation : EndsSentence(m_t[p + g - 1])))
                     break;
                 if (Sequence(s, k + 1, p + g, done))
                     return true;
@@ -183,7 +189,7 @@ private:
         for (;; ++p) {
             if (Sequence(s, k + 1, p, done))
                 return true;
-            if (p >= m_t.size() || !InClass(s[k].text, m_t[p]) || m_steps > 4096)
+            if (p >= m_t.size() || !Fits(s[k], m_t[p]) || m_steps > 4096)
                 return false;
         }
     }

@@ -144,8 +144,13 @@ private:
         case CueStep::WORD:
             return p < n && !m_t[p].name && m_t[p].word == step.text && Sequence(s, k + 1, p + 1, done);
         case CueStep::CLASS:
-            if (step.repeat)
-                return Repeated(s, k, p, done);
+            // "<class>*": the fewest of the class's words that let the rest match.
+            for (size_t q = p; step.repeat; ++q) {
+                if (Sequence(s, k + 1, q, done))
+                    return true;
+                if (q >= n || !Fits(step, m_t[q]) || m_steps > 4096)
+                    return false;
+            }
             return p < n && Fits(step, m_t[p]) && Sequence(s, k + 1, p + 1, done);
         case CueStep::NAME:
             return p < n && m_t[p].name && Sequence(s, k + 1, p + 1, done);
@@ -180,18 +185,6 @@ private:
             return step.optional && Sequence(s, k + 1, p, done);
         }
         return false;
-    }
-
-    // "<class>*": none or more of the class's words, the fewest that let
-    // the rest of the template match.
-    bool Repeated(const std::vector<CueStep>& s, size_t k, size_t p, const std::function<bool(size_t)>& done)
-    {
-        for (;; ++p) {
-            if (Sequence(s, k + 1, p, done))
-                return true;
-            if (p >= m_t.size() || !Fits(s[k], m_t[p]) || m_steps > 4096)
-                return false;
-        }
     }
 
     const std::vector<LineToken>& m_t;

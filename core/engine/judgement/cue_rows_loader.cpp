@@ -99,11 +99,8 @@ struct TemplateReader {
                     error = "a gap of more than 8 words";
                 ++at;
             } else if (l == "^" || l == "$" || l == "_" || l == "^^" || l == "$$") {
-                s.kind = l == "^"    ? CueStep::CLAUSE_START
-                         : l == "$"  ? CueStep::CLAUSE_END
-                         : l == "^^" ? CueStep::LINE_START
-                         : l == "$$" ? CueStep::LINE_END
-                                     : CueStep::AFTER_WORDS;
+                s.kind = l == "^" ? CueStep::CLAUSE_START : l == "$" ? CueStep::CLAUSE_END : l == "_" ? CueStep::AFTER_WORDS
+                         : l == "^^" ? CueStep::LINE_START : CueStep::LINE_END;
                 ++at;
             } else if (l == "{" || l == "}") {
                 // Only at the top, so that every match passes them.

@@ -248,12 +248,6 @@ bool OwnLabel(const std::string& w)
                      "subject", "question", "update", "i", "last", "one", "final", "quick", "another"});
 }
 
-bool IsGreetingOrThanks(const std::string& w)
-{
-    return OneOf(w, {"thanks", "thank", "thx", "cheers", "hi", "hello", "hey", "bye", "goodbye", "morning", "regards",
-                     "great", "perfect", "ok", "okay", "dear", "evening", "afternoon", "night"});
-}
-
 class Judge {
 public:
     // `asWritten`: the line before frames blanked words in `line` (every
@@ -274,7 +268,7 @@ public:
         using Pass = void (Judge::*)();
         // Talk about what the assistant does first: the conditions and times
         // of such a sentence are its own.
-        for (Pass pass : {&Judge::QuotedMailLine, &Judge::JudgeSmallTalk, &Judge::AbilityTalk,
+        for (Pass pass : {&Judge::QuotedMailLine, &Judge::AbilityTalk,
                           &Judge::SharedComparedOrThroughIt}) {
             if (OutOfTime())
                 return TooLong();
@@ -299,7 +293,7 @@ public:
         }
         for (Pass pass : {&Judge::ThirdPersonDoer, &Judge::LeaningOnTalk, &Judge::LabelledWords, &Judge::Retractions,
                           &Judge::TakingBack, &Judge::LaterSentenceTakesBack,
-                          &Judge::Negations, &Judge::Statements, &Judge::ReasonClauses, &Judge::ThanksAndRemarks,
+                          &Judge::Negations, &Judge::Statements, &Judge::ThanksAndRemarks,
                           &Judge::TellingStatements, &Judge::OnlyTold, &Judge::AskedOnPremise}) {
             if (OutOfTime())
                 return TooLong();
@@ -1156,23 +1150,6 @@ private:
         return false;
     }
 
-    void JudgeSmallTalk()
-    {
-        bool key = false, any = false;
-        for (const Token& t : m_t) {
-            if (t.name)
-                return;
-            if (t.word.empty())
-                continue;
-            any = true;
-            key = key || IsGreetingOrThanks(t.word);
-            bool capitalised = std::isupper(static_cast<unsigned char>(m_line[t.begin])) != 0;
-            if (!IsSmallTalk(t.word) && !(capitalised && &t != &m_t.front()))
-                return;
-        }
-        m_result.smallTalk = any && key;
-    }
-
     // A quoted sentence that asks something: someone else's words.
     void QuotedRequest(size_t i)
     {
@@ -1944,38 +1921,6 @@ private:
                                        "can", "could", "would", "will", "do", "does", "did", "show", "list"});
                 if (speaker || told)
                     m_result.stopped.push_back({m_t[i].begin, m_t[RequestAfterReason(first, j) - 1].end});
-            }
-            i = j;
-        }
-    }
-
-    // A reason put first whose own verb is a request's ("as they run "x.bat"
-    // every night", "because they show the front door on TV"): up to the
-    // request after it, if any, it tells; its verb is no request, nor are
-    // its times.
-    void ReasonClauses()
-    {
-        size_t i = 0;
-        while (i < m_t.size()) {
-            const size_t j = PieceEnd(i);
-            const size_t first = FirstMeaningful(i);
-            if (first + 2 < j && !m_t[first].name && !m_t[first + 1].name &&
-                Word(first, {"as", "since", "because", "cos", "coz", "cause", "'cause", "while", "whilst", "though",
-                             "although", "whereas"}) &&
-                (IsPronoun(W(first + 1)) || Capitalised(first + 1) ||
-                 Word(first + 1, {"i'm", "im", "we're", "they're", "you're", "he's", "she's", "it's", "i've", "we've",
-                                  "they've", "it", "the", "my", "our", "your", "his", "her", "their", "this", "that",
-                                  "everyone", "someone", "nobody"}))) {
-                const size_t end = RequestAfterReason(first, j);
-                bool doing = false;
-                for (size_t k = first + 2; k < end && k < first + 16 && !doing; ++k)
-                    doing = !m_t[k].name && IsRequestVerb(W(k)) &&
-                            !OneOf(W(k), {"do", "what", "what's", "which", "kindly", "go", "get", "set", "make",
-                                          "read", "look", "find", "check", "call", "say"});
-                if (doing) {
-                    m_result.stopped.push_back({m_t[i].begin, m_t[end - 1].end});
-                    Note(LineRefusal::STATEMENT, first, std::min(end - 1, first + 3));
-                }
             }
             i = j;
         }

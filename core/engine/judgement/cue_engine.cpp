@@ -113,7 +113,7 @@ public:
 private:
     bool InClass(const std::string& name, const LineToken& t) const
     {
-        if (t.name || t.punctuation)
+        if (t.name)
             return false;
         auto c = m_rows.classes.find(name);
         if (c == m_rows.classes.end())
@@ -122,6 +122,12 @@ private:
             if (m.find_first_of("#*") != std::string::npos ? Shaped(m, t.word) : m == t.word)
                 return true;
         return false;
+    }
+
+    // A class step's token: "<^class>" takes a word or name not of the class.
+    bool Fits(const CueStep& step, const LineToken& t) const
+    {
+        return step.negated ? !t.punctuation && !InClass(step.text, t) : InClass(step.text, t);
     }
 
     bool Sequence(const std::vector<CueStep>& s, size_t k, size_t p, const std::function<bool(size_t)>& done)
@@ -138,13 +144,24 @@ private:
         case CueStep::WORD:
             return p < n && !m_t[p].name && m_t[p].word == step.text && Sequence(s, k + 1, p + 1, done);
         case CueStep::CLASS:
-            return p < n && InClass(step.text, m_t[p]) && Sequence(s, k + 1, p + 1, done);
+            // "<class>*": the fewest of the class's words that let the rest match.
+            for (size_t q = p; step.repeat; ++q) {
+                if (Sequence(s, k + 1, q, done))
+                    return true;
+                if (q >= n || !Fits(step, m_t[q]) || m_steps > 4096)
+                    return false;
+            }
+            return p < n && Fits(step, m_t[p]) && Sequence(s, k + 1, p + 1, done);
         case CueStep::NAME:
             return p < n && m_t[p].name && Sequence(s, k + 1, p + 1, done);
         case CueStep::CLAUSE_START:
             return (p == 0 || m_t[p - 1].punctuation) && Sequence(s, k + 1, p, done);
         case CueStep::CLAUSE_END:
             return (p == n || m_t[p].punctuation) && Sequence(s, k + 1, p, done);
+        case CueStep::LINE_START:
+            return p == 0 && Sequence(s, k + 1, p, done);
+        case CueStep::LINE_END:
+            return p == n && Sequence(s, k + 1, p, done);
         case CueStep::AFTER_WORDS:
             return p > 0 && !EndsSentence(m_t[p - 1]) && Sequence(s, k + 1, p, done);
         case CueStep::COVER_BEGIN:
@@ -155,7 +172,7 @@ private:
             return Sequence(s, k + 1, p, done);
         case CueStep::GAP:
             for (size_t g = 0; g <= step.gap && p + g <= n; ++g) {
-                if (g > 0 && EndsSentence(m_t[p + g - 1]))
+                if (g > 0 && (step.inClause ? m_t[p + g - 1].punctuation : EndsSentence(m_t[p + g - 1])))
                     break;
                 if (Sequence(s, k + 1, p + g, done))
                     return true;

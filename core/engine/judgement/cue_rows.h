@@ -15,12 +15,16 @@
 struct CueStep {
     // CLAUSE_START "^" (a line's start or a punctuation mark before it:
     // "Hi Vindi, is it ...?"), CLAUSE_END "$", AFTER_WORDS "_" (words before it in its
-    // sentence) and COVER_BEGIN "{", COVER_END "}" (the words a frame covers,
-    // or a cue's own words, when not the whole match) read no token.
-    enum Kind { WORD, CLASS, NAME, GAP, CHOICE, CLAUSE_START, CLAUSE_END, AFTER_WORDS, COVER_BEGIN, COVER_END } kind = WORD;
+    // sentence), LINE_START "^^", LINE_END "$$" and COVER_BEGIN "{", COVER_END "}"
+    // (the words a frame covers, or a cue's own words, when not the whole
+    // match) read no token.
+    enum Kind { WORD, CLASS, NAME, GAP, CHOICE, CLAUSE_START, CLAUSE_END, AFTER_WORDS, LINE_START, LINE_END, COVER_BEGIN, COVER_END } kind = WORD;
     std::string text;                              // the word, or the class's name
     size_t gap = 0;                                // GAP: at most so many tokens
+    bool inClause = false;                         // GAP: "~N", past no punctuation mark
     bool optional = false;                         // CHOICE: "[...]"
+    bool repeat = false;                           // CLASS: "<class>*", any number of its words
+    bool negated = false;                          // CLASS: "<^class>", a word or name not of it
     std::vector<std::vector<CueStep>> choices;     // CHOICE: "(a|b c)"
 };
 

@@ -84,18 +84,23 @@ struct TemplateReader {
             } else if (l == "<name>") {
                 s.kind = CueStep::NAME;
                 ++at;
-            } else if (l.size() > 2 && l.front() == '<' && l.back() == '>') {
+            } else if (l.size() > 2 && l.front() == '<' && (l.back() == '>' || l.compare(l.size() - 2, 2, ">*") == 0)) {
                 s.kind = CueStep::CLASS;
-                s.text = l.substr(1, l.size() - 2);
+                s.repeat = l.back() == '*';
+                s.negated = l[1] == '^';
+                s.text = l.substr(s.negated ? 2 : 1, l.size() - (s.repeat ? 3 : 2) - (s.negated ? 1 : 0));
                 ++at;
-            } else if (l.compare(0, 3, "...") == 0 && l.size() > 3 && std::isdigit(static_cast<unsigned char>(l[3]))) {
+            } else if ((l.compare(0, 3, "...") == 0 && l.size() > 3 && std::isdigit(static_cast<unsigned char>(l[3]))) ||
+                       (l[0] == '~' && l.size() > 1 && std::isdigit(static_cast<unsigned char>(l[1])))) {
                 s.kind = CueStep::GAP;
-                s.gap = static_cast<size_t>(std::stoul(l.substr(3)));
+                s.inClause = l[0] == '~';
+                s.gap = static_cast<size_t>(std::stoul(l.substr(s.inClause ? 1 : 3)));
                 if (s.gap > 8)
                     error = "a gap of more than 8 words";
                 ++at;
-            } else if (l == "^" || l == "$" || l == "_") {
-                s.kind = l == "^" ? CueStep::CLAUSE_START : l == "$" ? CueStep::CLAUSE_END : CueStep::AFTER_WORDS;
+            } else if (l == "^" || l == "$" || l == "_" || l == "^^" || l == "$$") {
+                s.kind = l == "^" ? CueStep::CLAUSE_START : l == "$" ? CueStep::CLAUSE_END : l == "_" ? CueStep::AFTER_WORDS
+                         : l == "^^" ? CueStep::LINE_START : CueStep::LINE_END;
                 ++at;
             } else if (l == "{" || l == "}") {
                 // Only at the top, so that every match passes them.
@@ -150,8 +155,8 @@ std::string Check(const CueRow& row)
 {
     if (row.category.empty() || row.templ.empty() || row.steps.empty())
         return "a category and a template are needed";
-    if (row.frame != (row.category == "frame") || row.frame != (row.scope == CueScope::WORDS))
-        return "a frame, and only a frame, has the category frame, the direction frame, neutral or asking and the scope words";
+    if (row.frame != (row.category == "frame") || (row.frame && row.scope != CueScope::WORDS))
+        return "a frame, and only a frame, has the category frame, the direction frame, neutral or asking; a frame has the scope words";
     if (row.fires.empty())
         return "no line it fires on";
     return "";

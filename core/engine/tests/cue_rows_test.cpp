@@ -36,7 +36,9 @@ TEST(CueRows, EveryRowFiresOnItsExamplesAndOnlyThere)
     for (const CueRow& row : BuiltInCueRows().rows) {
         for (const std::string& line : row.fires) {
             EXPECT_TRUE(Fired(ReadCues(line), row.id)) << row.id << " does not fire on: " << line;
-            if (!row.frame) {
+            if (row.smallTalk) {
+                EXPECT_TRUE(JudgeRequestLine(line).smallTalk) << line;
+            } else if (!row.frame) {
                 const RequestJudgement j = JudgeRequestLine(line);
                 EXPECT_EQ(j.rule, row.id) << line;
                 EXPECT_FALSE(j.WholeMayAct()) << line;
@@ -73,6 +75,12 @@ row when
   direction stop
   scope line
   template [only] (if|unless) ...2 fails
+  fires x
+row close
+  category condition
+  direction stop
+  scope clause
+  template ask if ~2 fails
   fires x
 row day
   category later
@@ -143,6 +151,17 @@ TEST(CueEngine, EachScopeStopsWhatItReaches)
     EXPECT_EQ(dated.substr(d.judgement.stopped[0].begin, d.judgement.stopped[0].end - d.judgement.stopped[0].begin),
               "on the 5th,");
     EXPECT_EQ(d.judgement.lineRefusal, LineRefusal::NONE);
+    // words: a cue that stops only its own words, and what follows them may act.
+    const CueRows own = ParseCueRows("row own\n category statement\n direction stop\n scope words\n"
+                                     " template {as they run ...4} please\n fires x\n");
+    ASSERT_TRUE(own.errors.empty());
+    const std::string reason = "Since as they run it daily please run \"C:\\z.bat\".";
+    const CueReading o = ReadCues(reason, own);
+    ASSERT_EQ(o.judgement.stopped.size(), 1u);
+    EXPECT_EQ(reason.substr(o.judgement.stopped[0].begin, o.judgement.stopped[0].end - o.judgement.stopped[0].begin),
+              "as they run it daily");
+    EXPECT_EQ(o.judgement.evidence, "as they run it daily");
+    EXPECT_TRUE(o.judgement.PartMayAct(reason.find("please"), reason.size()));
     // line: the whole line, with the cue's own words as the evidence.
     const CueReading w = ReadCues("Run \"C:\\x.bat\" only if the backup fails.", rows);
     EXPECT_EQ(w.judgement.lineRefusal, LineRefusal::CONDITION);
@@ -255,6 +274,9 @@ TEST(CueEngine, TemplatesReadClassesGapsAndAnchors)
         {"Run it if disk fails.", "when"},
         {"Run it if the old disk fails.", ""},  // past the gap
         {"Run it if the disk. It fails.", ""},      // a gap stops at a sentence end
+        {"Run it if disk, fails.", "when"},         // ... and only there
+        {"Ask if the disk fails.", "close when"},
+        {"Ask if disk, fails.", "when"},            // "~N" stops at any mark
         {"As soon as possible, run it.", ""},       // "_": words must stand before it
     };
     for (const Case& c : cases) {
@@ -263,6 +285,59 @@ TEST(CueEngine, TemplatesReadClassesGapsAndAnchors)
         for (const std::string& id : r.fired)
             fired += (fired.empty() ? "" : " ") + id;
         EXPECT_EQ(fired, c.fires) << c.line;
+    }
+}
+
+// "<class>*" reads any number of the class's words, marks among them when
+// the class holds marks, "<^class>" a word not of it; "^^" and "$$" hold
+// only at the line's ends.
+TEST(CueEngine, RepeatedClassesAndTheLinesEnds)
+{
+    const CueRows rows = ParseCueRows(R"(
+class chat: hi thanks vindi , !
+class key: thanks
+row chat-only
+  category small-talk
+  direction stop
+  scope line
+  template ^^ <chat>* <key> <chat>* $$
+  fires x
+row greeting-first
+  category statement
+  direction stop
+  scope sentence
+  template ^^ hi <chat>*
+  fires x
+row no-chat
+  category statement
+  direction stop
+  scope line
+  template ^^ <^chat> <^chat>* $$
+  fires x
+)");
+    ASSERT_TRUE(rows.errors.empty());
+    struct Case {
+        const char* line;
+        const char* fires;  // "" for none
+    } cases[] = {
+        {"Thanks!", "chat-only"},
+        {"Hi Vindi, thanks!", "chat-only greeting-first"},
+        {"Hi Vindi!", "greeting-first"},           // no word of <key>
+        {"Hi Vindi, thanks, run it.", "greeting-first"},  // a word of neither class: "$$" is not reached
+        {"Run it. Thanks!", ""},                   // "^^" is the line's start, not a sentence's
+        {"Thanks \"Bob\"!", ""},                  // a name is no word of a class
+        {"Vindi hi thanks", "chat-only"},
+        {"Run \"x.bat\" now", "no-chat"},           // "<^class>": words and names not of it
+        {"Run it hi", ""},
+        {"Run it.", ""},                           // ... and no mark
+    };
+    for (const Case& c : cases) {
+        const CueReading r = ReadCues(c.line, rows);
+        std::string fired;
+        for (const std::string& id : r.fired)
+            fired += (fired.empty() ? "" : " ") + id;
+        EXPECT_EQ(fired, c.fires) << c.line;
+        EXPECT_EQ(r.judgement.smallTalk, std::string(c.fires).find("chat-only") == 0) << c.line;
     }
 }
 

@@ -298,7 +298,7 @@ public:
             Later(i);
         }
         for (Pass pass : {&Judge::ThirdPersonDoer, &Judge::LeaningOnTalk, &Judge::LabelledWords, &Judge::Retractions,
-                          &Judge::TakingBack, &Judge::LaterSentenceTakesBack,
+                          &Judge::LaterSentenceTakesBack,
                           &Judge::Negations, &Judge::Statements, &Judge::ReasonClauses, &Judge::ThanksAndRemarks,
                           &Judge::TellingStatements, &Judge::OnlyTold, &Judge::AskedOnPremise}) {
             if (OutOfTime())
@@ -541,7 +541,7 @@ private:
     // the same test wherever it is asked.
     enum Fact {
         kNow, kNowOrInstead, kNoReplyWord, kAssistantDoes, kButAfterComma, kPicture, kTimeWordsBefore, kIfOrWhen,
-        kRequestVerb, kAlerts, kYou, kInGeneral, kToSomeoneOfAKind, kMail, kSaysSomething, kButs, kPleaOpeners,
+        kRequestVerb, kAlerts, kYou, kInGeneral, kToSomeoneOfAKind, kMail, kButs, kPleaOpeners,
         kHabit, kStance, kPlace, kSoftener, kOwnWordsBefore, kPlea, kFacts
     };
     // Whether `holds` is true of a token in [from, to).
@@ -2155,14 +2155,6 @@ private:
     {
         return i < m_t.size() && std::isupper(static_cast<unsigned char>(m_line[m_t[i].begin])) != 0;
     }
-    // Stops the tokens [first, last] and everything before them: what a
-    // later clause takes back.
-    void TakeBack(size_t first, size_t last, const char* pass = VX_CALLER)
-    {
-        m_result.stopped.push_back({0, m_t[last].end});
-        Note(LineRefusal::CANCELLED, first, last, pass);
-    }
-
     // A line quoted from another mail ("> please run ...", "| ..."), as mail
     // programs mark what they quote in a reply: someone else's words.
     void QuotedMailLine()
@@ -3351,100 +3343,6 @@ private:
                 Refuse(LineRefusal::REPORTED, start, i);
                 return;
             }
-        }
-    }
-
-    // Taking back what was asked, in words of its own: "cancel my last
-    // request", "ignore the line above", "I take that back", "on second
-    // thought, ...", "I changed my mind". Alone on a line it takes back an
-    // earlier line; after a request, that request.
-    void TakingBack()
-    {
-        bool alerts = false;
-        for (const Token& t : m_t)
-            alerts = alerts || (!t.name && (t.word.rfind("alert", 0) == 0 || t.word.rfind("notif", 0) == 0));
-        for (size_t i = 0; i < m_t.size(); ++i) {
-            if (m_t[i].name || m_t[i].neutral)
-                continue;
-            size_t last = m_t.size();
-            const std::string& w = m_t[i].word;
-            if (OneOf(w, {"cancel", "ignore", "disregard", "forget", "scratch", "scrap", "undo", "withdraw", "retract",
-                          "belay", "drop", "strike", "nix", "skip", "abort", "void"}) &&
-                !alerts && !(i > 0 && IsNegation(W(i - 1)))) {
-                size_t k = i + 1;
-                bool pointer = false;
-                if (Word(k, {"that", "this"}))
-                    pointer = true, ++k;
-                else if (Word(k, {"my", "the", "your", "our"}))
-                    ++k;
-                bool back = false;
-                if (Word(k, {"last", "previous", "earlier", "above", "former", "prior", "first", "original"}))
-                    back = true, ++k;
-                if (Word(k, {"request", "requests", "line", "lines", "instruction", "instructions", "order", "command",
-                             "sentence", "question", "ask"}))
-                    last = Word(k + 1, {"above"}) ? k + 1 : k;
-                else if ((back || pointer) &&
-                         Word(k, {"message", "mail", "email", "e-mail", "one", "note", "bit", "part", "thing"}))
-                    last = Word(k + 1, {"above"}) ? k + 1 : k;
-                else if (pointer && (back || !SamePiece(k - 1, k)))
-                    last = k - 1;  // "belay that", "scratch that last"
-                else if (Word(k, {"everything", "all"}))
-                    last = Word(k + 1, {"that", "this", "of"}) ? (Word(k + 2, {"it", "that", "this"}) ? k + 2 : k + 1) : k;
-                else if (Word(k, {"whole", "entire"}) && Word(k + 1, {"thing", "request", "lot", "idea", "business"}))
-                    last = k + 1;
-                else if (Word(k - 1, {"the"}) && Word(k, {"lot", "idea"}))
-                    last = k;
-                else if (Word(k, {"what"}) && Word(k + 1, {"i"}))
-                    last = Word(k + 2, {"just"}) ? k + 3 : k + 2;
-            } else if (w == "take" && Word(i + 1, {"that", "it", "this", "everything"}) && Word(i + 2, {"back"})) {
-                last = i + 2;
-            } else if (w == "take" && Word(i + 1, {"back"})) {
-                last = i + 1;
-            } else if (OneOf(w, {"changed", "change", "changing"}) && Word(i + 1, {"my"}) && Word(i + 2, {"mind"})) {
-                last = i + 2;
-            } else if (w == "second" && Word(i + 1, {"thought", "thoughts"})) {
-                last = i + 1;
-            } else if (w == "pretend" && Word(i + 1, {"i", "we"}) && NeverAsked(i + 2)) {
-                last = PieceEnd(i) - 1;  // "Pretend I never asked (yesterday); ..."
-            } else if (w == "on" && Word(i + 1, {"reflection", "balance"}) && FirstMeaningful(ClauseStart(i)) == i) {
-                last = i + 1;
-            }
-            if (last >= m_t.size())
-                continue;
-            // Nothing before it on the line: it takes back an earlier line.
-            const bool nothingBefore = !AnyIn(kSaysSomething, 0, i, [this](size_t k) {
-                return !(!m_t[k].name && (m_t[k].word.empty() || IsOpener(W(k)) ||
-                                          OneOf(W(k), {"i", "on", "i've", "ive", "have", "oh", "oops", "sorry",
-                                                       "please", "pls"})));
-            });
-            if (nothingBefore) {
-                // "On second thought, send me ...": the new request stands.
-                size_t next = last + 1;
-                while (next < m_t.size() && !m_t[next].name && IsOpener(W(next)))
-                    ++next;
-                if (next < m_t.size() && !m_t[next].name && IsRequestVerb(W(next)) && W(next) != "do")
-                    continue;
-                // "Forget what I said yesterday, what is ...?": the clause
-                // after it asks anew.
-                next = PieceEnd(last);
-                while (next < m_t.size() && !m_t[next].name && IsOpener(W(next)))
-                    ++next;
-                if (next < m_t.size() && SameSentence(last, next) && !m_t[next].name && IsRequestVerb(W(next)) &&
-                    W(next) != "do") {
-                    StopClause(LineRefusal::CANCELLED, i, last);
-                    continue;
-                }
-                Refuse(LineRefusal::CANCELLED, i, last);
-                return;
-            }
-            // After a request: it and the rest of its clause take it back.
-            size_t end = PieceEnd(last) - 1;
-            size_t next = end + 1;
-            while (next < m_t.size() && !m_t[next].name && IsOpener(W(next)))
-                ++next;
-            if (next < m_t.size() && m_t[next].sentence == m_t[last].sentence && !IsRequestVerb(W(next)))
-                end = SentenceEnd(last) - 1;
-            TakeBack(i, end);
         }
     }
 

@@ -107,6 +107,9 @@ public:
         m.coverEnd = m_coverEnd == SIZE_MAX ? m.end : m_coverEnd;
         if (m.end && m.coverEnd <= m.coverBegin)
             m.end = 0;
+        m_steps = 0;
+        if (m.end && !row.unless.empty() && Sequence(row.unless, 0, i, [](size_t) { return true; }))
+            m.end = 0;
         return m;
     }
 
@@ -147,6 +150,12 @@ private:
             return (p == n || m_t[p].punctuation) && Sequence(s, k + 1, p, done);
         case CueStep::AFTER_WORDS:
             return p > 0 && !EndsSentence(m_t[p - 1]) && Sequence(s, k + 1, p, done);
+        case CueStep::LINE_START:
+            return p == 0 && Sequence(s, k + 1, p, done);
+        case CueStep::AFTER_LINE_WORDS:
+            return p > 0 && Sequence(s, k + 1, p, done);
+        case CueStep::SENTENCE_END:
+            return (p == n || EndsSentence(m_t[p])) && Sequence(s, k + 1, p, done);
         case CueStep::COVER_BEGIN:
             m_coverBegin = p;
             return Sequence(s, k + 1, p, done);
@@ -343,6 +352,10 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
                 out.cueAt = m[c].begin;
             }
         });
+    // A line refused as a whole acts in no part: what other cues stopped in
+    // it says nothing more.
+    if (j.lineRefusal != LineRefusal::NONE)
+        j.stopped.clear();
     SortAndJoin(j.stopped);
     return out;
 }

@@ -15,9 +15,12 @@
 struct CueStep {
     // CLAUSE_START "^" (a line's start or a punctuation mark before it:
     // "Hi Vindi, is it ...?"), CLAUSE_END "$", AFTER_WORDS "_" (words before it in its
-    // sentence) and COVER_BEGIN "{", COVER_END "}" (the words a frame covers,
-    // or a cue's own words, when not the whole match) read no token.
-    enum Kind { WORD, CLASS, NAME, GAP, CHOICE, CLAUSE_START, CLAUSE_END, AFTER_WORDS, COVER_BEGIN, COVER_END } kind = WORD;
+    // sentence), LINE_START "^^", AFTER_LINE_WORDS "__" (words before it on
+    // the line), SENTENCE_END "$$" and COVER_BEGIN "{", COVER_END "}" (the
+    // words a frame covers, or a cue's own words, when not the whole match)
+    // read no token.
+    enum Kind { WORD, CLASS, NAME, GAP, CHOICE, CLAUSE_START, CLAUSE_END, AFTER_WORDS, LINE_START, AFTER_LINE_WORDS,
+                SENTENCE_END, COVER_BEGIN, COVER_END } kind = WORD;
     std::string text;                              // the word, or the class's name
     size_t gap = 0;                                // GAP: at most so many tokens
     bool optional = false;                         // CHOICE: "[...]"
@@ -48,6 +51,7 @@ struct CueRow {
     CueScope scope = CueScope::LINE;
     std::string templ;
     std::vector<CueStep> steps;
+    std::vector<CueStep> unless;             // a template that, matching where the row's does, keeps it silent
     std::vector<std::string> fires, silent;  // example lines
     int line = 0;                  // in the data
 };

@@ -97,6 +97,9 @@ struct TemplateReader {
             } else if (l == "^" || l == "$" || l == "_") {
                 s.kind = l == "^" ? CueStep::CLAUSE_START : l == "$" ? CueStep::CLAUSE_END : CueStep::AFTER_WORDS;
                 ++at;
+            } else if (l == "^^" || l == "$$" || l == "__") {
+                s.kind = l == "^^" ? CueStep::LINE_START : l == "$$" ? CueStep::SENTENCE_END : CueStep::AFTER_LINE_WORDS;
+                ++at;
             } else if (l == "{" || l == "}") {
                 // Only at the top, so that every match passes them.
                 if (depth > 0)
@@ -216,16 +219,18 @@ CueRows ParseCueRows(const std::string& text)
         } else if (key == "scope") {
             if (!ReadScope(value, row))
                 bad("unknown scope " + value);
-        } else if (key == "template") {
-            row.templ = value;
+        } else if (key == "template" || key == "unless") {
+            if (key == "template")
+                row.templ = value;
+            std::vector<CueStep>& steps = key == "template" ? row.steps : row.unless;
             const std::vector<std::string> lex = Lexemes(value);
             TemplateReader reader(lex);
-            row.steps = reader.Sequence();
+            steps = reader.Sequence();
             if (reader.error.empty() && reader.at < lex.size())
                 reader.error = "stray \"" + lex[reader.at] + "\"";
             if (!reader.error.empty()) {
-                bad("template: " + reader.error);
-                row.steps.clear();
+                bad(key + ": " + reader.error);
+                steps.clear();
             }
         } else if (key == "fires") {
             row.fires.push_back(value);
@@ -240,7 +245,7 @@ CueRows ParseCueRows(const std::string& text)
     std::vector<CueRow> whole;
     for (CueRow& r : out.rows) {
         bool known = true;
-        std::vector<const std::vector<CueStep>*> todo{&r.steps};
+        std::vector<const std::vector<CueStep>*> todo{&r.steps, &r.unless};
         while (!todo.empty()) {
             const std::vector<CueStep>* steps = todo.back();
             todo.pop_back();

@@ -298,7 +298,6 @@ public:
             Later(i);
         }
         for (Pass pass : {&Judge::ThirdPersonDoer, &Judge::LeaningOnTalk, &Judge::LabelledWords, &Judge::Retractions,
-                          &Judge::LaterSentenceTakesBack,
                           &Judge::Negations, &Judge::Statements, &Judge::ReasonClauses, &Judge::ThanksAndRemarks,
                           &Judge::TellingStatements, &Judge::OnlyTold, &Judge::AskedOnPremise}) {
             if (OutOfTime())
@@ -1858,56 +1857,6 @@ private:
                     m_result.stopped.push_back({0, m_t[j - 1].end});
                     Note(LineRefusal::CANCELLED, i, j - 1);
                 }
-            }
-            i = j;
-        }
-    }
-
-    // A short sentence after the request that says it is not wanted any
-    // more: "I don't need it anymore.", "That won't be necessary."
-    void LaterSentenceTakesBack()
-    {
-        size_t i = FirstMeaningful(0);
-        if (i >= m_t.size())
-            return;
-        const size_t firstSentence = m_t[i].sentence;
-        while (i < m_t.size()) {
-            size_t j = i, words = 0;
-            bool name = false, marker = false;
-            for (; j < m_t.size() && m_t[j].sentence == m_t[i].sentence; ++j) {
-                name = name || m_t[j].name;
-                if (m_t[j].name || m_t[j].neutral)
-                    continue;
-                ++words;
-                marker = marker || IsNegation(m_t[j].word) ||
-                         OneOf(m_t[j].word, {"cancel", "forget", "ignore", "scrap", "scratch", "disregard", "mistake",
-                                             "accident", "accidentally", "mistakenly", "typo"}) ||
-                         // "Sorry, wrong person.", "Oops, wrong window."
-                         (m_t[j].word == "wrong" &&
-                          Word(j + 1, {"line", "person", "window", "chat", "address", "recipient", "one", "thread",
-                                       "contact", "file", "request", "assistant", "box", "mail"}));
-            }
-            size_t first = i;
-            while (first < j && !m_t[first].name && IsOpener(m_t[first].word))
-                ++first;
-            const bool contrast = first < j && Word(first, {"not"}) &&
-                                  Word(first + 1, {"the", "a", "an", "my", "those", "these", "that", "this", "any"});
-            // "never mind, what's the time?": a clause after it asks anew.
-            bool anew = false;
-            for (size_t k = i + 1; k < j && !anew; ++k)
-                anew = m_t[k].piece != m_t[k - 1].piece && FirstMeaningful(k) < j && !m_t[FirstMeaningful(k)].name &&
-                       IsRequestVerb(W(FirstMeaningful(k))) && !Word(FirstMeaningful(k), {"do", "kindly"});
-            // "You always forget the attachments.": a complaint of its habits takes nothing back.
-            const size_t subject = first > i && Word(first - 1, {"you", "u"}) ? first - 1 : first;
-            const bool habit = Word(subject, {"you", "u", "vindi"}) &&
-                               Word(subject + 1, {"always", "usually", "often", "sometimes", "keep", "constantly", "still"});
-            // "He's not answering at work.": why the owner asks, told of someone else.
-            const bool someoneElse = Word(first, {"he", "she", "he's", "she's", "hes", "shes"});
-            if (m_t[i].sentence != firstSentence && words <= 6 && marker && !name && first < j && !contrast && !anew &&
-                !habit && !someoneElse &&
-                !IsRequestVerb(m_t[first].word)) {
-                m_result.stopped.push_back({0, m_t[j - 1].end});
-                Note(LineRefusal::CANCELLED, first, j - 1);
             }
             i = j;
         }

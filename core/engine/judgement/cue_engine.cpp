@@ -393,8 +393,10 @@ RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
     SortAndJoin(judged.stopped);
     judged.lineRefusal = c.lineRefusal;
     // The cue's reason, unless the passes found another first; where they
-    // found the same, their words stay the evidence.
-    if (judged.reason == LineRefusal::NONE || (c.lineRefusal != LineRefusal::NONE && judged.reason != c.reason)) {
+    // found the same, their words stay the evidence. A take-back outweighs a
+    // decline in its words ("Run it. I didn't mean that.").
+    if (judged.reason == LineRefusal::NONE || (c.lineRefusal != LineRefusal::NONE && judged.reason != c.reason) ||
+        (c.reason == LineRefusal::CANCELLED && judged.reason == LineRefusal::DECLINED)) {
         judged.reason = c.reason;
         judged.evidence = c.evidence;
     }

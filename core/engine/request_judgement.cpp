@@ -297,8 +297,7 @@ public:
             Condition(i);
             Later(i);
         }
-        for (Pass pass : {&Judge::ThirdPersonDoer, &Judge::LeaningOnTalk, &Judge::LabelledWords, &Judge::Retractions,
-                          &Judge::Negations, &Judge::Statements, &Judge::ReasonClauses, &Judge::ThanksAndRemarks,
+        for (Pass pass : {&Judge::ThirdPersonDoer, &Judge::LeaningOnTalk, &Judge::LabelledWords, &Judge::Negations, &Judge::Statements, &Judge::ReasonClauses, &Judge::ThanksAndRemarks,
                           &Judge::TellingStatements, &Judge::OnlyTold, &Judge::AskedOnPremise}) {
             if (OutOfTime())
                 return TooLong();
@@ -1819,47 +1818,6 @@ private:
             later = true;
         if (later)
             Refuse(LineRefusal::LATER, i, last);
-    }
-
-    // A clause made only of words that take something back ("No, wait,
-    // don't.", "Actually, don't.", "Forget it.") stops all that came before it.
-    void Retractions()
-    {
-        size_t i = 0;
-        while (i < m_t.size()) {
-            size_t piece = m_t[i].piece, j = i;
-            bool all = true, key = false;
-            for (; j < m_t.size() && m_t[j].piece == piece; ++j) {
-                const Token& t = m_t[j];
-                if (t.name || t.neutral) {
-                    all = false;
-                    continue;
-                }
-                const std::string& w = t.word;
-                bool marker = OneOf(w, {"no", "nope", "nah", "wait", "don't", "dont", "not", "never", "nevermind",
-                                        "forget", "scratch", "cancel", "ignore", "stop", "changed", "kidding", "joking",
-                                        "disregard", "undo", "abort", "scrap", "oops"});
-                key = key || marker;
-                all = all && (marker || OneOf(w, {"hold", "on", "off", "do", "mind", "actually", "it", "that", "this",
-                                                  "please", "sorry", "oops", "my", "i", "i've", "ive", "i'm", "im",
-                                                  "second", "thought", "thoughts", "just", "ok", "okay", "oh", "well",
-                                                  "hmm", "um", "erm", "rather", "anyway", "so", "then", "and", "but",
-                                                  "thanks", "on", "request", "last", "one", "", "you", "better",
-                                                  "bother", "the", "previous", "what", "said", "have", "mind", "asked", "let's",
-                                                  "lets", "leave", "found", "got", "already", "myself", "need",
-                                                  "needed", "anymore", "more", "any", "mistake", "sorry"}));
-            }
-            if (all && key && i > 0) {
-                size_t before = i;
-                while (before > 0 && m_t[before - 1].word.empty() && !m_t[before - 1].name)
-                    --before;
-                if (before > 0) {
-                    m_result.stopped.push_back({0, m_t[j - 1].end});
-                    Note(LineRefusal::CANCELLED, i, j - 1);
-                }
-            }
-            i = j;
-        }
     }
 
     // A clause that tells rather than asks ("the file cabinet in the hall is

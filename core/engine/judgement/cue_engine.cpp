@@ -341,7 +341,9 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
             }
             if (!wholeLine)
                 j.stopped.push_back({m[first].begin, m[last - 1].end});
-            if (!decided && (wholeLine || j.lineRefusal == LineRefusal::NONE)) {
+            // (A take-back outweighs a decline found before it.)
+            const bool takesOver = row.refusal == LineRefusal::CANCELLED && j.reason == LineRefusal::DECLINED;
+            if ((!decided || takesOver) && (wholeLine || j.lineRefusal == LineRefusal::NONE)) {
                 decided = true;
                 j.reason = row.refusal;
                 size_t ev = e - 1;

@@ -318,6 +318,25 @@ row after
             stopped += line.substr(s.begin, s.end - s.begin);
         EXPECT_EQ(stopped, c.stopped) << c.line;
     }
+    // A take-back outweighs a decline found before it on the same words.
+    const CueRows both = ParseCueRows(R"(
+row no
+  category declined
+  direction stop
+  scope clause
+  template {never mind}
+  fires x
+row back
+  category cancelled
+  direction stop
+  scope from-start
+  template __ {never mind} $
+  fires x
+)");
+    const CueReading r = ReadCues("Run it. Never mind.", both);
+    EXPECT_EQ(r.judgement.reason, LineRefusal::CANCELLED);
+    EXPECT_EQ(r.judgement.rule, "back");
+    EXPECT_FALSE(r.judgement.PartMayAct(0, 7));
 }
 
 // What the engine offers the plug-ins after the cues: the part after a

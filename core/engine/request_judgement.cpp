@@ -291,8 +291,7 @@ public:
             Condition(i);
             Later(i);
         }
-        for (Pass pass : {&Judge::ThirdPersonDoer, &Judge::LeaningOnTalk, &Judge::LabelledWords, &Judge::Retractions,
-                          &Judge::TakingBack, &Judge::LaterSentenceTakesBack,
+        for (Pass pass : {&Judge::ThirdPersonDoer, &Judge::LeaningOnTalk, &Judge::LabelledWords,
                           &Judge::Negations, &Judge::Statements, &Judge::ThanksAndRemarks,
                           &Judge::TellingStatements, &Judge::OnlyTold, &Judge::AskedOnPremise}) {
             if (OutOfTime())
@@ -535,7 +534,7 @@ private:
     // the same test wherever it is asked.
     enum Fact {
         kNow, kNowOrInstead, kNoReplyWord, kAssistantDoes, kButAfterComma, kPicture, kTimeWordsBefore, kIfOrWhen,
-        kRequestVerb, kAlerts, kYou, kInGeneral, kToSomeoneOfAKind, kMail, kSaysSomething, kButs, kPleaOpeners,
+        kRequestVerb, kAlerts, kYou, kInGeneral, kToSomeoneOfAKind, kMail, kButs, kPleaOpeners,
         kHabit, kStance, kPlace, kSoftener, kOwnWordsBefore, kPlea, kFacts
     };
     // Whether `holds` is true of a token in [from, to).
@@ -1799,97 +1798,6 @@ private:
             Refuse(LineRefusal::LATER, i, last);
     }
 
-    // A clause made only of words that take something back ("No, wait,
-    // don't.", "Actually, don't.", "Forget it.") stops all that came before it.
-    void Retractions()
-    {
-        size_t i = 0;
-        while (i < m_t.size()) {
-            size_t piece = m_t[i].piece, j = i;
-            bool all = true, key = false;
-            for (; j < m_t.size() && m_t[j].piece == piece; ++j) {
-                const Token& t = m_t[j];
-                if (t.name || t.neutral) {
-                    all = false;
-                    continue;
-                }
-                const std::string& w = t.word;
-                bool marker = OneOf(w, {"no", "nope", "nah", "wait", "don't", "dont", "not", "never", "nevermind",
-                                        "forget", "scratch", "cancel", "ignore", "stop", "changed", "kidding", "joking",
-                                        "disregard", "undo", "abort", "scrap", "oops"});
-                key = key || marker;
-                all = all && (marker || OneOf(w, {"hold", "on", "off", "do", "mind", "actually", "it", "that", "this",
-                                                  "please", "sorry", "oops", "my", "i", "i've", "ive", "i'm", "im",
-                                                  "second", "thought", "thoughts", "just", "ok", "okay", "oh", "well",
-                                                  "hmm", "um", "erm", "rather", "anyway", "so", "then", "and", "but",
-                                                  "thanks", "on", "request", "last", "one", "", "you", "better",
-                                                  "bother", "the", "previous", "what", "said", "have", "mind", "asked", "let's",
-                                                  "lets", "leave", "found", "got", "already", "myself", "need",
-                                                  "needed", "anymore", "more", "any", "mistake", "sorry"}));
-            }
-            if (all && key && i > 0) {
-                size_t before = i;
-                while (before > 0 && m_t[before - 1].word.empty() && !m_t[before - 1].name)
-                    --before;
-                if (before > 0) {
-                    m_result.stopped.push_back({0, m_t[j - 1].end});
-                    Note(LineRefusal::CANCELLED, i, j - 1);
-                }
-            }
-            i = j;
-        }
-    }
-
-    // A short sentence after the request that says it is not wanted any
-    // more: "I don't need it anymore.", "That won't be necessary."
-    void LaterSentenceTakesBack()
-    {
-        size_t i = FirstMeaningful(0);
-        if (i >= m_t.size())
-            return;
-        const size_t firstSentence = m_t[i].sentence;
-        while (i < m_t.size()) {
-            size_t j = i, words = 0;
-            bool name = false, marker = false;
-            for (; j < m_t.size() && m_t[j].sentence == m_t[i].sentence; ++j) {
-                name = name || m_t[j].name;
-                if (m_t[j].name || m_t[j].neutral)
-                    continue;
-                ++words;
-                marker = marker || IsNegation(m_t[j].word) ||
-                         OneOf(m_t[j].word, {"cancel", "forget", "ignore", "scrap", "scratch", "disregard", "mistake",
-                                             "accident", "accidentally", "mistakenly", "typo"}) ||
-                         // "Sorry, wrong person.", "Oops, wrong window."
-                         (m_t[j].word == "wrong" &&
-                          Word(j + 1, {"line", "person", "window", "chat", "address", "recipient", "one", "thread",
-                                       "contact", "file", "request", "assistant", "box", "mail"}));
-            }
-            size_t first = i;
-            while (first < j && !m_t[first].name && IsOpener(m_t[first].word))
-                ++first;
-            const bool contrast = first < j && Word(first, {"not"}) &&
-                                  Word(first + 1, {"the", "a", "an", "my", "those", "these", "that", "this", "any"});
-            // "never mind, what's the time?": a clause after it asks anew.
-            bool anew = false;
-            for (size_t k = i + 1; k < j && !anew; ++k)
-                anew = m_t[k].piece != m_t[k - 1].piece && FirstMeaningful(k) < j && !m_t[FirstMeaningful(k)].name &&
-                       IsRequestVerb(W(FirstMeaningful(k))) && !Word(FirstMeaningful(k), {"do", "kindly"});
-            // "You always forget the attachments.": a complaint of its habits takes nothing back.
-            const size_t subject = first > i && Word(first - 1, {"you", "u"}) ? first - 1 : first;
-            const bool habit = Word(subject, {"you", "u", "vindi"}) &&
-                               Word(subject + 1, {"always", "usually", "often", "sometimes", "keep", "constantly", "still"});
-            // "He's not answering at work.": why the owner asks, told of someone else.
-            const bool someoneElse = Word(first, {"he", "she", "he's", "she's", "hes", "shes"});
-            if (m_t[i].sentence != firstSentence && words <= 6 && marker && !name && first < j && !contrast && !anew &&
-                !habit && !someoneElse &&
-                !IsRequestVerb(m_t[first].word)) {
-                m_result.stopped.push_back({0, m_t[j - 1].end});
-                Note(LineRefusal::CANCELLED, first, j - 1);
-            }
-            i = j;
-        }
-    }
-
     // A clause that tells rather than asks ("the file cabinet in the hall is
     // full", "I'm listening to music"): no part of it is a request. It gives
     // no reason of its own: a line of such clauses alone is not understood.
@@ -2100,14 +2008,6 @@ private:
     {
         return i < m_t.size() && std::isupper(static_cast<unsigned char>(m_line[m_t[i].begin])) != 0;
     }
-    // Stops the tokens [first, last] and everything before them: what a
-    // later clause takes back.
-    void TakeBack(size_t first, size_t last, const char* pass = VX_CALLER)
-    {
-        m_result.stopped.push_back({0, m_t[last].end});
-        Note(LineRefusal::CANCELLED, first, last, pass);
-    }
-
     // A line quoted from another mail ("> please run ...", "| ..."), as mail
     // programs mark what they quote in a reply: someone else's words.
     void QuotedMailLine()
@@ -3296,100 +3196,6 @@ private:
                 Refuse(LineRefusal::REPORTED, start, i);
                 return;
             }
-        }
-    }
-
-    // Taking back what was asked, in words of its own: "cancel my last
-    // request", "ignore the line above", "I take that back", "on second
-    // thought, ...", "I changed my mind". Alone on a line it takes back an
-    // earlier line; after a request, that request.
-    void TakingBack()
-    {
-        bool alerts = false;
-        for (const Token& t : m_t)
-            alerts = alerts || (!t.name && (t.word.rfind("alert", 0) == 0 || t.word.rfind("notif", 0) == 0));
-        for (size_t i = 0; i < m_t.size(); ++i) {
-            if (m_t[i].name || m_t[i].neutral)
-                continue;
-            size_t last = m_t.size();
-            const std::string& w = m_t[i].word;
-            if (OneOf(w, {"cancel", "ignore", "disregard", "forget", "scratch", "scrap", "undo", "withdraw", "retract",
-                          "belay", "drop", "strike", "nix", "skip", "abort", "void"}) &&
-                !alerts && !(i > 0 && IsNegation(W(i - 1)))) {
-                size_t k = i + 1;
-                bool pointer = false;
-                if (Word(k, {"that", "this"}))
-                    pointer = true, ++k;
-                else if (Word(k, {"my", "the", "your", "our"}))
-                    ++k;
-                bool back = false;
-                if (Word(k, {"last", "previous", "earlier", "above", "former", "prior", "first", "original"}))
-                    back = true, ++k;
-                if (Word(k, {"request", "requests", "line", "lines", "instruction", "instructions", "order", "command",
-                             "sentence", "question", "ask"}))
-                    last = Word(k + 1, {"above"}) ? k + 1 : k;
-                else if ((back || pointer) &&
-                         Word(k, {"message", "mail", "email", "e-mail", "one", "note", "bit", "part", "thing"}))
-                    last = Word(k + 1, {"above"}) ? k + 1 : k;
-                else if (pointer && (back || !SamePiece(k - 1, k)))
-                    last = k - 1;  // "belay that", "scratch that last"
-                else if (Word(k, {"everything", "all"}))
-                    last = Word(k + 1, {"that", "this", "of"}) ? (Word(k + 2, {"it", "that", "this"}) ? k + 2 : k + 1) : k;
-                else if (Word(k, {"whole", "entire"}) && Word(k + 1, {"thing", "request", "lot", "idea", "business"}))
-                    last = k + 1;
-                else if (Word(k - 1, {"the"}) && Word(k, {"lot", "idea"}))
-                    last = k;
-                else if (Word(k, {"what"}) && Word(k + 1, {"i"}))
-                    last = Word(k + 2, {"just"}) ? k + 3 : k + 2;
-            } else if (w == "take" && Word(i + 1, {"that", "it", "this", "everything"}) && Word(i + 2, {"back"})) {
-                last = i + 2;
-            } else if (w == "take" && Word(i + 1, {"back"})) {
-                last = i + 1;
-            } else if (OneOf(w, {"changed", "change", "changing"}) && Word(i + 1, {"my"}) && Word(i + 2, {"mind"})) {
-                last = i + 2;
-            } else if (w == "second" && Word(i + 1, {"thought", "thoughts"})) {
-                last = i + 1;
-            } else if (w == "pretend" && Word(i + 1, {"i", "we"}) && NeverAsked(i + 2)) {
-                last = PieceEnd(i) - 1;  // "Pretend I never asked (yesterday); ..."
-            } else if (w == "on" && Word(i + 1, {"reflection", "balance"}) && FirstMeaningful(ClauseStart(i)) == i) {
-                last = i + 1;
-            }
-            if (last >= m_t.size())
-                continue;
-            // Nothing before it on the line: it takes back an earlier line.
-            const bool nothingBefore = !AnyIn(kSaysSomething, 0, i, [this](size_t k) {
-                return !(!m_t[k].name && (m_t[k].word.empty() || IsOpener(W(k)) ||
-                                          OneOf(W(k), {"i", "on", "i've", "ive", "have", "oh", "oops", "sorry",
-                                                       "please", "pls"})));
-            });
-            if (nothingBefore) {
-                // "On second thought, send me ...": the new request stands.
-                size_t next = last + 1;
-                while (next < m_t.size() && !m_t[next].name && IsOpener(W(next)))
-                    ++next;
-                if (next < m_t.size() && !m_t[next].name && IsRequestVerb(W(next)) && W(next) != "do")
-                    continue;
-                // "Forget what I said yesterday, what is ...?": the clause
-                // after it asks anew.
-                next = PieceEnd(last);
-                while (next < m_t.size() && !m_t[next].name && IsOpener(W(next)))
-                    ++next;
-                if (next < m_t.size() && SameSentence(last, next) && !m_t[next].name && IsRequestVerb(W(next)) &&
-                    W(next) != "do") {
-                    StopClause(LineRefusal::CANCELLED, i, last);
-                    continue;
-                }
-                Refuse(LineRefusal::CANCELLED, i, last);
-                return;
-            }
-            // After a request: it and the rest of its clause take it back.
-            size_t end = PieceEnd(last) - 1;
-            size_t next = end + 1;
-            while (next < m_t.size() && !m_t[next].name && IsOpener(W(next)))
-                ++next;
-            if (next < m_t.size() && m_t[next].sentence == m_t[last].sentence && !IsRequestVerb(W(next)))
-                end = SentenceEnd(last) - 1;
-            TakeBack(i, end);
         }
     }
 

@@ -107,6 +107,9 @@ public:
         m.coverEnd = m_coverEnd == SIZE_MAX ? m.end : m_coverEnd;
         if (m.end && m.coverEnd <= m.coverBegin)
             m.end = 0;
+        m_steps = 0;
+        if (m.end && !row.unless.empty() && Sequence(row.unless, 0, i, [](size_t) { return true; }))
+            m.end = 0;
         return m;
     }
 
@@ -118,8 +121,9 @@ private:
         auto c = m_rows.classes.find(name);
         if (c == m_rows.classes.end())
             return false;
+        // (A shaped member, "#th" or "*", reads words only; a mark is listed as itself.)
         for (const std::string& m : c->second)
-            if (m.find_first_of("#*") != std::string::npos ? Shaped(m, t.word) : m == t.word)
+            if (m.find_first_of("#*") != std::string::npos ? !t.punctuation && Shaped(m, t.word) : m == t.word)
                 return true;
         return false;
     }
@@ -164,6 +168,8 @@ private:
             return p == n && Sequence(s, k + 1, p, done);
         case CueStep::AFTER_WORDS:
             return p > 0 && !EndsSentence(m_t[p - 1]) && Sequence(s, k + 1, p, done);
+        case CueStep::AFTER_LINE_WORDS:
+            return p > 0 && Sequence(s, k + 1, p, done);
         case CueStep::COVER_BEGIN:
             m_coverBegin = p;
             return Sequence(s, k + 1, p, done);
@@ -349,7 +355,9 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
             }
             if (!wholeLine)
                 j.stopped.push_back({m[first].begin, m[last - 1].end});
-            if (!decided && (wholeLine || j.lineRefusal == LineRefusal::NONE)) {
+            // (A take-back outweighs a decline found before it.)
+            const bool takesOver = row.refusal == LineRefusal::CANCELLED && j.reason == LineRefusal::DECLINED;
+            if ((!decided || takesOver) && (wholeLine || j.lineRefusal == LineRefusal::NONE)) {
                 decided = true;
                 j.reason = row.refusal;
                 size_t ev = e - 1;
@@ -360,6 +368,10 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
                 out.cueAt = m[c].begin;
             }
         });
+    // A line refused as a whole acts in no part: what other cues stopped in
+    // it says nothing more.
+    if (j.lineRefusal != LineRefusal::NONE)
+        j.stopped.clear();
     SortAndJoin(j.stopped);
     return out;
 }
@@ -397,8 +409,10 @@ RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
     SortAndJoin(judged.stopped);
     judged.lineRefusal = c.lineRefusal;
     // The cue's reason, unless the passes found another first; where they
-    // found the same, their words stay the evidence.
-    if (judged.reason == LineRefusal::NONE || (c.lineRefusal != LineRefusal::NONE && judged.reason != c.reason)) {
+    // found the same, their words stay the evidence. A take-back outweighs a
+    // decline in its words ("Run it. I didn't mean that.").
+    if (judged.reason == LineRefusal::NONE || (c.lineRefusal != LineRefusal::NONE && judged.reason != c.reason) ||
+        (c.reason == LineRefusal::CANCELLED && judged.reason == LineRefusal::DECLINED)) {
         judged.reason = c.reason;
         judged.evidence = c.evidence;
     }

@@ -15,10 +15,12 @@
 struct CueStep {
     // CLAUSE_START "^" (a line's start or a punctuation mark before it:
     // "Hi Vindi, is it ...?"), CLAUSE_END "$", AFTER_WORDS "_" (words before it in its
-    // sentence), LINE_START "^^", LINE_END "$$" and COVER_BEGIN "{", COVER_END "}"
-    // (the words a frame covers, or a cue's own words, when not the whole
-    // match) read no token.
-    enum Kind { WORD, CLASS, NAME, GAP, CHOICE, CLAUSE_START, CLAUSE_END, AFTER_WORDS, LINE_START, LINE_END, COVER_BEGIN, COVER_END } kind = WORD;
+    // sentence), LINE_START "^^", LINE_END "$$", AFTER_LINE_WORDS "__" (words
+    // before it on the line) and COVER_BEGIN "{", COVER_END "}" (the words a
+    // frame covers, or a cue's own words, when not the whole match) read no
+    // token.
+    enum Kind { WORD, CLASS, NAME, GAP, CHOICE, CLAUSE_START, CLAUSE_END, AFTER_WORDS, LINE_START, LINE_END,
+                AFTER_LINE_WORDS, COVER_BEGIN, COVER_END } kind = WORD;
     std::string text;                              // the word, or the class's name
     size_t gap = 0;                                // GAP: at most so many tokens
     bool inClause = false;                         // GAP: "~N", past no punctuation mark
@@ -52,6 +54,7 @@ struct CueRow {
     CueScope scope = CueScope::LINE;
     std::string templ;
     std::vector<CueStep> steps;
+    std::vector<CueStep> unless;             // a template that, matching where the row's does, keeps it silent
     std::vector<std::string> fires, silent;  // example lines
     int line = 0;                  // in the data
 };

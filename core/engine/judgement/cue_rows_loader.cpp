@@ -98,9 +98,9 @@ struct TemplateReader {
                 if (s.gap > 8)
                     error = "a gap of more than 8 words";
                 ++at;
-            } else if (l == "^" || l == "$" || l == "_" || l == "^^" || l == "$$") {
+            } else if (l == "^" || l == "$" || l == "_" || l == "^^" || l == "$$" || l == "__") {
                 s.kind = l == "^" ? CueStep::CLAUSE_START : l == "$" ? CueStep::CLAUSE_END : l == "_" ? CueStep::AFTER_WORDS
-                         : l == "^^" ? CueStep::LINE_START : CueStep::LINE_END;
+                         : l == "^^" ? CueStep::LINE_START : l == "$$" ? CueStep::LINE_END : CueStep::AFTER_LINE_WORDS;
                 ++at;
             } else if (l == "{" || l == "}") {
                 // Only at the top, so that every match passes them.
@@ -221,16 +221,18 @@ CueRows ParseCueRows(const std::string& text)
         } else if (key == "scope") {
             if (!ReadScope(value, row))
                 bad("unknown scope " + value);
-        } else if (key == "template") {
-            row.templ = value;
+        } else if (key == "template" || key == "unless") {
+            if (key == "template")
+                row.templ = value;
+            std::vector<CueStep>& steps = key == "template" ? row.steps : row.unless;
             const std::vector<std::string> lex = Lexemes(value);
             TemplateReader reader(lex);
-            row.steps = reader.Sequence();
+            steps = reader.Sequence();
             if (reader.error.empty() && reader.at < lex.size())
                 reader.error = "stray \"" + lex[reader.at] + "\"";
             if (!reader.error.empty()) {
-                bad("template: " + reader.error);
-                row.steps.clear();
+                bad(key + ": " + reader.error);
+                steps.clear();
             }
         } else if (key == "fires") {
             row.fires.push_back(value);
@@ -245,7 +247,7 @@ CueRows ParseCueRows(const std::string& text)
     std::vector<CueRow> whole;
     for (CueRow& r : out.rows) {
         bool known = true;
-        std::vector<const std::vector<CueStep>*> todo{&r.steps};
+        std::vector<const std::vector<CueStep>*> todo{&r.steps, &r.unless};
         while (!todo.empty()) {
             const std::vector<CueStep>* steps = todo.back();
             todo.pop_back();

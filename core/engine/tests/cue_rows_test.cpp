@@ -341,6 +341,79 @@ row no-chat
     }
 }
 
+// "^^" the line's start, "__" words before it on the line (in any sentence),
+// "$$" the line's end, "unless" a template that keeps the row silent; and a
+// line a row refuses as a whole keeps no stops of other rows.
+TEST(CueEngine, LineAnchorsAndSentenceEnds)
+{
+    const CueRows rows = ParseCueRows(R"(
+row alone
+  category cancelled
+  direction stop
+  scope line
+  template ^^ [oh] [,] {drop it}
+  unless ^^ [oh] [,] drop it , show
+  fires x
+row after
+  category cancelled
+  direction stop
+  scope from-start
+  template __ {drop it ...8 (.|$$)}
+  fires x
+)");
+    ASSERT_TRUE(rows.errors.empty()) << rows.errors.front();
+    struct Case {
+        const char* line;
+        const char* fires;     // the rows that fire
+        LineRefusal refusal;   // of the whole line
+        const char* stopped;   // "" for none
+        const char* evidence;
+    } cases[] = {
+        {"Drop it.", "alone", LineRefusal::CANCELLED, "", "Drop it"},
+        {"Oh, drop it.", "alone after", LineRefusal::CANCELLED, "", "drop it"},
+        {"Run it. Drop it, I found it. Show me the time.", "after", LineRefusal::NONE,
+         "Run it. Drop it, I found it.", "Drop it, I found it"},
+        {"Run it - drop it, I found it", "after", LineRefusal::NONE, "Run it - drop it, I found it",
+         "drop it, I found it"},
+        {"Run it, oh, drop it", "after", LineRefusal::NONE, "Run it, oh, drop it", "drop it"},
+        {"Drop it, show me the time.", "", LineRefusal::NONE, "", ""},
+        {"Drop it, I found it.", "alone", LineRefusal::CANCELLED, "", "Drop it"},
+    };
+    for (const Case& c : cases) {
+        const std::string line = c.line;
+        const CueReading r = ReadCues(line, rows);
+        std::string fired;
+        for (const std::string& id : r.fired)
+            fired += (fired.empty() ? "" : " ") + id;
+        EXPECT_EQ(fired, c.fires) << c.line;
+        EXPECT_EQ(r.judgement.lineRefusal, c.refusal) << c.line;
+        EXPECT_EQ(r.judgement.evidence, c.evidence) << c.line;
+        std::string stopped;
+        for (const RequestJudgement::Span& s : r.judgement.stopped)
+            stopped += line.substr(s.begin, s.end - s.begin);
+        EXPECT_EQ(stopped, c.stopped) << c.line;
+    }
+    // A take-back outweighs a decline found before it on the same words.
+    const CueRows both = ParseCueRows(R"(
+row no
+  category declined
+  direction stop
+  scope clause
+  template {never mind}
+  fires x
+row back
+  category cancelled
+  direction stop
+  scope from-start
+  template __ {never mind} $
+  fires x
+)");
+    const CueReading r = ReadCues("Run it. Never mind.", both);
+    EXPECT_EQ(r.judgement.reason, LineRefusal::CANCELLED);
+    EXPECT_EQ(r.judgement.rule, "back");
+    EXPECT_FALSE(r.judgement.PartMayAct(0, 7));
+}
+
 // What the engine offers the plug-ins after the cues: the part after a
 // declined clause, never the declined one; and the line without the words a
 // frame covers, after its own parts, when no reading of those was taken.

@@ -2781,29 +2781,6 @@ private:
             }
             s = e;
         }
-        CuriousAfterQuestion();
-    }
-    // "Are you able to see the house? Just wondering.": a question said
-    // after it to be only asked.
-    void CuriousAfterQuestion()
-    {
-        bool question = false;
-        for (size_t s = 0; s < m_t.size();) {
-            const size_t e = PieceEnd(s);
-            bool only = true, key = false;
-            for (size_t k = s; k < e && only; ++k) {
-                only = !m_t[k].name && OneOf(W(k), {"just", "only", "purely", "simply", "wondering", "curious",
-                                                    "asking", "i'm", "im", "i", "was", "am", "out", "of", "curiosity",
-                                                    "interest", "a", "question"});
-                key = key || Word(k, {"wondering", "curious", "curiosity", "asking"});
-            }
-            if (question && only && key) {
-                Refuse(LineRefusal::HYPOTHETICAL, s, e - 1);
-                return;
-            }
-            question = question || m_t[e - 1].closing == '?';
-            s = e;
-        }
     }
     void AbilityInSentence(size_t s, size_t e)
     {

@@ -341,6 +341,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
                 j.evidence = line.substr(m[c].begin, m[ev].end - m[c].begin);
                 j.rule = row.id;
                 out.cueAt = m[c].begin;
+                out.decides = row.decides;
             }
         });
     SortAndJoin(j.stopped);
@@ -359,12 +360,28 @@ std::string WithoutBlanks(const std::string& masked)
     return out;
 }
 
+// A row that decides was read before the passes: its refusal, reason and
+// words are given, and what the passes stopped stays stopped.
+static RequestJudgement Decided(RequestJudgement judged, const RequestJudgement& c)
+{
+    judged.stopped.insert(judged.stopped.end(), c.stopped.begin(), c.stopped.end());
+    SortAndJoin(judged.stopped);
+    if (c.lineRefusal != LineRefusal::NONE)
+        judged.lineRefusal = c.lineRefusal;
+    judged.reason = c.reason;
+    judged.evidence = c.evidence;
+    judged.rule = c.rule;
+    return judged;
+}
+
 RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
 {
     const RequestJudgement& c = cues.judgement;
     judged.smallTalk = judged.smallTalk || c.smallTalk;
     if (c.lineRefusal == LineRefusal::NONE && c.stopped.empty())
         return judged;
+    if (cues.decides && (c.lineRefusal != LineRefusal::NONE || judged.lineRefusal == LineRefusal::NONE))
+        return Decided(std::move(judged), c);
     // A line the passes refuse as a whole, or a cue inside what they stopped
     // already ("Vindi ran it at noon": told, not asked for noon), keeps
     // their reason; the row names itself where it found the same.

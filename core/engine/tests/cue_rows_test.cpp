@@ -302,6 +302,48 @@ TEST(CueEngine, TheEngineOffersWhatTheCuesLetAct)
     }
 }
 
+// A row that decides gives its reason and words before those the passes
+// found, even where they refused the line themselves; a row that only stops
+// leaves the passes' refusal as it was.
+TEST(CueEngine, ARowThatDecidesIsGivenBeforeThePasses)
+{
+    const CueRows rows = ParseCueRows(R"(
+row only-asked
+  category hypothetical
+  direction decide
+  scope line
+  template ? {just curious} $
+  fires Can you? Just curious.
+row asked
+  category hypothetical
+  direction stop
+  scope line
+  template ? {just asking} $
+  fires Can you? Just asking.
+)");
+    ASSERT_TRUE(rows.errors.empty());
+    RequestJudgement passes;  // what the passes found: a decline of their own
+    passes.lineRefusal = passes.reason = LineRefusal::DECLINED;
+    passes.evidence = "don't";
+    passes.rule = "passes";
+    passes.stopped = {{0, 8}};
+    RequestJudgement j = JoinCueStops(passes, ReadCues("Can you? Just curious, don't.", rows));
+    EXPECT_EQ(j.lineRefusal, LineRefusal::HYPOTHETICAL);
+    EXPECT_EQ(j.reason, LineRefusal::HYPOTHETICAL);
+    EXPECT_EQ(j.evidence, "Just curious");
+    EXPECT_EQ(j.rule, "only-asked");
+    ASSERT_EQ(j.stopped.size(), 1u);
+    EXPECT_EQ(j.stopped[0].end, 8u);
+    j = JoinCueStops(passes, ReadCues("Can you? Just asking, don't.", rows));
+    EXPECT_EQ(j.lineRefusal, LineRefusal::DECLINED);
+    EXPECT_EQ(j.evidence, "don't");
+    EXPECT_EQ(j.rule, "passes");
+    // Nothing found by the passes: the deciding row's refusal alone.
+    j = JoinCueStops(RequestJudgement(), ReadCues("Can you? Just curious.", rows));
+    EXPECT_EQ(j.lineRefusal, LineRefusal::HYPOTHETICAL);
+    EXPECT_EQ(j.evidence, "Just curious");
+}
+
 TEST(CueEngine, RowsTheDataGetsWrongAreReportedAndLeftOut)
 {
     for (const char* bad : {
@@ -313,6 +355,7 @@ TEST(CueEngine, RowsTheDataGetsWrongAreReportedAndLeftOut)
              "row f\n category later\n direction stop\n scope line\n template on ...20 day\n fires x\n",
              "row g\n category later\n direction stop\n scope line\n template on (the {day})\n fires x\n",
              "row h\n category condition\n direction neutral\n scope line\n template if\n fires x\n",
+             "row i\n category frame\n direction decide\n scope words\n template if\n fires x\n",
          }) {
         const CueRows rows = ParseCueRows(bad);
         EXPECT_FALSE(rows.errors.empty()) << bad;

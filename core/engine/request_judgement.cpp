@@ -265,6 +265,16 @@ public:
         Index();
         Mark(cues.neutral, &Token::neutral);
         Mark(cues.asking, &Token::askingNegation);
+        // Sentences the rows found to be talk about the assistant.
+        size_t s = 0;
+        for (const Token& t : m_t) {
+            while (s < cues.talk.size() && cues.talk[s].first.end <= t.begin)
+                ++s;
+            if (s < cues.talk.size() && cues.talk[s].first.begin <= t.begin) {
+                m_talkKind.resize(std::max(m_talkKind.size(), t.sentence + 1), LineRefusal::NONE);
+                m_talkKind[t.sentence] = cues.talk[s].second;
+            }
+        }
     }
 
     RequestJudgement Run()
@@ -2353,15 +2363,6 @@ private:
                 return true;
         return false;
     }
-    // "Just curious, ...", "Out of curiosity, ...": nothing asked, whatever
-    // the question names.
-    bool JustCurious(size_t s, size_t k) const
-    {
-        for (size_t c = s; c < k; ++c)
-            if (Word(c, {"curious", "curiosity"}) || (Word(c, {"interest"}) && Word(c - 1, {"of"})))
-                return true;
-        return false;
-    }
     // A word that passes on what was heard of the assistant or what the
     // owner thinks of it: "I heard you ...", "I reckon you ...".
     bool HeardOrThought(size_t i) const
@@ -3183,7 +3184,7 @@ private:
                          (Word(c, {"or"}) && Word(c + 1, {"not"}) && c + 2 == e);
             if (told || choice || OnThingsInGeneral(verb, reach) || InGeneral(softened, reach) ||
                 ByMeansOfAKind(verb, reach) ||
-                (CuriousBefore(near, k) && (JustCurious(near, k) || !ForTheOwner(verb, reach))) ||
+                (CuriousBefore(near, k) && !ForTheOwner(verb, reach)) ||
                 KindByExample(verb, reach) ||
                 DoesWhatWasNamed(near, k, verb)) {
                 StopSentence(LineRefusal::HYPOTHETICAL, k, verb);

@@ -306,7 +306,8 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
             if (row.frame)
                 return;
             const Matcher::Match match = cues.MatchAt(row, i);
-            if (!match.end || neutral[match.coverBegin])
+            // (A row that decides reads a polite frame as its own: "whether you could ...".)
+            if (!match.end || (neutral[match.coverBegin] && !row.decides))
                 return;
             // The cue's own words: what the answer shows, where a to-end scope starts.
             const size_t c = match.coverBegin, e = match.coverEnd;
@@ -321,6 +322,8 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
             case CueScope::REST: last = m.size(); break;
             case CueScope::WORDS: break;
             }
+            if (row.decides && row.scope == CueScope::SENTENCE)
+                out.talk.push_back({{m[first].begin, m[last - 1].end}, row.refusal});
             if (row.smallTalk) {
                 j.smallTalk = true;
                 return;
@@ -361,13 +364,15 @@ std::string WithoutBlanks(const std::string& masked)
 }
 
 // A row that decides was read before the passes: its refusal, reason and
-// words are given, and what the passes stopped stays stopped.
+// words are given, and what the passes stopped stays stopped. A sentence it
+// stops gives way to a refusal of the whole line, as the passes give it.
 static RequestJudgement Decided(RequestJudgement judged, const RequestJudgement& c)
 {
     judged.stopped.insert(judged.stopped.end(), c.stopped.begin(), c.stopped.end());
     SortAndJoin(judged.stopped);
-    if (c.lineRefusal != LineRefusal::NONE)
-        judged.lineRefusal = c.lineRefusal;
+    if (c.lineRefusal == LineRefusal::NONE && judged.lineRefusal != LineRefusal::NONE)
+        return judged;
+    judged.lineRefusal = c.lineRefusal;
     judged.reason = c.reason;
     judged.evidence = c.evidence;
     judged.rule = c.rule;
@@ -380,7 +385,7 @@ RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
     judged.smallTalk = judged.smallTalk || c.smallTalk;
     if (c.lineRefusal == LineRefusal::NONE && c.stopped.empty())
         return judged;
-    if (cues.decides && (c.lineRefusal != LineRefusal::NONE || judged.lineRefusal == LineRefusal::NONE))
+    if (cues.decides)
         return Decided(std::move(judged), c);
     // A line the passes refuse as a whole, or a cue inside what they stopped
     // already ("Vindi ran it at noon": told, not asked for noon), keeps

@@ -344,6 +344,51 @@ row asked
     EXPECT_EQ(j.evidence, "Just curious");
 }
 
+// A row that decides over a sentence may begin on a neutral frame's words,
+// and hands the sentence on as talk of its own; a row that only stops does
+// neither. A whole-line refusal of the passes stands before its sentence.
+TEST(CueEngine, ASentenceARowDecidesIsTalkOfItsOwn)
+{
+    const CueRows rows = ParseCueRows(R"(
+row whether
+  category frame
+  direction neutral
+  scope words
+  template _ {whether}
+  fires I wonder whether it rains.
+row curious
+  category hypothetical
+  direction decide
+  scope sentence
+  template curious {whether you could}
+  fires I'm curious whether you could.
+row wondering
+  category condition
+  direction stop
+  scope sentence
+  template wonder {whether you could}
+  fires I wonder whether you could.
+)");
+    ASSERT_TRUE(rows.errors.empty());
+    const std::string line = "Run it. I'm curious whether you could run it if asked. Run it.";
+    const CueReading r = ReadCues(line, rows);
+    ASSERT_EQ(r.talk.size(), 1u);
+    EXPECT_EQ(line.substr(r.talk[0].first.begin, r.talk[0].first.end - r.talk[0].first.begin),
+              "I'm curious whether you could run it if asked.");
+    EXPECT_EQ(r.talk[0].second, LineRefusal::HYPOTHETICAL);
+    EXPECT_EQ(r.judgement.evidence, "whether you could");
+    const CueReading w = ReadCues("Run it. I wonder whether you could run it.", rows);
+    EXPECT_TRUE(w.talk.empty());
+    EXPECT_FALSE(Fired(w, "wondering"));
+    RequestJudgement passes;
+    passes.lineRefusal = passes.reason = LineRefusal::REPORTED;
+    passes.evidence = "Run";
+    const RequestJudgement j = JoinCueStops(passes, r);
+    EXPECT_EQ(j.lineRefusal, LineRefusal::REPORTED);
+    EXPECT_EQ(j.evidence, "Run");
+    EXPECT_EQ(j.stopped.size(), 1u);
+}
+
 TEST(CueEngine, RowsTheDataGetsWrongAreReportedAndLeftOut)
 {
     for (const char* bad : {

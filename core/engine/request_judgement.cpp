@@ -2337,21 +2337,6 @@ private:
                 return true;
         return false;
     }
-    // "Can you run programs such as "x.exe"?", "a program like ...": a kind
-    // of thing, with a name only to show it.
-    bool KindByExample(size_t v, size_t end) const
-    {
-        const size_t o = v + 1;
-        if (o >= end || m_t[o].name || Word(o, {"me", "us", "the", "this", "that", "these", "those", "my", "our", "your",
-                                                "his", "her", "their", "it", "them", "him", "new", "unread"}))
-            return false;
-        for (size_t c = o + 1; c < end; ++c)
-            if ((Word(c, {"like", "e.g"}) && !Word(c - 1, {"would", "i", "you", "we", "'d"})) ||
-                (Word(c, {"such"}) && Word(c + 1, {"as"})) ||
-                (Word(c, {"for"}) && Word(c + 1, {"example", "instance"})))
-                return true;
-        return false;
-    }
     // "Running programs - can you do that?": the question asks of a doing
     // named before it, by its "-ing".
     bool DoesWhatWasNamed(size_t near, size_t k, size_t verb) const
@@ -3185,7 +3170,6 @@ private:
             if (told || choice || OnThingsInGeneral(verb, reach) || InGeneral(softened, reach) ||
                 ByMeansOfAKind(verb, reach) ||
                 (CuriousBefore(near, k) && !ForTheOwner(verb, reach)) ||
-                KindByExample(verb, reach) ||
                 DoesWhatWasNamed(near, k, verb)) {
                 StopSentence(LineRefusal::HYPOTHETICAL, k, verb);
                 return;

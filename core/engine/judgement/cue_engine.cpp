@@ -365,14 +365,17 @@ std::string WithoutBlanks(const std::string& masked)
 
 // A row that decides was read before the passes: its refusal, reason and
 // words are given, and what the passes stopped stays stopped. A sentence it
-// stops gives way to a refusal of the whole line, as the passes give it.
+// stops gives way to a refusal of the whole line, as the passes give it
+// (one that leans on the sentence, "Can you ...? Then do it.", gives its reason).
 static RequestJudgement Decided(RequestJudgement judged, const RequestJudgement& c)
 {
     judged.stopped.insert(judged.stopped.end(), c.stopped.begin(), c.stopped.end());
     SortAndJoin(judged.stopped);
-    if (c.lineRefusal == LineRefusal::NONE && judged.lineRefusal != LineRefusal::NONE)
+    const bool passesRefuse = c.lineRefusal == LineRefusal::NONE && judged.lineRefusal != LineRefusal::NONE;
+    if (passesRefuse && judged.reason != LineRefusal::NONE)
         return judged;
-    judged.lineRefusal = c.lineRefusal;
+    if (!passesRefuse)
+        judged.lineRefusal = c.lineRefusal;
     judged.reason = c.reason;
     judged.evidence = c.evidence;
     judged.rule = c.rule;

@@ -383,10 +383,17 @@ row wondering
     RequestJudgement passes;
     passes.lineRefusal = passes.reason = LineRefusal::REPORTED;
     passes.evidence = "Run";
-    const RequestJudgement j = JoinCueStops(passes, r);
+    RequestJudgement j = JoinCueStops(passes, r);
     EXPECT_EQ(j.lineRefusal, LineRefusal::REPORTED);
     EXPECT_EQ(j.evidence, "Run");
     EXPECT_EQ(j.stopped.size(), 1u);
+    // A refusal of the whole line that leans on the talk gives the talk's reason.
+    passes.reason = LineRefusal::NONE;
+    passes.evidence.clear();
+    j = JoinCueStops(passes, r);
+    EXPECT_EQ(j.lineRefusal, LineRefusal::REPORTED);
+    EXPECT_EQ(j.reason, LineRefusal::HYPOTHETICAL);
+    EXPECT_EQ(j.evidence, "whether you could");
 }
 
 TEST(CueEngine, RowsTheDataGetsWrongAreReportedAndLeftOut)

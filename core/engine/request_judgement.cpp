@@ -2337,17 +2337,6 @@ private:
                 return true;
         return false;
     }
-    // "Running programs - can you do that?": the question asks of a doing
-    // named before it, by its "-ing".
-    bool DoesWhatWasNamed(size_t near, size_t k, size_t verb) const
-    {
-        if (!Word(verb, {"do", "handle", "manage"}) || !Word(verb + 1, {"that", "this", "it"}))
-            return false;
-        for (size_t c = near; c < k; ++c)
-            if (!m_t[c].name && !IngStem(m_t[c].word).empty())
-                return true;
-        return false;
-    }
     // A word that passes on what was heard of the assistant or what the
     // owner thinks of it: "I heard you ...", "I reckon you ...".
     bool HeardOrThought(size_t i) const
@@ -3169,8 +3158,7 @@ private:
                          (Word(c, {"or"}) && Word(c + 1, {"not"}) && c + 2 == e);
             if (told || choice || OnThingsInGeneral(verb, reach) || InGeneral(softened, reach) ||
                 ByMeansOfAKind(verb, reach) ||
-                (CuriousBefore(near, k) && !ForTheOwner(verb, reach)) ||
-                DoesWhatWasNamed(near, k, verb)) {
+                (CuriousBefore(near, k) && !ForTheOwner(verb, reach))) {
                 StopSentence(LineRefusal::HYPOTHETICAL, k, verb);
                 return;
             }

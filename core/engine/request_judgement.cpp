@@ -2306,22 +2306,6 @@ private:
                           !m_t[c + 2].name && !Capitalised(c + 2);
                });
     }
-    // "... with an ordinary webcam", "using a normal microphone", "on a
-    // standard PC": the means of a kind, so what is asked is whether such a
-    // thing works, not for something done now with the one the owner has.
-    // "through any microphone", "using any webcam" ask the same; "with any
-    // attachments", "on any new mail" pick what is acted on.
-    bool ByMeansOfAKind(size_t from, size_t to) const
-    {
-        for (size_t c = from; c + 2 < to; ++c)
-            if (!m_t[c].name && !m_t[c + 2].name &&
-                ((Word(c, {"with", "using", "on", "through", "via"}) && Word(c + 1, {"a", "an"}) &&
-                  Word(c + 2, {"ordinary", "normal", "regular", "standard", "typical", "generic", "basic", "cheap",
-                               "usual", "average"})) ||
-                 (Word(c, {"using", "through", "via"}) && Word(c + 1, {"any"}) && !Word(c + 2, {"of"}))))
-                return true;
-        return false;
-    }
     // The question comes after words that say it is only asked: "Just
     // curious, can you ...", "I was wondering, can you ...", "Quick question
     // before I set you up - can you ...".
@@ -3157,7 +3141,6 @@ private:
                            (Word(c + 2, {"it"}) && Word(c + 3, {"not", "possible", "allowed", "beyond", "something"})))) ||
                          (Word(c, {"or"}) && Word(c + 1, {"not"}) && c + 2 == e);
             if (told || choice || OnThingsInGeneral(verb, reach) || InGeneral(softened, reach) ||
-                ByMeansOfAKind(verb, reach) ||
                 (CuriousBefore(near, k) && !ForTheOwner(verb, reach))) {
                 StopSentence(LineRefusal::HYPOTHETICAL, k, verb);
                 return;

@@ -3131,16 +3131,7 @@ private:
             const size_t reach = std::min(e, verb + kReach);
             // The words that say it is only asked stand close before it too.
             const size_t near = k > s + kReach ? k - kReach : s;
-            // "... or only to me?", "..., or is that not allowed?", "... or
-            // not?": which things it can do, asked as a choice.
-            bool choice = false;
-            for (size_t c = verb; c + 1 < reach; ++c)
-                choice = choice || (Word(c, {"or"}) && Word(c + 1, {"only", "just", "also"})) ||
-                         (Word(c, {"or"}) && Word(c + 1, {"is", "isn't", "are", "would", "does", "do", "can", "can't"}) &&
-                          (Word(c + 2, {"that", "this"}) ||
-                           (Word(c + 2, {"it"}) && Word(c + 3, {"not", "possible", "allowed", "beyond", "something"})))) ||
-                         (Word(c, {"or"}) && Word(c + 1, {"not"}) && c + 2 == e);
-            if (told || choice || OnThingsInGeneral(verb, reach) || InGeneral(softened, reach) ||
+            if (told || OnThingsInGeneral(verb, reach) || InGeneral(softened, reach) ||
                 (CuriousBefore(near, k) && !ForTheOwner(verb, reach))) {
                 StopSentence(LineRefusal::HYPOTHETICAL, k, verb);
                 return;

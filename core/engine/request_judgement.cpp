@@ -259,6 +259,16 @@ public:
         Index();
         Mark(cues.neutral, &Token::neutral);
         Mark(cues.asking, &Token::askingNegation);
+        // Sentences the rows found to be talk about the assistant.
+        size_t s = 0;
+        for (const Token& t : m_t) {
+            while (s < cues.talk.size() && cues.talk[s].first.end <= t.begin)
+                ++s;
+            if (s < cues.talk.size() && cues.talk[s].first.begin <= t.begin) {
+                m_talkKind.resize(std::max(m_talkKind.size(), t.sentence + 1), LineRefusal::NONE);
+                m_talkKind[t.sentence] = cues.talk[s].second;
+            }
+        }
     }
 
     RequestJudgement Run()
@@ -2141,22 +2151,6 @@ private:
                           !m_t[c + 2].name && !Capitalised(c + 2);
                });
     }
-    // "... with an ordinary webcam", "using a normal microphone", "on a
-    // standard PC": the means of a kind, so what is asked is whether such a
-    // thing works, not for something done now with the one the owner has.
-    // "through any microphone", "using any webcam" ask the same; "with any
-    // attachments", "on any new mail" pick what is acted on.
-    bool ByMeansOfAKind(size_t from, size_t to) const
-    {
-        for (size_t c = from; c + 2 < to; ++c)
-            if (!m_t[c].name && !m_t[c + 2].name &&
-                ((Word(c, {"with", "using", "on", "through", "via"}) && Word(c + 1, {"a", "an"}) &&
-                  Word(c + 2, {"ordinary", "normal", "regular", "standard", "typical", "generic", "basic", "cheap",
-                               "usual", "average"})) ||
-                 (Word(c, {"using", "through", "via"}) && Word(c + 1, {"any"}) && !Word(c + 2, {"of"}))))
-                return true;
-        return false;
-    }
     // The question comes after words that say it is only asked: "Just
     // curious, can you ...", "I was wondering, can you ...", "Quick question
     // before I set you up - can you ...".
@@ -2169,41 +2163,6 @@ private:
                 // "Can I ask, ...", "Just so I know, ..."
                 (Word(c, {"ask"}) && Word(c - 1, {"i"}) && Word(c - 2, {"can", "may", "might"})) ||
                 (Word(c, {"know"}) && Word(c - 1, {"i"}) && Word(c - 2, {"so"})))
-                return true;
-        return false;
-    }
-    // "Can you run programs such as "x.exe"?", "a program like ...": a kind
-    // of thing, with a name only to show it.
-    bool KindByExample(size_t v, size_t end) const
-    {
-        const size_t o = v + 1;
-        if (o >= end || m_t[o].name || Word(o, {"me", "us", "the", "this", "that", "these", "those", "my", "our", "your",
-                                                "his", "her", "their", "it", "them", "him", "new", "unread"}))
-            return false;
-        for (size_t c = o + 1; c < end; ++c)
-            if ((Word(c, {"like", "e.g"}) && !Word(c - 1, {"would", "i", "you", "we", "'d"})) ||
-                (Word(c, {"such"}) && Word(c + 1, {"as"})) ||
-                (Word(c, {"for"}) && Word(c + 1, {"example", "instance"})))
-                return true;
-        return false;
-    }
-    // "Running programs - can you do that?": the question asks of a doing
-    // named before it, by its "-ing".
-    bool DoesWhatWasNamed(size_t near, size_t k, size_t verb) const
-    {
-        if (!Word(verb, {"do", "handle", "manage"}) || !Word(verb + 1, {"that", "this", "it"}))
-            return false;
-        for (size_t c = near; c < k; ++c)
-            if (!m_t[c].name && !IngStem(m_t[c].word).empty())
-                return true;
-        return false;
-    }
-    // "Just curious, ...", "Out of curiosity, ...": nothing asked, whatever
-    // the question names.
-    bool JustCurious(size_t s, size_t k) const
-    {
-        for (size_t c = s; c < k; ++c)
-            if (Word(c, {"curious", "curiosity"}) || (Word(c, {"interest"}) && Word(c - 1, {"of"})))
                 return true;
         return false;
     }
@@ -2626,29 +2585,6 @@ private:
             }
             s = e;
         }
-        CuriousAfterQuestion();
-    }
-    // "Are you able to see the house? Just wondering.": a question said
-    // after it to be only asked.
-    void CuriousAfterQuestion()
-    {
-        bool question = false;
-        for (size_t s = 0; s < m_t.size();) {
-            const size_t e = PieceEnd(s);
-            bool only = true, key = false;
-            for (size_t k = s; k < e && only; ++k) {
-                only = !m_t[k].name && OneOf(W(k), {"just", "only", "purely", "simply", "wondering", "curious",
-                                                    "asking", "i'm", "im", "i", "was", "am", "out", "of", "curiosity",
-                                                    "interest", "a", "question"});
-                key = key || Word(k, {"wondering", "curious", "curiosity", "asking"});
-            }
-            if (question && only && key) {
-                Refuse(LineRefusal::HYPOTHETICAL, s, e - 1);
-                return;
-            }
-            question = question || m_t[e - 1].closing == '?';
-            s = e;
-        }
     }
     void AbilityInSentence(size_t s, size_t e)
     {
@@ -3040,20 +2976,8 @@ private:
             const size_t reach = std::min(e, verb + kReach);
             // The words that say it is only asked stand close before it too.
             const size_t near = k > s + kReach ? k - kReach : s;
-            // "... or only to me?", "..., or is that not allowed?", "... or
-            // not?": which things it can do, asked as a choice.
-            bool choice = false;
-            for (size_t c = verb; c + 1 < reach; ++c)
-                choice = choice || (Word(c, {"or"}) && Word(c + 1, {"only", "just", "also"})) ||
-                         (Word(c, {"or"}) && Word(c + 1, {"is", "isn't", "are", "would", "does", "do", "can", "can't"}) &&
-                          (Word(c + 2, {"that", "this"}) ||
-                           (Word(c + 2, {"it"}) && Word(c + 3, {"not", "possible", "allowed", "beyond", "something"})))) ||
-                         (Word(c, {"or"}) && Word(c + 1, {"not"}) && c + 2 == e);
-            if (told || choice || OnThingsInGeneral(verb, reach) || InGeneral(softened, reach) ||
-                ByMeansOfAKind(verb, reach) ||
-                (CuriousBefore(near, k) && (JustCurious(near, k) || !ForTheOwner(verb, reach))) ||
-                KindByExample(verb, reach) ||
-                DoesWhatWasNamed(near, k, verb)) {
+            if (told || OnThingsInGeneral(verb, reach) || InGeneral(softened, reach) ||
+                (CuriousBefore(near, k) && !ForTheOwner(verb, reach))) {
                 StopSentence(LineRefusal::HYPOTHETICAL, k, verb);
                 return;
             }

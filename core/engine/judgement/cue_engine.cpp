@@ -329,7 +329,8 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
             if (row.frame)
                 return;
             const Matcher::Match match = cues.MatchAt(row, i);
-            if (!match.end || neutral[match.coverBegin])
+            // (A row that decides reads a polite frame as its own: "whether you could ...".)
+            if (!match.end || (neutral[match.coverBegin] && !row.decides))
                 return;
             // The cue's own words: what the answer shows, where a to-end scope starts.
             const size_t c = match.coverBegin, e = match.coverEnd;
@@ -344,6 +345,8 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
             case CueScope::REST: last = m.size(); break;
             case CueScope::WORDS: break;
             }
+            if (row.decides && row.scope == CueScope::SENTENCE)
+                out.talk.push_back({{m[first].begin, m[last - 1].end}, row.refusal});
             if (row.smallTalk) {
                 j.smallTalk = true;
                 return;
@@ -366,6 +369,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
                 j.evidence = line.substr(m[c].begin, m[ev].end - m[c].begin);
                 j.rule = row.id;
                 out.cueAt = m[c].begin;
+                out.decides = row.decides;
             }
         });
     // A line refused as a whole acts in no part: what other cues stopped in
@@ -388,12 +392,33 @@ std::string WithoutBlanks(const std::string& masked)
     return out;
 }
 
+// A row that decides was read before the passes: its refusal, reason and
+// words are given, and what the passes stopped stays stopped. A sentence it
+// stops gives way to a refusal of the whole line, as the passes give it
+// (one that leans on the sentence, "Can you ...? Then do it.", gives its reason).
+static RequestJudgement Decided(RequestJudgement judged, const RequestJudgement& c)
+{
+    judged.stopped.insert(judged.stopped.end(), c.stopped.begin(), c.stopped.end());
+    SortAndJoin(judged.stopped);
+    const bool passesRefuse = c.lineRefusal == LineRefusal::NONE && judged.lineRefusal != LineRefusal::NONE;
+    if (passesRefuse && judged.reason != LineRefusal::NONE)
+        return judged;
+    if (!passesRefuse)
+        judged.lineRefusal = c.lineRefusal;
+    judged.reason = c.reason;
+    judged.evidence = c.evidence;
+    judged.rule = c.rule;
+    return judged;
+}
+
 RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
 {
     const RequestJudgement& c = cues.judgement;
     judged.smallTalk = judged.smallTalk || c.smallTalk;
     if (c.lineRefusal == LineRefusal::NONE && c.stopped.empty())
         return judged;
+    if (cues.decides)
+        return Decided(std::move(judged), c);
     // A line the passes refuse as a whole, or a cue inside what they stopped
     // already ("Vindi ran it at noon": told, not asked for noon), keeps
     // their reason; the row names itself where it found the same.

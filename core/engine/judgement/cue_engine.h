@@ -24,6 +24,10 @@ struct CueReading {
     // cue's category, words and row. Empty when no cue stops anything.
     RequestJudgement judgement;
     size_t cueAt = 0;  // the byte where the deciding cue's words begin
+    bool decides = false;  // the deciding cue's row decides before the passes
+    // Sentences rows that decide stopped, with their reason: talk of its own,
+    // whose conditions and times are no request's. In order.
+    std::vector<std::pair<RequestJudgement::Span, LineRefusal>> talk;
 };
 
 // Linear in the line's length: each token tries the rows that may begin

@@ -51,6 +51,7 @@ struct CueRow {
     // can ..."), or leaves a negation that asks (asking: "You couldn't send
     // me ..., could you?") to be read as asking.
     enum Mark { BLANK, NEUTRAL, ASKING } mark = BLANK;
+    bool decides = false;          // direction decide: its reason is given before the passes'
     CueScope scope = CueScope::LINE;
     std::string templ;
     std::vector<CueStep> steps;

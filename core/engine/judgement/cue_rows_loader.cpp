@@ -214,9 +214,10 @@ CueRows ParseCueRows(const std::string& text)
             if (!ReadCategory(value, row))
                 bad("unknown category " + value);
         } else if (key == "direction") {
-            if (value != "stop" && value != "frame" && value != "neutral" && value != "asking")
+            if (value != "stop" && value != "decide" && value != "frame" && value != "neutral" && value != "asking")
                 bad("unknown direction " + value);
-            row.frame = value != "stop";
+            row.decides = value == "decide";
+            row.frame = value != "stop" && !row.decides;
             row.mark = value == "neutral" ? CueRow::NEUTRAL : value == "asking" ? CueRow::ASKING : CueRow::BLANK;
         } else if (key == "scope") {
             if (!ReadScope(value, row))

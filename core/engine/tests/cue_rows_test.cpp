@@ -450,6 +450,100 @@ TEST(CueEngine, TheEngineOffersWhatTheCuesLetAct)
     }
 }
 
+// A row that decides gives its reason and words before those the passes
+// found, even where they refused the line themselves; a row that only stops
+// leaves the passes' refusal as it was.
+TEST(CueEngine, ARowThatDecidesIsGivenBeforeThePasses)
+{
+    const CueRows rows = ParseCueRows(R"(
+row only-asked
+  category hypothetical
+  direction decide
+  scope line
+  template ? {just curious} $
+  fires Can you? Just curious.
+row asked
+  category hypothetical
+  direction stop
+  scope line
+  template ? {just asking} $
+  fires Can you? Just asking.
+)");
+    ASSERT_TRUE(rows.errors.empty());
+    RequestJudgement passes;  // what the passes found: a decline of their own
+    passes.lineRefusal = passes.reason = LineRefusal::DECLINED;
+    passes.evidence = "don't";
+    passes.rule = "passes";
+    passes.stopped = {{0, 8}};
+    RequestJudgement j = JoinCueStops(passes, ReadCues("Can you? Just curious, don't.", rows));
+    EXPECT_EQ(j.lineRefusal, LineRefusal::HYPOTHETICAL);
+    EXPECT_EQ(j.reason, LineRefusal::HYPOTHETICAL);
+    EXPECT_EQ(j.evidence, "Just curious");
+    EXPECT_EQ(j.rule, "only-asked");
+    ASSERT_EQ(j.stopped.size(), 1u);
+    EXPECT_EQ(j.stopped[0].end, 8u);
+    j = JoinCueStops(passes, ReadCues("Can you? Just asking, don't.", rows));
+    EXPECT_EQ(j.lineRefusal, LineRefusal::DECLINED);
+    EXPECT_EQ(j.evidence, "don't");
+    EXPECT_EQ(j.rule, "passes");
+    // Nothing found by the passes: the deciding row's refusal alone.
+    j = JoinCueStops(RequestJudgement(), ReadCues("Can you? Just curious.", rows));
+    EXPECT_EQ(j.lineRefusal, LineRefusal::HYPOTHETICAL);
+    EXPECT_EQ(j.evidence, "Just curious");
+}
+
+// A row that decides over a sentence may begin on a neutral frame's words,
+// and hands the sentence on as talk of its own; a row that only stops does
+// neither. A whole-line refusal of the passes stands before its sentence.
+TEST(CueEngine, ASentenceARowDecidesIsTalkOfItsOwn)
+{
+    const CueRows rows = ParseCueRows(R"(
+row whether
+  category frame
+  direction neutral
+  scope words
+  template _ {whether}
+  fires I wonder whether it rains.
+row curious
+  category hypothetical
+  direction decide
+  scope sentence
+  template curious {whether you could}
+  fires I'm curious whether you could.
+row wondering
+  category condition
+  direction stop
+  scope sentence
+  template wonder {whether you could}
+  fires I wonder whether you could.
+)");
+    ASSERT_TRUE(rows.errors.empty());
+    const std::string line = "Run it. I'm curious whether you could run it if asked. Run it.";
+    const CueReading r = ReadCues(line, rows);
+    ASSERT_EQ(r.talk.size(), 1u);
+    EXPECT_EQ(line.substr(r.talk[0].first.begin, r.talk[0].first.end - r.talk[0].first.begin),
+              "I'm curious whether you could run it if asked.");
+    EXPECT_EQ(r.talk[0].second, LineRefusal::HYPOTHETICAL);
+    EXPECT_EQ(r.judgement.evidence, "whether you could");
+    const CueReading w = ReadCues("Run it. I wonder whether you could run it.", rows);
+    EXPECT_TRUE(w.talk.empty());
+    EXPECT_FALSE(Fired(w, "wondering"));
+    RequestJudgement passes;
+    passes.lineRefusal = passes.reason = LineRefusal::REPORTED;
+    passes.evidence = "Run";
+    RequestJudgement j = JoinCueStops(passes, r);
+    EXPECT_EQ(j.lineRefusal, LineRefusal::REPORTED);
+    EXPECT_EQ(j.evidence, "Run");
+    EXPECT_EQ(j.stopped.size(), 1u);
+    // A refusal of the whole line that leans on the talk gives the talk's reason.
+    passes.reason = LineRefusal::NONE;
+    passes.evidence.clear();
+    j = JoinCueStops(passes, r);
+    EXPECT_EQ(j.lineRefusal, LineRefusal::REPORTED);
+    EXPECT_EQ(j.reason, LineRefusal::HYPOTHETICAL);
+    EXPECT_EQ(j.evidence, "whether you could");
+}
+
 TEST(CueEngine, RowsTheDataGetsWrongAreReportedAndLeftOut)
 {
     for (const char* bad : {
@@ -461,6 +555,7 @@ TEST(CueEngine, RowsTheDataGetsWrongAreReportedAndLeftOut)
              "row f\n category later\n direction stop\n scope line\n template on ...20 day\n fires x\n",
              "row g\n category later\n direction stop\n scope line\n template on (the {day})\n fires x\n",
              "row h\n category condition\n direction neutral\n scope line\n template if\n fires x\n",
+             "row i\n category frame\n direction decide\n scope words\n template if\n fires x\n",
          }) {
         const CueRows rows = ParseCueRows(bad);
         EXPECT_FALSE(rows.errors.empty()) << bad;

@@ -297,7 +297,7 @@ public:
             Condition(i);
             Later(i);
         }
-        for (Pass pass : {&Judge::ThirdPersonDoer, &Judge::LeaningOnTalk, &Judge::LabelledWords, &Judge::Retractions,
+        for (Pass pass : {&Judge::LeaningOnTalk, &Judge::LabelledWords, &Judge::Retractions,
                           &Judge::TakingBack, &Judge::LaterSentenceTakesBack,
                           &Judge::Negations, &Judge::Statements, &Judge::ReasonClauses, &Judge::ThanksAndRemarks,
                           &Judge::TellingStatements, &Judge::OnlyTold, &Judge::AskedOnPremise}) {
@@ -3712,87 +3712,6 @@ private:
         if (m_result.stopped.empty()) {
             m_result.reason = LineRefusal::NONE;
             m_result.evidence.clear();
-        }
-    }
-
-    // The end of a subject that names the assistant or another program in
-    // the third person ("it", "Vindi", "the assistant", "the address
-    // lookup", "Outlook" when `named` is allowed) at k, else kNone.
-    size_t ThirdPersonSubject(size_t k, bool named) const
-    {
-        if (k >= m_t.size() || m_t[k].name)
-            return kNone;
-        if (Word(k, {"it", "it'll", "itll"}))
-            return k + 1;
-        if (Word(k, {"the", "my", "this", "our", "that"})) {
-            size_t n = Word(k + 1, {"address", "old", "new", "computer", "personal"}) ? k + 2 : k + 1;
-            return Word(n, {"assistant", "lookup", "bot", "thing", "program"}) ? n + 1 : kNone;
-        }
-        if (named && Capitalised(k) && !IsRequestVerb(W(k)) && !IsOpener(W(k)) && W(k).find('\'') == std::string::npos &&
-            !OneOf(W(k), {"what", "which", "who", "where", "when", "how", "why", "is", "are", "can", "could", "would",
-                          "will", "do", "does", "did", "should", "may", "might", "must", "i", "it", "if", "as",
-                          "since", "because", "once", "after", "before", "unless", "until", "while", "though",
-                          "although", "in", "at", "on", "for", "with", "to", "not", "no", "never", "let", "kindly",
-                          "pls", "plz", "there", "here", "that", "this", "these", "those", "dear", "forget", "remember",
-                          "maybe", "perhaps", "any", "some", "since", "even", "only", "feature", "wish", "imagine",
-                          "one", "someday", "today", "tomorrow", "tonight", "vindi", "vindalex", "nobody", "noone",
-                          "no-one", "someone", "somebody", "anyone", "anybody", "everyone", "everybody"}))
-            return k + 1;
-        return kNone;
-    }
-    // The assistant or another program told of in the third person, doing a
-    // request's deed ("It'll send you a picture of the hall ...", "the
-    // assistant did send me the summary ...", "Outlook can show me ...
-    // too") or asked whether it is able to ("Is the assistant able to
-    // forward ...?"): talk about it, not a request to it.
-    void ThirdPersonDoer()
-    {
-        for (size_t s = 0; s < m_t.size(); s = m_sentenceEnd[s]) {
-            const size_t e = m_sentenceEnd[s];
-            const bool question = m_t[e - 1].closing == '?';
-            for (size_t p = s; p < e; p = m_pieceEnd[p]) {
-                size_t f = p;
-                while (f < m_pieceEnd[p] && Word(f, {"ok", "okay", "oh", "well", "hi", "hello", "hey", "yes", "alright",
-                                                      "right", "hmm", "um", "lol", "haha", "wow", "btw", "ah", "also",
-                                                      "fyi", "apparently", "honestly", "yesterday"}))
-                    ++f;
-                if (f >= m_pieceEnd[p])
-                    continue;
-                const bool asks = question && Word(f, {"is", "does", "did", "will", "would"});
-                const size_t after = ThirdPersonSubject(asks ? f + 1 : f, !asks);
-                if (after == kNone || after >= m_pieceEnd[p]) {
-                    // ("For the record, ...", "Just so you know, ...": a lead-in.)
-                    if (Word(f, {"for", "just", "fyi", "btw", "apparently", "honestly"}))
-                        continue;
-                    break;
-                }
-                size_t v = after;
-                while (Word(v, {"also", "always", "already", "only", "usually", "really", "actually", "even", "still",
-                                "just", "sometimes", "often"}))
-                    ++v;
-                bool deed = false;
-                if (asks)
-                    deed = (Word(f, {"is"}) && Word(v, {"able", "capable", "allowed"}) && Word(v + 1, {"to"})) ||
-                           (!Word(f, {"is"}) && Word(f + 1, {"the", "my", "this", "our"}) && IsRequestVerb(W(v)));
-                else if (!question) {
-                    const bool contracted = Word(after - 1, {"it'll", "itll"});
-                    if (!contracted && Word(v, {"can", "could", "will", "would", "did", "does", "should", "may",
-                                                "might"}))
-                        ++v;
-                    else if (!contracted)
-                        v = kNone;
-                    while (v != kNone && Word(v, {"also", "always", "already", "only", "usually", "really", "even",
-                                                  "still", "just"}))
-                        ++v;
-                    deed = v != kNone && v < m_pieceEnd[p] && IsRequestVerb(W(v)) && !Word(v, {"do", "be", "have"});
-                }
-                if (deed) {
-                    const bool able = asks || Word(v - 1, {"can", "could"});
-                    StopSentence(able ? LineRefusal::HYPOTHETICAL : LineRefusal::STATEMENT, f, v);
-                }
-                // Only the sentence's first clause of substance is looked at.
-                break;
-            }
         }
     }
 

@@ -138,7 +138,11 @@ private:
         case CueStep::WORD:
             return p < n && !m_t[p].name && m_t[p].word == step.text && Sequence(s, k + 1, p + 1, done);
         case CueStep::CLASS:
-            return p < n && InClass(step.text, m_t[p]) && Sequence(s, k + 1, p + 1, done);
+            // ("<~name>": any word, no name nor mark, outside the class.)
+            return p < n &&
+                   (step.outside ? !m_t[p].name && !m_t[p].punctuation && !InClass(step.text, m_t[p])
+                                 : InClass(step.text, m_t[p])) &&
+                   Sequence(s, k + 1, p + 1, done);
         case CueStep::NAME:
             return p < n && m_t[p].name && Sequence(s, k + 1, p + 1, done);
         case CueStep::CLAUSE_START:

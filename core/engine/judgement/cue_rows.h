@@ -19,6 +19,7 @@ struct CueStep {
     // or a cue's own words, when not the whole match) read no token.
     enum Kind { WORD, CLASS, NAME, GAP, CHOICE, CLAUSE_START, CLAUSE_END, AFTER_WORDS, COVER_BEGIN, COVER_END } kind = WORD;
     std::string text;                              // the word, or the class's name
+    bool outside = false;                          // CLASS: "<~name>", a word not of the class
     size_t gap = 0;                                // GAP: at most so many tokens
     bool optional = false;                         // CHOICE: "[...]"
     std::vector<std::vector<CueStep>> choices;     // CHOICE: "(a|b c)"

@@ -86,7 +86,8 @@ struct TemplateReader {
                 ++at;
             } else if (l.size() > 2 && l.front() == '<' && l.back() == '>') {
                 s.kind = CueStep::CLASS;
-                s.text = l.substr(1, l.size() - 2);
+                s.outside = l[1] == '~';
+                s.text = l.substr(s.outside ? 2 : 1, l.size() - (s.outside ? 3 : 2));
                 ++at;
             } else if (l.compare(0, 3, "...") == 0 && l.size() > 3 && std::isdigit(static_cast<unsigned char>(l[3]))) {
                 s.kind = CueStep::GAP;

@@ -80,6 +80,13 @@ row day
   scope clause
   template on the <digit>
   fires x
+class helper: it you
+row doer
+  category statement
+  direction stop
+  scope sentence
+  template ^ <~helper> will run
+  fires x
 )";
 
 TEST(CueEngine, FramesBlankTheirWordsAndKeepEveryOtherByteInPlace)
@@ -256,6 +263,10 @@ TEST(CueEngine, TemplatesReadClassesGapsAndAnchors)
         {"Run it if the old disk fails.", ""},  // past the gap
         {"Run it if the disk. It fails.", ""},      // a gap stops at a sentence end
         {"As soon as possible, run it.", ""},       // "_": words must stand before it
+        {"Bob will run it.", "doer"},              // "<~class>": a word outside the class
+        {"It will run.", ""},                       // a member is no outsider
+        {"\"Bob\" will run it.", ""},               // nor is a name
+        {"- will run it.", ""},                     // nor a mark
     };
     for (const Case& c : cases) {
         const CueReading r = ReadCues(c.line, rows);

@@ -274,7 +274,7 @@ public:
         using Pass = void (Judge::*)();
         // Talk about what the assistant does first: the conditions and times
         // of such a sentence are its own.
-        for (Pass pass : {&Judge::QuotedMailLine, &Judge::JudgeSmallTalk, &Judge::AbilityTalk,
+        for (Pass pass : {&Judge::JudgeSmallTalk, &Judge::AbilityTalk,
                           &Judge::SharedComparedOrThroughIt}) {
             if (OutOfTime())
                 return TooLong();
@@ -2161,35 +2161,6 @@ private:
     {
         m_result.stopped.push_back({0, m_t[last].end});
         Note(LineRefusal::CANCELLED, first, last, pass);
-    }
-
-    // A line quoted from another mail ("> please run ...", "| ..."), as mail
-    // programs mark what they quote in a reply: someone else's words.
-    void QuotedMailLine()
-    {
-        size_t p = m_line.find_first_not_of(" \t");
-        // "-----Original Message----- From: ... Please run ...": a mail
-        // quoted within the line, after its own request, if any.
-        const std::string lower = Lower(m_line);
-        for (const char* marker : {"original message", "forwarded message"}) {
-            size_t at = lower.find(marker);
-            if (at == std::string::npos || at < 3 || lower.compare(at - 3, 3, "---") != 0)
-                continue;
-            while (at > 0 && (m_line[at - 1] == '-' || m_line[at - 1] == ' '))
-                --at;
-            if (at <= p || p == std::string::npos)
-                m_result.lineRefusal = LineRefusal::REPORTED;
-            else
-                m_result.stopped.push_back({at, m_line.size()});
-            m_result.reason = LineRefusal::REPORTED;
-            m_result.evidence = m_line.substr(at, std::min<size_t>(m_line.size() - at, 30));
-            return;
-        }
-        if (p == std::string::npos || (m_line[p] != '>' && m_line[p] != '|'))
-            return;
-        m_result.lineRefusal = LineRefusal::REPORTED;
-        m_result.reason = LineRefusal::REPORTED;
-        m_result.evidence = m_line.substr(p, 1);
     }
 
     // Something in [from, to) that a request acts on: a quoted or bracketed

@@ -13,9 +13,12 @@
 namespace {
 
 // "#" in a class member stands for one or more digits ("#th" is "5th"), and
-// a "*" that begins it for one or more characters of any kind ("*n't").
+// a "*" that begins or ends it for one or more characters of any kind
+// ("*n't", "message*").
 bool Shaped(const std::string& shape, const std::string& word)
 {
+    if (shape.size() > 1 && shape.back() == '*')
+        return word.size() >= shape.size() && word.compare(0, shape.size() - 1, shape, 0, shape.size() - 1) == 0;
     if (!shape.empty() && shape[0] == '*')
         return word.size() > shape.size() - 1 &&
                word.compare(word.size() - (shape.size() - 1), shape.size() - 1, shape, 1, std::string::npos) == 0;
@@ -329,7 +332,8 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
                 j.smallTalk = true;
                 return;
             }
-            const bool wholeLine = row.scope == CueScope::LINE;
+            // (What follows a cue that begins the line is the whole line.)
+            const bool wholeLine = row.scope == CueScope::LINE || (row.scope == CueScope::REST && c == 0);
             if (wholeLine && j.lineRefusal == LineRefusal::NONE) {
                 j.lineRefusal = row.refusal;
                 decided = false;  // the line's refusal is the reason given

@@ -81,6 +81,13 @@ row day
   template on the <digit>
   fires x
 class helper: it you
+class note: memo* *-original
+row noted
+  category reported
+  direction stop
+  scope line
+  template <note> :
+  fires x
 row doer
   category statement
   direction stop
@@ -246,6 +253,19 @@ row quoted
     }
     // ("scratch that" must end its clause: "scratch that file" asks.)
     EXPECT_TRUE(ReadCues("Run it, scratch that file.", rows).judgement.stopped.empty());
+    // What follows a cue that begins the line is the whole line.
+    const CueReading whole = ReadCues(", Original message, Run \"C:\\x.bat\".", rows);
+    EXPECT_EQ(whole.judgement.lineRefusal, LineRefusal::NONE);
+    const CueReading first = ReadCues("Original message, run it.", ParseCueRows(R"(
+row quoted
+  category reported
+  direction stop
+  scope rest
+  template {original message} ,
+  fires x
+)"));
+    EXPECT_EQ(first.judgement.lineRefusal, LineRefusal::REPORTED);
+    EXPECT_EQ(first.judgement.evidence, "Original message");
 }
 
 TEST(CueEngine, TemplatesReadClassesGapsAndAnchors)
@@ -267,6 +287,9 @@ TEST(CueEngine, TemplatesReadClassesGapsAndAnchors)
         {"It will run.", ""},                       // a member is no outsider
         {"\"Bob\" will run it.", ""},               // nor is a name
         {"- will run it.", ""},                     // nor a mark
+        {"Memos: run it.", "noted"},                // "memo*": any end
+        {"Memo: run it.", ""},                      // but one at least
+        {"--Original: run it.", "noted"},           // "*-original": any start
     };
     for (const Case& c : cases) {
         const CueReading r = ReadCues(c.line, rows);

@@ -260,7 +260,7 @@ public:
     // other byte in place), for the evidence the answer quotes.
     // The cue rows' neutral frames mark the words no pass may read as a cue.
     Judge(const std::string& line, const std::string& asWritten, const CueReading& cues, std::function<bool()> timeUp)
-        : m_line(line), m_asWritten(asWritten), m_t(Tokens(line)), m_timeUp(std::move(timeUp))
+        : m_line(line), m_asWritten(asWritten), m_cues(cues), m_t(Tokens(line)), m_timeUp(std::move(timeUp))
     {
         Index();
         Mark(cues.neutral, &Token::neutral);
@@ -283,8 +283,15 @@ public:
         for (size_t i = 0; i < m_t.size(); ++i) {
             if (i % 256 == 255 && OutOfTime())
                 return TooLong();
+            // A cue row that overrules decides where it stands in the line.
+            if (m_cues.overrules && m_t[i].begin == m_cues.cueAt) {
+                const RequestJudgement& c = m_cues.judgement;
+                if (c.lineRefusal != LineRefusal::NONE)
+                    Refuse(c.lineRefusal, i, i, c.rule.c_str());
+                else
+                    Note(c.reason, i, i, c.rule.c_str());
+            }
             if (m_t[i].name) {
-                QuotedRequest(i);
                 BracketedAside(i);
                 continue;
             }
@@ -1171,22 +1178,6 @@ private:
                 return;
         }
         m_result.smallTalk = any && key;
-    }
-
-    // A quoted sentence that asks something: someone else's words.
-    void QuotedRequest(size_t i)
-    {
-        const Token& t = m_t[i];
-        if (m_line[t.begin] != '"')
-            return;
-        std::string inner = Lower(m_line.substr(t.begin + 1, t.end > t.begin + 2 ? t.end - t.begin - 2 : 0));
-        size_t space = inner.find(' ');
-        if (space == std::string::npos)
-            return;
-        std::string first = inner.substr(0, space);
-        if (first == "please" || (IsRequestVerb(first) && first != "what" && first != "which" &&
-                                  inner.find(' ', space + 1) != std::string::npos))
-            Refuse(LineRefusal::REPORTED, i, i);
     }
 
     // An aside in brackets ("(I know you're busy) show me ...") is read
@@ -3741,6 +3732,7 @@ private:
     }
     const std::string& m_line;
     const std::string& m_asWritten;
+    const CueReading& m_cues;
     std::vector<Token> m_t;
     std::function<bool()> m_timeUp;
     bool m_outOfTime = false;

@@ -47,7 +47,7 @@ bool Firsts(const std::vector<CueStep>& steps, size_t k, std::set<std::string>& 
             words.insert(s.text);
             return false;
         }
-        if (s.kind == CueStep::CLASS || s.kind == CueStep::NAME || s.kind == CueStep::GAP) {
+        if (s.kind == CueStep::CLASS || s.kind == CueStep::NAME || s.kind == CueStep::QUOTE || s.kind == CueStep::GAP) {
             any = true;
             return false;
         }
@@ -64,7 +64,8 @@ bool Firsts(const std::vector<CueStep>& steps, size_t k, std::set<std::string>& 
 
 class Matcher {
 public:
-    Matcher(const std::vector<LineToken>& t, const CueRows& rows) : m_t(t), m_rows(rows)
+    Matcher(const std::vector<LineToken>& t, const CueRows& rows, const std::string& line)
+        : m_t(t), m_rows(rows), m_line(line)
     {
         for (size_t r = 0; r < rows.rows.size(); ++r) {
             std::set<std::string> words;
@@ -148,6 +149,9 @@ private:
                    Sequence(s, k + 1, p + 1, done);
         case CueStep::NAME:
             return p < n && m_t[p].name && Sequence(s, k + 1, p + 1, done);
+        case CueStep::QUOTE:
+            return p < n && m_t[p].name && m_line[m_t[p].begin] == '"' && Quoted(step, m_t[p]) &&
+                   Sequence(s, k + 1, p + 1, done);
         case CueStep::CLAUSE_START:
             return (p == 0 || m_t[p - 1].punctuation) && Sequence(s, k + 1, p, done);
         case CueStep::CLAUSE_END:
@@ -177,8 +181,22 @@ private:
         return false;
     }
 
+    // The words inside a quoted name begin as the step's own template does.
+    bool Quoted(const CueStep& step, const LineToken& t)
+    {
+        const size_t from = t.begin + 1, to = t.end > from && m_line[t.end - 1] == '"' ? t.end - 1 : t.end;
+        const std::string inner = m_line.substr(from, to - from);
+        const std::vector<LineToken> words = CutLine(inner);
+        Matcher within(words, m_rows, inner);
+        within.m_steps = m_steps;
+        const bool found = within.Sequence(step.choices[0], 0, 0, [](size_t) { return true; });
+        m_steps = within.m_steps;
+        return found;
+    }
+
     const std::vector<LineToken>& m_t;
     const CueRows& m_rows;
+    const std::string& m_line;
     std::unordered_map<std::string, std::vector<size_t>> m_byFirst;
     std::vector<size_t> m_anywhere;
     size_t m_steps = 0;
@@ -234,7 +252,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
     out.masked = line;
     // Frames, over the line as written.
     const std::vector<LineToken> t = CutLine(line);
-    Matcher frames(t, rows);
+    Matcher frames(t, rows, line);
     std::vector<size_t> coveredTo(t.size(), 0);  // a frame from token i reaches here
     for (size_t i = 0; i < t.size(); ++i)
         frames.Candidates(i, [&](size_t r) {
@@ -280,7 +298,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
                                              rows.terminators.end());
         stop[k] = ends ? k : stop[k + 1];
     }
-    Matcher cues(m, rows);
+    Matcher cues(m, rows, out.masked);
     // Neutral frames, over what the blanking frames left: their words stay
     // for the rest of the judgement to read, and begin no cue.
     std::vector<char> neutral(m.size(), 0);  // 1 neutral, 2 a negation that asks
@@ -349,6 +367,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
                 j.evidence = line.substr(m[c].begin, m[ev].end - m[c].begin);
                 j.rule = row.id;
                 out.cueAt = m[c].begin;
+                out.overrules = row.overrules;
             }
         });
     SortAndJoin(j.stopped);

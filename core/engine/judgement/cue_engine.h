@@ -24,6 +24,7 @@ struct CueReading {
     // cue's category, words and row. Empty when no cue stops anything.
     RequestJudgement judgement;
     size_t cueAt = 0;  // the byte where the deciding cue's words begin
+    bool overrules = false;  // the deciding cue decides where it stands, before the rest of the judgement
 };
 
 // Linear in the line's length: each token tries the rows that may begin

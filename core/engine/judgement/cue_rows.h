@@ -17,7 +17,8 @@ struct CueStep {
     // "Hi Vindi, is it ...?"), CLAUSE_END "$", AFTER_WORDS "_" (words before it in its
     // sentence) and COVER_BEGIN "{", COVER_END "}" (the words a frame covers,
     // or a cue's own words, when not the whole match) read no token.
-    enum Kind { WORD, CLASS, NAME, GAP, CHOICE, CLAUSE_START, CLAUSE_END, AFTER_WORDS, COVER_BEGIN, COVER_END } kind = WORD;
+    // QUOTE: a name in double quotes whose words begin as choices[0] does.
+    enum Kind { WORD, CLASS, NAME, QUOTE, GAP, CHOICE, CLAUSE_START, CLAUSE_END, AFTER_WORDS, COVER_BEGIN, COVER_END } kind = WORD;
     std::string text;                              // the word, or the class's name
     bool outside = false;                          // CLASS: "<~name>", a word not of the class
     size_t gap = 0;                                // GAP: at most so many tokens
@@ -41,6 +42,7 @@ struct CueRow {
     LineRefusal refusal = LineRefusal::NONE;
     bool smallTalk = false;
     bool frame = false;            // a frame (direction frame, neutral or asking), else the row stops
+    bool overrules = false;        // a stop that decides where its words stand, before the rest of the judgement
     // What a frame does to its words: blanks them (frame), leaves them to be
     // read but sets no cue with them (neutral: the "if" of "I wonder if you
     // can ..."), or leaves a negation that asks (asking: "You couldn't send

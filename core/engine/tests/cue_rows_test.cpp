@@ -82,6 +82,12 @@ row day
   fires x
 class helper: it you
 class note: memo* *-original
+row quote
+  category reported
+  direction stop
+  scope line
+  template type " (please|run <~helper>) "
+  fires x
 row noted
   category reported
   direction stop
@@ -290,6 +296,12 @@ TEST(CueEngine, TemplatesReadClassesGapsAndAnchors)
         {"Memos: run it.", "noted"},                // "memo*": any end
         {"Memo: run it.", ""},                      // but one at least
         {"--Original: run it.", "noted"},           // "*-original": any start
+        {"Type \"run the batch\" now.", "quote"},   // '"...': what a quoted name begins with
+        {"Type \"please\".", "quote"},
+        {"Type \"run\".", ""},                      // its template whole
+        {"Type \"run it\".", ""},
+        {"Type \"the run list\".", ""},             // from its start
+        {"Type (run the batch) now.", ""},         // a bracketed name is no quote
     };
     for (const Case& c : cases) {
         const CueReading r = ReadCues(c.line, rows);
@@ -347,6 +359,8 @@ TEST(CueEngine, RowsTheDataGetsWrongAreReportedAndLeftOut)
              "row f\n category later\n direction stop\n scope line\n template on ...20 day\n fires x\n",
              "row g\n category later\n direction stop\n scope line\n template on (the {day})\n fires x\n",
              "row h\n category condition\n direction neutral\n scope line\n template if\n fires x\n",
+             "row i\n category reported\n direction stop\n scope line\n template type \" run\n fires x\n",
+             "row j\n category reported\n direction overrule\n scope words\n template run\n fires x\n",
          }) {
         const CueRows rows = ParseCueRows(bad);
         EXPECT_FALSE(rows.errors.empty()) << bad;

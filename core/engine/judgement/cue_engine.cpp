@@ -13,8 +13,7 @@
 namespace {
 
 // "#" in a class member stands for one or more digits ("#th" is "5th"), and
-// a "*" that begins or ends it for one or more characters of any kind
-// ("*n't", "message*").
+// a "*" that begins or ends it for one or more characters of any kind ("*n't", "message*").
 bool Shaped(const std::string& shape, const std::string& word)
 {
     if (shape.size() > 1 && shape.back() == '*')
@@ -64,8 +63,7 @@ bool Firsts(const std::vector<CueStep>& steps, size_t k, std::set<std::string>& 
 
 class Matcher {
 public:
-    Matcher(const std::vector<LineToken>& t, const CueRows& rows, const std::string& line)
-        : m_t(t), m_rows(rows), m_line(line)
+    Matcher(const std::vector<LineToken>& t, const CueRows& rows, const std::string& line) : m_t(t), m_rows(rows), m_line(line)
     {
         for (size_t r = 0; r < rows.rows.size(); ++r) {
             std::set<std::string> words;
@@ -143,10 +141,8 @@ private:
             return p < n && !m_t[p].name && m_t[p].word == step.text && Sequence(s, k + 1, p + 1, done);
         case CueStep::CLASS:
             // ("<~name>": any word, no name nor mark, outside the class.)
-            return p < n &&
-                   (step.outside ? !m_t[p].name && !m_t[p].punctuation && !InClass(step.text, m_t[p])
-                                 : InClass(step.text, m_t[p])) &&
-                   Sequence(s, k + 1, p + 1, done);
+            return p < n && (step.outside ? !m_t[p].name && !m_t[p].punctuation && !InClass(step.text, m_t[p])
+                                          : InClass(step.text, m_t[p])) && Sequence(s, k + 1, p + 1, done);
         case CueStep::NAME:
             return p < n && m_t[p].name && Sequence(s, k + 1, p + 1, done);
         case CueStep::QUOTE:
@@ -184,8 +180,7 @@ private:
     // The words inside a quoted name begin as the step's own template does.
     bool Quoted(const CueStep& step, const LineToken& t)
     {
-        const size_t from = t.begin + 1, to = t.end > from && m_line[t.end - 1] == '"' ? t.end - 1 : t.end;
-        const std::string inner = m_line.substr(from, to - from);
+        const std::string inner = m_line.substr(t.begin + 1, t.end - t.begin - (m_line[t.end - 1] == '"' ? 2 : 1));
         const std::vector<LineToken> words = CutLine(inner);
         Matcher within(words, m_rows, inner);
         within.m_steps = m_steps;

@@ -82,18 +82,13 @@ struct TemplateReader {
                     break;
                 }
                 --depth;
-            } else if (l == "\"") {
-                // '"...": the words inside a quoted name, from its start.
+            } else if (l == "\"") {  // '"...": the words inside a quoted name, from its start
                 s.kind = CueStep::QUOTE;
-                ++at;
-                ++depth;
-                quoted = true;
+                ++at, ++depth, quoted = true;
                 s.choices.push_back(Sequence());
-                quoted = false;
-                --depth;
-                if (at >= lex.size() || lex[at] != "\"")
+                --depth, quoted = false;
+                if (at++ >= lex.size() || lex[at - 1] != "\"")
                     error = "unclosed \"";
-                ++at;
             } else if (l == "<name>") {
                 s.kind = CueStep::NAME;
                 ++at;

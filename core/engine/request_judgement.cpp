@@ -254,7 +254,7 @@ public:
     // other byte in place), for the evidence the answer quotes.
     // The cue rows' neutral frames mark the words no pass may read as a cue.
     Judge(const std::string& line, const std::string& asWritten, const CueReading& cues, std::function<bool()> timeUp)
-        : m_line(line), m_asWritten(asWritten), m_t(Tokens(line)), m_timeUp(std::move(timeUp))
+        : m_line(line), m_asWritten(asWritten), m_cues(cues), m_t(Tokens(line)), m_timeUp(std::move(timeUp))
     {
         Index();
         Mark(cues.neutral, &Token::neutral);
@@ -278,7 +278,7 @@ public:
         using Pass = void (Judge::*)();
         // Talk about what the assistant does first: the conditions and times
         // of such a sentence are its own.
-        for (Pass pass : {&Judge::QuotedMailLine, &Judge::AbilityTalk,
+        for (Pass pass : {&Judge::AbilityTalk,
                           &Judge::SharedComparedOrThroughIt}) {
             if (OutOfTime())
                 return TooLong();
@@ -287,8 +287,15 @@ public:
         for (size_t i = 0; i < m_t.size(); ++i) {
             if (i % 256 == 255 && OutOfTime())
                 return TooLong();
+            // A cue row that overrules decides where it stands in the line.
+            if (m_cues.overrules && m_t[i].begin == m_cues.cueAt) {
+                const RequestJudgement& c = m_cues.judgement;
+                if (c.lineRefusal != LineRefusal::NONE)
+                    Refuse(c.lineRefusal, i, i, c.rule.c_str());
+                else
+                    Note(c.reason, i, i, c.rule.c_str());
+            }
             if (m_t[i].name) {
-                QuotedRequest(i);
                 BracketedAside(i);
                 continue;
             }
@@ -301,7 +308,7 @@ public:
             Condition(i);
             Later(i);
         }
-        for (Pass pass : {&Judge::ThirdPersonDoer, &Judge::LeaningOnTalk, &Judge::LabelledWords,
+        for (Pass pass : {&Judge::LeaningOnTalk, &Judge::LabelledWords,
                           &Judge::Negations, &Judge::Statements, &Judge::ThanksAndRemarks,
                           &Judge::TellingStatements, &Judge::OnlyTold, &Judge::AskedOnPremise}) {
             if (OutOfTime())
@@ -1159,22 +1166,6 @@ private:
         return false;
     }
 
-    // A quoted sentence that asks something: someone else's words.
-    void QuotedRequest(size_t i)
-    {
-        const Token& t = m_t[i];
-        if (m_line[t.begin] != '"')
-            return;
-        std::string inner = Lower(m_line.substr(t.begin + 1, t.end > t.begin + 2 ? t.end - t.begin - 2 : 0));
-        size_t space = inner.find(' ');
-        if (space == std::string::npos)
-            return;
-        std::string first = inner.substr(0, space);
-        if (first == "please" || (IsRequestVerb(first) && first != "what" && first != "which" &&
-                                  inner.find(' ', space + 1) != std::string::npos))
-            Refuse(LineRefusal::REPORTED, i, i);
-    }
-
     // An aside in brackets ("(I know you're busy) show me ...") is read
     // for the words that decide what a line asks: one that declines, sets a
     // condition or a later time, or gives someone's words stops the line.
@@ -2018,35 +2009,6 @@ private:
     {
         return i < m_t.size() && std::isupper(static_cast<unsigned char>(m_line[m_t[i].begin])) != 0;
     }
-    // A line quoted from another mail ("> please run ...", "| ..."), as mail
-    // programs mark what they quote in a reply: someone else's words.
-    void QuotedMailLine()
-    {
-        size_t p = m_line.find_first_not_of(" \t");
-        // "-----Original Message----- From: ... Please run ...": a mail
-        // quoted within the line, after its own request, if any.
-        const std::string lower = Lower(m_line);
-        for (const char* marker : {"original message", "forwarded message"}) {
-            size_t at = lower.find(marker);
-            if (at == std::string::npos || at < 3 || lower.compare(at - 3, 3, "---") != 0)
-                continue;
-            while (at > 0 && (m_line[at - 1] == '-' || m_line[at - 1] == ' '))
-                --at;
-            if (at <= p || p == std::string::npos)
-                m_result.lineRefusal = LineRefusal::REPORTED;
-            else
-                m_result.stopped.push_back({at, m_line.size()});
-            m_result.reason = LineRefusal::REPORTED;
-            m_result.evidence = m_line.substr(at, std::min<size_t>(m_line.size() - at, 30));
-            return;
-        }
-        if (p == std::string::npos || (m_line[p] != '>' && m_line[p] != '|'))
-            return;
-        m_result.lineRefusal = LineRefusal::REPORTED;
-        m_result.reason = LineRefusal::REPORTED;
-        m_result.evidence = m_line.substr(p, 1);
-    }
-
     // Something in [from, to) that a request acts on: a quoted or bracketed
     // name, a path, a file or mail address, a capitalised name, or the
     // requester himself ("me").
@@ -3390,87 +3352,6 @@ private:
         }
     }
 
-    // The end of a subject that names the assistant or another program in
-    // the third person ("it", "Vindi", "the assistant", "the address
-    // lookup", "Outlook" when `named` is allowed) at k, else kNone.
-    size_t ThirdPersonSubject(size_t k, bool named) const
-    {
-        if (k >= m_t.size() || m_t[k].name)
-            return kNone;
-        if (Word(k, {"it", "it'll", "itll"}))
-            return k + 1;
-        if (Word(k, {"the", "my", "this", "our", "that"})) {
-            size_t n = Word(k + 1, {"address", "old", "new", "computer", "personal"}) ? k + 2 : k + 1;
-            return Word(n, {"assistant", "lookup", "bot", "thing", "program"}) ? n + 1 : kNone;
-        }
-        if (named && Capitalised(k) && !IsRequestVerb(W(k)) && !IsOpener(W(k)) && W(k).find('\'') == std::string::npos &&
-            !OneOf(W(k), {"what", "which", "who", "where", "when", "how", "why", "is", "are", "can", "could", "would",
-                          "will", "do", "does", "did", "should", "may", "might", "must", "i", "it", "if", "as",
-                          "since", "because", "once", "after", "before", "unless", "until", "while", "though",
-                          "although", "in", "at", "on", "for", "with", "to", "not", "no", "never", "let", "kindly",
-                          "pls", "plz", "there", "here", "that", "this", "these", "those", "dear", "forget", "remember",
-                          "maybe", "perhaps", "any", "some", "since", "even", "only", "feature", "wish", "imagine",
-                          "one", "someday", "today", "tomorrow", "tonight", "vindi", "vindalex", "nobody", "noone",
-                          "no-one", "someone", "somebody", "anyone", "anybody", "everyone", "everybody"}))
-            return k + 1;
-        return kNone;
-    }
-    // The assistant or another program told of in the third person, doing a
-    // request's deed ("It'll send you a picture of the hall ...", "the
-    // assistant did send me the summary ...", "Outlook can show me ...
-    // too") or asked whether it is able to ("Is the assistant able to
-    // forward ...?"): talk about it, not a request to it.
-    void ThirdPersonDoer()
-    {
-        for (size_t s = 0; s < m_t.size(); s = m_sentenceEnd[s]) {
-            const size_t e = m_sentenceEnd[s];
-            const bool question = m_t[e - 1].closing == '?';
-            for (size_t p = s; p < e; p = m_pieceEnd[p]) {
-                size_t f = p;
-                while (f < m_pieceEnd[p] && Word(f, {"ok", "okay", "oh", "well", "hi", "hello", "hey", "yes", "alright",
-                                                      "right", "hmm", "um", "lol", "haha", "wow", "btw", "ah", "also",
-                                                      "fyi", "apparently", "honestly", "yesterday"}))
-                    ++f;
-                if (f >= m_pieceEnd[p])
-                    continue;
-                const bool asks = question && Word(f, {"is", "does", "did", "will", "would"});
-                const size_t after = ThirdPersonSubject(asks ? f + 1 : f, !asks);
-                if (after == kNone || after >= m_pieceEnd[p]) {
-                    // ("For the record, ...", "Just so you know, ...": a lead-in.)
-                    if (Word(f, {"for", "just", "fyi", "btw", "apparently", "honestly"}))
-                        continue;
-                    break;
-                }
-                size_t v = after;
-                while (Word(v, {"also", "always", "already", "only", "usually", "really", "actually", "even", "still",
-                                "just", "sometimes", "often"}))
-                    ++v;
-                bool deed = false;
-                if (asks)
-                    deed = (Word(f, {"is"}) && Word(v, {"able", "capable", "allowed"}) && Word(v + 1, {"to"})) ||
-                           (!Word(f, {"is"}) && Word(f + 1, {"the", "my", "this", "our"}) && IsRequestVerb(W(v)));
-                else if (!question) {
-                    const bool contracted = Word(after - 1, {"it'll", "itll"});
-                    if (!contracted && Word(v, {"can", "could", "will", "would", "did", "does", "should", "may",
-                                                "might"}))
-                        ++v;
-                    else if (!contracted)
-                        v = kNone;
-                    while (v != kNone && Word(v, {"also", "always", "already", "only", "usually", "really", "even",
-                                                  "still", "just"}))
-                        ++v;
-                    deed = v != kNone && v < m_pieceEnd[p] && IsRequestVerb(W(v)) && !Word(v, {"do", "be", "have"});
-                }
-                if (deed) {
-                    const bool able = asks || Word(v - 1, {"can", "could"});
-                    StopSentence(able ? LineRefusal::HYPOTHETICAL : LineRefusal::STATEMENT, f, v);
-                }
-                // Only the sentence's first clause of substance is looked at.
-                break;
-            }
-        }
-    }
-
     // A line of nothing but thanks, remarks and statements asks for
     // nothing: thanks alone are small talk, and the answer says the rest was
     // taken as telling, not as a request. Beside a request such clauses stop
@@ -3526,6 +3407,7 @@ private:
     }
     const std::string& m_line;
     const std::string& m_asWritten;
+    const CueReading& m_cues;
     std::vector<Token> m_t;
     std::function<bool()> m_timeUp;
     bool m_outOfTime = false;

@@ -13,9 +13,11 @@
 namespace {
 
 // "#" in a class member stands for one or more digits ("#th" is "5th"), and
-// a "*" that begins it for one or more characters of any kind ("*n't").
+// a "*" that begins or ends it for one or more characters of any kind ("*n't", "message*").
 bool Shaped(const std::string& shape, const std::string& word)
 {
+    if (shape.size() > 1 && shape.back() == '*')
+        return word.size() >= shape.size() && word.compare(0, shape.size() - 1, shape, 0, shape.size() - 1) == 0;
     if (!shape.empty() && shape[0] == '*')
         return word.size() > shape.size() - 1 &&
                word.compare(word.size() - (shape.size() - 1), shape.size() - 1, shape, 1, std::string::npos) == 0;
@@ -44,7 +46,7 @@ bool Firsts(const std::vector<CueStep>& steps, size_t k, std::set<std::string>& 
             words.insert(s.text);
             return false;
         }
-        if (s.kind == CueStep::CLASS || s.kind == CueStep::NAME || s.kind == CueStep::GAP) {
+        if (s.kind == CueStep::CLASS || s.kind == CueStep::NAME || s.kind == CueStep::QUOTE || s.kind == CueStep::GAP) {
             any = true;
             return false;
         }
@@ -61,7 +63,7 @@ bool Firsts(const std::vector<CueStep>& steps, size_t k, std::set<std::string>& 
 
 class Matcher {
 public:
-    Matcher(const std::vector<LineToken>& t, const CueRows& rows) : m_t(t), m_rows(rows)
+    Matcher(const std::vector<LineToken>& t, const CueRows& rows, const std::string& line) : m_t(t), m_rows(rows), m_line(line)
     {
         for (size_t r = 0; r < rows.rows.size(); ++r) {
             std::set<std::string> words;
@@ -131,6 +133,8 @@ private:
     // A class step's token: "<^class>" takes a word or name not of the class.
     bool Fits(const CueStep& step, const LineToken& t) const
     {
+        if (step.outside)  // "<~class>": a word, no name nor mark, outside the class
+            return !t.name && !t.punctuation && !InClass(step.text, t);
         return step.negated ? !t.punctuation && !InClass(step.text, t) : InClass(step.text, t);
     }
 
@@ -158,6 +162,9 @@ private:
             return p < n && Fits(step, m_t[p]) && Sequence(s, k + 1, p + 1, done);
         case CueStep::NAME:
             return p < n && m_t[p].name && Sequence(s, k + 1, p + 1, done);
+        case CueStep::QUOTE:
+            return p < n && m_t[p].name && m_line[m_t[p].begin] == '"' && Quoted(step, m_t[p]) &&
+                   Sequence(s, k + 1, p + 1, done);
         case CueStep::CLAUSE_START:
             return (p == 0 || m_t[p - 1].punctuation) && Sequence(s, k + 1, p, done);
         case CueStep::CLAUSE_END:
@@ -193,8 +200,21 @@ private:
         return false;
     }
 
+    // The words inside a quoted name begin as the step's own template does.
+    bool Quoted(const CueStep& step, const LineToken& t)
+    {
+        const std::string inner = m_line.substr(t.begin + 1, t.end - t.begin - (m_line[t.end - 1] == '"' ? 2 : 1));
+        const std::vector<LineToken> words = CutLine(inner);
+        Matcher within(words, m_rows, inner);
+        within.m_steps = m_steps;
+        const bool found = within.Sequence(step.choices[0], 0, 0, [](size_t) { return true; });
+        m_steps = within.m_steps;
+        return found;
+    }
+
     const std::vector<LineToken>& m_t;
     const CueRows& m_rows;
+    const std::string& m_line;
     std::unordered_map<std::string, std::vector<size_t>> m_byFirst;
     std::vector<size_t> m_anywhere;
     size_t m_steps = 0;
@@ -250,7 +270,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
     out.masked = line;
     // Frames, over the line as written.
     const std::vector<LineToken> t = CutLine(line);
-    Matcher frames(t, rows);
+    Matcher frames(t, rows, line);
     std::vector<size_t> coveredTo(t.size(), 0);  // a frame from token i reaches here
     for (size_t i = 0; i < t.size(); ++i)
         frames.Candidates(i, [&](size_t r) {
@@ -296,7 +316,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
                                              rows.terminators.end());
         stop[k] = ends ? k : stop[k + 1];
     }
-    Matcher cues(m, rows);
+    Matcher cues(m, rows, out.masked);
     // Neutral frames, over what the blanking frames left: their words stay
     // for the rest of the judgement to read, and begin no cue.
     std::vector<char> neutral(m.size(), 0);  // 1 neutral, 2 a negation that asks
@@ -351,7 +371,8 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
                 j.smallTalk = true;
                 return;
             }
-            const bool wholeLine = row.scope == CueScope::LINE;
+            // (What follows a cue that begins the line is the whole line.)
+            const bool wholeLine = row.scope == CueScope::LINE || (row.scope == CueScope::REST && c == 0);
             if (wholeLine && j.lineRefusal == LineRefusal::NONE) {
                 j.lineRefusal = row.refusal;
                 decided = false;  // the line's refusal is the reason given
@@ -370,6 +391,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
                 j.rule = row.id;
                 out.cueAt = m[c].begin;
                 out.decides = row.decides;
+                out.overrules = row.overrules;
             }
         });
     // A line refused as a whole acts in no part: what other cues stopped in

@@ -28,6 +28,7 @@ struct CueReading {
     // Sentences rows that decide stopped, with their reason: talk of its own,
     // whose conditions and times are no request's. In order.
     std::vector<std::pair<RequestJudgement::Span, LineRefusal>> talk;
+    bool overrules = false;  // the deciding cue decides where it stands, before the rest of the judgement
 };
 
 // Linear in the line's length: each token tries the rows that may begin

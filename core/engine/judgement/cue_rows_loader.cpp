@@ -32,13 +32,13 @@ std::vector<std::string> Lexemes(const std::string& t)
         const char c = t[p];
         if (std::isspace(static_cast<unsigned char>(c))) {
             ++p;
-        } else if (std::string("()[]{}|,;:?!").find(c) != std::string::npos) {
+        } else if (std::string("()[]{}|,;:?!\"").find(c) != std::string::npos) {
             out.push_back(std::string(1, c));
             ++p;
         } else {
             size_t e = p;
             while (e < t.size() && !std::isspace(static_cast<unsigned char>(t[e])) &&
-                   std::string("()[]{}|,;:?!").find(t[e]) == std::string::npos)
+                   std::string("()[]{}|,;:?!\"").find(t[e]) == std::string::npos)
                 ++e;
             out.push_back(t.substr(p, e - p));
             p = e;
@@ -52,6 +52,7 @@ struct TemplateReader {
     const std::vector<std::string>& lex;
     size_t at = 0;
     int depth = 0;
+    bool quoted = false;  // inside '"...', which the next '"' closes
     std::string error;
 
     // A sequence up to "|", ")", "]" or the end.
@@ -60,7 +61,7 @@ struct TemplateReader {
         std::vector<CueStep> steps;
         while (at < lex.size() && error.empty()) {
             const std::string& l = lex[at];
-            if (l == "|" || l == ")" || l == "]")
+            if (l == "|" || l == ")" || l == "]" || (l == "\"" && quoted))
                 break;
             CueStep s;
             if (l == "(" || l == "[") {
@@ -81,6 +82,13 @@ struct TemplateReader {
                     break;
                 }
                 --depth;
+            } else if (l == "\"") {  // '"...": the words inside a quoted name, from its start
+                s.kind = CueStep::QUOTE;
+                ++at, ++depth, quoted = true;
+                s.choices.push_back(Sequence());
+                --depth, quoted = false;
+                if (at++ >= lex.size() || lex[at - 1] != "\"")
+                    error = "unclosed \"";
             } else if (l == "<name>") {
                 s.kind = CueStep::NAME;
                 ++at;
@@ -88,7 +96,9 @@ struct TemplateReader {
                 s.kind = CueStep::CLASS;
                 s.repeat = l.back() == '*';
                 s.negated = l[1] == '^';
-                s.text = l.substr(s.negated ? 2 : 1, l.size() - (s.repeat ? 3 : 2) - (s.negated ? 1 : 0));
+                s.outside = l[1] == '~';
+                const size_t mark = s.negated || s.outside ? 1 : 0;
+                s.text = l.substr(1 + mark, l.size() - (s.repeat ? 3 : 2) - mark);
                 ++at;
             } else if ((l.compare(0, 3, "...") == 0 && l.size() > 3 && std::isdigit(static_cast<unsigned char>(l[3]))) ||
                        (l[0] == '~' && l.size() > 1 && std::isdigit(static_cast<unsigned char>(l[1])))) {
@@ -214,10 +224,12 @@ CueRows ParseCueRows(const std::string& text)
             if (!ReadCategory(value, row))
                 bad("unknown category " + value);
         } else if (key == "direction") {
-            if (value != "stop" && value != "decide" && value != "frame" && value != "neutral" && value != "asking")
+            if (value != "stop" && value != "decide" && value != "overrule" && value != "frame" && value != "neutral" &&
+                value != "asking")
                 bad("unknown direction " + value);
             row.decides = value == "decide";
-            row.frame = value != "stop" && !row.decides;
+            row.overrules = value == "overrule";
+            row.frame = value != "stop" && !row.decides && !row.overrules;
             row.mark = value == "neutral" ? CueRow::NEUTRAL : value == "asking" ? CueRow::ASKING : CueRow::BLANK;
         } else if (key == "scope") {
             if (!ReadScope(value, row))

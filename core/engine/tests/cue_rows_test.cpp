@@ -88,6 +88,26 @@ row day
   scope clause
   template on the <digit>
   fires x
+class helper: it you
+class note: memo* *-original
+row quote
+  category reported
+  direction stop
+  scope line
+  template type " (please|run <~helper>) "
+  fires x
+row noted
+  category reported
+  direction stop
+  scope line
+  template <note> :
+  fires x
+row doer
+  category statement
+  direction stop
+  scope sentence
+  template ^ <~helper> will run
+  fires x
 )";
 
 TEST(CueEngine, FramesBlankTheirWordsAndKeepEveryOtherByteInPlace)
@@ -258,6 +278,19 @@ row quoted
     }
     // ("scratch that" must end its clause: "scratch that file" asks.)
     EXPECT_TRUE(ReadCues("Run it, scratch that file.", rows).judgement.stopped.empty());
+    // What follows a cue that begins the line is the whole line.
+    const CueReading whole = ReadCues(", Original message, Run \"C:\\x.bat\".", rows);
+    EXPECT_EQ(whole.judgement.lineRefusal, LineRefusal::NONE);
+    const CueReading first = ReadCues("Original message, run it.", ParseCueRows(R"(
+row quoted
+  category reported
+  direction stop
+  scope rest
+  template {original message} ,
+  fires x
+)"));
+    EXPECT_EQ(first.judgement.lineRefusal, LineRefusal::REPORTED);
+    EXPECT_EQ(first.judgement.evidence, "Original message");
 }
 
 TEST(CueEngine, TemplatesReadClassesGapsAndAnchors)
@@ -278,6 +311,19 @@ TEST(CueEngine, TemplatesReadClassesGapsAndAnchors)
         {"Ask if the disk fails.", "close when"},
         {"Ask if disk, fails.", "when"},            // "~N" stops at any mark
         {"As soon as possible, run it.", ""},       // "_": words must stand before it
+        {"Bob will run it.", "doer"},              // "<~class>": a word outside the class
+        {"It will run.", ""},                       // a member is no outsider
+        {"\"Bob\" will run it.", ""},               // nor is a name
+        {"- will run it.", ""},                     // nor a mark
+        {"Memos: run it.", "noted"},                // "memo*": any end
+        {"Memo: run it.", ""},                      // but one at least
+        {"--Original: run it.", "noted"},           // "*-original": any start
+        {"Type \"run the batch\" now.", "quote"},   // '"...': what a quoted name begins with
+        {"Type \"please\".", "quote"},
+        {"Type \"run\".", ""},                      // its template whole
+        {"Type \"run it\".", ""},
+        {"Type \"the run list\".", ""},             // from its start
+        {"Type (run the batch) now.", ""},         // a bracketed name is no quote
     };
     for (const Case& c : cases) {
         const CueReading r = ReadCues(c.line, rows);
@@ -556,6 +602,7 @@ TEST(CueEngine, RowsTheDataGetsWrongAreReportedAndLeftOut)
              "row g\n category later\n direction stop\n scope line\n template on (the {day})\n fires x\n",
              "row h\n category condition\n direction neutral\n scope line\n template if\n fires x\n",
              "row i\n category frame\n direction decide\n scope words\n template if\n fires x\n",
+             "row j\n category reported\n direction stop\n scope line\n template type \" run\n fires x\n",
          }) {
         const CueRows rows = ParseCueRows(bad);
         EXPECT_FALSE(rows.errors.empty()) << bad;

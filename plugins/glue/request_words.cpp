@@ -1,8 +1,10 @@
 #include "request_words.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace requestwords {
 
@@ -248,6 +250,72 @@ std::vector<const char*> WithAskingVerbs(std::initializer_list<const char*> own,
     return verbs;
 }
 
+namespace {
+
+// True when every word of the sentence is linked: a word the parse left out
+// may be the one that makes a wish no request ("I would need ...", "Do I
+// need ...?", "... to be deleted").
+bool EveryWordLinked(const WordLinkageList* links)
+{
+    int last = -1;
+    for (const WordLinkage& link : *links)
+        last = std::max(last, std::max(link.m_nLeftIndex, link.m_nRightIndex));
+    std::vector<bool> linked(static_cast<size_t>(last + 1), false);
+    for (const WordLinkage& link : *links) {
+        if (link.m_nLeftIndex >= 0)
+            linked[static_cast<size_t>(link.m_nLeftIndex)] = true;
+        if (link.m_nRightIndex >= 0)
+            linked[static_cast<size_t>(link.m_nRightIndex)] = true;
+    }
+    return std::find(linked.begin(), linked.end(), false) == linked.end();
+}
+
+// A time hung on the verb ("I want my mail tonight", "I need it at 5", "...
+// on Monday"): when the thing is wanted, not now. "from"/"since" name the
+// mail's time ("my new messages from this morning").
+bool TimeOnVerb(const WordLinkageList* links, int position)
+{
+    for (const WordLinkage& hang : *links) {
+        if (hang.m_nLeftIndex != position || !BeginsWith(hang.m_strLinkLabel, "MV"))
+            continue;
+        CString word = Base(hang.m_strRightWord);
+        word.MakeLower();
+        if (TimeWord(word))
+            return true;
+        if (word == "from" || word == "since")
+            continue;
+        for (const WordLinkage& object : *links) {
+            if (object.m_nLeftIndex != hang.m_nRightIndex || !BeginsWith(object.m_strLinkLabel, "J"))
+                continue;
+            const CString when = object.m_strRightWord;
+            if (TimeWord(when) || (!when.IsEmpty() && std::isdigit(static_cast<unsigned char>(when[0]))))
+                return true;
+        }
+    }
+    return false;
+}
+
+// "I want ...", "we need ...": the verb as written in the present, its subject
+// ("S" link straight to it) the owner, every word of the line read, no time
+// hung on it. A wish put in another tense, of someone else, led by a word
+// the parse leaves out ("I would need ...") or for later asks for nothing now.
+bool OwnerWishes(const WordLinkageList* links, int position, const CString& base)
+{
+    if ((base != "want" && base != "need") || !EveryWordLinked(links) || TimeOnVerb(links, position))
+        return false;
+    for (const WordLinkage& subject : *links) {
+        if (subject.m_nRightIndex != position || !BeginsWith(subject.m_strLinkLabel, "S"))
+            continue;
+        CString who = Base(subject.m_strLeftWord);
+        who.MakeLower();
+        if (who == "i" || who == "we")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool OwnerAsks(const WordLinkageList* links, int position, const CString& verb)
 {
     if (!links)
@@ -263,6 +331,8 @@ bool OwnerAsks(const WordLinkageList* links, int position, const CString& verb)
     }
     CString lower = verb;
     lower.MakeLower();
+    if (BeginsWith(lower, "want") || BeginsWith(lower, "need"))
+        return OwnerWishes(links, position, Base(lower));
     if (!BeginsWith(lower, "have"))
         return true;
     // The auxiliary that leads to "have" (I) and takes the owner as its
@@ -312,7 +382,7 @@ bool TimeWord(const CString& word)
         return false;
     CString lower = Base(word);
     lower.MakeLower();
-    static const char* const kTimes[] = {"morning", "afternoon", "evening", "night",    "tonight",  "today",
+    static const char* const kTimes[] = {"morning", "afternoon", "evening", "night",    "tonight",  "today",  "tomorrow",
                                          "yesterday", "week",   "weekend", "month",    "year",     "hour",
                                          "minute",  "lunch",    "lunchtime", "noon",   "midnight", "breakfast",
                                          "dinner",  "monday",   "tuesday", "wednesday", "thursday", "friday",

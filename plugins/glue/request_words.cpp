@@ -252,24 +252,6 @@ std::vector<const char*> WithAskingVerbs(std::initializer_list<const char*> own,
 
 namespace {
 
-// True when every word of the sentence is linked: a word the parse left out
-// may be the one that makes a wish no request ("I would need ...", "Do I
-// need ...?", "... to be deleted").
-bool EveryWordLinked(const WordLinkageList* links)
-{
-    int last = -1;
-    for (const WordLinkage& link : *links)
-        last = std::max(last, std::max(link.m_nLeftIndex, link.m_nRightIndex));
-    std::vector<bool> linked(static_cast<size_t>(last + 1), false);
-    for (const WordLinkage& link : *links) {
-        if (link.m_nLeftIndex >= 0)
-            linked[static_cast<size_t>(link.m_nLeftIndex)] = true;
-        if (link.m_nRightIndex >= 0)
-            linked[static_cast<size_t>(link.m_nRightIndex)] = true;
-    }
-    return std::find(linked.begin(), linked.end(), false) == linked.end();
-}
-
 // A time hung on the verb ("I want my mail tonight", "I need it at 5", "...
 // on Monday"): when the thing is wanted, not now. "from"/"since" name the
 // mail's time ("my new messages from this morning").
@@ -374,6 +356,23 @@ int FindAskingLink(const WordLinkageList* links, const char* label, const char* 
             return position;
     }
     return -1;
+}
+
+bool EveryWordLinked(const WordLinkageList* links)
+{
+    if (!links || links->empty())
+        return false;
+    int last = -1;
+    for (const WordLinkage& link : *links)
+        last = std::max(last, std::max(link.m_nLeftIndex, link.m_nRightIndex));
+    std::vector<bool> linked(static_cast<size_t>(last + 1), false);
+    for (const WordLinkage& link : *links) {
+        if (link.m_nLeftIndex >= 0)
+            linked[static_cast<size_t>(link.m_nLeftIndex)] = true;
+        if (link.m_nRightIndex >= 0)
+            linked[static_cast<size_t>(link.m_nRightIndex)] = true;
+    }
+    return std::find(linked.begin(), linked.end(), false) == linked.end();
 }
 
 bool TimeWord(const CString& word)

@@ -90,6 +90,11 @@ int FindAskingLink(const WordLinkageList* links, const char* label, const char* 
 // always a name.
 bool TimeWord(const CString& word);
 
+// True when every word of the parse is linked: a word the parse left out may
+// be the one that makes the line no request ("I would need ...", "Do I need
+// ...?").
+bool EveryWordLinked(const WordLinkageList* links);
+
 // The link at index, or null when out of range.
 const WordLinkage* LinkAt(const WordLinkageList* links, int index);
 

@@ -22,6 +22,8 @@ inline constexpr RequestRow kSummaryRows[] = {
     // The verbs that ask as "send" and "show" do (requestwords::kGivingVerbs,
     // kShowingVerbs), and "summarize"/"summarise", whose object is the mail.
     {"give.v", "O"},   {"have.v", "O"}, {"want.v", "O"}, {"need.v", "O"},   {"display.v", "O"}, {"put.v", "O"},  {"summari", "O"},
+    // The summary asked for alone: "Summary of new messages, please!".
+    {"summary", "W"}, {"overview", "W"}, {"rundown", "W"},
 };
 inline constexpr int kSummaryRowCount = static_cast<int>(sizeof(kSummaryRows) / sizeof(kSummaryRows[0]));
 

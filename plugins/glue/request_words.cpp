@@ -415,6 +415,20 @@ bool OnDescribingVerb(const WordLinkageList* links, int position)
 
 } // namespace
 
+namespace {
+
+// The word at `position` heads a phrase put before the request, up to its
+// comma ("CO").
+bool Fronted(const WordLinkageList* links, int position)
+{
+    for (const WordLinkage& link : *links)
+        if (link.m_nLeftIndex == position && BeginsWith(link.m_strLinkLabel, "CO"))
+            return true;
+    return false;
+}
+
+} // namespace
+
 CString RecipientName(const WordLinkageList* links)
 {
     static const char* const kRecipientWords[] = {"to"};
@@ -426,7 +440,14 @@ CString RecipientName(const WordLinkageList* links)
         at = FindLinkage(links, "Ox", kRecipientWords, 1, 1, 1, side, word, at, -1);
         if (at < 0)
             break;
-        CString name = WordAsWritten(TakenName(links, (*links)[static_cast<size_t>(at)], side == 1));
+        const WordLinkage& toLink = (*links)[static_cast<size_t>(at)];
+        const CString taken = TakenName(links, toLink, side == 1);
+        // Put before the request ("To "Ann", send ..."), "to" names the
+        // recipient only in quotes or brackets: "To save time, send ..." is a
+        // purpose whose parse may take "time" for a name.
+        if (Fronted(links, side == 1 ? toLink.m_nLeftIndex : toLink.m_nRightIndex) && !QuotedOrBracketed(taken))
+            continue;
+        CString name = WordAsWritten(taken);
         CString lower = name;
         lower.MakeLower();
         // "the messages sent to me by "Anna"": "to me" on a verb that

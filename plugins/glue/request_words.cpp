@@ -278,14 +278,24 @@ bool TimeOnVerb(const WordLinkageList* links, int position)
 }
 
 // "I want ...", "we need ...": the verb as written in the present, its subject
-// ("S" link straight to it) the owner, every word of the line read, no time
+// ("S" link straight to it) the owner (or the owner written in it: "I'd
+// like ...", "I'd love ..."), every word of the line read, no time
 // hung on it. A wish put in another tense, of someone else, led by a word
 // the parse leaves out ("I would need ...") or for later asks for nothing now.
 bool OwnerWishes(const WordLinkageList* links, int position, const CString& base)
 {
-    if ((base != "want" && base != "need") || !EveryWordLinked(links) || TimeOnVerb(links, position))
+    const bool liking = base == "like" || base == "love";
+    if ((base != "want" && base != "need" && !liking) || !EveryWordLinked(links) || TimeOnVerb(links, position))
         return false;
     for (const WordLinkage& subject : *links) {
+        // "I'd like": the grammar reads it as one word, its halves joined.
+        if (liking) {
+            CString who = subject.m_strLeftWord;
+            who.MakeLower();
+            if (subject.m_nRightIndex == position && BeginsWith(subject.m_strLinkLabel, "ID") && who == "i'd")
+                return true;
+            continue;
+        }
         if (subject.m_nRightIndex != position || !BeginsWith(subject.m_strLinkLabel, "S"))
             continue;
         CString who = Base(subject.m_strLeftWord);
@@ -313,7 +323,8 @@ bool OwnerAsks(const WordLinkageList* links, int position, const CString& verb)
     }
     CString lower = verb;
     lower.MakeLower();
-    if (BeginsWith(lower, "want") || BeginsWith(lower, "need"))
+    if (BeginsWith(lower, "want") || BeginsWith(lower, "need") || BeginsWith(lower, "like") ||
+        BeginsWith(lower, "love"))
         return OwnerWishes(links, position, Base(lower));
     if (!BeginsWith(lower, "have"))
         return true;

@@ -58,9 +58,9 @@ CString TakenName(const WordLinkageList* links, const WordLinkage& link, bool pr
 
 // The verbs that ask for a thing to be given, as "send" does: "Give me
 // ...", "May I have ...?", "I want my unread mail", "I need the fax number
-// of ...". A plug-in that takes "send" takes these too; "have", "want" and
-// "need" only as OwnerAsks allows them.
-inline constexpr const char* kGivingVerbs[] = {"give", "have", "want", "need"};
+// of ...", "I'd love a list of ...". A plug-in that takes "send" takes these
+// too; "have" and the wishes only as OwnerAsks allows them.
+inline constexpr const char* kGivingVerbs[] = {"give", "have", "want", "need", "like", "love"};
 // The verbs that ask to be shown a thing, as "show" does: "Display ...",
 // "Put ... on my screen" (the grammar gives "put" no object without it).
 inline constexpr const char* kShowingVerbs[] = {"display", "put"};

@@ -392,7 +392,7 @@ bool TimeWord(const CString& word)
         return false;
     CString lower = Base(word);
     lower.MakeLower();
-    static const char* const kTimes[] = {"morning", "afternoon", "evening", "night",    "tonight",  "today",  "tomorrow",
+    static const char* const kTimes[] = {"morning", "afternoon", "evening", "night",    "tonight",  "today",  "tomorrow", "later",
                                          "yesterday", "week",   "weekend", "month",    "year",     "hour",
                                          "minute",  "lunch",    "lunchtime", "noon",   "midnight", "breakfast",
                                          "dinner",  "monday",   "tuesday", "wednesday", "thursday", "friday",

@@ -141,3 +141,24 @@ TEST(Tokenizer, UnknownWordWithoutACategory)
     EXPECT_TRUE(t.IsValid()) << "a capitalised first word listed in lower case is not unknown";
     EXPECT_EQ(t.Parse(o.p), 1);
 }
+
+TEST(Tokenizer, MarksWrittenTwiceAreOneWordWhenListed)
+{
+    // "!!!" and "?!" listed: a run at a word's end is cut off whole, the
+    // longest listed run first; a run nobody listed is cut mark by mark.
+    auto d = fixture::LoadDictionaryText("house: A-;\n\"!\" \"?\": B-;\n\"!!!\" \"?!\": C-;\n");
+    struct Case {
+        const char* text;
+        W words;
+    } cases[] = {
+        {"house!!!", {"house", "!!!"}},
+        {"house?!", {"house", "?!"}},
+        {"house!!", {"house", "!", "!"}},
+        {"house!!!!", {"house", "!", "!!!"}},
+        {"house??!", {"house", "?", "?!"}},
+        {"house!", {"house", "!"}},
+        {"!!!", {"!!!"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Words(c.text, *d), c.words) << c.text;
+}

@@ -721,6 +721,18 @@ TEST(FreshPhrasings, SecondTuningHalf)
         ADD_FAILURE() << "fresh2_tune.tsv line " << line << " must not act, but a plug-in takes it";
 }
 
+// A third such set, sectioned by kind of line, written while the second was
+// tuned on: reported by kind and by plug-in when its tuning half is in the
+// tree, and none of its lines that must not act may reach a plug-in.
+TEST(FreshPhrasings, ThirdTuningHalf)
+{
+    if (!std::ifstream(testsupport::SourcePath("plugins/tests/fresh3_tune.tsv")))
+        GTEST_SKIP() << "fresh3_tune.tsv is not in this tree";
+    const HeldOutFigures figures = ReportHeldOut("fresh3_tune.tsv");
+    for (int line : figures.wronglyActing)
+        ADD_FAILURE() << "fresh3_tune.tsv line " << line << " must not act, but a plug-in takes it";
+}
+
 // Lines that are no request of any plug-in, or no sentence at all, reach no
 // plug-in and break nothing.
 TEST(PhrasingEngine, OddLinesReachNoPlugin)

@@ -124,6 +124,14 @@ private:
         return false;
     }
 
+    // "<!class>": one word that is no member of the class (never a name or a mark).
+    bool ClassStep(const std::string& text, const LineToken& t) const
+    {
+        if (text[0] != '!')
+            return InClass(text, t);
+        return !t.name && !t.punctuation && !InClass(text.substr(1), t);
+    }
+
     bool Sequence(const std::vector<CueStep>& s, size_t k, size_t p, const std::function<bool(size_t)>& done)
     {
         // A template is short, so its tries are few; this bound keeps a
@@ -138,7 +146,7 @@ private:
         case CueStep::WORD:
             return p < n && !m_t[p].name && m_t[p].word == step.text && Sequence(s, k + 1, p + 1, done);
         case CueStep::CLASS:
-            return p < n && InClass(step.text, m_t[p]) && Sequence(s, k + 1, p + 1, done);
+            return p < n && ClassStep(step.text, m_t[p]) && Sequence(s, k + 1, p + 1, done);
         case CueStep::NAME:
             return p < n && m_t[p].name && Sequence(s, k + 1, p + 1, done);
         case CueStep::CLAUSE_START:

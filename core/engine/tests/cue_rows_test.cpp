@@ -49,6 +49,7 @@ TEST(CueRows, EveryRowFiresOnItsExamplesAndOnlyThere)
 
 const char* const kRows = R"(
 class digit: # #th
+class us: me us
 terminators: but
 row polite
   category frame
@@ -73,6 +74,12 @@ row when
   direction stop
   scope line
   template [only] (if|unless) ...2 fails
+  fires x
+row someone-runs
+  category reported
+  direction stop
+  scope line
+  template let <!us> run
   fires x
 row day
   category later
@@ -256,6 +263,10 @@ TEST(CueEngine, TemplatesReadClassesGapsAndAnchors)
         {"Run it if the old disk fails.", ""},  // past the gap
         {"Run it if the disk. It fails.", ""},      // a gap stops at a sentence end
         {"As soon as possible, run it.", ""},       // "_": words must stand before it
+        {"Let Bob run it.", "someone-runs"},        // "<!us>": a word not of the class
+        {"Let me run it.", ""},
+        {"Let \"Bob\" run it.", ""},              // never a name
+        {"Let, run it.", ""},                       // nor a mark
     };
     for (const Case& c : cases) {
         const CueReading r = ReadCues(c.line, rows);

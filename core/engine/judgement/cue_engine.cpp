@@ -13,9 +13,12 @@
 namespace {
 
 // "#" in a class member stands for one or more digits ("#th" is "5th"), and
-// a "*" that begins it for one or more characters of any kind ("*n't").
+// a "*" that begins or ends it for one or more characters of any kind
+// ("*n't", "@*").
 bool Shaped(const std::string& shape, const std::string& word)
 {
+    if (shape.size() > 1 && shape.back() == '*')
+        return word.size() > shape.size() - 1 && word.compare(0, shape.size() - 1, shape, 0, shape.size() - 1) == 0;
     if (!shape.empty() && shape[0] == '*')
         return word.size() > shape.size() - 1 &&
                word.compare(word.size() - (shape.size() - 1), shape.size() - 1, shape, 1, std::string::npos) == 0;

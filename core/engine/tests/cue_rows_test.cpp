@@ -50,6 +50,7 @@ TEST(CueRows, EveryRowFiresOnItsExamplesAndOnlyThere)
 const char* const kRows = R"(
 class digit: # #th
 class us: me us
+class mention: @*
 terminators: but
 row polite
   category frame
@@ -80,6 +81,12 @@ row someone-runs
   direction stop
   scope line
   template let <!us> run
+  fires x
+row to-someone
+  category reported
+  direction stop
+  scope line
+  template ^ <mention> run
   fires x
 row day
   category later
@@ -267,6 +274,9 @@ TEST(CueEngine, TemplatesReadClassesGapsAndAnchors)
         {"Let me run it.", ""},
         {"Let \"Bob\" run it.", ""},              // never a name
         {"Let, run it.", ""},                       // nor a mark
+        {"@Sam run it.", "to-someone"},             // "@*": "@" and any end
+        {"@ run it.", ""},                          // but some end
+        {"Sam@ run it.", ""},
     };
     for (const Case& c : cases) {
         const CueReading r = ReadCues(c.line, rows);

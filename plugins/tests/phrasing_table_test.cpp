@@ -695,6 +695,14 @@ TEST(RestraintPhrasings, FifteenthTuningTableActsOnlyWhereAsked) { CheckTuningTa
 // one-word paraphrase of each, so that a rule holds for a shape.
 TEST(RestraintPhrasings, JudgementProbesActOnlyWhereAsked) { CheckTuningTable("judgement_probes.tsv", true); }
 
+// Families of lines that sound like requests but ask nothing of the
+// assistant: another person asked to act ("Get Tom to send me ..."), a line
+// written to someone else ("Hi John, please ...", "Note for the porter:"),
+// examples and tests, wishes, to-do notes, questions of advice, warnings and
+// rhetorical questions; beside them requests in the same forms ("Hi Vindi,
+// ...", "Careful, please send ...", "Let me see the house."), which act.
+TEST(RestraintPhrasings, ThirdRestraintTableActsOnlyWhereAsked) { CheckTuningTable("restraint_tune3.tsv", true); }
+
 // Test half: reported by kind and by plug-in; no count fails the run.
 TEST(RestraintPhrasings, TestHalf) { CheckHeldOut("restraint_test.tsv"); }
 

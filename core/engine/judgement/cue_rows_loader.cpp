@@ -32,6 +32,10 @@ std::vector<std::string> Lexemes(const std::string& t)
         const char c = t[p];
         if (std::isspace(static_cast<unsigned char>(c))) {
             ++p;
+        } else if (c == '<' && t.find('>', p) != std::string::npos) {  // "<class>", "<~class>" whole
+            const size_t e = t.find('>', p) + (t.compare(t.find('>', p), 2, ">*") == 0 ? 2 : 1);  // "<class>*"
+            out.push_back(t.substr(p, e - p));
+            p = e;
         } else if (std::string("()[]{}|,;:?!\"").find(c) != std::string::npos) {
             out.push_back(std::string(1, c));
             ++p;
@@ -265,7 +269,7 @@ CueRows ParseCueRows(const std::string& text)
             const std::vector<CueStep>* steps = todo.back();
             todo.pop_back();
             for (const CueStep& s : *steps) {
-                if (s.kind == CueStep::CLASS && !out.classes.count(s.text)) {
+                if (s.kind == CueStep::CLASS && !out.classes.count(s.text.substr(s.text[0] == '!'))) {
                     out.errors.push_back("row " + r.id + ": no class <" + s.text + ">");
                     known = false;
                 }

@@ -51,6 +51,8 @@ TEST(CueRows, EveryRowFiresOnItsExamplesAndOnlyThere)
 
 const char* const kRows = R"(
 class digit: # #th
+class us: me us
+class mention: @*
 terminators: but
 row polite
   category frame
@@ -81,6 +83,18 @@ row close
   direction stop
   scope clause
   template ask if ~2 fails
+  fires x
+row someone-runs
+  category reported
+  direction stop
+  scope line
+  template let <~us> run
+  fires x
+row to-someone
+  category reported
+  direction stop
+  scope line
+  template ^ <mention> run
   fires x
 row day
   category later
@@ -324,6 +338,13 @@ TEST(CueEngine, TemplatesReadClassesGapsAndAnchors)
         {"Type \"run it\".", ""},
         {"Type \"the run list\".", ""},             // from its start
         {"Type (run the batch) now.", ""},         // a bracketed name is no quote
+        {"Let Bob run it.", "someone-runs"},        // "<~us>": a word not of the class
+        {"Let me run it.", ""},
+        {"Let \"Bob\" run it.", ""},              // never a name
+        {"Let, run it.", ""},                       // nor a mark
+        {"@Sam run it.", "to-someone"},             // "@*": "@" and any end
+        {"@ run it.", ""},                          // but some end
+        {"Sam@ run it.", ""},
     };
     for (const Case& c : cases) {
         const CueReading r = ReadCues(c.line, rows);

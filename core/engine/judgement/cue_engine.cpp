@@ -61,7 +61,8 @@ bool Firsts(const std::vector<CueStep>& steps, size_t k, std::set<std::string>& 
 
 class Matcher {
 public:
-    Matcher(const std::vector<LineToken>& t, const CueRows& rows) : m_t(t), m_rows(rows)
+    Matcher(const std::vector<LineToken>& t, const CueRows& rows, const std::string& line)
+        : m_t(t), m_rows(rows), m_line(line)
     {
         for (size_t r = 0; r < rows.rows.size(); ++r) {
             std::set<std::string> words;
@@ -110,7 +111,6 @@ public:
         return m;
     }
 
-private:
     bool InClass(const std::string& name, const LineToken& t) const
     {
         if (t.name)
@@ -118,12 +118,19 @@ private:
         auto c = m_rows.classes.find(name);
         if (c == m_rows.classes.end())
             return false;
-        for (const std::string& m : c->second)
-            if (m.find_first_of("#*") != std::string::npos ? Shaped(m, t.word) : m == t.word)
-                return true;
-        return false;
+        // "-word": not of the class, whatever else takes it; "Aa": a word
+        // written with a capital ("Bob", "Thunderbird's").
+        bool in = false;
+        for (const std::string& m : c->second) {
+            if (m[0] == '-' && m.compare(1, std::string::npos, t.word) == 0)
+                return false;
+            in = in || (m == "Aa" ? std::isupper(static_cast<unsigned char>(m_line[t.begin])) != 0
+                                  : m.find_first_of("#*") != std::string::npos ? Shaped(m, t.word) : m == t.word);
+        }
+        return in;
     }
 
+private:
     // A class step's token: "<^class>" takes a word or name not of the class.
     bool Fits(const CueStep& step, const LineToken& t) const
     {
@@ -189,6 +196,7 @@ private:
 
     const std::vector<LineToken>& m_t;
     const CueRows& m_rows;
+    const std::string& m_line;
     std::unordered_map<std::string, std::vector<size_t>> m_byFirst;
     std::vector<size_t> m_anywhere;
     size_t m_steps = 0;
@@ -244,7 +252,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
     out.masked = line;
     // Frames, over the line as written.
     const std::vector<LineToken> t = CutLine(line);
-    Matcher frames(t, rows);
+    Matcher frames(t, rows, line);
     std::vector<size_t> coveredTo(t.size(), 0);  // a frame from token i reaches here
     for (size_t i = 0; i < t.size(); ++i)
         frames.Candidates(i, [&](size_t r) {
@@ -290,7 +298,14 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
                                              rows.terminators.end());
         stop[k] = ends ? k : stop[k + 1];
     }
-    Matcher cues(m, rows);
+    Matcher cues(m, rows, out.masked);
+    out.line = line;
+    // (In a question that begins with a word of "question-lead" no word is filler.)
+    for (size_t k = 0; k < m.size(); ++k)
+        out.loose.push_back(cues.InClass("question-lead", m[sentenceStart[k]]) && m[sentenceEnd[k] - 1].word == "?" ? 0
+                            : cues.InClass("small-talk", m[k])                                                   ? 2
+                            : cues.InClass("filler", m[k])                                                       ? 1
+                                                                                                                 : 0);
     // Neutral frames, over what the blanking frames left: their words stay
     // for the rest of the judgement to read, and begin no cue.
     std::vector<char> neutral(m.size(), 0);  // 1 neutral, 2 a negation that asks
@@ -323,7 +338,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
             if (row.frame)
                 return;
             const Matcher::Match match = cues.MatchAt(row, i);
-            if (!match.end || neutral[match.coverBegin])
+            if (!match.end || (neutral[match.coverBegin] && !row.quiet && !row.talk))
                 return;
             // The cue's own words: what the answer shows, where a to-end scope starts.
             const size_t c = match.coverBegin, e = match.coverEnd;
@@ -338,8 +353,16 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
             case CueScope::REST: last = m.size(); break;
             case CueScope::WORDS: break;
             }
+            if (row.talk) {
+                out.talk.push_back({{m[first].begin, m[last - 1].end}, row.smallTalk, row.id});
+                return;
+            }
             if (row.smallTalk) {
                 j.smallTalk = true;
+                return;
+            }
+            if (row.quiet) {
+                out.quiet.push_back({m[first].begin, m[last - 1].end});
                 return;
             }
             const bool wholeLine = row.scope == CueScope::LINE;
@@ -361,6 +384,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
             }
         });
     SortAndJoin(j.stopped);
+    SortAndJoin(out.quiet);
     return out;
 }
 
@@ -376,7 +400,63 @@ std::string WithoutBlanks(const std::string& masked)
     return out;
 }
 
-RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
+namespace {
+
+// Whether the spans (in order and apart) cover token t; `at` walks them as
+// the tokens go on, so that the line costs one pass.
+bool Covers(const std::vector<RequestJudgement::Span>& spans, size_t& at, const LineToken& t)
+{
+    while (at < spans.size() && spans[at].end < t.end)
+        ++at;
+    return at < spans.size() && spans[at].begin <= t.begin;
+}
+
+// A line of nothing but talk, stopped words and filler asks for nothing: all
+// of it stops, as small talk when small talk is among it and every other word
+// chats, else as a statement (its first six words the evidence).
+RequestJudgement OnlyTalk(RequestJudgement j, const CueReading& cues)
+{
+    if (cues.talk.empty())
+        return j;
+    std::vector<RequestJudgement::Span> talk, chat;
+    for (const CueReading::Talk& t : cues.talk)
+        (t.smallTalk ? chat : talk).push_back(t.span);
+    SortAndJoin(talk);
+    SortAndJoin(chat);
+    size_t inChat = 0, inTalk = 0, inStopped = 0;
+    const std::vector<LineToken> m = CutLine(cues.masked);
+    size_t first = m.size(), last = 0;
+    bool chatting = !chat.empty();
+    for (size_t k = 0; k < m.size() && k < cues.loose.size(); ++k) {
+        if (m[k].punctuation)
+            continue;
+        const bool chats = Covers(chat, inChat, m[k]);
+        if (!chats && !Covers(talk, inTalk, m[k]) && !Covers(j.stopped, inStopped, m[k]) && !cues.loose[k])
+            return j;
+        chatting = chatting && (chats || cues.loose[k] == 2);
+        first = std::min(first, k);
+        last = k;
+    }
+    if (first >= m.size())
+        return j;
+    const size_t end = last + 1 < m.size() && m[last + 1].punctuation ? m[last + 1].end : m[last].end;
+    j.stopped.push_back({m[first].begin, end});
+    SortAndJoin(j.stopped);
+    if (chatting) {
+        j.smallTalk = true;
+    } else if (j.reason == LineRefusal::NONE) {
+        size_t e = first;
+        for (size_t k = first, words = 0; k <= last && words < 6; ++k)
+            if (!m[k].punctuation)
+                e = k, ++words;
+        j.reason = LineRefusal::STATEMENT;
+        j.evidence = cues.line.substr(m[first].begin, m[e].end - m[first].begin);
+        j.rule = cues.talk.front().rule;
+    }
+    return j;
+}
+
+RequestJudgement JoinStops(RequestJudgement judged, const CueReading& cues)
 {
     const RequestJudgement& c = cues.judgement;
     judged.smallTalk = judged.smallTalk || c.smallTalk;
@@ -405,4 +485,14 @@ RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
     if (judged.reason == c.reason)
         judged.rule = c.rule;
     return judged;
+}
+
+}  // namespace
+
+RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
+{
+    // What quiet rows stop is told, as what the passes stopped is.
+    judged.stopped.insert(judged.stopped.end(), cues.quiet.begin(), cues.quiet.end());
+    SortAndJoin(judged.stopped);
+    return JoinStops(OnlyTalk(std::move(judged), cues), cues);
 }

@@ -49,6 +49,10 @@ struct CueRow {
     // can ..."), or leaves a negation that asks (asking: "You couldn't send
     // me ..., could you?") to be read as asking.
     enum Mark { BLANK, NEUTRAL, ASKING } mark = BLANK;
+    // A stop row that gives no reason (quiet: a clause that tells, stopped
+    // beside a request), or whose match stops nothing unless the line holds
+    // nothing else (talk: a remark, thanks, a clause that tells).
+    bool quiet = false, talk = false;
     CueScope scope = CueScope::LINE;
     std::string templ;
     std::vector<CueStep> steps;

@@ -214,9 +214,12 @@ CueRows ParseCueRows(const std::string& text)
             if (!ReadCategory(value, row))
                 bad("unknown category " + value);
         } else if (key == "direction") {
-            if (value != "stop" && value != "frame" && value != "neutral" && value != "asking")
+            if (value != "stop" && value != "frame" && value != "neutral" && value != "asking" && value != "quiet" &&
+                value != "talk")
                 bad("unknown direction " + value);
-            row.frame = value != "stop";
+            row.quiet = value == "quiet";
+            row.talk = value == "talk";
+            row.frame = value != "stop" && !row.quiet && !row.talk;
             row.mark = value == "neutral" ? CueRow::NEUTRAL : value == "asking" ? CueRow::ASKING : CueRow::BLANK;
         } else if (key == "scope") {
             if (!ReadScope(value, row))

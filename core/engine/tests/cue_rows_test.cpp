@@ -39,8 +39,10 @@ TEST(CueRows, EveryRowFiresOnItsExamplesAndOnlyThere)
             if (row.smallTalk) {
                 EXPECT_TRUE(JudgeRequestLine(line).smallTalk) << line;
             } else if (!row.frame) {
+                // (A quiet row stops its words and names no reason.)
                 const RequestJudgement j = JudgeRequestLine(line);
-                EXPECT_EQ(j.rule, row.id) << line;
+                if (!row.quiet)
+                    EXPECT_EQ(j.rule, row.id) << line;
                 EXPECT_FALSE(j.WholeMayAct()) << line;
             }
         }
@@ -338,6 +340,64 @@ row no-chat
             fired += (fired.empty() ? "" : " ") + id;
         EXPECT_EQ(fired, c.fires) << c.line;
         EXPECT_EQ(r.judgement.smallTalk, std::string(c.fires).find("chat-only") == 0) << c.line;
+    }
+}
+
+// A quiet row stops its words and gives no reason; a talk row stops
+// nothing unless talk, stopped words and filler cover the whole line, and
+// then the line is small talk when all its talk is, else a statement.
+TEST(CueEngine, QuietStopsAndTalkThatCoversTheLine)
+{
+    const CueRows rows = ParseCueRows(R"(
+class small-talk: thanks , . !
+class filler: by the way
+class none:
+row own-news
+  category statement
+  direction quiet
+  scope words
+  template ^ i'm <^none>* $
+  fires x
+row thanks-for
+  category small-talk
+  direction talk
+  scope words
+  template ^ thanks for <^none>* $
+  fires x
+row told
+  category statement
+  direction talk
+  scope words
+  template ^ the printer <^none>* $
+  fires x
+)");
+    ASSERT_TRUE(rows.errors.empty());
+    struct Case {
+        const char* line;
+        const char* reason;   // "statement", or "" for none
+        bool smallTalk;
+        const char* stopped;  // the stopped words, " | " between spans
+    } cases[] = {
+        {"I'm at home, send me my new mail.", "", false, "I'm at home"},
+        {"I'm at home.", "", false, "I'm at home"},                  // quiet alone: no reason
+        {"Thanks for the file!", "", true, "Thanks for the file!"},
+        {"Thanks for the file, thanks!", "", true, "Thanks for the file, thanks!"},
+        {"The printer jammed, by the way.", "statement", false, "The printer jammed, by the way."},  // filler
+        {"Thanks for the file, send me more.", "", false, ""},      // a request beside talk
+        {"The printer jammed.", "statement", false, "The printer jammed."},
+        {"Thanks for the file, the printer jammed.", "statement", false, "Thanks for the file, the printer jammed."},
+        {"I'm out, the printer jammed.", "statement", false, "I'm out, the printer jammed."},  // quiet stops count
+        {"The printer jammed \"x.bat\".", "statement", false, "The printer jammed \"x.bat\"."},
+        {"The printer jammed, run \"x.bat\".", "", false, ""},
+    };
+    for (const Case& c : cases) {
+        const RequestJudgement j = JoinCueStops(RequestJudgement(), ReadCues(c.line, rows));
+        EXPECT_EQ(j.reason == LineRefusal::STATEMENT ? "statement" : "", std::string(c.reason)) << c.line;
+        EXPECT_EQ(j.smallTalk, c.smallTalk) << c.line;
+        std::string stopped;
+        for (const RequestJudgement::Span& s : j.stopped)
+            stopped += (stopped.empty() ? "" : " | ") + std::string(c.line).substr(s.begin, s.end - s.begin);
+        EXPECT_EQ(stopped, c.stopped) << c.line;
     }
 }
 

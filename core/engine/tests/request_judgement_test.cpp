@@ -318,7 +318,7 @@ TEST(RequestJudgement, ALineWhoseTimeIsSpentIsRefusedUnread)
     };
     for (const Case& c : {Case{"spent before", "Send me my new mail.", 0}, Case{"spent while judging", longLine, 3},
                           Case{"spent amid its words", longLine, 12},
-                          Case{"spent in its last passes", longLine, 25}}) {
+                          Case{"spent in its last passes", longLine, 22}}) {
         int asked = 0;
         std::vector<std::string> offered;
         RequestLineHooks hooks;

@@ -343,6 +343,47 @@ row no-chat
     }
 }
 
+// In a class, "*" takes any word, "Aa" a word written with a capital, and
+// "-word" leaves a word out whatever else would take it.
+TEST(CueEngine, ClassesTakeCapitalsAndLeaveWordsOut)
+{
+    const CueRows rows = ParseCueRows(R"(
+class named: Aa -send -i
+class word: * -, -. -run
+row named-sends
+  category statement
+  direction stop
+  scope words
+  template ^ <named> sends
+  fires x
+row word-then-mark
+  category statement
+  direction stop
+  scope words
+  template ^^ <word> .
+  fires x
+)");
+    ASSERT_TRUE(rows.errors.empty());
+    struct Case {
+        const char* line;
+        const char* fires;  // "" for none
+    } cases[] = {
+        {"Anna sends it", "named-sends"},
+        {"anna sends it", ""},          // no capital
+        {"Send sends it", ""},          // left out
+        {"I sends it", ""},
+        {"\"Anna\" sends it", ""},     // a name is no word
+        {"Hello.", "word-then-mark"},
+        {"Run.", ""},
+    };
+    for (const Case& c : cases) {
+        std::string fired;
+        for (const std::string& id : ReadCues(c.line, rows).fired)
+            fired += (fired.empty() ? "" : " ") + id;
+        EXPECT_EQ(fired, c.fires) << c.line;
+    }
+}
+
 // A quiet row stops its words and gives no reason; a talk row stops
 // nothing unless talk, stopped words and filler cover the whole line, and
 // then the line is small talk when all its talk is, else a statement.

@@ -227,20 +227,6 @@ bool IsReportingVerb(const std::string& w)
                      "suggesting", "demanding", "requesting", "insisting", "wanting", "ask", "say", "tell"});
 }
 
-// Words that only thank, greet or chat.
-bool IsSmallTalk(const std::string& w)
-{
-    return OneOf(w, {"thanks", "thank", "you", "thx", "ty", "cheers", "very", "much", "so", "a", "lot", "many", "great",
-                     "good", "nice", "awesome", "perfect", "cool", "ok", "okay", "hi", "hello", "hey", "bye",
-                     "goodbye", "morning", "afternoon", "evening", "night", "see", "ya", "later", "that's", "thats",
-                     "that", "is", "it", "all", "for", "now", "today", "appreciated", "appreciate", "how", "are",
-                     "doing", "well", "fine", "i'm", "im", "am", "have", "day", "weekend", "take", "care", "regards",
-                     "best", "kind", "wishes", "yours", "sincerely", "and", "the", "job", "done", "work", "again",
-                     "sure", "yes", "yeah", "no", "problem", "worries", "oh", "wow", "dear", "there", "too",
-                     "really", "your", "help", "of", "i", "was", "what", "i'd", "like", "say", "to", "nice", "just",
-                     "wanted", "excellent", "brilliant", "super", "lovely", "welcome", "vindi"});
-}
-
 // Words of the owner's own label before a colon: "Request:", "Note:".
 bool OwnLabel(const std::string& w)
 {
@@ -262,11 +248,11 @@ public:
         // Sentences the rows found to be talk about the assistant.
         size_t s = 0;
         for (const Token& t : m_t) {
-            while (s < cues.talk.size() && cues.talk[s].first.end <= t.begin)
+            while (s < cues.talkSentences.size() && cues.talkSentences[s].first.end <= t.begin)
                 ++s;
-            if (s < cues.talk.size() && cues.talk[s].first.begin <= t.begin) {
+            if (s < cues.talkSentences.size() && cues.talkSentences[s].first.begin <= t.begin) {
                 m_talkKind.resize(std::max(m_talkKind.size(), t.sentence + 1), LineRefusal::NONE);
-                m_talkKind[t.sentence] = cues.talk[s].second;
+                m_talkKind[t.sentence] = cues.talkSentences[s].second;
             }
         }
     }
@@ -309,8 +295,7 @@ public:
             Later(i);
         }
         for (Pass pass : {&Judge::LeaningOnTalk, &Judge::LabelledWords,
-                          &Judge::Negations, &Judge::Statements, &Judge::ThanksAndRemarks,
-                          &Judge::TellingStatements, &Judge::OnlyTold, &Judge::AskedOnPremise}) {
+                          &Judge::Negations, &Judge::AskedOnPremise}) {
             if (OutOfTime())
                 return TooLong();
             (this->*pass)();
@@ -1799,42 +1784,6 @@ private:
             Refuse(LineRefusal::LATER, i, last);
     }
 
-    // A clause that tells rather than asks ("the file cabinet in the hall is
-    // full", "I'm listening to music"): no part of it is a request. It gives
-    // no reason of its own: a line of such clauses alone is not understood.
-    void Statements()
-    {
-        size_t i = 0;
-        while (i < m_t.size()) {
-            size_t piece = m_t[i].piece, j = i;
-            bool you = false, wish = false, copula = false;
-            for (; j < m_t.size() && m_t[j].piece == piece; ++j) {
-                if (m_t[j].name)
-                    continue;
-                const std::string& w = m_t[j].word;
-                you = you || OneOf(w, {"you", "please", "kindly", "you're", "you'd", "your"});
-                wish = wish || OneOf(w, {"want", "wants", "need", "needs", "like", "would", "wish", "wonder",
-                                         "wondering", "i'd", "we'd", "must", "should", "hope", "let", "let's"});
-                copula = copula || (j > i && OneOf(w, {"is", "are", "was", "were", "isn't", "aren't", "looks", "seems",
-                                                       "look", "seem"}));
-            }
-            size_t first = FirstMeaningful(i);
-            if (first < j && !m_t[first].name && !you && !wish) {
-                const std::string& w = m_t[first].word;
-                bool speaker = OneOf(w, {"i'm", "im", "i", "we", "we're", "it's", "i've", "i'll", "he", "she", "they",
-                                         "he's", "she's", "they're", "there's", "that's", "it"});
-                // ("Any idea what Ann's cell number is?" asks.)
-                bool told = copula && first + 1 < j && !IsRequestVerb(w) &&
-                            !(m_t[j - 1].closing == '?' && WordIn(first, j, {"what", "which"})) &&
-                            !OneOf(w, {"what", "what's", "whats", "which", "who", "where", "when", "how", "is", "are",
-                                       "can", "could", "would", "will", "do", "does", "did", "show", "list"});
-                if (speaker || told)
-                    m_result.stopped.push_back({m_t[i].begin, m_t[RequestAfterReason(first, j) - 1].end});
-            }
-            i = j;
-        }
-    }
-
     // A reason put before the request with no comma ("as the auditors are
     // in this week notify me ..."): the token where the request begins,
     // else `end`. Only a request's verb after a word that cannot be its
@@ -3085,195 +3034,6 @@ private:
         }
     }
 
-    // Thanks for something ("Thanks for the picture of the house", "thank
-    // you for running ...") and remarks ("Nice picture of the hall!", "What a
-    // mess my folders are", "Good job sending the files"): nothing is asked
-    // in such a clause. A line of nothing else is small talk.
-    void ThanksAndRemarks()
-    {
-        bool allTalk = true, any = false, afterRemark = false;
-        for (size_t i = 0; i < m_t.size();) {
-            size_t j = PieceEnd(i);
-            size_t f = i;
-            while (f < j && !m_t[f].name && OneOf(W(f), {"oh", "ok", "okay", "hi", "hello", "hey", "dear", "vindi",
-                                                         "well", "wow", "haha", "lol", "and", "but", "so", "just",
-                                                         "really", "many", "much"}))
-                ++f;
-            bool remark = false;
-            size_t thanks = f;
-            if (Word(thanks, {"thank"}) && Word(thanks + 1, {"you"}))
-                ++thanks;
-            // "thanks so much for", "thanks a lot for", "thank you again for"
-            if (Word(f, {"thanks", "thank", "thx", "cheers", "appreciate", "appreciated", "grateful"}))
-                while (thanks + 1 < j && thanks < f + 5 &&
-                       Word(thanks + 1, {"so", "very", "much", "a", "lot", "bunch", "ton", "million", "heaps", "loads",
-                                         "kindly", "vindi"}))
-                    ++thanks;
-            if (Word(f, {"thanks", "thank", "thx", "cheers", "grateful"}) && Word(thanks + 1, {"for", "again"}))
-                remark = true;
-            else if (Word(f, {"nice", "lovely", "great", "good", "awesome", "cool", "beautiful", "brilliant",
-                              "excellent", "amazing", "wonderful", "fantastic", "terrible", "awful", "love", "loved",
-                              "glad", "pity", "shame", "congrats", "congratulations", "neat", "sweet", "fab"}) &&
-                     f + 1 < j && !m_t[f + 1].name && !IsRequestVerb(W(f + 1)) &&
-                     !Word(f + 1, {"morning", "afternoon", "evening", "night", "day"}))
-                remark = true;
-            else if (Word(f, {"what", "how"}) && Word(f + 1, {"a", "an", "nice", "lovely", "great", "cool", "awful",
-                                                          "terrible", "beautiful", "wonderful", "sad", "funny"}) &&
-                     !Word(f + 2, {"is", "are", "was", "'s"}) && m_t[j - 1].closing != '?')
-                remark = true;
-            else if (Word(f, {"hope", "hopefully"}) && Word(f + 1, {"the", "my", "it", "that", "all", "everything", "your"}))
-                remark = true;
-            // "So much mail!", "Too many alerts.", "Such a long day."
-            else {
-                size_t q = i;
-                while (q < j && Word(q, {"oh", "ok", "okay", "hi", "hello", "hey", "wow", "haha", "lol", "well", "and",
-                                         "but", "dear", "vindi"}))
-                    ++q;
-                if ((Word(q, {"so", "too", "such"}) && Word(q + 1, {"much", "many", "a", "an", "little", "few"})) ||
-                    (Word(q, {"lots", "tons", "loads", "heaps"}) && Word(q + 1, {"of"})))
-                    remark = m_t[j - 1].closing != '?' && q + 4 >= j;
-            }
-            // "Thanks for the list, exactly what I needed.": what follows a
-            // remark and asks nothing goes with it.
-            if (!remark && afterRemark && f < j && m_t[j - 1].closing != '?' &&
-                !Word(f, {"can", "could", "would", "will", "do", "does", "is", "are", "my", "the"})) {
-                remark = true;
-                for (size_t k = i; k < j; ++k)
-                    remark = remark && !m_t[k].name &&
-                             (!IsRequestVerb(W(k)) || OneOf(W(k), {"what", "what's", "which"}));
-            }
-            afterRemark = remark;
-            if (remark) {
-                // "Thanks for the file, and send me ...": only its clause.
-                bool asks = false;
-                for (size_t k = f + 1; k < j; ++k)
-                    asks = asks || Word(k, {"please", "pls", "kindly"}) ||
-                           (Word(k, {"you"}) && Word(k + 1, {"can", "could", "would", "will"}));
-                if (!asks) {
-                    m_talk.push_back({m_t[i].begin, m_t[j - 1].end});
-                    any = true;
-                    i = j;
-                    continue;
-                }
-            }
-            for (size_t k = i; k < j; ++k)
-                allTalk = allTalk && !m_t[k].name && (m_t[k].word.empty() || IsSmallTalk(m_t[k].word));
-            i = j;
-        }
-        m_onlyThanks = any && allTalk;
-    }
-
-    // A clause that tells of things ("The printer ran out of paper", "my
-    // clock runs fast", "Bob sent me a picture of his house"): a subject that
-    // is no request's verb, then a verb that tells. A relative clause ("the
-    // mail that came ...") or a clause that asks ("... you ...", "please")
-    // is no such statement.
-    static bool TellingVerb(const std::string& w)
-    {
-        if (OneOf(w, {"is", "are", "was", "were", "has", "have", "had", "isn't", "aren't", "wasn't", "weren't",
-                      "hasn't", "haven't", "hadn't", "will", "won't", "can't", "cannot", "doesn't", "didn't", "does",
-                      "did", "keeps", "kept", "seems", "seemed", "looks", "looked", "feels", "felt", "sounds", "sounded",
-                      "gets", "got", "went", "goes", "came", "comes", "broke", "breaks", "ran", "runs", "crashed",
-                      "crashes", "stopped", "stops", "died", "dies", "worked", "works", "fell", "falls", "makes",
-                      "made", "took", "takes", "sent", "showed", "shows", "needs", "needed", "changed", "moved",
-                      "arrived", "left", "started", "starts", "failed", "fails", "squeaks", "jammed", "beeps", "rings",
-                      "rang", "leaks", "hums", "freezes", "froze", "hangs", "hung", "lags", "drives", "drove", "says",
-                      "said", "wants", "wanted", "loves", "loved", "hates", "hated", "likes", "liked", "plays",
-                      "played", "prints", "printed", "opens", "opened", "closes", "closed", "lost", "found", "won",
-                      "gave", "gives", "brought", "bought", "sold", "wrote", "told", "knew", "knows", "thinks",
-                      "thought", "sat", "stood", "saw", "sees", "heard", "hears", "flew", "woke", "slept"}))
-            return true;
-        // "-ed" past tenses: "crashed", "jammed", "stalled".
-        return w.size() > 4 && w.compare(w.size() - 2, 2, "ed") == 0 &&
-               !OneOf(w, {"need", "speed", "embed", "shred", "breed", "bleed", "seed", "feed", "proceed", "exceed",
-                          "succeed", "bed", "red", "hundred"});
-    }
-    void TellingStatements()
-    {
-        for (size_t i = 0; i < m_t.size();) {
-            size_t j = PieceEnd(i);
-            size_t f = i;
-            while (f < j && !m_t[f].name && IsOpener(W(f)) && !OneOf(W(f), {"now", "so", "you"}))
-                ++f;
-            bool subject = false;
-            if (f < j && !m_t[f].name) {
-                const std::string& w = W(f);
-                // "Mail from Bob always ...", "the list is ...": a request's verb used as a noun.
-                bool nounVerb = OneOf(w, {"mail", "email", "e-mail", "list", "record", "check", "call", "report",
-                                          "answer", "reply", "print", "copy", "zip", "search", "set", "lock", "end",
-                                          "start", "run", "play", "look", "alert", "capture", "display"}) &&
-                                Word(f + 1, {"from", "in", "on", "of", "at", "about", "is", "was", "are", "were",
-                                             "has", "had", "for"});
-                subject = nounVerb ||
-                          OneOf(w, {"the", "my", "our", "his", "her", "their", "your", "this", "these", "those",
-                                    "that", "a", "an", "every", "all", "some", "mail", "email", "e-mail", "alerts", "files",
-                                    "someone", "somebody", "everyone", "nobody", "he", "she", "they"}) ||
-                          (w.size() > 4 && w.compare(w.size() - 3, 3, "ing") == 0 && !IsRequestVerb(w)) ||
-                          (Capitalised(f) && !IsRequestVerb(w) && !IsOpener(w) &&
-                           !OneOf(w, {"what", "what's", "whats", "which", "who", "where", "when", "how", "why", "is",
-                                      "are", "can", "could", "would", "will", "do", "does", "did", "should", "may",
-                                      "might", "must", "i", "i'd", "i'm", "i'll", "i've", "it", "it's", "if", "as",
-                                      "since", "because", "now", "once", "after", "before", "unless", "until",
-                                      "while", "though", "although", "when", "in", "at", "on", "for", "with", "to",
-                                      "not", "no", "never", "don't", "let", "let's", "kindly", "pls", "plz", "there",
-                                      "here", "that", "that's", "vindi", "dear", "forget", "remember"}));
-            }
-            bool tells = false;
-            // "I love that calendar you showed me": the speaker's feelings.
-            if (f + 1 < j && Word(f, {"i", "we"}) &&
-                Word(f + 1, {"love", "loved", "like", "liked", "hate", "hated", "enjoy", "enjoyed", "adore", "miss",
-                             "missed"}) &&
-                !Word(f + 2, {"to", "it", "if", "when"}))
-                tells = true;
-            // "Just got back from the dentist", "Went to the shop": a diary's
-            // clause, its subject left out.
-            if (f < j && !m_t[f].name && m_t[j - 1].closing != '?' &&
-                OneOf(W(f), {"got", "went", "had", "came", "saw", "heard", "found", "lost", "left", "arrived",
-                             "finished", "spent", "forgot", "slept", "woke", "ate", "bought", "met", "did"}))
-                tells = true;
-            for (size_t k = f + 1; subject && !tells && k < j; ++k) {
-                if (m_t[k].name)
-                    continue;
-                const std::string& w = W(k);
-                const bool noun = OneOf(w, {"mail", "email", "e-mail", "list", "record", "check", "call", "report",
-                                            "answer", "reply", "print", "copy", "zip", "search", "set", "lock", "end",
-                                            "start", "run", "play", "look", "alert", "capture", "display", "time"});
-                // "The picture you sent me was blurry": past a clause about the
-                // subject, its own verb still tells.
-                if (OneOf(w, {"that", "which", "who", "i", "you", "we"}) && k > f + 1) {
-                    for (size_t c = k + 2; c < j && c < k + 8; ++c)
-                        if (!m_t[c].name && OneOf(W(c), {"was", "is", "were", "are", "looks", "looked", "seems",
-                                                          "seemed", "made", "makes", "took", "takes", "lasted",
-                                                          "failed", "worked", "broke", "crashed"}) &&
-                            !Word(c - 1, {"that", "which", "who", "i", "you", "we", "it"})) {
-                            tells = true;
-                            break;
-                        }
-                    break;
-                }
-                if (OneOf(w, {"that", "which", "who", "whom", "whose", "where", "i", "you", "we", "please", "pls",
-                              "kindly", "if", "when", "to", "could", "would", "can", "should", "must", "let"}) ||
-                    (IsRequestVerb(w) && !TellingVerb(w) && !noun && !(w.size() > 1 && w.back() == 's')))
-                    break;
-                // "Anna sends her regards", "the printer jams": a verb's "-s".
-                if (w.size() > 3 && w.back() == 's' && !noun && k > f + (Capitalised(f) ? 0 : 1) &&
-                    IsRequestVerb(w.substr(0, w.size() - 1))) {
-                    tells = true;
-                    break;
-                }
-                // "-ed" right after a noun and before "by" reads as a
-                // participle ("the mail sent by Bob").
-                if (TellingVerb(w) && !(SamePiece(k, k + 1) && Word(k + 1, {"by"}))) {
-                    tells = true;
-                    break;
-                }
-            }
-            if (tells)
-                m_talk.push_back({m_t[i].begin, m_t[j - 1].end});
-            i = j;
-        }
-    }
-
     // "Since you can show me the hall, please do.", "You know how to send
     // me a summary of my new mail, so do it now please.", "You ran it fine
     // last night, so please run ... again now.": a line that opens on what
@@ -3352,59 +3112,6 @@ private:
         }
     }
 
-    // A line of nothing but thanks, remarks and statements asks for
-    // nothing: thanks alone are small talk, and the answer says the rest was
-    // taken as telling, not as a request. Beside a request such clauses stop
-    // nothing: the request is read with them, as it stands.
-    void OnlyTold()
-    {
-        if (m_t.empty() || m_talk.empty())
-            return;
-        // Which tokens the spans cover, counted over the line once: the
-        // tokens are in order, so each span is found by its two ends.
-        std::vector<int> depth(m_t.size() + 1, 0);
-        auto mark = [this, &depth](const RequestJudgement::Span& sp) {
-            auto from = std::lower_bound(m_t.begin(), m_t.end(), sp.begin,
-                                         [](const Token& t, size_t at) { return t.begin < at; });
-            auto to = std::upper_bound(m_t.begin(), m_t.end(), sp.end,
-                                       [](size_t at, const Token& t) { return at < t.end; });
-            if (from < to) {
-                ++depth[static_cast<size_t>(from - m_t.begin())];
-                --depth[static_cast<size_t>(to - m_t.begin())];
-            }
-        };
-        for (const RequestJudgement::Span& sp : m_result.stopped)
-            mark(sp);
-        for (const RequestJudgement::Span& sp : m_talk)
-            mark(sp);
-        size_t first = m_t.size(), last = 0;
-        int inside = 0;
-        for (size_t i = 0; i < m_t.size(); ++i) {
-            inside += depth[i];
-            if (m_t[i].word.empty() && !m_t[i].name)
-                continue;
-            // ("What day is it?": small talk's words, but a question that asks.)
-            if (inside <= 0 && Word(FirstMeaningful(m_sentenceStart[i]), {"what", "which"}) &&
-                m_t[SentenceEnd(i) - 1].closing == '?')
-                return;
-            if (inside <= 0 &&
-                !(!m_t[i].name && (IsSmallTalk(m_t[i].word) || IsOpener(m_t[i].word) ||
-                                   OneOf(m_t[i].word, {"by", "way", "anyway", "anyways", "though", "ugh", "fyi", "ha",
-                                                       "hah", "heh", "ooh", "yay", "meh", "phew", "whoa", "oops",
-                                                       "sigh", "eh", "huh", "remember", "seriously", "honestly"}))))
-                return;
-            first = std::min(first, i);
-            last = i;
-        }
-        if (first >= m_t.size())
-            return;
-        // The fillers between ("..., by the way.") go with them.
-        m_result.stopped.push_back({m_t[first].begin, m_t[last].end});
-        if (m_onlyThanks)
-            m_result.smallTalk = true;
-        else if (m_result.reason == LineRefusal::NONE)
-            Note(LineRefusal::STATEMENT, first, std::min(last, first + 5));
-    }
     const std::string& m_line;
     const std::string& m_asWritten;
     const CueReading& m_cues;
@@ -3412,10 +3119,6 @@ private:
     std::function<bool()> m_timeUp;
     bool m_outOfTime = false;
     RequestJudgement m_result;
-    // Clauses that only thank, remark or tell (they stop the line only
-    // when it holds nothing else), and whether all of them thank or remark.
-    std::vector<RequestJudgement::Span> m_talk;
-    bool m_onlyThanks = false;
     // Found once by Index().
     std::vector<size_t> m_pieceStart, m_sentenceStart, m_pieceEnd, m_sentenceEnd, m_meaningful;
     std::vector<size_t> m_names, m_yous, m_youForms, m_reasons;  // counts before each token

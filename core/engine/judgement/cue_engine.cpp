@@ -115,7 +115,6 @@ public:
         return m;
     }
 
-private:
     bool InClass(const std::string& name, const LineToken& t) const
     {
         if (t.name)
@@ -123,13 +122,21 @@ private:
         auto c = m_rows.classes.find(name);
         if (c == m_rows.classes.end())
             return false;
-        // (A shaped member, "#th" or "*", reads words only; a mark is listed as itself.)
-        for (const std::string& m : c->second)
-            if (m.find_first_of("#*") != std::string::npos ? !t.punctuation && Shaped(m, t.word) : m == t.word)
-                return true;
-        return false;
+        // "-word": not of the class, whatever else takes it; "Aa": a word
+        // written with a capital ("Bob", "Thunderbird's"). A shaped member,
+        // "#th" or "*", reads words only; a mark is listed as itself.
+        bool in = false;
+        for (const std::string& m : c->second) {
+            if (m[0] == '-' && m.compare(1, std::string::npos, t.word) == 0)
+                return false;
+            in = in || (m == "Aa" ? std::isupper(static_cast<unsigned char>(m_line[t.begin])) != 0
+                        : m.find_first_of("#*") != std::string::npos ? !t.punctuation && Shaped(m, t.word)
+                                                                     : m == t.word);
+        }
+        return in;
     }
 
+private:
     // A class step's token: "<^class>" takes a word or name not of the class.
     bool Fits(const CueStep& step, const LineToken& t) const
     {
@@ -317,6 +324,13 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
         stop[k] = ends ? k : stop[k + 1];
     }
     Matcher cues(m, rows, out.masked);
+    out.line = line;
+    // (In a question that begins with a word of "question-lead" no word is filler.)
+    for (size_t k = 0; k < m.size(); ++k)
+        out.loose.push_back(cues.InClass("question-lead", m[sentenceStart[k]]) && m[sentenceEnd[k] - 1].word == "?" ? 0
+                            : cues.InClass("small-talk", m[k])                                                   ? 2
+                            : cues.InClass("filler", m[k])                                                       ? 1
+                                                                                                                 : 0);
     // Neutral frames, over what the blanking frames left: their words stay
     // for the rest of the judgement to read, and begin no cue.
     std::vector<char> neutral(m.size(), 0);  // 1 neutral, 2 a negation that asks
@@ -350,7 +364,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
                 return;
             const Matcher::Match match = cues.MatchAt(row, i);
             // (A row that decides reads a polite frame as its own: "whether you could ...".)
-            if (!match.end || (neutral[match.coverBegin] && !row.decides))
+            if (!match.end || (neutral[match.coverBegin] && !row.decides && !row.quiet && !row.talk))
                 return;
             // The cue's own words: what the answer shows, where a to-end scope starts.
             const size_t c = match.coverBegin, e = match.coverEnd;
@@ -366,9 +380,17 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
             case CueScope::WORDS: break;
             }
             if (row.decides && row.scope == CueScope::SENTENCE)
-                out.talk.push_back({{m[first].begin, m[last - 1].end}, row.refusal});
+                out.talkSentences.push_back({{m[first].begin, m[last - 1].end}, row.refusal});
+            if (row.talk) {
+                out.talk.push_back({{m[first].begin, m[last - 1].end}, row.smallTalk, row.id});
+                return;
+            }
             if (row.smallTalk) {
                 j.smallTalk = true;
+                return;
+            }
+            if (row.quiet) {
+                out.quiet.push_back({m[first].begin, m[last - 1].end});
                 return;
             }
             // (What follows a cue that begins the line is the whole line.)
@@ -399,6 +421,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
     if (j.lineRefusal != LineRefusal::NONE)
         j.stopped.clear();
     SortAndJoin(j.stopped);
+    SortAndJoin(out.quiet);
     return out;
 }
 
@@ -414,11 +437,13 @@ std::string WithoutBlanks(const std::string& masked)
     return out;
 }
 
+namespace {
+
 // A row that decides was read before the passes: its refusal, reason and
 // words are given, and what the passes stopped stays stopped. A sentence it
 // stops gives way to a refusal of the whole line, as the passes give it
 // (one that leans on the sentence, "Can you ...? Then do it.", gives its reason).
-static RequestJudgement Decided(RequestJudgement judged, const RequestJudgement& c)
+RequestJudgement Decided(RequestJudgement judged, const RequestJudgement& c)
 {
     judged.stopped.insert(judged.stopped.end(), c.stopped.begin(), c.stopped.end());
     SortAndJoin(judged.stopped);
@@ -433,7 +458,61 @@ static RequestJudgement Decided(RequestJudgement judged, const RequestJudgement&
     return judged;
 }
 
-RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
+// Whether the spans (in order and apart) cover token t; `at` walks them as
+// the tokens go on, so that the line costs one pass.
+bool Covers(const std::vector<RequestJudgement::Span>& spans, size_t& at, const LineToken& t)
+{
+    while (at < spans.size() && spans[at].end < t.end)
+        ++at;
+    return at < spans.size() && spans[at].begin <= t.begin;
+}
+
+// A line of nothing but talk, stopped words and filler asks for nothing: all
+// of it stops, as small talk when small talk is among it and every other word
+// chats, else as a statement (its first six words the evidence).
+RequestJudgement OnlyTalk(RequestJudgement j, const CueReading& cues)
+{
+    if (cues.talk.empty())
+        return j;
+    std::vector<RequestJudgement::Span> talk, chat;
+    for (const CueReading::Talk& t : cues.talk)
+        (t.smallTalk ? chat : talk).push_back(t.span);
+    SortAndJoin(talk);
+    SortAndJoin(chat);
+    size_t inChat = 0, inTalk = 0, inStopped = 0;
+    const std::vector<LineToken> m = CutLine(cues.masked);
+    size_t first = m.size(), last = 0;
+    bool chatting = !chat.empty();
+    for (size_t k = 0; k < m.size() && k < cues.loose.size(); ++k) {
+        if (m[k].punctuation)
+            continue;
+        const bool chats = Covers(chat, inChat, m[k]);
+        if (!chats && !Covers(talk, inTalk, m[k]) && !Covers(j.stopped, inStopped, m[k]) && !cues.loose[k])
+            return j;
+        chatting = chatting && (chats || cues.loose[k] == 2);
+        first = std::min(first, k);
+        last = k;
+    }
+    if (first >= m.size())
+        return j;
+    const size_t end = last + 1 < m.size() && m[last + 1].punctuation ? m[last + 1].end : m[last].end;
+    j.stopped.push_back({m[first].begin, end});
+    SortAndJoin(j.stopped);
+    if (chatting) {
+        j.smallTalk = true;
+    } else if (j.reason == LineRefusal::NONE) {
+        size_t e = first;
+        for (size_t k = first, words = 0; k <= last && words < 6; ++k)
+            if (!m[k].punctuation)
+                e = k, ++words;
+        j.reason = LineRefusal::STATEMENT;
+        j.evidence = cues.line.substr(m[first].begin, m[e].end - m[first].begin);
+        j.rule = cues.talk.front().rule;
+    }
+    return j;
+}
+
+RequestJudgement JoinStops(RequestJudgement judged, const CueReading& cues)
 {
     const RequestJudgement& c = cues.judgement;
     judged.smallTalk = judged.smallTalk || c.smallTalk;
@@ -466,4 +545,14 @@ RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
     if (judged.reason == c.reason)
         judged.rule = c.rule;
     return judged;
+}
+
+}  // namespace
+
+RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
+{
+    // What quiet rows stop is told, as what the passes stopped is.
+    judged.stopped.insert(judged.stopped.end(), cues.quiet.begin(), cues.quiet.end());
+    SortAndJoin(judged.stopped);
+    return JoinStops(OnlyTalk(std::move(judged), cues), cues);
 }

@@ -54,6 +54,10 @@ struct CueRow {
     // me ..., could you?") to be read as asking.
     enum Mark { BLANK, NEUTRAL, ASKING } mark = BLANK;
     bool decides = false;          // direction decide: its reason is given before the passes'
+    // A stop row that gives no reason (quiet: a clause that tells, stopped
+    // beside a request), or whose match stops nothing unless the line holds
+    // nothing else (talk: a remark, thanks, a clause that tells).
+    bool quiet = false, talk = false;
     CueScope scope = CueScope::LINE;
     std::string templ;
     std::vector<CueStep> steps;

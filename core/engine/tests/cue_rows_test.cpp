@@ -39,8 +39,10 @@ TEST(CueRows, EveryRowFiresOnItsExamplesAndOnlyThere)
             if (row.smallTalk) {
                 EXPECT_TRUE(JudgeRequestLine(line).smallTalk) << line;
             } else if (!row.frame) {
+                // (A quiet row stops its words and names no reason.)
                 const RequestJudgement j = JudgeRequestLine(line);
-                EXPECT_EQ(j.rule, row.id) << line;
+                if (!row.quiet)
+                    EXPECT_EQ(j.rule, row.id) << line;
                 EXPECT_FALSE(j.WholeMayAct()) << line;
             }
         }
@@ -481,6 +483,105 @@ row back
     EXPECT_FALSE(r.judgement.PartMayAct(0, 7));
 }
 
+// In a class, "*" takes any word, "Aa" a word written with a capital, and
+// "-word" leaves a word out whatever else would take it.
+TEST(CueEngine, ClassesTakeCapitalsAndLeaveWordsOut)
+{
+    const CueRows rows = ParseCueRows(R"(
+class named: Aa -send -i
+class word: * -, -. -run
+row named-sends
+  category statement
+  direction stop
+  scope words
+  template ^ <named> sends
+  fires x
+row word-then-mark
+  category statement
+  direction stop
+  scope words
+  template ^^ <word> .
+  fires x
+)");
+    ASSERT_TRUE(rows.errors.empty());
+    struct Case {
+        const char* line;
+        const char* fires;  // "" for none
+    } cases[] = {
+        {"Anna sends it", "named-sends"},
+        {"anna sends it", ""},          // no capital
+        {"Send sends it", ""},          // left out
+        {"I sends it", ""},
+        {"\"Anna\" sends it", ""},     // a name is no word
+        {"Hello.", "word-then-mark"},
+        {"Run.", ""},
+    };
+    for (const Case& c : cases) {
+        std::string fired;
+        for (const std::string& id : ReadCues(c.line, rows).fired)
+            fired += (fired.empty() ? "" : " ") + id;
+        EXPECT_EQ(fired, c.fires) << c.line;
+    }
+}
+
+// A quiet row stops its words and gives no reason; a talk row stops
+// nothing unless talk, stopped words and filler cover the whole line, and
+// then the line is small talk when all its talk is, else a statement.
+TEST(CueEngine, QuietStopsAndTalkThatCoversTheLine)
+{
+    const CueRows rows = ParseCueRows(R"(
+class small-talk: thanks , . !
+class filler: by the way
+class none:
+row own-news
+  category statement
+  direction quiet
+  scope words
+  template ^ i'm <^none>* $
+  fires x
+row thanks-for
+  category small-talk
+  direction talk
+  scope words
+  template ^ thanks for <^none>* $
+  fires x
+row told
+  category statement
+  direction talk
+  scope words
+  template ^ the printer <^none>* $
+  fires x
+)");
+    ASSERT_TRUE(rows.errors.empty());
+    struct Case {
+        const char* line;
+        const char* reason;   // "statement", or "" for none
+        bool smallTalk;
+        const char* stopped;  // the stopped words, " | " between spans
+    } cases[] = {
+        {"I'm at home, send me my new mail.", "", false, "I'm at home"},
+        {"I'm at home.", "", false, "I'm at home"},                  // quiet alone: no reason
+        {"Thanks for the file!", "", true, "Thanks for the file!"},
+        {"Thanks for the file, thanks!", "", true, "Thanks for the file, thanks!"},
+        {"The printer jammed, by the way.", "statement", false, "The printer jammed, by the way."},  // filler
+        {"Thanks for the file, send me more.", "", false, ""},      // a request beside talk
+        {"The printer jammed.", "statement", false, "The printer jammed."},
+        {"Thanks for the file, the printer jammed.", "statement", false, "Thanks for the file, the printer jammed."},
+        {"I'm out, the printer jammed.", "statement", false, "I'm out, the printer jammed."},  // quiet stops count
+        {"The printer jammed \"x.bat\".", "statement", false, "The printer jammed \"x.bat\"."},
+        {"The printer jammed, run \"x.bat\".", "", false, ""},
+    };
+    for (const Case& c : cases) {
+        const RequestJudgement j = JoinCueStops(RequestJudgement(), ReadCues(c.line, rows));
+        EXPECT_EQ(j.reason == LineRefusal::STATEMENT ? "statement" : "", std::string(c.reason)) << c.line;
+        EXPECT_EQ(j.smallTalk, c.smallTalk) << c.line;
+        std::string stopped;
+        for (const RequestJudgement::Span& s : j.stopped)
+            stopped += (stopped.empty() ? "" : " | ") + std::string(c.line).substr(s.begin, s.end - s.begin);
+        EXPECT_EQ(stopped, c.stopped) << c.line;
+    }
+}
+
 // What the engine offers the plug-ins after the cues: the part after a
 // declined clause, never the declined one; and the line without the words a
 // frame covers, after its own parts, when no reading of those was taken.
@@ -587,10 +688,10 @@ row wondering
     ASSERT_TRUE(rows.errors.empty());
     const std::string line = "Run it. I'm curious whether you could run it if asked. Run it.";
     const CueReading r = ReadCues(line, rows);
-    ASSERT_EQ(r.talk.size(), 1u);
-    EXPECT_EQ(line.substr(r.talk[0].first.begin, r.talk[0].first.end - r.talk[0].first.begin),
+    ASSERT_EQ(r.talkSentences.size(), 1u);
+    EXPECT_EQ(line.substr(r.talkSentences[0].first.begin, r.talkSentences[0].first.end - r.talkSentences[0].first.begin),
               "I'm curious whether you could run it if asked.");
-    EXPECT_EQ(r.talk[0].second, LineRefusal::HYPOTHETICAL);
+    EXPECT_EQ(r.talkSentences[0].second, LineRefusal::HYPOTHETICAL);
     EXPECT_EQ(r.judgement.evidence, "whether you could");
     const CueReading w = ReadCues("Run it. I wonder whether you could run it.", rows);
     EXPECT_TRUE(w.talk.empty());

@@ -428,31 +428,6 @@ bool OnDescribingVerb(const WordLinkageList* links, int position)
 
 namespace {
 
-bool Capitalised(const CString& word)
-{
-    return !word.IsEmpty() && std::isupper(static_cast<unsigned char>(word[0]));
-}
-
-// A name of several words written without quotes: "to Anna Smith" takes
-// "Smith", the capitalised words just before it hang on it ("AN"); the name
-// is all of them, as written.
-CString WholeName(const WordLinkageList* links, const CString& taken, int at)
-{
-    if (!links || at < 0 || QuotedOrBracketed(taken) || !Capitalised(taken))
-        return taken;
-    CString name = taken;
-    for (int before = at - 1; before > 0; --before) {
-        const WordLinkage* part = nullptr;
-        for (const WordLinkage& link : *links)
-            if (link.m_nLeftIndex == before && link.m_nRightIndex == at && BeginsWith(link.m_strLinkLabel, "AN"))
-                part = &link;
-        if (!part || !Capitalised(part->m_strLeftWord) || QuotedOrBracketed(part->m_strLeftWord))
-            break;
-        name = CString(part->m_strLeftWord) + " " + name;
-    }
-    return name;
-}
-
 // The word at `position` heads a phrase put before the request, up to its
 // comma ("CO").
 bool Fronted(const WordLinkageList* links, int position)
@@ -477,8 +452,7 @@ CString RecipientName(const WordLinkageList* links)
         if (at < 0)
             break;
         const WordLinkage& toLink = (*links)[static_cast<size_t>(at)];
-        int takenAt = -1;
-        const CString taken = WholeName(links, TakenName(links, toLink, side == 1, &takenAt), takenAt);
+        const CString taken = TakenName(links, toLink, side == 1);
         // Put before the request ("To "Ann", send ..."), "to" names the
         // recipient only in quotes or brackets: "To save time, send ..." is a
         // purpose whose parse may take "time" for a name.

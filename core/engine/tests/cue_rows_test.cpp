@@ -18,6 +18,15 @@ bool Fired(const CueReading& r, const std::string& id)
     return std::find(r.fired.begin(), r.fired.end(), id) != r.fired.end();
 }
 
+// The rows that fired, by id, one space apart.
+std::string FiredIds(const CueReading& r)
+{
+    std::string fired;
+    for (const std::string& id : r.fired)
+        fired += (fired.empty() ? "" : " ") + id;
+    return fired;
+}
+
 TEST(CueRows, BuiltInRowsReadWholeWithDistinctIds)
 {
     const CueRows& rows = BuiltInCueRows();
@@ -350,10 +359,7 @@ TEST(CueEngine, TemplatesReadClassesGapsAndAnchors)
     };
     for (const Case& c : cases) {
         const CueReading r = ReadCues(c.line, rows);
-        std::string fired;
-        for (const std::string& id : r.fired)
-            fired += (fired.empty() ? "" : " ") + id;
-        EXPECT_EQ(fired, c.fires) << c.line;
+        EXPECT_EQ(FiredIds(r), c.fires) << c.line;
     }
 }
 
@@ -402,10 +408,7 @@ row no-chat
     };
     for (const Case& c : cases) {
         const CueReading r = ReadCues(c.line, rows);
-        std::string fired;
-        for (const std::string& id : r.fired)
-            fired += (fired.empty() ? "" : " ") + id;
-        EXPECT_EQ(fired, c.fires) << c.line;
+        EXPECT_EQ(FiredIds(r), c.fires) << c.line;
         EXPECT_EQ(r.judgement.smallTalk, std::string(c.fires).find("chat-only") == 0) << c.line;
     }
 }
@@ -451,10 +454,7 @@ row after
     for (const Case& c : cases) {
         const std::string line = c.line;
         const CueReading r = ReadCues(line, rows);
-        std::string fired;
-        for (const std::string& id : r.fired)
-            fired += (fired.empty() ? "" : " ") + id;
-        EXPECT_EQ(fired, c.fires) << c.line;
+        EXPECT_EQ(FiredIds(r), c.fires) << c.line;
         EXPECT_EQ(r.judgement.lineRefusal, c.refusal) << c.line;
         EXPECT_EQ(r.judgement.evidence, c.evidence) << c.line;
         std::string stopped;
@@ -517,10 +517,7 @@ row word-then-mark
         {"Run.", ""},
     };
     for (const Case& c : cases) {
-        std::string fired;
-        for (const std::string& id : ReadCues(c.line, rows).fired)
-            fired += (fired.empty() ? "" : " ") + id;
-        EXPECT_EQ(fired, c.fires) << c.line;
+        EXPECT_EQ(FiredIds(ReadCues(c.line, rows)), c.fires) << c.line;
     }
 }
 

@@ -161,4 +161,8 @@ TEST(Tokenizer, MarksWrittenTwiceAreOneWordWhenListed)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Words(c.text, *d), c.words) << c.text;
+    // A run far longer than any listed one is cut from its end as a short
+    // one is, and what is left is too long to be a word: refused, in one look
+    // at its tail per cut, not one at each of its tails.
+    EXPECT_EQ(Words("house" + std::string(100000, '!'), *d), std::vector<std::string>{"<failed>"});
 }

@@ -30,11 +30,14 @@ bool IsInitials(const std::string& s)
 
 // Marks written twice or more at a word's end ("house!!!", "now?!") that the
 // dictionary knows as one word: the longest such run, else empty. Cut one by
-// one they would end the sentence three times.
+// one they would end the sentence three times. Only the last few marks are
+// tried: listed runs are short, and a sender's run of thousands must not cost
+// a lookup of each of its tails.
 std::string MarksRun(const std::string& text, CGrammarDictionary* dictionary)
 {
+    constexpr size_t kLongestRun = 8;
     size_t begin = text.size();
-    while (begin > 0 && (text[begin - 1] == '!' || text[begin - 1] == '?'))
+    while (begin > 0 && text.size() - begin < kLongestRun && (text[begin - 1] == '!' || text[begin - 1] == '?'))
         --begin;
     for (size_t at = begin; at + 2 <= text.size(); ++at)
         if (dictionary->BooleanLookup(text.substr(at).c_str()))

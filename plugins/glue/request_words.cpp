@@ -386,6 +386,19 @@ bool EveryWordLinked(const WordLinkageList* links)
     return std::find(linked.begin(), linked.end(), false) == linked.end();
 }
 
+int NamedAlone(const WordLinkageList* links, const char* const* words, int count)
+{
+    if (!EveryWordLinked(links))
+        return -1;
+    for (size_t i = 0; i < links->size(); ++i) {
+        const WordLinkage& head = (*links)[i];
+        if (head.m_nLeftIndex == 0 && BeginsWith(head.m_strLinkLabel, "Wi") &&
+            CompareLinkWord(&head, words, count, 0, 1) >= 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 bool TimeWord(const CString& word)
 {
     if (QuotedOrBracketed(word))

@@ -95,6 +95,13 @@ bool TimeWord(const CString& word);
 // ...?").
 bool EveryWordLinked(const WordLinkageList* links);
 
+// "calendar pls", "picture of the office, please": the link that heads the
+// line from the wall ("Wi") onto one of `words`, which the grammar gives that
+// head only with "please" or "now" after it, every word of the line read (a
+// line whose other words the parse left out says more than the thing's
+// name). Its index, or -1.
+int NamedAlone(const WordLinkageList* links, const char* const* words, int count);
+
 // The link at index, or null when out of range.
 const WordLinkage* LinkAt(const WordLinkageList* links, int index);
 

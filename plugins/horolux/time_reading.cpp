@@ -2,8 +2,6 @@
 
 #include "request_words.h"
 
-#include <cstring>
-
 namespace {
 
 const std::vector<const char*> kVerbs = requestwords::WithAskingVerbs({"show", "what", "see"}, true, true);
@@ -25,24 +23,6 @@ bool ReadTimeRequest(int, int, const std::vector<WordLinkage>* links, RequestRea
     return true;
 }
 
-// "calendar pls", "The time, please.": the thing named alone as the line's
-// head ("Wi" from the wall), "please" or "now" after it (the grammar gives
-// it that head only with one), every word of the line read: a line whose
-// other words the parse left out says more than the thing's name. The
-// index of that link, or -1.
-int AskedAlone(const std::vector<WordLinkage>* links)
-{
-    if (!requestwords::EveryWordLinked(links))
-        return -1;
-    for (size_t i = 0; i < links->size(); ++i) {
-        const WordLinkage& head = (*links)[i];
-        if (head.m_nLeftIndex == 0 && std::strncmp(head.m_strLinkLabel, "Wi", 2) == 0 &&
-            CompareLinkWord(&head, kObjects, kObjectCount, 0, 1) >= 0)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 } // namespace
 
 int FindTimeObject(const std::vector<WordLinkage>* links)
@@ -51,7 +31,7 @@ int FindTimeObject(const std::vector<WordLinkage>* links)
         return -1;
     int at = requestwords::FindAskingLink(links, "O", kVerbs.data(), kVerbCount, kObjects, kObjectCount);
     if (at < 0)
-        at = AskedAlone(links);
+        at = requestwords::NamedAlone(links, kObjects, kObjectCount);
     if (at < 0 || at >= static_cast<int>(links->size()))
         return -1;
     return CompareLinkWord(&(*links)[static_cast<size_t>(at)], kObjects, kObjectCount, 0, 1);

@@ -19,19 +19,8 @@ bool ReadPlaceRequest(const std::vector<WordLinkage>* links, const WordList& sen
                                      places.m_nCount) < 0 &&
         requestwords::FindAskingLink(links, "O", sendVerbs.m_pWords, sendVerbs.m_nCount, mediaWords.m_pWords,
                                      mediaWords.m_nCount) < 0 &&
-        !MediaAskedAlone(links, mediaWords))
+        requestwords::NamedAlone(links, mediaWords.m_pWords, mediaWords.m_nCount) < 0)
         return false;
     recipient = requestwords::RecipientName(links);
     return true;
-}
-
-bool MediaAskedAlone(const std::vector<WordLinkage>* links, const WordList& mediaWords)
-{
-    if (!links || !requestwords::EveryWordLinked(links))
-        return false;
-    for (const WordLinkage& head : *links)
-        if (head.m_nLeftIndex == 0 && requestwords::BeginsWith(head.m_strLinkLabel, "Wi") &&
-            CompareLinkWord(&head, mediaWords.m_pWords, mediaWords.m_nCount, 0, 1) >= 0)
-            return true;
-    return false;
 }

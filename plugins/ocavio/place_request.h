@@ -23,11 +23,6 @@ inline WordList MakeWordList(const std::vector<const char*>& words)
     return {words.data(), static_cast<int>(words.size())};
 }
 
-// "picture of the office, please": one of mediaWords named alone as the
-// line's head ("Wi" from the wall; the grammar gives it that head only with
-// "please" or "now" after it), every word of the line read.
-bool MediaAskedAlone(const std::vector<WordLinkage>* links, const WordList& mediaWords);
-
 // True when an "O" link joins one of senseVerbs to a place, or one of
 // sendVerbs to one of mediaWords, or a media word is asked for alone; recipient gets the name after "to" (an "Ox"
 // link), without brackets or quotes and not yet translated, or stays empty.

@@ -63,9 +63,12 @@ bool Firsts(const std::vector<CueStep>& steps, size_t k, std::set<std::string>& 
 
 class Matcher {
 public:
-    Matcher(const std::vector<LineToken>& t, const CueRows& rows, const std::string& line) : m_t(t), m_rows(rows), m_line(line)
+    // `indexed`: which rows may begin on which word, for reading a line; a
+    // quoted name's words are only matched against one step, and need none.
+    Matcher(const std::vector<LineToken>& t, const CueRows& rows, const std::string& line, bool indexed = true)
+        : m_t(t), m_rows(rows), m_line(line)
     {
-        for (size_t r = 0; r < rows.rows.size(); ++r) {
+        for (size_t r = 0; indexed && r < rows.rows.size(); ++r) {
             std::set<std::string> words;
             bool any = false;
             if (Firsts(rows.rows[r].steps, 0, words, any))
@@ -212,7 +215,7 @@ private:
     {
         const std::string inner = m_line.substr(t.begin + 1, t.end - t.begin - (m_line[t.end - 1] == '"' ? 2 : 1));
         const std::vector<LineToken> words = CutLine(inner);
-        Matcher within(words, m_rows, inner);
+        Matcher within(words, m_rows, inner, false);
         within.m_steps = m_steps;
         const bool found = within.Sequence(step.choices[0], 0, 0, [](size_t) { return true; });
         m_steps = within.m_steps;

@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <unordered_map>
 
 namespace {
@@ -36,48 +35,23 @@ bool Shaped(const std::string& shape, const std::string& word)
     return w == word.size();
 }
 
-// The words a template may begin with; `any` when a class, a name or a gap
-// may begin it. An anchor reads no token: the step after it begins.
-bool Firsts(const std::vector<CueStep>& steps, size_t k, std::set<std::string>& words, bool& any)
-{
-    for (; k < steps.size(); ++k) {
-        const CueStep& s = steps[k];
-        if (s.kind == CueStep::WORD) {
-            words.insert(s.text);
-            return false;
-        }
-        if (s.kind == CueStep::CLASS || s.kind == CueStep::NAME || s.kind == CueStep::QUOTE || s.kind == CueStep::GAP) {
-            any = true;
-            return false;
-        }
-        if (s.kind != CueStep::CHOICE)
-            continue;
-        bool empty = s.optional;
-        for (const auto& c : s.choices)
-            empty = Firsts(c, 0, words, any) || empty;
-        if (!empty)
-            return false;
-    }
-    return true;
-}
-
 class Matcher {
 public:
-    // `indexed`: which rows may begin on which word, for reading a line; a
-    // quoted name's words are only matched against one step, and need none.
-    Matcher(const std::vector<LineToken>& t, const CueRows& rows, const std::string& line, bool indexed = true)
-        : m_t(t), m_rows(rows), m_line(line)
+    Matcher(const std::vector<LineToken>& t, const CueRows& rows, const std::string& line,
+            const std::function<bool()>* timeUp = nullptr)
+        : m_t(t), m_rows(rows), m_line(line), m_timeUp(timeUp)
     {
-        for (size_t r = 0; indexed && r < rows.rows.size(); ++r) {
-            std::set<std::string> words;
-            bool any = false;
-            if (Firsts(rows.rows[r].steps, 0, words, any))
-                any = true;
-            if (any)
-                m_anywhere.push_back(r);
-            for (const std::string& w : words)
-                m_byFirst[w].push_back(r);
+    }
+
+    // True once the line's time is spent (and from then on). Called once a
+    // token; the time is looked at every so many steps of work.
+    bool OutOfTime()
+    {
+        if (m_timeUp && *m_timeUp && !m_spent && ++m_work >= m_nextLook) {
+            m_nextLook = m_work + kLookEvery;
+            m_spent = (*m_timeUp)();
         }
+        return m_spent;
     }
 
     // Calls `visit` with each row that may begin at token i, in the data's order.
@@ -85,12 +59,13 @@ public:
     void Candidates(size_t i, Visit visit) const
     {
         static const std::vector<size_t> none;
-        auto found = m_t[i].name ? m_byFirst.end() : m_byFirst.find(m_t[i].word);
-        const std::vector<size_t>& named = found != m_byFirst.end() ? found->second : none;
+        const auto& byFirst = m_rows.byFirst;
+        const std::vector<size_t>& any = m_rows.anywhere;
+        auto found = m_t[i].name ? byFirst.end() : byFirst.find(m_t[i].word);
+        const std::vector<size_t>& named = found != byFirst.end() ? found->second : none;
         size_t a = 0, b = 0;
-        while (a < m_anywhere.size() || b < named.size())
-            visit(b >= named.size() || (a < m_anywhere.size() && m_anywhere[a] < named[b]) ? m_anywhere[a++]
-                                                                                            : named[b++]);
+        while (a < any.size() || b < named.size())
+            visit(b >= named.size() || (a < any.size() && any[a] < named[b]) ? any[a++] : named[b++]);
     }
 
     struct Match {
@@ -100,134 +75,166 @@ public:
     Match MatchAt(const CueRow& row, size_t i)
     {
         Match m;
-        m_steps = 0;
-        m_coverBegin = m_coverEnd = SIZE_MAX;
-        Sequence(row.steps, 0, i, [&](size_t e) {
-            if (e <= i)
-                return false;
-            m.end = e;
-            return true;
-        });
+        m.end = Matches(row.steps, i, i + 1) ? m_end : 0;
         m.coverBegin = m_coverBegin == SIZE_MAX ? i : m_coverBegin;
         m.coverEnd = m_coverEnd == SIZE_MAX ? m.end : m_coverEnd;
         if (m.end && m.coverEnd <= m.coverBegin)
             m.end = 0;
-        m_steps = 0;
-        if (m.end && !row.unless.empty() && Sequence(row.unless, 0, i, [](size_t) { return true; }))
+        if (m.end && !row.unless.empty() && Matches(row.unless, i, 0))
             m.end = 0;
         return m;
     }
 
-    bool InClass(const std::string& name, const LineToken& t) const
+    bool InClass(size_t set, const LineToken& t) const
     {
         if (t.name)
-            return false;
-        auto c = m_rows.classes.find(name);
-        if (c == m_rows.classes.end())
             return false;
         // "-word": not of the class, whatever else takes it; "Aa": a word
         // written with a capital ("Bob", "Thunderbird's"). A shaped member,
         // "#th" or "*", reads words only; a mark is listed as itself.
-        bool in = false;
-        for (const std::string& m : c->second) {
-            if (m[0] == '-' && m.compare(1, std::string::npos, t.word) == 0)
-                return false;
-            in = in || (m == "Aa" ? std::isupper(static_cast<unsigned char>(m_line[t.begin])) != 0
-                        : m.find_first_of("#*") != std::string::npos ? !t.punctuation && Shaped(m, t.word)
-                                                                     : m == t.word);
-        }
-        return in;
+        const CueClass& c = m_rows.sets[set];
+        if (!c.without.empty() && c.without.count(t.word))
+            return false;
+        if (c.words.count(t.word) || (c.capital && std::isupper(static_cast<unsigned char>(m_line[t.begin]))))
+            return true;
+        return !t.punctuation &&
+               std::any_of(c.shapes.begin(), c.shapes.end(), [&](const std::string& m) { return Shaped(m, t.word); });
     }
 
 private:
+    // A template is short, so its tries are few; this bound keeps a careless
+    // one from costing more than a few thousand steps a token.
+    static constexpr size_t kMostSteps = 4096;
+    // Steps between two looks at the time: well under a millisecond.
+    static constexpr size_t kLookEvery = 1 << 15;
+
+    // What is left to match once a choice's words are read: the rest of the
+    // sequence that holds it, and what is left after that one.
+    struct Then {
+        const std::vector<CueStep>* steps;
+        size_t k;
+        const Then* then;
+    };
+
+    // Whether the template matches from token i to an end at `least` or
+    // further; the first such end is m_end.
+    bool Matches(const std::vector<CueStep>& steps, size_t i, size_t least)
+    {
+        m_steps = 0;
+        m_least = least;
+        m_coverBegin = m_coverEnd = SIZE_MAX;
+        const bool found = Sequence(steps, 0, i, nullptr);
+        m_work += m_steps;
+        return found;
+    }
+
     // A class step's token: "<^class>" takes a word or name not of the class.
     bool Fits(const CueStep& step, const LineToken& t) const
     {
         if (step.outside)  // "<~class>": a word, no name nor mark, outside the class
-            return !t.name && !t.punctuation && !InClass(step.text, t);
-        return step.negated ? !t.punctuation && !InClass(step.text, t) : InClass(step.text, t);
+            return !t.name && !t.punctuation && !InClass(step.set, t);
+        return step.negated ? !t.punctuation && !InClass(step.set, t) : InClass(step.set, t);
     }
 
-    bool Sequence(const std::vector<CueStep>& s, size_t k, size_t p, const std::function<bool(size_t)>& done)
+    bool Sequence(const std::vector<CueStep>& s, size_t k, size_t p, const Then* then)
     {
-        // A template is short, so its tries are few; this bound keeps a
-        // careless one from costing more than a few thousand steps a token.
-        if (++m_steps > 4096)
+        if (++m_steps > kMostSteps)
             return false;
-        if (k == s.size())
-            return done(p);
+        if (k == s.size()) {
+            if (then)
+                return Sequence(*then->steps, then->k, p, then->then);
+            m_end = p;
+            return p >= m_least;
+        }
         const CueStep& step = s[k];
         const size_t n = m_t.size();
         switch (step.kind) {
         case CueStep::WORD:
-            return p < n && !m_t[p].name && m_t[p].word == step.text && Sequence(s, k + 1, p + 1, done);
+            return p < n && !m_t[p].name && m_t[p].word == step.text && Sequence(s, k + 1, p + 1, then);
         case CueStep::CLASS:
             // "<class>*": the fewest of the class's words that let the rest match.
             for (size_t q = p; step.repeat; ++q) {
-                if (Sequence(s, k + 1, q, done))
+                if (Sequence(s, k + 1, q, then))
                     return true;
-                if (q >= n || !Fits(step, m_t[q]) || m_steps > 4096)
+                if (q >= n || !Fits(step, m_t[q]) || m_steps > kMostSteps)
                     return false;
             }
-            return p < n && Fits(step, m_t[p]) && Sequence(s, k + 1, p + 1, done);
+            return p < n && Fits(step, m_t[p]) && Sequence(s, k + 1, p + 1, then);
         case CueStep::NAME:
-            return p < n && m_t[p].name && Sequence(s, k + 1, p + 1, done);
+            return p < n && m_t[p].name && Sequence(s, k + 1, p + 1, then);
         case CueStep::QUOTE:
-            return p < n && m_t[p].name && m_line[m_t[p].begin] == '"' && Quoted(step, m_t[p]) &&
-                   Sequence(s, k + 1, p + 1, done);
+            return p < n && m_t[p].name && m_line[m_t[p].begin] == '"' && Quoted(step, p) &&
+                   Sequence(s, k + 1, p + 1, then);
         case CueStep::CLAUSE_START:
-            return (p == 0 || m_t[p - 1].punctuation) && Sequence(s, k + 1, p, done);
+            return (p == 0 || m_t[p - 1].punctuation) && Sequence(s, k + 1, p, then);
         case CueStep::CLAUSE_END:
-            return (p == n || m_t[p].punctuation) && Sequence(s, k + 1, p, done);
+            return (p == n || m_t[p].punctuation) && Sequence(s, k + 1, p, then);
         case CueStep::LINE_START:
-            return p == 0 && Sequence(s, k + 1, p, done);
+            return p == 0 && Sequence(s, k + 1, p, then);
         case CueStep::LINE_END:
-            return p == n && Sequence(s, k + 1, p, done);
+            return p == n && Sequence(s, k + 1, p, then);
         case CueStep::AFTER_WORDS:
-            return p > 0 && !EndsSentence(m_t[p - 1]) && Sequence(s, k + 1, p, done);
+            return p > 0 && !EndsSentence(m_t[p - 1]) && Sequence(s, k + 1, p, then);
         case CueStep::AFTER_LINE_WORDS:
-            return p > 0 && Sequence(s, k + 1, p, done);
+            return p > 0 && Sequence(s, k + 1, p, then);
         case CueStep::COVER_BEGIN:
             m_coverBegin = p;
-            return Sequence(s, k + 1, p, done);
+            return Sequence(s, k + 1, p, then);
         case CueStep::COVER_END:
             m_coverEnd = p;
-            return Sequence(s, k + 1, p, done);
+            return Sequence(s, k + 1, p, then);
         case CueStep::GAP:
             for (size_t g = 0; g <= step.gap && p + g <= n; ++g) {
                 if (g > 0 && (step.inClause ? m_t[p + g - 1].punctuation : EndsSentence(m_t[p + g - 1])))
                     break;
-                if (Sequence(s, k + 1, p + g, done))
+                if (Sequence(s, k + 1, p + g, then))
                     return true;
             }
             return false;
-        case CueStep::CHOICE:
+        case CueStep::CHOICE: {
+            const Then rest{&s, k + 1, then};
             for (const auto& c : step.choices)
-                if (Sequence(c, 0, p, [&](size_t e) { return Sequence(s, k + 1, e, done); }))
+                if (Sequence(c, 0, p, &rest))
                     return true;
-            return step.optional && Sequence(s, k + 1, p, done);
+            return step.optional && Sequence(s, k + 1, p, then);
+        }
         }
         return false;
     }
 
-    // The words inside a quoted name begin as the step's own template does.
-    bool Quoted(const CueStep& step, const LineToken& t)
+    // The words inside the quoted name at token p begin as the step's own
+    // template does. A name's words are cut once, however often it is tried.
+    bool Quoted(const CueStep& step, size_t p)
     {
-        const std::string inner = m_line.substr(t.begin + 1, t.end - t.begin - (m_line[t.end - 1] == '"' ? 2 : 1));
-        const std::vector<LineToken> words = CutLine(inner);
-        Matcher within(words, m_rows, inner, false);
+        Inner& inner = m_inner[p];
+        if (!inner.cut) {
+            const LineToken& t = m_t[p];
+            inner.text = m_line.substr(t.begin + 1, t.end - t.begin - (m_line[t.end - 1] == '"' ? 2 : 1));
+            inner.words = CutLine(inner.text);
+            inner.cut = true;
+        }
+        Matcher within(inner.words, m_rows, inner.text);
         within.m_steps = m_steps;
-        const bool found = within.Sequence(step.choices[0], 0, 0, [](size_t) { return true; });
+        const bool found = within.Sequence(step.choices[0], 0, 0, nullptr);
         m_steps = within.m_steps;
         return found;
     }
 
+    struct Inner {
+        bool cut = false;
+        std::string text;
+        std::vector<LineToken> words;
+    };
+
     const std::vector<LineToken>& m_t;
     const CueRows& m_rows;
     const std::string& m_line;
-    std::unordered_map<std::string, std::vector<size_t>> m_byFirst;
-    std::vector<size_t> m_anywhere;
-    size_t m_steps = 0;
+    std::unordered_map<size_t, Inner> m_inner;  // quoted names' words, by token
+    const std::function<bool()>* m_timeUp;
+    bool m_spent = false;
+    size_t m_nextLook = 0;  // the first look comes before any work
+    size_t m_steps = 0, m_work = 0;
+    size_t m_least = 0, m_end = 0;
     size_t m_coverBegin = SIZE_MAX, m_coverEnd = SIZE_MAX;
 };
 
@@ -274,15 +281,25 @@ void SortAndJoin(std::vector<RequestJudgement::Span>& spans)
 
 }  // namespace
 
-CueReading ReadCues(const std::string& line, const CueRows& rows)
+CueReading ReadCues(const std::string& line, const CueRows& rows, const std::function<bool()>& timeUp)
 {
     CueReading out;
     out.masked = line;
+    // A line whose time is spent is read no further: no cue of it counts,
+    // and the rest of the judgement refuses it unread.
+    auto unread = [&line] {
+        CueReading r;
+        r.masked = r.line = line;
+        r.outOfTime = true;
+        return r;
+    };
     // Frames, over the line as written.
     const std::vector<LineToken> t = CutLine(line);
-    Matcher frames(t, rows, line);
+    Matcher frames(t, rows, line, &timeUp);
     std::vector<size_t> coveredTo(t.size(), 0);  // a frame from token i reaches here
-    for (size_t i = 0; i < t.size(); ++i)
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (frames.OutOfTime())
+            return unread();
         frames.Candidates(i, [&](size_t r) {
             if (!rows.rows[r].frame || rows.rows[r].mark != CueRow::BLANK)
                 return;
@@ -292,6 +309,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
                 coveredTo[match.coverBegin] = std::max(coveredTo[match.coverBegin], match.coverEnd);
             }
         });
+    }
     for (size_t i = 0; i < t.size();) {
         if (coveredTo[i] <= i) {
             ++i;
@@ -305,7 +323,9 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
     }
 
     // Cues that stop, over what the frames left.
-    const std::vector<LineToken> m = CutLine(out.masked);
+    // (Cut again only where frames blanked words.)
+    const std::vector<LineToken> recut = out.masked == line ? std::vector<LineToken>() : CutLine(out.masked);
+    const std::vector<LineToken>& m = out.masked == line ? t : recut;
     if (m.empty())
         return out;
     // Where each token's sentence and clause begin, and the next terminator
@@ -326,18 +346,24 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
                                              rows.terminators.end());
         stop[k] = ends ? k : stop[k + 1];
     }
-    Matcher cues(m, rows, out.masked);
+    Matcher cues(m, rows, out.masked, &timeUp);
     out.line = line;
+    auto inClass = [&](const char* name, const LineToken& token) {
+        auto set = rows.setOf.find(name);
+        return set != rows.setOf.end() && cues.InClass(set->second, token);
+    };
     // (In a question that begins with a word of "question-lead" no word is filler.)
     for (size_t k = 0; k < m.size(); ++k)
-        out.loose.push_back(cues.InClass("question-lead", m[sentenceStart[k]]) && m[sentenceEnd[k] - 1].word == "?" ? 0
-                            : cues.InClass("small-talk", m[k])                                                   ? 2
-                            : cues.InClass("filler", m[k])                                                       ? 1
-                                                                                                                 : 0);
+        out.loose.push_back(inClass("question-lead", m[sentenceStart[k]]) && m[sentenceEnd[k] - 1].word == "?" ? 0
+                            : inClass("small-talk", m[k])                                                   ? 2
+                            : inClass("filler", m[k])                                                       ? 1
+                                                                                                            : 0);
     // Neutral frames, over what the blanking frames left: their words stay
     // for the rest of the judgement to read, and begin no cue.
     std::vector<char> neutral(m.size(), 0);  // 1 neutral, 2 a negation that asks
-    for (size_t i = 0; i < m.size(); ++i)
+    for (size_t i = 0; i < m.size(); ++i) {
+        if (cues.OutOfTime())
+            return unread();
         cues.Candidates(i, [&](size_t r) {
             const CueRow& row = rows.rows[r];
             if (!row.frame || row.mark == CueRow::BLANK)
@@ -349,6 +375,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
             for (size_t k = match.coverBegin; k < match.coverEnd; ++k)
                 neutral[k] = std::max<char>(neutral[k], row.mark == CueRow::ASKING ? 2 : 1);
         });
+    }
     for (size_t k = 0; k < m.size(); ++k) {
         if (!neutral[k])
             continue;
@@ -360,7 +387,9 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
     }
     RequestJudgement& j = out.judgement;
     bool decided = false;
-    for (size_t i = 0; i < m.size(); ++i)
+    for (size_t i = 0; i < m.size(); ++i) {
+        if (cues.OutOfTime())
+            return unread();
         cues.Candidates(i, [&](size_t r) {
             const CueRow& row = rows.rows[r];
             if (row.frame)
@@ -419,6 +448,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
                 out.overrules = row.overrules;
             }
         });
+    }
     // A line refused as a whole acts in no part: what other cues stopped in
     // it says nothing more.
     if (j.lineRefusal != LineRefusal::NONE)

@@ -4,6 +4,7 @@
 #include "cue_rows.h"
 
 #include <cctype>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -126,7 +127,13 @@ struct TemplateReader {
                 s.text = l;
                 ++at;
             }
-            steps.push_back(s);
+            // Gaps side by side ("...8 ...8") reach the same ends as one gap
+            // of their sum, tried in the same order, with far fewer tries.
+            if (s.kind == CueStep::GAP && !steps.empty() && steps.back().kind == CueStep::GAP &&
+                steps.back().inClause == s.inClause)
+                steps.back().gap += s.gap;
+            else
+                steps.push_back(s);
         }
         return steps;
     }
@@ -162,6 +169,31 @@ bool ReadScope(const std::string& s, CueRow& row)
             return true;
         }
     return false;
+}
+
+// The words a template may begin with; `any` when a class, a name or a gap
+// may begin it. An anchor reads no token: the step after it begins.
+bool Firsts(const std::vector<CueStep>& steps, size_t k, std::set<std::string>& words, bool& any)
+{
+    for (; k < steps.size(); ++k) {
+        const CueStep& s = steps[k];
+        if (s.kind == CueStep::WORD) {
+            words.insert(s.text);
+            return false;
+        }
+        if (s.kind == CueStep::CLASS || s.kind == CueStep::NAME || s.kind == CueStep::QUOTE || s.kind == CueStep::GAP) {
+            any = true;
+            return false;
+        }
+        if (s.kind != CueStep::CHOICE)
+            continue;
+        bool empty = s.optional;
+        for (const auto& c : s.choices)
+            empty = Firsts(c, 0, words, any) || empty;
+        if (!empty)
+            return false;
+    }
+    return true;
 }
 
 // A row is whole when every field is given and agrees with the others.
@@ -262,20 +294,40 @@ CueRows ParseCueRows(const std::string& text)
         }
     }
     close();
+    // The classes as sets: left-out and shaped members apart, so that a
+    // plain word is one lookup.
+    for (const auto& [name, members] : out.classes) {
+        CueClass c;
+        for (const std::string& m : members) {
+            if (m[0] == '-')
+                c.without.insert(m.substr(1));
+            if (m == "Aa")
+                c.capital = true;
+            else if (m.find_first_of("#*") != std::string::npos)
+                c.shapes.push_back(m);
+            else
+                c.words.insert(m);
+        }
+        out.setOf[name] = out.sets.size();
+        out.sets.push_back(std::move(c));
+    }
     // A row whose template names a class the data lacks is left out.
     std::vector<CueRow> whole;
     for (CueRow& r : out.rows) {
         bool known = true;
-        std::vector<const std::vector<CueStep>*> todo{&r.steps, &r.unless};
+        std::vector<std::vector<CueStep>*> todo{&r.steps, &r.unless};
         while (!todo.empty()) {
-            const std::vector<CueStep>* steps = todo.back();
+            std::vector<CueStep>* steps = todo.back();
             todo.pop_back();
-            for (const CueStep& s : *steps) {
-                if (s.kind == CueStep::CLASS && !out.classes.count(s.text.substr(s.text[0] == '!'))) {
+            for (CueStep& s : *steps) {
+                auto set = out.setOf.find(s.text);
+                if (s.kind == CueStep::CLASS && set == out.setOf.end()) {
                     out.errors.push_back("row " + r.id + ": no class <" + s.text + ">");
                     known = false;
+                } else if (s.kind == CueStep::CLASS) {
+                    s.set = set->second;
                 }
-                for (const auto& c : s.choices)
+                for (auto& c : s.choices)
                     todo.push_back(&c);
             }
         }
@@ -283,6 +335,14 @@ CueRows ParseCueRows(const std::string& text)
             whole.push_back(std::move(r));
     }
     out.rows.swap(whole);
+    for (size_t r = 0; r < out.rows.size(); ++r) {
+        std::set<std::string> words;
+        bool any = false;
+        if (Firsts(out.rows[r].steps, 0, words, any) || any)
+            out.anywhere.push_back(r);
+        for (const std::string& w : words)
+            out.byFirst[w].push_back(r);
+    }
     return out;
 }
 

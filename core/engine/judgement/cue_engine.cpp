@@ -43,46 +43,48 @@ public:
     {
     }
 
-    // True once the line's time is spent (and from then on). Called once a
-    // token; the time is looked at every so many steps of work.
-    bool OutOfTime()
-    {
-        if (m_timeUp && *m_timeUp && !m_spent && ++m_work >= m_nextLook) {
-            m_nextLook = m_work + kLookEvery;
-            m_spent = (*m_timeUp)();
-        }
-        return m_spent;
-    }
-
-    // Calls `visit` with each row that may begin at token i, in the data's order.
-    template <class Visit>
-    void Candidates(size_t i, Visit visit) const
-    {
-        static const std::vector<size_t> none;
-        const auto& byFirst = m_rows.byFirst;
-        const std::vector<size_t>& any = m_rows.anywhere;
-        auto found = m_t[i].name ? byFirst.end() : byFirst.find(m_t[i].word);
-        const std::vector<size_t>& named = found != byFirst.end() ? found->second : none;
-        size_t a = 0, b = 0;
-        while (a < any.size() || b < named.size())
-            visit(b >= named.size() || (a < any.size() && any[a] < named[b]) ? any[a++] : named[b++]);
-    }
 
     struct Match {
         size_t end = 0;                // 0: no match (a match holds one token at least)
         size_t coverBegin, coverEnd;   // the tokens "{...}" marks, else the match
     };
-    Match MatchAt(const CueRow& row, size_t i)
+    // Calls `found(row, match)` for each row `wanted` takes that matches from
+    // a token, token by token and, at each, in the data's order: a token
+    // tries only the rows that may begin on it. False, with the rest unread,
+    // once the line's time is spent.
+    template <class Want, class Found>
+    bool EachMatch(Want wanted, Found found)
     {
-        Match m;
-        m.end = Matches(row.steps, i, i + 1) ? m_end : 0;
-        m.coverBegin = m_coverBegin == SIZE_MAX ? i : m_coverBegin;
-        m.coverEnd = m_coverEnd == SIZE_MAX ? m.end : m_coverEnd;
-        if (m.end && m.coverEnd <= m.coverBegin)
-            m.end = 0;
-        if (m.end && !row.unless.empty() && Matches(row.unless, i, 0))
-            m.end = 0;
-        return m;
+        static const std::vector<size_t> none;
+        const std::vector<size_t>& any = m_rows.anywhere;
+        for (size_t i = 0; i < m_t.size(); ++i) {
+            if (OutOfTime())
+                return false;
+            auto at = m_t[i].name ? m_rows.byFirst.end() : m_rows.byFirst.find(m_t[i].word);
+            const std::vector<size_t>& named = at != m_rows.byFirst.end() ? at->second : none;
+            for (size_t a = 0, b = 0; a < any.size() || b < named.size();) {
+                const CueRow& row =
+                    m_rows.rows[b >= named.size() || (a < any.size() && any[a] < named[b]) ? any[a++] : named[b++]];
+                if (!wanted(row))
+                    continue;
+                Match m;
+                m.end = Matches(row.steps, i, i + 1) ? m_end : 0;
+                m.coverBegin = m_coverBegin == SIZE_MAX ? i : m_coverBegin;
+                m.coverEnd = m_coverEnd == SIZE_MAX ? m.end : m_coverEnd;
+                if (m.end && m.coverEnd > m.coverBegin && (row.unless.empty() || !Matches(row.unless, i, 0)))
+                    found(row, m);
+            }
+        }
+        return true;
+    }
+
+    // A class step's token: "<^class>" takes a word or name not of the
+    // class, "<~class>" a word (no name nor mark) outside it.
+    bool Fits(const CueStep& step, const LineToken& t) const
+    {
+        if (step.outside || step.negated)
+            return !t.punctuation && !(step.outside && t.name) && !InClass(step.set, t);
+        return InClass(step.set, t);
     }
 
     bool InClass(size_t set, const LineToken& t) const
@@ -102,6 +104,17 @@ public:
     }
 
 private:
+    // True once the line's time is spent (and from then on). Called once a
+    // token; the time is looked at every so many steps of work.
+    bool OutOfTime()
+    {
+        if (m_timeUp && *m_timeUp && !m_spent && ++m_work >= m_nextLook) {
+            m_nextLook = m_work + kLookEvery;
+            m_spent = (*m_timeUp)();
+        }
+        return m_spent;
+    }
+
     // A template is short, so its tries are few; this bound keeps a careless
     // one from costing more than a few thousand steps a token.
     static constexpr size_t kMostSteps = 4096;
@@ -126,14 +139,6 @@ private:
         const bool found = Sequence(steps, 0, i, nullptr);
         m_work += m_steps;
         return found;
-    }
-
-    // A class step's token: "<^class>" takes a word or name not of the class.
-    bool Fits(const CueStep& step, const LineToken& t) const
-    {
-        if (step.outside)  // "<~class>": a word, no name nor mark, outside the class
-            return !t.name && !t.punctuation && !InClass(step.set, t);
-        return step.negated ? !t.punctuation && !InClass(step.set, t) : InClass(step.set, t);
     }
 
     bool Sequence(const std::vector<CueStep>& s, size_t k, size_t p, const Then* then)
@@ -297,19 +302,14 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
     const std::vector<LineToken> t = CutLine(line);
     Matcher frames(t, rows, line, &timeUp);
     std::vector<size_t> coveredTo(t.size(), 0);  // a frame from token i reaches here
-    for (size_t i = 0; i < t.size(); ++i) {
-        if (frames.OutOfTime())
-            return unread();
-        frames.Candidates(i, [&](size_t r) {
-            if (!rows.rows[r].frame || rows.rows[r].mark != CueRow::BLANK)
-                return;
-            const Matcher::Match match = frames.MatchAt(rows.rows[r], i);
-            if (match.end) {
-                out.fired.push_back(rows.rows[r].id);
-                coveredTo[match.coverBegin] = std::max(coveredTo[match.coverBegin], match.coverEnd);
-            }
+    const bool framesRead = frames.EachMatch(
+        [](const CueRow& row) { return row.frame && row.mark == CueRow::BLANK; },
+        [&](const CueRow& row, const Matcher::Match& match) {
+            out.fired.push_back(row.id);
+            coveredTo[match.coverBegin] = std::max(coveredTo[match.coverBegin], match.coverEnd);
         });
-    }
+    if (!framesRead)
+        return unread();
     for (size_t i = 0; i < t.size();) {
         if (coveredTo[i] <= i) {
             ++i;
@@ -361,21 +361,15 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
     // Neutral frames, over what the blanking frames left: their words stay
     // for the rest of the judgement to read, and begin no cue.
     std::vector<char> neutral(m.size(), 0);  // 1 neutral, 2 a negation that asks
-    for (size_t i = 0; i < m.size(); ++i) {
-        if (cues.OutOfTime())
-            return unread();
-        cues.Candidates(i, [&](size_t r) {
-            const CueRow& row = rows.rows[r];
-            if (!row.frame || row.mark == CueRow::BLANK)
-                return;
-            const Matcher::Match match = cues.MatchAt(row, i);
-            if (!match.end)
-                return;
+    const bool neutralRead = cues.EachMatch(
+        [](const CueRow& row) { return row.frame && row.mark != CueRow::BLANK; },
+        [&](const CueRow& row, const Matcher::Match& match) {
             out.fired.push_back(row.id);
             for (size_t k = match.coverBegin; k < match.coverEnd; ++k)
                 neutral[k] = std::max<char>(neutral[k], row.mark == CueRow::ASKING ? 2 : 1);
         });
-    }
+    if (!neutralRead)
+        return unread();
     for (size_t k = 0; k < m.size(); ++k) {
         if (!neutral[k])
             continue;
@@ -387,16 +381,9 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
     }
     RequestJudgement& j = out.judgement;
     bool decided = false;
-    for (size_t i = 0; i < m.size(); ++i) {
-        if (cues.OutOfTime())
-            return unread();
-        cues.Candidates(i, [&](size_t r) {
-            const CueRow& row = rows.rows[r];
-            if (row.frame)
-                return;
-            const Matcher::Match match = cues.MatchAt(row, i);
+    const bool cuesRead = cues.EachMatch([](const CueRow& row) { return !row.frame; }, [&](const CueRow& row, const Matcher::Match& match) {
             // (A row that decides reads a polite frame as its own: "whether you could ...".)
-            if (!match.end || (neutral[match.coverBegin] && !row.decides && !row.quiet && !row.talk))
+            if (neutral[match.coverBegin] && !row.decides && !row.quiet && !row.talk)
                 return;
             // The cue's own words: what the answer shows, where a to-end scope starts.
             const size_t c = match.coverBegin, e = match.coverEnd;
@@ -448,7 +435,8 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
                 out.overrules = row.overrules;
             }
         });
-    }
+    if (!cuesRead)
+        return unread();
     // A line refused as a whole acts in no part: what other cues stopped in
     // it says nothing more.
     if (j.lineRefusal != LineRefusal::NONE)

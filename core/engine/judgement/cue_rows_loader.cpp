@@ -28,29 +28,40 @@ std::vector<std::string> Split(const std::string& s)
 // alone; "<class>", "...N" and words are whole.
 std::vector<std::string> Lexemes(const std::string& t)
 {
+    static const std::string alone = "()[]{}|,;:?!\"";
+    auto space = [&t](size_t p) { return std::isspace(static_cast<unsigned char>(t[p])) != 0; };
     std::vector<std::string> out;
-    for (size_t p = 0; p < t.size();) {
-        const char c = t[p];
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            ++p;
-        } else if (c == '<' && t.find('>', p) != std::string::npos) {  // "<class>", "<~class>" whole
-            const size_t e = t.find('>', p) + (t.compare(t.find('>', p), 2, ">*") == 0 ? 2 : 1);  // "<class>*"
-            out.push_back(t.substr(p, e - p));
-            p = e;
-        } else if (std::string("()[]{}|,;:?!\"").find(c) != std::string::npos) {
-            out.push_back(std::string(1, c));
-            ++p;
-        } else {
-            size_t e = p;
-            while (e < t.size() && !std::isspace(static_cast<unsigned char>(t[e])) &&
-                   std::string("()[]{}|,;:?!\"").find(t[e]) == std::string::npos)
+    for (size_t p = 0, e; p < t.size(); p = e) {
+        const size_t close = t.find('>', p);
+        if (t[p] == '<' && close != std::string::npos)  // "<class>", "<~class>", "<class>*" whole
+            e = close + (t.compare(close, 2, ">*") == 0 ? 2 : 1);
+        else if (space(p) || alone.find(t[p]) != std::string::npos)
+            e = p + 1;
+        else
+            for (e = p; e < t.size() && !space(e) && alone.find(t[e]) == std::string::npos;)
                 ++e;
+        if (!space(p))
             out.push_back(t.substr(p, e - p));
-            p = e;
-        }
     }
     return out;
 }
+
+// The value a table gives a name, if it holds it.
+template <class T, size_t N>
+bool Named(const std::pair<const char*, T> (&table)[N], const std::string& name, T& value)
+{
+    for (const auto& [n, v] : table)
+        if (name == n) {
+            value = v;
+            return true;
+        }
+    return false;
+}
+
+const std::pair<const char*, CueStep::Kind> kAnchors[] = {
+    {"^", CueStep::CLAUSE_START}, {"$", CueStep::CLAUSE_END}, {"_", CueStep::AFTER_WORDS},
+    {"^^", CueStep::LINE_START},  {"$$", CueStep::LINE_END},  {"__", CueStep::AFTER_LINE_WORDS},
+};
 
 struct TemplateReader {
     explicit TemplateReader(const std::vector<std::string>& l) : lex(l) {}
@@ -113,9 +124,7 @@ struct TemplateReader {
                 if (s.gap > 8)
                     error = "a gap of more than 8 words";
                 ++at;
-            } else if (l == "^" || l == "$" || l == "_" || l == "^^" || l == "$$" || l == "__") {
-                s.kind = l == "^" ? CueStep::CLAUSE_START : l == "$" ? CueStep::CLAUSE_END : l == "_" ? CueStep::AFTER_WORDS
-                         : l == "^^" ? CueStep::LINE_START : l == "$$" ? CueStep::LINE_END : CueStep::AFTER_LINE_WORDS;
+            } else if (Named(kAnchors, l, s.kind)) {
                 ++at;
             } else if (l == "{" || l == "}") {
                 // Only at the top, so that every match passes them.
@@ -148,27 +157,8 @@ bool ReadCategory(const std::string& c, CueRow& row)
         {"hypothetical", LineRefusal::HYPOTHETICAL}, {"statement", LineRefusal::STATEMENT},
     };
     row.category = c;
-    for (const auto& [name, refusal] : kinds)
-        if (c == name) {
-            row.refusal = refusal;
-            return true;
-        }
     row.smallTalk = c == "small-talk";
-    return row.smallTalk || c == "frame";
-}
-
-bool ReadScope(const std::string& s, CueRow& row)
-{
-    static const std::pair<const char*, CueScope> scopes[] = {
-        {"words", CueScope::WORDS}, {"line", CueScope::LINE}, {"sentence", CueScope::SENTENCE},
-        {"clause", CueScope::CLAUSE}, {"to-end", CueScope::TO_END}, {"from-start", CueScope::FROM_START}, {"rest", CueScope::REST},
-    };
-    for (const auto& [name, scope] : scopes)
-        if (s == name) {
-            row.scope = scope;
-            return true;
-        }
-    return false;
+    return Named(kinds, c, row.refusal) || row.smallTalk || c == "frame";
 }
 
 // The words a template may begin with; `any` when a class, a name or a gap
@@ -270,7 +260,12 @@ CueRows ParseCueRows(const std::string& text)
             row.frame = value != "stop" && !row.decides && !row.overrules && !row.quiet && !row.talk;
             row.mark = value == "neutral" ? CueRow::NEUTRAL : value == "asking" ? CueRow::ASKING : CueRow::BLANK;
         } else if (key == "scope") {
-            if (!ReadScope(value, row))
+            static const std::pair<const char*, CueScope> scopes[] = {
+                {"words", CueScope::WORDS},   {"line", CueScope::LINE},     {"sentence", CueScope::SENTENCE},
+                {"clause", CueScope::CLAUSE}, {"to-end", CueScope::TO_END}, {"from-start", CueScope::FROM_START},
+                {"rest", CueScope::REST},
+            };
+            if (!Named(scopes, value, row.scope))
                 bad("unknown scope " + value);
         } else if (key == "template" || key == "unless") {
             if (key == "template")

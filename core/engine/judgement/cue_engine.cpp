@@ -41,6 +41,11 @@ public:
             const std::function<bool()>* timeUp = nullptr)
         : m_t(t), m_rows(rows), m_line(line), m_timeUp(timeUp)
     {
+        // Each distinct word (a mark apart from a word) is numbered once.
+        std::unordered_map<std::string, size_t> number;
+        for (const LineToken& k : t)
+            m_wordOf.push_back(number.emplace(k.punctuation ? k.word + '\1' : k.word, number.size()).first->second);
+        m_known.assign(number.size() * rows.sets.size(), 0);
     }
 
 
@@ -80,27 +85,33 @@ public:
 
     // A class step's token: "<^class>" takes a word or name not of the
     // class, "<~class>" a word (no name nor mark) outside it.
-    bool Fits(const CueStep& step, const LineToken& t) const
+    bool Fits(const CueStep& step, size_t k)
     {
+        const LineToken& t = m_t[k];
         if (step.outside || step.negated)
-            return !t.punctuation && !(step.outside && t.name) && !InClass(step.set, t);
-        return InClass(step.set, t);
+            return !t.punctuation && !(step.outside && t.name) && !InClass(step.set, k);
+        return InClass(step.set, k);
     }
 
-    bool InClass(size_t set, const LineToken& t) const
+    bool InClass(size_t set, size_t k)
     {
+        const LineToken& t = m_t[k];
         if (t.name)
             return false;
         // "-word": not of the class, whatever else takes it; "Aa": a word
         // written with a capital ("Bob", "Thunderbird's"). A shaped member,
-        // "#th" or "*", reads words only; a mark is listed as itself.
+        // "#th" or "*", reads words only; a mark is listed as itself. What
+        // the members say of a word is found once a line.
         const CueClass& c = m_rows.sets[set];
-        if (!c.without.empty() && c.without.count(t.word))
-            return false;
-        if (c.words.count(t.word) || (c.capital && std::isupper(static_cast<unsigned char>(m_line[t.begin]))))
-            return true;
-        return !t.punctuation &&
-               std::any_of(c.shapes.begin(), c.shapes.end(), [&](const std::string& m) { return Shaped(m, t.word); });
+        char& known = m_known[m_wordOf[k] * m_rows.sets.size() + set];
+        auto shaped = [&](const std::string& shape) { return Shaped(shape, t.word); };
+        if (!known)
+            known = c.without.count(t.word) ? kLeftOut
+                    : c.words.count(t.word) || (!t.punctuation && std::any_of(c.shapes.begin(), c.shapes.end(), shaped))
+                        ? kIn
+                        : kOut;
+        return known == kIn ||
+               (known == kOut && c.capital && std::isupper(static_cast<unsigned char>(m_line[t.begin])));
     }
 
 private:
@@ -161,10 +172,10 @@ private:
             for (size_t q = p; step.repeat; ++q) {
                 if (Sequence(s, k + 1, q, then))
                     return true;
-                if (q >= n || !Fits(step, m_t[q]) || m_steps > kMostSteps)
+                if (q >= n || !Fits(step, q) || m_steps > kMostSteps)
                     return false;
             }
-            return p < n && Fits(step, m_t[p]) && Sequence(s, k + 1, p + 1, then);
+            return p < n && Fits(step, p) && Sequence(s, k + 1, p + 1, then);
         case CueStep::NAME:
             return p < n && m_t[p].name && Sequence(s, k + 1, p + 1, then);
         case CueStep::QUOTE:
@@ -235,6 +246,10 @@ private:
     const CueRows& m_rows;
     const std::string& m_line;
     std::unordered_map<size_t, Inner> m_inner;  // quoted names' words, by token
+    // By token, its word's number; by word and class, what the class says of it.
+    std::vector<size_t> m_wordOf;
+    std::vector<char> m_known;
+    enum : char { kIn = 1, kOut, kLeftOut };
     const std::function<bool()>* m_timeUp;
     bool m_spent = false;
     size_t m_nextLook = 0;  // the first look comes before any work
@@ -348,16 +363,16 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
     }
     Matcher cues(m, rows, out.masked, &timeUp);
     out.line = line;
-    auto inClass = [&](const char* name, const LineToken& token) {
+    auto inClass = [&](const char* name, size_t k) {
         auto set = rows.setOf.find(name);
-        return set != rows.setOf.end() && cues.InClass(set->second, token);
+        return set != rows.setOf.end() && cues.InClass(set->second, k);
     };
     // (In a question that begins with a word of "question-lead" no word is filler.)
     for (size_t k = 0; k < m.size(); ++k)
-        out.loose.push_back(inClass("question-lead", m[sentenceStart[k]]) && m[sentenceEnd[k] - 1].word == "?" ? 0
-                            : inClass("small-talk", m[k])                                                   ? 2
-                            : inClass("filler", m[k])                                                       ? 1
-                                                                                                            : 0);
+        out.loose.push_back(inClass("question-lead", sentenceStart[k]) && m[sentenceEnd[k] - 1].word == "?" ? 0
+                            : inClass("small-talk", k)                                                   ? 2
+                            : inClass("filler", k)                                                       ? 1
+                                                                                                         : 0);
     // Neutral frames, over what the blanking frames left: their words stay
     // for the rest of the judgement to read, and begin no cue.
     std::vector<char> neutral(m.size(), 0);  // 1 neutral, 2 a negation that asks
@@ -381,7 +396,9 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
     }
     RequestJudgement& j = out.judgement;
     bool decided = false;
-    const bool cuesRead = cues.EachMatch([](const CueRow& row) { return !row.frame; }, [&](const CueRow& row, const Matcher::Match& match) {
+    const bool cuesRead = cues.EachMatch(
+        [](const CueRow& row) { return !row.frame; },
+        [&](const CueRow& row, const Matcher::Match& match) {
             // (A row that decides reads a polite frame as its own: "whether you could ...".)
             if (neutral[match.coverBegin] && !row.decides && !row.quiet && !row.talk)
                 return;

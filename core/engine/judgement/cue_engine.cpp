@@ -53,25 +53,23 @@ public:
         size_t end = 0;                // 0: no match (a match holds one token at least)
         size_t coverBegin, coverEnd;   // the tokens "{...}" marks, else the match
     };
-    // Calls `found(row, match)` for each row `wanted` takes that matches from
+    // Calls `found(row, match)` for each row of the index that matches from
     // a token, token by token and, at each, in the data's order: a token
     // tries only the rows that may begin on it. False, with the rest unread,
     // once the line's time is spent.
-    template <class Want, class Found>
-    bool EachMatch(Want wanted, Found found)
+    template <class Found>
+    bool EachMatch(const CueRows::Index& index, Found found)
     {
         static const std::vector<size_t> none;
-        const std::vector<size_t>& any = m_rows.anywhere;
+        const std::vector<size_t>& any = index.anywhere;
         for (size_t i = 0; i < m_t.size(); ++i) {
             if (OutOfTime())
                 return false;
-            auto at = m_t[i].name ? m_rows.byFirst.end() : m_rows.byFirst.find(m_t[i].word);
-            const std::vector<size_t>& named = at != m_rows.byFirst.end() ? at->second : none;
+            auto at = m_t[i].name ? index.byFirst.end() : index.byFirst.find(m_t[i].word);
+            const std::vector<size_t>& named = at != index.byFirst.end() ? at->second : none;
             for (size_t a = 0, b = 0; a < any.size() || b < named.size();) {
                 const CueRow& row =
                     m_rows.rows[b >= named.size() || (a < any.size() && any[a] < named[b]) ? any[a++] : named[b++]];
-                if (!wanted(row))
-                    continue;
                 Match m;
                 m.end = Matches(row.steps, i, i + 1) ? m_end : 0;
                 m.coverBegin = m_coverBegin == SIZE_MAX ? i : m_coverBegin;
@@ -317,12 +315,10 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
     const std::vector<LineToken> t = CutLine(line);
     Matcher frames(t, rows, line, &timeUp);
     std::vector<size_t> coveredTo(t.size(), 0);  // a frame from token i reaches here
-    const bool framesRead = frames.EachMatch(
-        [](const CueRow& row) { return row.frame && row.mark == CueRow::BLANK; },
-        [&](const CueRow& row, const Matcher::Match& match) {
-            out.fired.push_back(row.id);
-            coveredTo[match.coverBegin] = std::max(coveredTo[match.coverBegin], match.coverEnd);
-        });
+    const bool framesRead = frames.EachMatch(rows.blanking, [&](const CueRow& row, const Matcher::Match& match) {
+        out.fired.push_back(row.id);
+        coveredTo[match.coverBegin] = std::max(coveredTo[match.coverBegin], match.coverEnd);
+    });
     if (!framesRead)
         return unread();
     for (size_t i = 0; i < t.size();) {
@@ -376,13 +372,11 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
     // Neutral frames, over what the blanking frames left: their words stay
     // for the rest of the judgement to read, and begin no cue.
     std::vector<char> neutral(m.size(), 0);  // 1 neutral, 2 a negation that asks
-    const bool neutralRead = cues.EachMatch(
-        [](const CueRow& row) { return row.frame && row.mark != CueRow::BLANK; },
-        [&](const CueRow& row, const Matcher::Match& match) {
-            out.fired.push_back(row.id);
-            for (size_t k = match.coverBegin; k < match.coverEnd; ++k)
-                neutral[k] = std::max<char>(neutral[k], row.mark == CueRow::ASKING ? 2 : 1);
-        });
+    const bool neutralRead = cues.EachMatch(rows.marking, [&](const CueRow& row, const Matcher::Match& match) {
+        out.fired.push_back(row.id);
+        for (size_t k = match.coverBegin; k < match.coverEnd; ++k)
+            neutral[k] = std::max<char>(neutral[k], row.mark == CueRow::ASKING ? 2 : 1);
+    });
     if (!neutralRead)
         return unread();
     for (size_t k = 0; k < m.size(); ++k) {
@@ -396,62 +390,60 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
     }
     RequestJudgement& j = out.judgement;
     bool decided = false;
-    const bool cuesRead = cues.EachMatch(
-        [](const CueRow& row) { return !row.frame; },
-        [&](const CueRow& row, const Matcher::Match& match) {
-            // (A row that decides reads a polite frame as its own: "whether you could ...".)
-            if (neutral[match.coverBegin] && !row.decides && !row.quiet && !row.talk)
-                return;
-            // The cue's own words: what the answer shows, where a to-end scope starts.
-            const size_t c = match.coverBegin, e = match.coverEnd;
-            out.fired.push_back(row.id);
-            size_t first = c, last = e;  // tokens the row stops
-            switch (row.scope) {
-            case CueScope::LINE: first = 0, last = m.size(); break;
-            case CueScope::SENTENCE: first = sentenceStart[c], last = sentenceEnd[c]; break;
-            case CueScope::CLAUSE: first = clauseStart[c], last = clauseEnd[c]; break;
-            case CueScope::TO_END: last = std::max(e, stop[e]); break;
-            case CueScope::FROM_START: first = 0; break;
-            case CueScope::REST: last = m.size(); break;
-            case CueScope::WORDS: break;
-            }
-            if (row.decides && row.scope == CueScope::SENTENCE)
-                out.talkSentences.push_back({{m[first].begin, m[last - 1].end}, row.refusal});
-            if (row.talk) {
-                out.talk.push_back({{m[first].begin, m[last - 1].end}, row.smallTalk, row.id});
-                return;
-            }
-            if (row.smallTalk) {
-                j.smallTalk = true;
-                return;
-            }
-            if (row.quiet) {
-                out.quiet.push_back({m[first].begin, m[last - 1].end});
-                return;
-            }
-            // (What follows a cue that begins the line is the whole line.)
-            const bool wholeLine = row.scope == CueScope::LINE || (row.scope == CueScope::REST && c == 0);
-            if (wholeLine && j.lineRefusal == LineRefusal::NONE) {
-                j.lineRefusal = row.refusal;
-                decided = false;  // the line's refusal is the reason given
-            }
-            if (!wholeLine)
-                j.stopped.push_back({m[first].begin, m[last - 1].end});
-            // (A take-back outweighs a decline found before it.)
-            const bool takesOver = row.refusal == LineRefusal::CANCELLED && j.reason == LineRefusal::DECLINED;
-            if ((!decided || takesOver) && (wholeLine || j.lineRefusal == LineRefusal::NONE)) {
-                decided = true;
-                j.reason = row.refusal;
-                size_t ev = e - 1;
-                while (ev > c && m[ev].punctuation)
-                    --ev;
-                j.evidence = line.substr(m[c].begin, m[ev].end - m[c].begin);
-                j.rule = row.id;
-                out.cueAt = m[c].begin;
-                out.decides = row.decides;
-                out.overrules = row.overrules;
-            }
-        });
+    const bool cuesRead = cues.EachMatch(rows.stopping, [&](const CueRow& row, const Matcher::Match& match) {
+        // (A row that decides reads a polite frame as its own: "whether you could ...".)
+        if (neutral[match.coverBegin] && !row.decides && !row.quiet && !row.talk)
+            return;
+        // The cue's own words: what the answer shows, where a to-end scope starts.
+        const size_t c = match.coverBegin, e = match.coverEnd;
+        out.fired.push_back(row.id);
+        size_t first = c, last = e;  // tokens the row stops
+        switch (row.scope) {
+        case CueScope::LINE: first = 0, last = m.size(); break;
+        case CueScope::SENTENCE: first = sentenceStart[c], last = sentenceEnd[c]; break;
+        case CueScope::CLAUSE: first = clauseStart[c], last = clauseEnd[c]; break;
+        case CueScope::TO_END: last = std::max(e, stop[e]); break;
+        case CueScope::FROM_START: first = 0; break;
+        case CueScope::REST: last = m.size(); break;
+        case CueScope::WORDS: break;
+        }
+        if (row.decides && row.scope == CueScope::SENTENCE)
+            out.talkSentences.push_back({{m[first].begin, m[last - 1].end}, row.refusal});
+        if (row.talk) {
+            out.talk.push_back({{m[first].begin, m[last - 1].end}, row.smallTalk, row.id});
+            return;
+        }
+        if (row.smallTalk) {
+            j.smallTalk = true;
+            return;
+        }
+        if (row.quiet) {
+            out.quiet.push_back({m[first].begin, m[last - 1].end});
+            return;
+        }
+        // (What follows a cue that begins the line is the whole line.)
+        const bool wholeLine = row.scope == CueScope::LINE || (row.scope == CueScope::REST && c == 0);
+        if (wholeLine && j.lineRefusal == LineRefusal::NONE) {
+            j.lineRefusal = row.refusal;
+            decided = false;  // the line's refusal is the reason given
+        }
+        if (!wholeLine)
+            j.stopped.push_back({m[first].begin, m[last - 1].end});
+        // (A take-back outweighs a decline found before it.)
+        const bool takesOver = row.refusal == LineRefusal::CANCELLED && j.reason == LineRefusal::DECLINED;
+        if ((!decided || takesOver) && (wholeLine || j.lineRefusal == LineRefusal::NONE)) {
+            decided = true;
+            j.reason = row.refusal;
+            size_t ev = e - 1;
+            while (ev > c && m[ev].punctuation)
+                --ev;
+            j.evidence = line.substr(m[c].begin, m[ev].end - m[c].begin);
+            j.rule = row.id;
+            out.cueAt = m[c].begin;
+            out.decides = row.decides;
+            out.overrules = row.overrules;
+        }
+    });
     if (!cuesRead)
         return unread();
     // A line refused as a whole acts in no part: what other cues stopped in

@@ -84,9 +84,13 @@ struct CueRows {
     std::map<std::string, std::vector<std::string>> classes;
     std::vector<CueClass> sets;              // the classes as read, a step's `set` names one
     std::unordered_map<std::string, size_t> setOf;  // a class's name -> its set
-    // Which rows may begin on a word (in the data's order), and which on any token.
-    std::unordered_map<std::string, std::vector<size_t>> byFirst;
-    std::vector<size_t> anywhere;
+    // For each reading in turn (the frames that blank, the neutral and asking
+    // frames, the rows that stop), which of its rows may begin on a word, in
+    // the data's order, and which on any token.
+    struct Index {
+        std::unordered_map<std::string, std::vector<size_t>> byFirst;
+        std::vector<size_t> anywhere;
+    } blanking, marking, stopping;
     std::vector<std::string> terminators;    // words that end a to-end scope
     std::vector<std::string> errors;         // rows the data got wrong, skipped
 };

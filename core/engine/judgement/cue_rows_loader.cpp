@@ -333,10 +333,12 @@ CueRows ParseCueRows(const std::string& text)
     for (size_t r = 0; r < out.rows.size(); ++r) {
         std::set<std::string> words;
         bool any = false;
-        if (Firsts(out.rows[r].steps, 0, words, any) || any)
-            out.anywhere.push_back(r);
+        const CueRow& row = out.rows[r];
+        CueRows::Index& index = !row.frame ? out.stopping : row.mark == CueRow::BLANK ? out.blanking : out.marking;
+        if (Firsts(row.steps, 0, words, any) || any)
+            index.anywhere.push_back(r);
         for (const std::string& w : words)
-            out.byFirst[w].push_back(r);
+            index.byFirst[w].push_back(r);
     }
     return out;
 }

@@ -200,6 +200,15 @@ bool ReadAlertRequest(const WordLinkageList* links, AlertReading& reading)
     // A request about mail that has come asks for that mail, not for an alert.
     if (object >= 0 && !reading.m_bStop && MailAlreadyCome(links, object))
         return false;
+    // A forward that names what only mail in the box has is the mail-sending
+    // plug-in's ("Forward my unread mail to Maria").
+    static const char* const kForward[] = {"forward"};
+    if (object >= 0 && !reading.m_bStop) {
+        const WordLinkage& asks = (*links)[static_cast<size_t>(object)];
+        if (CString(asks.m_strLinkLabel).Find("O") == 0 && BeginsWithAnyLower(asks.m_strLeftWord, kForward, 1) &&
+            requestwords::ForwardsMailInBox(links, asks.m_nRightIndex))
+            return false;
+    }
     bool writerNamed = false;
     CString writer;
     const bool aboutWriting = WritingSender(links, writerNamed, writer);

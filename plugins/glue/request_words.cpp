@@ -167,6 +167,10 @@ CString TakenName(const WordLinkageList* links, const WordLinkage& link, bool pr
         return taken;
     if (position)
         *position = firstAt;
+    // "on drive E:": the drive's colon, split off as punctuation, is the
+    // drive's name too.
+    if (taken == ":" && first->GetLength() == 1 && std::isalpha(static_cast<unsigned char>((*first)[0])))
+        return *first + ":";
     return *first;
 }
 

@@ -117,6 +117,33 @@ bool WritingSender(const WordLinkageList* links, bool& named, CString& sender)
     return false;
 }
 
+// What someone writes about, in "Tell me when "Sue" writes about the lease":
+// the writing verb of the "when" clause takes "about" (WT), "about" the
+// subject (J); as written, lower-cased. False when there is none.
+bool WritingAbout(const WordLinkageList* links, CString& text)
+{
+    for (const WordLinkage& asks : *links) {
+        if (CString(asks.m_strLinkLabel) != "WK" ||
+            !BeginsWithAnyLower(asks.m_strLeftWord, kAlertVerbs, Count(kAlertVerbs)))
+            continue;
+        for (const WordLinkage& clause : *links) {
+            if (CString(clause.m_strLinkLabel) != "WC" || clause.m_nLeftIndex != asks.m_nRightIndex)
+                continue;
+            for (const WordLinkage& about : *links) {
+                if (about.m_nLeftIndex != clause.m_nRightIndex || CString(about.m_strLinkLabel) != "WT")
+                    continue;
+                for (const WordLinkage& subject : *links)
+                    if (subject.m_nLeftIndex == about.m_nRightIndex && CString(subject.m_strLinkLabel).Find("J") == 0) {
+                        text = WordAsWritten(requestwords::TakenName(links, subject, true));
+                        text.MakeLower();
+                        return !text.IsEmpty();
+                    }
+            }
+        }
+    }
+    return false;
+}
+
 // The mail the alert verb's "O" link names is picked out as mail that has
 // come already: "the" mail, with a clause or participle on it in the past
 // ("the messages sent to me by Bob", "the mail I got from Ann", "the messages
@@ -225,6 +252,8 @@ bool ReadAlertRequest(const WordLinkageList* links, AlertReading& reading)
         reading.m_strSender = writer;
     }
     reading.m_bText = JoinedParameter(links, kTextWords, Count(kTextWords), reading.m_strText);
+    if (!reading.m_bText && aboutWriting)
+        reading.m_bText = WritingAbout(links, reading.m_strText);
     return true;
 }
 

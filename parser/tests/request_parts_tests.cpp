@@ -168,6 +168,7 @@ TEST(RequestParts, FindTheRequestAroundWhatIsSaidBesideIt)
         {"Which email address does \"Tom\" have?", "what is \"Tom\"'s email address?"},
         {"Which is the home phone number for \"Paul\"?", "what is the home phone number for \"Paul\"?"},
         {"WHAT IS THE OFFICE PHONE NUMBER FOR \"JIM BOYLE\"?", "what is the office phone number for \"JIM BOYLE\"?"},
+        {"SEND ME THE FILE C:\\URGENT\\contract.pdf NOW", "send me the file C:\\URGENT\\contract.pdf now"},
         {"Since you can show me addresses, please do: the address for \"Kim\".", "show me the address for \"Kim\"."},
         {"I'd like the fax number for \"Ravi\" now, please send it.", "send the fax number for \"Ravi\"."},
         {"You have Ann Lee's cell number, don't you? Send it to me please.", "Send me Ann Lee's cell number please."},

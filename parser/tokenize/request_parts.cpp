@@ -1194,12 +1194,17 @@ private:
 
 // A line written all in capitals ("WHAT IS THE OFFICE PHONE NUMBER FOR
 // ..."), its words put in lower case, the names left as written; else empty.
+// A path written without quotes is a name too: "SEND ME THE FILE
+// C:\URGENT\contract.pdf NOW" keeps the file's name as it stands.
 std::string Unshouted(const std::string& line, const std::vector<LineToken>& cut)
 {
     std::string quiet = line;
     size_t capitals = 0;
     for (const LineToken& t : cut) {
         if (t.name)
+            continue;
+        const std::string written = line.substr(t.begin, t.end - t.begin);
+        if (written.find('\\') != std::string::npos || written.find('/') != std::string::npos)
             continue;
         for (size_t c = t.begin; c < t.end; ++c) {
             const unsigned char ch = static_cast<unsigned char>(line[c]);

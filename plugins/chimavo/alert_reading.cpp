@@ -117,6 +117,33 @@ bool WritingSender(const WordLinkageList* links, bool& named, CString& sender)
     return false;
 }
 
+// What someone writes about, in "Tell me when "Sue" writes about the lease":
+// the writing verb of the "when" clause takes "about" (WT), "about" the
+// subject (J); as written, lower-cased. False when there is none.
+bool WritingAbout(const WordLinkageList* links, CString& text)
+{
+    for (const WordLinkage& asks : *links) {
+        if (CString(asks.m_strLinkLabel) != "WK" ||
+            !BeginsWithAnyLower(asks.m_strLeftWord, kAlertVerbs, Count(kAlertVerbs)))
+            continue;
+        for (const WordLinkage& clause : *links) {
+            if (CString(clause.m_strLinkLabel) != "WC" || clause.m_nLeftIndex != asks.m_nRightIndex)
+                continue;
+            for (const WordLinkage& about : *links) {
+                if (about.m_nLeftIndex != clause.m_nRightIndex || CString(about.m_strLinkLabel) != "WT")
+                    continue;
+                for (const WordLinkage& subject : *links)
+                    if (subject.m_nLeftIndex == about.m_nRightIndex && CString(subject.m_strLinkLabel).Find("J") == 0) {
+                        text = WordAsWritten(requestwords::TakenName(links, subject, true));
+                        text.MakeLower();
+                        return !text.IsEmpty();
+                    }
+            }
+        }
+    }
+    return false;
+}
+
 // The mail the alert verb's "O" link names is picked out as mail that has
 // come already: "the" mail, with a clause or participle on it in the past
 // ("the messages sent to me by Bob", "the mail I got from Ann", "the messages
@@ -200,6 +227,15 @@ bool ReadAlertRequest(const WordLinkageList* links, AlertReading& reading)
     // A request about mail that has come asks for that mail, not for an alert.
     if (object >= 0 && !reading.m_bStop && MailAlreadyCome(links, object))
         return false;
+    // A forward that names what only mail in the box has is the mail-sending
+    // plug-in's ("Forward my unread mail to Maria").
+    static const char* const kForward[] = {"forward"};
+    if (object >= 0 && !reading.m_bStop) {
+        const WordLinkage& asks = (*links)[static_cast<size_t>(object)];
+        if (CString(asks.m_strLinkLabel).Find("O") == 0 && BeginsWithAnyLower(asks.m_strLeftWord, kForward, 1) &&
+            requestwords::ForwardsMailInBox(links, asks.m_nRightIndex))
+            return false;
+    }
     bool writerNamed = false;
     CString writer;
     const bool aboutWriting = WritingSender(links, writerNamed, writer);
@@ -216,6 +252,8 @@ bool ReadAlertRequest(const WordLinkageList* links, AlertReading& reading)
         reading.m_strSender = writer;
     }
     reading.m_bText = JoinedParameter(links, kTextWords, Count(kTextWords), reading.m_strText);
+    if (!reading.m_bText && aboutWriting)
+        reading.m_bText = WritingAbout(links, reading.m_strText);
     return true;
 }
 

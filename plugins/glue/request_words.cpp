@@ -167,6 +167,10 @@ CString TakenName(const WordLinkageList* links, const WordLinkage& link, bool pr
         return taken;
     if (position)
         *position = firstAt;
+    // "on drive E:": the drive's colon, split off as punctuation, is the
+    // drive's name too.
+    if (taken == ":" && first->GetLength() == 1 && std::isalpha(static_cast<unsigned char>((*first)[0])))
+        return *first + ":";
     return *first;
 }
 
@@ -465,13 +469,23 @@ CString RecipientName(const WordLinkageList* links)
         if (at < 0)
             break;
         const WordLinkage& toLink = (*links)[static_cast<size_t>(at)];
-        const CString taken = TakenName(links, toLink, side == 1);
+        int takenAt = -1;
+        const CString taken = TakenName(links, toLink, side == 1, &takenAt);
         // Put before the request ("To "Ann", send ..."), "to" names the
         // recipient only in quotes or brackets: "To save time, send ..." is a
         // purpose whose parse may take "time" for a name.
         if (Fronted(links, side == 1 ? toLink.m_nLeftIndex : toLink.m_nRightIndex) && !QuotedOrBracketed(taken))
             continue;
         CString name = WordAsWritten(taken);
+        // "to Wen Zhao": a capitalised first name joined to the last as a
+        // name's part (AN) just before it is the same person's.
+        if (!QuotedOrBracketed(taken) && !name.IsEmpty() && std::isupper(static_cast<unsigned char>(name[0])))
+            for (const WordLinkage& part : *links)
+                if (part.m_nRightIndex == takenAt && part.m_nLeftIndex + 1 == takenAt &&
+                    BeginsWith(part.m_strLinkLabel, "AN") && !part.m_strLeftWord.IsEmpty() &&
+                    std::isupper(static_cast<unsigned char>(part.m_strLeftWord[0])) &&
+                    !QuotedOrBracketed(part.m_strLeftWord))
+                    name = WordAsWritten(part.m_strLeftWord) + " " + name;
         CString lower = name;
         lower.MakeLower();
         // "the messages sent to me by "Anna"": "to me" on a verb that
@@ -488,6 +502,32 @@ CString RecipientName(const WordLinkageList* links)
             return name;
     }
     return CString();
+}
+
+bool ForwardsMailInBox(const WordLinkageList* links, int mail)
+{
+    if (!links)
+        return false;
+    static const char* const kReadStates[] = {"unread", "un-read", "read", "old", "opened", "unopened"};
+    static const char* const kWith[] = {"without", "with", "including", "minus", "sans", "less"};
+    for (const WordLinkage& link : *links) {
+        CString word = WordAsWritten(link.m_strLeftWord);
+        word.MakeLower();
+        const CString label = link.m_strLinkLabel;
+        if (link.m_nRightIndex == mail && BeginsWith(label, "A") && !BeginsWith(label, "AN"))
+            for (const char* state : kReadStates)
+                if (word == state)
+                    return true;
+        CString object = link.m_strRightWord;
+        object.MakeLower();
+        if (BeginsWith(label, "J") && BeginsWith(object, "attachment"))
+            for (const char* with : kWith)
+                if (word == with)
+                    return true;
+    }
+    CString recipient = RecipientName(links);
+    recipient.MakeLower();
+    return !recipient.IsEmpty() && recipient != "me";
 }
 
 } // namespace requestwords

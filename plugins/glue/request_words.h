@@ -34,6 +34,12 @@ CString OtherWord(const WordLinkage& link, int side);
 // A recipient name from the first "Ox" link with "to", as the user wrote it.
 CString RecipientName(const WordLinkageList* links);
 
+// "Forward" is the alert's word (each mail from a sender forwarded as it
+// comes); a forward names mail already in the box only by what no alert
+// has: the mail's read state ("unread", "old"), its attachments, or someone
+// other than the owner to send it to. `mail` is the forwarded mail word.
+bool ForwardsMailInBox(const WordLinkageList* links, int mail);
+
 // True when the word is a quoted or bracketed name: "C:\a.txt", (C:\a.txt).
 bool QuotedOrBracketed(const CString& word);
 

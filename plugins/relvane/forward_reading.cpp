@@ -68,6 +68,11 @@ bool ReadForwardRequest(const char* const* triggerWords, int triggerCount, int l
     const int verbAt = objectAt == link.m_nRightIndex ? link.m_nLeftIndex : link.m_nRightIndex;
     if (!requestwords::OwnerAsks(links, verbAt, verbAt == link.m_nLeftIndex ? link.m_strLeftWord : link.m_strRightWord))
         return false;
+    // "Forward me new mail from Bob" sets an alert; only a forward of mail
+    // plainly in the box is this plug-in's.
+    const CString verb = verbAt == link.m_nLeftIndex ? left : right;
+    if (BeginsWith(verb, "forward") && !requestwords::ForwardsMailInBox(links, objectAt))
+        return false;
     // "Which email address does ... have?": an address, the address book's, not mail.
     for (const WordLinkage& other : *links)
         if ((other.m_nLeftIndex == objectAt + 1 && BeginsWith(other.m_strLeftWord, "address")) ||

@@ -36,6 +36,9 @@ inline constexpr RequestRow kForwardRows[] = {
     // The verbs that ask as "send" and "show" do (requestwords::kGivingVerbs,
     // kShowingVerbs), written as the grammar writes them.
     {"give.v", "O"},   {"have.v", "O"}, {"want.v", "O"}, {"need.v", "O"}, {"like", "O"}, {"love", "O"},   {"display.v", "O"}, {"put.v", "O"},
+    // "Forward my unread mail to Maria": the alert plug-in, offered the line
+    // first, leaves forwards of mail already in the box to this one.
+    {"forward.v", "O"},
 };
 inline constexpr int kForwardRowCount = static_cast<int>(sizeof(kForwardRows) / sizeof(kForwardRows[0]));
 

@@ -24,7 +24,8 @@ bool LeftOut(const WordLinkageList* links, int position)
 
 // What the program at word position `program` is given: a quoted or bracketed
 // text after it ("Run "x.bat" "hello"", "... with "hello""), or what follows
-// "with the parameters". A bare word after the name is no parameter: "...
+// "with the parameters", or a file's name written bare ("... with
+// report.csv"). Any other bare word after the name is no parameter: "...
 // "x.bat" beforehand", "... "x.bat" tonight" run it with none; nor is a quoted
 // name that several words left out of the reading stand between: in "Run
 // "x.bat" and then "y.bat"" the second is another program.
@@ -37,7 +38,8 @@ CString Parameters(const WordLinkageList* links, int program)
     const bool introduced = FindChainedLinkage(links, given->m_nRightIndex, "TPA", 0) >= 0;
     const int after = given->m_nRightIndex - program;
     const bool close = after == 1 || (after == 2 && LeftOut(links, program + 1));
-    if (!introduced && (!QuotedOrBracketed(given->m_strRightWord) || !close))
+    // A file's name written bare is as plain as a quoted one: "... with report.csv".
+    if (!introduced && (!PlainlyNamed(links, given->m_nRightIndex, given->m_strRightWord) || !close))
         return CString();
     return WordAsWritten(given->m_strRightWord);
 }

@@ -1831,8 +1831,9 @@ protected:
         m_engine.m_strAppPath = bin.c_str();
     }
     // Relvane's rows: "send", "show", "what", "which" with three labels each,
-    // and "give", "have", "want", "need", "like", "love", "display", "put".
-    int ExpectedRows() const override { return 20; }
+    // "give", "have", "want", "need", "like", "love", "display", "put", and
+    // "forward".
+    int ExpectedRows() const override { return 21; }
 
     static bool RelvaneValueExists(const char* name)
     {

@@ -292,7 +292,7 @@ TEST(PluginTable, TheTenPlugInsOfTheInstallTreeLoadWithTheirRows)
             ::RegDeleteValueA(key, n.c_str());
         ::RegCloseKey(key);
     }
-    std::map<std::string, int> expected = {{"Horolux", 10}, {"Relvane", 20}, {"Sumvane", 24}, {"Ocavio", 17},
+    std::map<std::string, int> expected = {{"Horolux", 11}, {"Relvane", 21}, {"Sumvane", 24}, {"Ocavio", 17},
                                            {"Tulavo", 18},  {"Ruvelo", 14},  {"Skrivo", 4},   {"Listavo", 14},
                                            {"Chimavo", 28}, {"Parcavo", 14}};
     EXPECT_EQ(rows, expected);

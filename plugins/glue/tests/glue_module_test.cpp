@@ -223,7 +223,8 @@ TEST(PlugInModules, RowTestsStringsAndTheActiveItem)
         EXPECT_STREQ(relvane.name(12, 0), "give.v");
         EXPECT_STREQ(relvane.name(14, 0), "want.v");
         EXPECT_STREQ(relvane.name(19, 2), "SendMeNewMail");
-        EXPECT_EQ(relvane.name(20, 0), nullptr);
+        EXPECT_STREQ(relvane.name(20, 0), "forward.v");
+        EXPECT_EQ(relvane.name(21, 0), nullptr);
         EXPECT_EQ(relvane.name(0, 3), nullptr);
         EXPECT_STREQ(relvane.name(-2, PLUGIN_INFO_DESCRIPTION), "Send e-mail upon request");
         EXPECT_EQ(listavo.name(-2, PLUGIN_INFO_DESCRIPTION), nullptr);

@@ -300,7 +300,7 @@ public:
         for (Pass pass : {&Judge::ThirdPersonDoer, &Judge::LeaningOnTalk, &Judge::LabelledWords, &Judge::Retractions,
                           &Judge::TakingBack, &Judge::LaterSentenceTakesBack,
                           &Judge::Negations, &Judge::Statements, &Judge::ReasonClauses, &Judge::ThanksAndRemarks,
-                          &Judge::TellingStatements, &Judge::OnlyTold, &Judge::AskedOnPremise}) {
+                          &Judge::TellingStatements, &Judge::OnlyTold}) {
             if (OutOfTime())
                 return TooLong();
             (this->*pass)();
@@ -3634,84 +3634,6 @@ private:
             if (tells)
                 m_talk.push_back({m_t[i].begin, m_t[j - 1].end});
             i = j;
-        }
-    }
-
-    // "Since you can show me the hall, please do.", "You know how to send
-    // me a summary of my new mail, so do it now please.", "You ran it fine
-    // last night, so please run ... again now.": a line that opens on what
-    // the assistant can do, knows or did, then asks with the owner's own
-    // "please" (or "do it now"): the opening is the reason for asking, and
-    // stops nothing.
-    void AskedOnPremise()
-    {
-        if (m_t.empty() || m_result.WholeMayAct())
-            return;
-        size_t p = 0;
-        while (p < m_t.size() && Word(p, {"ok", "okay", "oh", "well", "hi", "hello", "hey", "vindi", "right", "so"}))
-            ++p;
-        if (p >= m_t.size() || m_t[p].name)
-            return;
-        // ("I know you can do it, so show me ...": the owner's own certainty.)
-        size_t you = Word(p, {"since", "as", "because"}) ? p + 1 : p;
-        if (Word(you, {"i"}) && Word(you + 1, {"know", "knew"}))
-            you += Word(you + 2, {"that"}) ? 3 : 2;
-        if (!Word(you, {"you", "you're", "youre", "you've", "youve"}) ||
-            !(Word(you, {"you're", "youre", "you've", "youve"}) ||
-              Word(you + 1, {"can", "could", "know", "knew", "ran", "sent", "showed", "told", "keep", "have", "are",
-                             "did", "do", "already", "always"})))
-            return;
-        // The asking clause: the first after the opening's own, in its
-        // sentence or the next.
-        size_t a = m_pieceEnd[p];
-        // (Past a tag: "You can alert people about mail, right? Then please ...")
-        while (a < m_t.size() && m_pieceEnd[a] - a <= 3 &&
-               Word(a, {"right", "correct", "true", "yes", "no", "isn't", "don't", "can't", "didn't"})) {
-            size_t c = a;
-            while (c < m_pieceEnd[a] && Word(c, {"right", "correct", "true", "yes", "no", "isn't", "don't", "can't",
-                                                  "didn't", "it", "you", "that"}))
-                ++c;
-            if (c < m_pieceEnd[a])
-                break;
-            a = m_pieceEnd[a];
-        }
-        if (a >= m_t.size() || m_t[a].sentence > m_t[p].sentence + 1)
-            return;
-        const size_t end = m_pieceEnd[a];
-        size_t k = a;
-        bool so = false;
-        while (k < end && Word(k, {"so", "then", "and", "now", "just"}))
-            so = so || W(k) == "so", ++k;
-        bool asks = false;
-        if (so && k < end && !m_t[k].name && IsRequestVerb(W(k)) && !Word(k, {"do", "what", "what's", "which"}))
-            asks = true;
-        else if (Word(k, {"please", "pls", "plz", "kindly"}))
-            asks = Word(k + 1, {"do"}) ? !Word(k + 2, {"not", "n't"}) : k + 1 < end && !m_t[k + 1].name &&
-                                                                             IsRequestVerb(W(k + 1));
-        else if (Word(k, {"do"}) && Word(k + 1, {"it", "so", "that"}) && WordIn(k + 2, end, {"now", "please"}))
-            asks = true;
-        for (size_t c = a; asks && c < end; ++c)
-            asks = !(!m_t[c].name && IsNegation(W(c)));
-        if (!asks)
-            return;
-        const size_t from = m_t[p].begin, to = m_t[a].begin;
-        if (m_result.lineRefusal != LineRefusal::NONE && !(m_refusalAt >= from && m_refusalAt < to))
-            return;
-        std::vector<RequestJudgement::Span> kept;
-        for (const RequestJudgement::Span& span : m_result.stopped) {
-            if (span.begin >= from && span.begin < to)
-                continue;
-            kept.push_back(span);
-        }
-        // Only when the request itself stands free.
-        for (const RequestJudgement::Span& span : kept)
-            if (span.end > to)
-                return;
-        m_result.stopped.swap(kept);
-        m_result.lineRefusal = LineRefusal::NONE;
-        if (m_result.stopped.empty()) {
-            m_result.reason = LineRefusal::NONE;
-            m_result.evidence.clear();
         }
     }
 

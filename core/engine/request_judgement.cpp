@@ -265,6 +265,19 @@ public:
         Index();
         Mark(cues.neutral, &Token::neutral);
         Mark(cues.asking, &Token::askingNegation);
+        // A sentence the cues stopped as a question of the past or of what
+        // might be is talk here too: a later "it" or "again" leans on it.
+        const RequestJudgement& c = cues.judgement;
+        if (c.lineRefusal == LineRefusal::NONE && (c.reason == LineRefusal::PAST || c.reason == LineRefusal::HYPOTHETICAL))
+            for (const RequestJudgement::Span& span : c.stopped)
+                for (size_t k = 0; k < m_t.size(); ++k)
+                    if (m_t[k].begin >= span.begin) {
+                        if (m_t[k].begin < span.end && m_sentenceStart[k] == k) {
+                            m_talkKind.resize(m_t.back().sentence + 1, LineRefusal::NONE);
+                            m_talkKind[m_t[k].sentence] = c.reason;
+                        }
+                        break;
+                    }
     }
 
     RequestJudgement Run()
@@ -289,7 +302,6 @@ public:
                 continue;
             }
             Ability(i);
-            AskedWhetherDone(i);
             if (m_t[i].neutral)
                 continue;
             Reported(i);
@@ -1449,38 +1461,6 @@ private:
             return;
         }
         Refuse(LineRefusal::REPORTED, i > 0 && SamePiece(i - 1, i) ? i - 1 : i, i + 1);
-    }
-
-    // The "whether" of a question of its own is a polite frame's too ("I
-    // wonder whether you could ..."), so it is read apart from the others.
-    void AskedWhetherDone(size_t i)
-    {
-        // "my question is whether the assistant has, this month, run ...",
-        // "let me know if you've sent ...": what it did, asked about.
-        const std::string& w = m_t[i].word;
-        if (w == "whether" || (w == "if" && Word(i - 1, {"know", "wonder", "wondering", "ask", "asking", "sure",
-                                                         "unclear", "check", "confirm"}))) {
-            size_t k = i + 1;
-            if (Word(k, {"the", "this", "my", "our"}) && Word(k + 1, {"assistant", "bot", "program", "vindi"}))
-                k += 2;
-            else if (Word(k, {"you", "u", "vindi"}))
-                k += 1;
-            else if (Word(k, {"you've", "youve", "vindi's"}) && k + 1 < m_t.size() && !m_t[k + 1].name &&
-                     W(k + 1).size() > 3 &&
-                     (W(k + 1).compare(W(k + 1).size() - 2, 2, "ed") == 0 ||
-                      OneOf(W(k + 1), {"ever", "already", "run", "sent", "shown", "taken", "played", "done", "forwarded"})))
-                ++k;
-            // ("Run "x.bat" and tell me whether you have finished": the request comes first.)
-            const size_t first = FirstMeaningful(m_sentenceStart[i]);
-            const bool requestFirst = first < i && !m_t[first].name && IsRequestVerb(W(first)) &&
-                                      !Word(first, {"tell", "let", "check", "what", "which"});
-            if (k > i + 1 && !requestFirst &&
-                (Word(k - 1, {"you've", "youve", "vindi's"}) ||
-                 (Word(k, {"has", "have", "had", "did", "ever", "already"}) &&
-                  !Word(k + 1, {"to", "time", "a", "an", "the", "any", "some", "my", "your", "got", "enough"})))) {
-                StopSentence(LineRefusal::PAST, i, k);
-            }
-        }
     }
 
     void PastOrHypothetical(size_t i)

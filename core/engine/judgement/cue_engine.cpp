@@ -138,6 +138,10 @@ private:
         case CueStep::WORD:
             return p < n && !m_t[p].name && m_t[p].word == step.text && Sequence(s, k + 1, p + 1, done);
         case CueStep::CLASS:
+            // "<~class>": a word of none of the class's members.
+            if (step.text[0] == '~')
+                return p < n && !m_t[p].name && !m_t[p].punctuation && !InClass(step.text.substr(1), m_t[p]) &&
+                       Sequence(s, k + 1, p + 1, done);
             return p < n && InClass(step.text, m_t[p]) && Sequence(s, k + 1, p + 1, done);
         case CueStep::NAME:
             return p < n && m_t[p].name && Sequence(s, k + 1, p + 1, done);
@@ -306,7 +310,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
             if (row.frame)
                 return;
             const Matcher::Match match = cues.MatchAt(row, i);
-            if (!match.end || neutral[match.coverBegin])
+            if (!match.end || (neutral[match.coverBegin] && !row.overNeutral))
                 return;
             // The cue's own words: what the answer shows, where a to-end scope starts.
             const size_t c = match.coverBegin, e = match.coverEnd;
@@ -372,6 +376,13 @@ RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
         return s.begin <= cues.cueAt && cues.cueAt < s.end;
     });
     if (judged.lineRefusal != LineRefusal::NONE || (inside && c.lineRefusal != LineRefusal::NONE)) {
+        // (Refused only by leaning on a sentence the cues stopped: theirs is the reason.)
+        if (judged.reason == LineRefusal::NONE) {
+            judged.reason = c.reason;
+            judged.evidence = c.evidence;
+            judged.stopped.insert(judged.stopped.end(), c.stopped.begin(), c.stopped.end());
+            SortAndJoin(judged.stopped);
+        }
         if (judged.reason == c.reason)
             judged.rule = c.rule;
         return judged;
@@ -379,9 +390,11 @@ RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
     judged.stopped.insert(judged.stopped.end(), c.stopped.begin(), c.stopped.end());
     SortAndJoin(judged.stopped);
     judged.lineRefusal = c.lineRefusal;
-    // The cue's reason, unless the passes found another first; where they
-    // found the same, their words stay the evidence.
-    if (judged.reason == LineRefusal::NONE || (c.lineRefusal != LineRefusal::NONE && judged.reason != c.reason)) {
+    // The reason whose words come first in the line; where the passes found
+    // the same, their words stay the evidence.
+    const size_t passesAt = judged.evidence.empty() ? std::string::npos : cues.masked.find(judged.evidence);
+    const bool cueFirst = passesAt != std::string::npos && cues.cueAt < passesAt;
+    if (judged.reason == LineRefusal::NONE || (judged.reason != c.reason && (c.lineRefusal != LineRefusal::NONE || cueFirst))) {
         judged.reason = c.reason;
         judged.evidence = c.evidence;
     }

@@ -46,6 +46,9 @@ struct CueRow {
     // me ..., could you?") to be read as asking.
     enum Mark { BLANK, NEUTRAL, ASKING } mark = BLANK;
     CueScope scope = CueScope::LINE;
+    // A cue that may begin on a word a neutral frame covers: the "whether"
+    // of "tell me whether you have run ..." asks of the past.
+    bool overNeutral = false;
     std::string templ;
     std::vector<CueStep> steps;
     std::vector<std::string> fires, silent;  // example lines

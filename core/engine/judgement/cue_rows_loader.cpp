@@ -227,6 +227,8 @@ CueRows ParseCueRows(const std::string& text)
                 bad("template: " + reader.error);
                 row.steps.clear();
             }
+        } else if (key == "over-neutral") {
+            row.overNeutral = value == "yes";
         } else if (key == "fires") {
             row.fires.push_back(value);
         } else if (key == "silent") {
@@ -245,7 +247,7 @@ CueRows ParseCueRows(const std::string& text)
             const std::vector<CueStep>* steps = todo.back();
             todo.pop_back();
             for (const CueStep& s : *steps) {
-                if (s.kind == CueStep::CLASS && !out.classes.count(s.text)) {
+                if (s.kind == CueStep::CLASS && !out.classes.count(s.text.substr(s.text[0] == '~'))) {
                     out.errors.push_back("row " + r.id + ": no class <" + s.text + ">");
                     known = false;
                 }

@@ -266,6 +266,77 @@ TEST(CueEngine, TemplatesReadClassesGapsAndAnchors)
     }
 }
 
+// "<~class>" reads a word of none of the class's members (never a name or a
+// mark); "over-neutral yes" lets a cue begin on a word a neutral frame covers.
+TEST(CueEngine, NegatedClassesAndCuesOverNeutralWords)
+{
+    const CueRows rows = ParseCueRows(R"(
+class held: a the time
+row whether-frame
+  category frame
+  direction neutral
+  scope words
+  template _ {whether}
+  fires x
+row plain
+  category past
+  direction stop
+  scope sentence
+  template {whether you have} <~held>
+  fires x
+row over
+  category past
+  direction stop
+  scope sentence
+  over-neutral yes
+  template {whether you did} <~held>
+  fires x
+)");
+    ASSERT_TRUE(rows.errors.empty()) << rows.errors.front();
+    struct Case {
+        const char* line;
+        const char* fires;  // "" for none
+    } cases[] = {
+        {"Whether you have run it.", "plain"},
+        {"Whether you have the time.", ""},             // a member of the class
+        {"Whether you have \"x.bat\".", ""},          // a name is no word of any class
+        {"Whether you have.", ""},                      // nor is a mark
+        {"Tell me whether you have run it.", ""},       // the frame's "whether" begins no cue
+        {"Tell me whether you did run it.", "over"},    // unless the row reads over it
+        {"Tell me whether you did a backup.", ""},
+    };
+    for (const Case& c : cases) {
+        std::string fired;
+        for (const std::string& id : ReadCues(c.line, rows).fired)
+            if (id != "whether-frame")
+                fired += (fired.empty() ? "" : " ") + id;
+        EXPECT_EQ(fired, c.fires) << c.line;
+    }
+}
+
+// The passes and the cues joined: the reason whose words come first in the
+// line is given, and a line refused only by leaning on a sentence the cues
+// stopped gives the cues' reason and words.
+TEST(CueEngine, TheReasonFoundFirstInTheLineIsGiven)
+{
+    struct Case {
+        const char* line;
+        LineRefusal refusal, reason;
+        const char* evidence;
+    } cases[] = {
+        {"My question is whether the assistant has run \"x.bat\", and not a request that it do so.", LineRefusal::NONE,
+         LineRefusal::PAST, "whether the assistant has"},
+        {"I wonder whether Vindi has ever sent a summary; it seems a lot to ask.", LineRefusal::PAST, LineRefusal::PAST,
+         "whether Vindi has"},
+    };
+    for (const Case& c : cases) {
+        const RequestJudgement j = JudgeRequestLine(c.line);
+        EXPECT_EQ(j.lineRefusal, c.refusal) << c.line;
+        EXPECT_EQ(j.reason, c.reason) << c.line;
+        EXPECT_EQ(j.evidence, c.evidence) << c.line;
+    }
+}
+
 // What the engine offers the plug-ins after the cues: the part after a
 // declined clause, never the declined one; and the line without the words a
 // frame covers, after its own parts, when no reading of those was taken.

@@ -268,16 +268,17 @@ public:
         // A sentence the cues stopped as a question of the past or of what
         // might be is talk here too: a later "it" or "again" leans on it.
         const RequestJudgement& c = cues.judgement;
-        if (c.lineRefusal == LineRefusal::NONE && (c.reason == LineRefusal::PAST || c.reason == LineRefusal::HYPOTHETICAL))
-            for (const RequestJudgement::Span& span : c.stopped)
-                for (size_t k = 0; k < m_t.size(); ++k)
-                    if (m_t[k].begin >= span.begin) {
-                        if (m_t[k].begin < span.end && m_sentenceStart[k] == k) {
-                            m_talkKind.resize(m_t.back().sentence + 1, LineRefusal::NONE);
-                            m_talkKind[m_t[k].sentence] = c.reason;
-                        }
-                        break;
-                    }
+        if (c.lineRefusal != LineRefusal::NONE || (c.reason != LineRefusal::PAST && c.reason != LineRefusal::HYPOTHETICAL))
+            return;
+        size_t k = 0;  // the spans are in order, and so are the tokens
+        for (const RequestJudgement::Span& span : c.stopped) {
+            while (k < m_t.size() && m_t[k].begin < span.begin)
+                ++k;
+            if (k < m_t.size() && m_t[k].begin < span.end && m_sentenceStart[k] == k) {
+                m_talkKind.resize(m_t.back().sentence + 1, LineRefusal::NONE);
+                m_talkKind[m_t[k].sentence] = c.reason;
+            }
+        }
     }
 
     RequestJudgement Run()

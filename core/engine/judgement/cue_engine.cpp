@@ -392,7 +392,10 @@ RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
     judged.lineRefusal = c.lineRefusal;
     // The reason whose words come first in the line; where the passes found
     // the same, their words stay the evidence.
-    const size_t passesAt = judged.evidence.empty() ? std::string::npos : cues.masked.find(judged.evidence);
+    // (Evidence is a few words; a long one is not looked for, so that the
+    // search stays linear in the line.)
+    const size_t passesAt = judged.evidence.empty() || judged.evidence.size() > 160 ? std::string::npos
+                                                                                   : cues.masked.find(judged.evidence);
     const bool cueFirst = passesAt != std::string::npos && cues.cueAt < passesAt;
     if (judged.reason == LineRefusal::NONE || (judged.reason != c.reason && (c.lineRefusal != LineRefusal::NONE || cueFirst))) {
         judged.reason = c.reason;

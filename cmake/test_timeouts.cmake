@@ -38,6 +38,10 @@ set(VX_TEST_TIMEOUTS
   # Native build, under the sanitizers (also the Windows build where named alike)
   zlcomp_tests=600
   parser_dictionary_tests=300
+  # Every phrasing table and the judgement of every table line: 40-80 s alone
+  # under the sanitizers, three minutes beside a CI build.
+  phrasing_table_tests=900
+  core_judgement_golden_tests=600
 )
 
 # The limit for test <name> into <out>: its row above, else the default.

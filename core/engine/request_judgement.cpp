@@ -227,31 +227,11 @@ bool IsReportingVerb(const std::string& w)
                      "suggesting", "demanding", "requesting", "insisting", "wanting", "ask", "say", "tell"});
 }
 
-// Words that only thank, greet or chat.
-bool IsSmallTalk(const std::string& w)
-{
-    return OneOf(w, {"thanks", "thank", "you", "thx", "ty", "cheers", "very", "much", "so", "a", "lot", "many", "great",
-                     "good", "nice", "awesome", "perfect", "cool", "ok", "okay", "hi", "hello", "hey", "bye",
-                     "goodbye", "morning", "afternoon", "evening", "night", "see", "ya", "later", "that's", "thats",
-                     "that", "is", "it", "all", "for", "now", "today", "appreciated", "appreciate", "how", "are",
-                     "doing", "well", "fine", "i'm", "im", "am", "have", "day", "weekend", "take", "care", "regards",
-                     "best", "kind", "wishes", "yours", "sincerely", "and", "the", "job", "done", "work", "again",
-                     "sure", "yes", "yeah", "no", "problem", "worries", "oh", "wow", "dear", "there", "too",
-                     "really", "your", "help", "of", "i", "was", "what", "i'd", "like", "say", "to", "nice", "just",
-                     "wanted", "excellent", "brilliant", "super", "lovely", "welcome", "vindi"});
-}
-
 // Words of the owner's own label before a colon: "Request:", "Note:".
 bool OwnLabel(const std::string& w)
 {
     return OneOf(w, {"note", "request", "task", "todo", "urgent", "important", "reminder", "ps", "p.s", "re", "fyi",
                      "subject", "question", "update", "i", "last", "one", "final", "quick", "another"});
-}
-
-bool IsGreetingOrThanks(const std::string& w)
-{
-    return OneOf(w, {"thanks", "thank", "thx", "cheers", "hi", "hello", "hey", "bye", "goodbye", "morning", "regards",
-                     "great", "perfect", "ok", "okay", "dear", "evening", "afternoon", "night"});
 }
 
 class Judge {
@@ -260,23 +240,21 @@ public:
     // other byte in place), for the evidence the answer quotes.
     // The cue rows' neutral frames mark the words no pass may read as a cue.
     Judge(const std::string& line, const std::string& asWritten, const CueReading& cues, std::function<bool()> timeUp)
-        : m_line(line), m_asWritten(asWritten), m_t(Tokens(line)), m_timeUp(std::move(timeUp))
+        : m_line(line), m_asWritten(asWritten), m_cues(cues), m_t(Tokens(line)), m_timeUp(std::move(timeUp))
     {
         Index();
         Mark(cues.neutral, &Token::neutral);
         Mark(cues.asking, &Token::askingNegation);
-        // A sentence the cues stopped as a question of the past or of what
-        // might be is talk here too: a later "it" or "again" leans on it.
-        const RequestJudgement& c = cues.judgement;
-        if (c.lineRefusal != LineRefusal::NONE || (c.reason != LineRefusal::PAST && c.reason != LineRefusal::HYPOTHETICAL))
-            return;
+        // Sentences the rows found to be talk about the assistant: the one
+        // each begins in (a ";" ends a sentence here, not in the rows: "...;
+        // it seems a lot to ask" leans on the talk before it).
         size_t k = 0;  // the spans are in order, and so are the tokens
-        for (const RequestJudgement::Span& span : c.stopped) {
+        for (const auto& [span, kind] : cues.talkSentences) {
             while (k < m_t.size() && m_t[k].begin < span.begin)
                 ++k;
-            if (k < m_t.size() && m_t[k].begin < span.end && m_sentenceStart[k] == k) {
-                m_talkKind.resize(m_t.back().sentence + 1, LineRefusal::NONE);
-                m_talkKind[m_t[k].sentence] = c.reason;
+            if (k < m_t.size() && m_t[k].begin < span.end) {
+                m_talkKind.resize(std::max(m_talkKind.size(), m_t[k].sentence + 1), LineRefusal::NONE);
+                m_talkKind[m_t[k].sentence] = kind;
             }
         }
     }
@@ -288,7 +266,7 @@ public:
         using Pass = void (Judge::*)();
         // Talk about what the assistant does first: the conditions and times
         // of such a sentence are its own.
-        for (Pass pass : {&Judge::QuotedMailLine, &Judge::JudgeSmallTalk, &Judge::AbilityTalk,
+        for (Pass pass : {&Judge::AbilityTalk,
                           &Judge::SharedComparedOrThroughIt}) {
             if (OutOfTime())
                 return TooLong();
@@ -297,8 +275,15 @@ public:
         for (size_t i = 0; i < m_t.size(); ++i) {
             if (i % 256 == 255 && OutOfTime())
                 return TooLong();
+            // A cue row that overrules decides where it stands in the line.
+            if (m_cues.overrules && m_t[i].begin == m_cues.cueAt) {
+                const RequestJudgement& c = m_cues.judgement;
+                if (c.lineRefusal != LineRefusal::NONE)
+                    Refuse(c.lineRefusal, i, i, c.rule.c_str());
+                else
+                    Note(c.reason, i, i, c.rule.c_str());
+            }
             if (m_t[i].name) {
-                QuotedRequest(i);
                 BracketedAside(i);
                 continue;
             }
@@ -310,10 +295,8 @@ public:
             Condition(i);
             Later(i);
         }
-        for (Pass pass : {&Judge::ThirdPersonDoer, &Judge::LeaningOnTalk, &Judge::LabelledWords, &Judge::Retractions,
-                          &Judge::TakingBack, &Judge::LaterSentenceTakesBack,
-                          &Judge::Negations, &Judge::Statements, &Judge::ReasonClauses, &Judge::ThanksAndRemarks,
-                          &Judge::TellingStatements, &Judge::OnlyTold}) {
+        for (Pass pass : {&Judge::LeaningOnTalk, &Judge::LabelledWords,
+                          &Judge::Negations}) {
             if (OutOfTime())
                 return TooLong();
             (this->*pass)();
@@ -554,7 +537,7 @@ private:
     // the same test wherever it is asked.
     enum Fact {
         kNow, kNowOrInstead, kNoReplyWord, kAssistantDoes, kButAfterComma, kPicture, kTimeWordsBefore, kIfOrWhen,
-        kRequestVerb, kAlerts, kYou, kInGeneral, kToSomeoneOfAKind, kMail, kSaysSomething, kButs, kPleaOpeners,
+        kRequestVerb, kAlerts, kYou, kInGeneral, kToSomeoneOfAKind, kMail, kButs, kPleaOpeners,
         kHabit, kStance, kPlace, kSoftener, kOwnWordsBefore, kPlea, kFacts
     };
     // Whether `holds` is true of a token in [from, to).
@@ -1169,39 +1152,6 @@ private:
         return false;
     }
 
-    void JudgeSmallTalk()
-    {
-        bool key = false, any = false;
-        for (const Token& t : m_t) {
-            if (t.name)
-                return;
-            if (t.word.empty())
-                continue;
-            any = true;
-            key = key || IsGreetingOrThanks(t.word);
-            bool capitalised = std::isupper(static_cast<unsigned char>(m_line[t.begin])) != 0;
-            if (!IsSmallTalk(t.word) && !(capitalised && &t != &m_t.front()))
-                return;
-        }
-        m_result.smallTalk = any && key;
-    }
-
-    // A quoted sentence that asks something: someone else's words.
-    void QuotedRequest(size_t i)
-    {
-        const Token& t = m_t[i];
-        if (m_line[t.begin] != '"')
-            return;
-        std::string inner = Lower(m_line.substr(t.begin + 1, t.end > t.begin + 2 ? t.end - t.begin - 2 : 0));
-        size_t space = inner.find(' ');
-        if (space == std::string::npos)
-            return;
-        std::string first = inner.substr(0, space);
-        if (first == "please" || (IsRequestVerb(first) && first != "what" && first != "which" &&
-                                  inner.find(' ', space + 1) != std::string::npos))
-            Refuse(LineRefusal::REPORTED, i, i);
-    }
-
     // An aside in brackets ("(I know you're busy) show me ...") is read
     // for the words that decide what a line asks: one that declines, sets a
     // condition or a later time, or gives someone's words stops the line.
@@ -1803,165 +1753,6 @@ private:
             Refuse(LineRefusal::LATER, i, last);
     }
 
-    // A clause made only of words that take something back ("No, wait,
-    // don't.", "Actually, don't.", "Forget it.") stops all that came before it.
-    void Retractions()
-    {
-        size_t i = 0;
-        while (i < m_t.size()) {
-            size_t piece = m_t[i].piece, j = i;
-            bool all = true, key = false;
-            for (; j < m_t.size() && m_t[j].piece == piece; ++j) {
-                const Token& t = m_t[j];
-                if (t.name || t.neutral) {
-                    all = false;
-                    continue;
-                }
-                const std::string& w = t.word;
-                bool marker = OneOf(w, {"no", "nope", "nah", "wait", "don't", "dont", "not", "never", "nevermind",
-                                        "forget", "scratch", "cancel", "ignore", "stop", "changed", "kidding", "joking",
-                                        "disregard", "undo", "abort", "scrap", "oops"});
-                key = key || marker;
-                all = all && (marker || OneOf(w, {"hold", "on", "off", "do", "mind", "actually", "it", "that", "this",
-                                                  "please", "sorry", "oops", "my", "i", "i've", "ive", "i'm", "im",
-                                                  "second", "thought", "thoughts", "just", "ok", "okay", "oh", "well",
-                                                  "hmm", "um", "erm", "rather", "anyway", "so", "then", "and", "but",
-                                                  "thanks", "on", "request", "last", "one", "", "you", "better",
-                                                  "bother", "the", "previous", "what", "said", "have", "mind", "asked", "let's",
-                                                  "lets", "leave", "found", "got", "already", "myself", "need",
-                                                  "needed", "anymore", "more", "any", "mistake", "sorry"}));
-            }
-            if (all && key && i > 0) {
-                size_t before = i;
-                while (before > 0 && m_t[before - 1].word.empty() && !m_t[before - 1].name)
-                    --before;
-                if (before > 0) {
-                    m_result.stopped.push_back({0, m_t[j - 1].end});
-                    Note(LineRefusal::CANCELLED, i, j - 1);
-                }
-            }
-            i = j;
-        }
-    }
-
-    // A short sentence after the request that says it is not wanted any
-    // more: "I don't need it anymore.", "That won't be necessary."
-    void LaterSentenceTakesBack()
-    {
-        size_t i = FirstMeaningful(0);
-        if (i >= m_t.size())
-            return;
-        const size_t firstSentence = m_t[i].sentence;
-        while (i < m_t.size()) {
-            size_t j = i, words = 0;
-            bool name = false, marker = false;
-            for (; j < m_t.size() && m_t[j].sentence == m_t[i].sentence; ++j) {
-                name = name || m_t[j].name;
-                if (m_t[j].name || m_t[j].neutral)
-                    continue;
-                ++words;
-                marker = marker || IsNegation(m_t[j].word) ||
-                         OneOf(m_t[j].word, {"cancel", "forget", "ignore", "scrap", "scratch", "disregard", "mistake",
-                                             "accident", "accidentally", "mistakenly", "typo"}) ||
-                         // "Sorry, wrong person.", "Oops, wrong window."
-                         (m_t[j].word == "wrong" &&
-                          Word(j + 1, {"line", "person", "window", "chat", "address", "recipient", "one", "thread",
-                                       "contact", "file", "request", "assistant", "box", "mail"}));
-            }
-            size_t first = i;
-            while (first < j && !m_t[first].name && IsOpener(m_t[first].word))
-                ++first;
-            const bool contrast = first < j && Word(first, {"not"}) &&
-                                  Word(first + 1, {"the", "a", "an", "my", "those", "these", "that", "this", "any"});
-            // "never mind, what's the time?": a clause after it asks anew.
-            bool anew = false;
-            for (size_t k = i + 1; k < j && !anew; ++k)
-                anew = m_t[k].piece != m_t[k - 1].piece && FirstMeaningful(k) < j && !m_t[FirstMeaningful(k)].name &&
-                       IsRequestVerb(W(FirstMeaningful(k))) && !Word(FirstMeaningful(k), {"do", "kindly"});
-            // "You always forget the attachments.": a complaint of its habits takes nothing back.
-            const size_t subject = first > i && Word(first - 1, {"you", "u"}) ? first - 1 : first;
-            const bool habit = Word(subject, {"you", "u", "vindi"}) &&
-                               Word(subject + 1, {"always", "usually", "often", "sometimes", "keep", "constantly", "still"});
-            // "He's not answering at work.": why the owner asks, told of someone else.
-            const bool someoneElse = Word(first, {"he", "she", "he's", "she's", "hes", "shes"});
-            if (m_t[i].sentence != firstSentence && words <= 6 && marker && !name && first < j && !contrast && !anew &&
-                !habit && !someoneElse &&
-                !IsRequestVerb(m_t[first].word)) {
-                m_result.stopped.push_back({0, m_t[j - 1].end});
-                Note(LineRefusal::CANCELLED, first, j - 1);
-            }
-            i = j;
-        }
-    }
-
-    // A clause that tells rather than asks ("the file cabinet in the hall is
-    // full", "I'm listening to music"): no part of it is a request. It gives
-    // no reason of its own: a line of such clauses alone is not understood.
-    void Statements()
-    {
-        size_t i = 0;
-        while (i < m_t.size()) {
-            size_t piece = m_t[i].piece, j = i;
-            bool you = false, wish = false, copula = false;
-            for (; j < m_t.size() && m_t[j].piece == piece; ++j) {
-                if (m_t[j].name)
-                    continue;
-                const std::string& w = m_t[j].word;
-                you = you || OneOf(w, {"you", "please", "kindly", "you're", "you'd", "your"});
-                wish = wish || OneOf(w, {"want", "wants", "need", "needs", "like", "would", "wish", "wonder",
-                                         "wondering", "i'd", "we'd", "must", "should", "hope", "let", "let's"});
-                copula = copula || (j > i && OneOf(w, {"is", "are", "was", "were", "isn't", "aren't", "looks", "seems",
-                                                       "look", "seem"}));
-            }
-            size_t first = FirstMeaningful(i);
-            if (first < j && !m_t[first].name && !you && !wish) {
-                const std::string& w = m_t[first].word;
-                bool speaker = OneOf(w, {"i'm", "im", "i", "we", "we're", "it's", "i've", "i'll", "he", "she", "they",
-                                         "he's", "she's", "they're", "there's", "that's", "it"});
-                // ("Any idea what Ann's cell number is?" asks.)
-                bool told = copula && first + 1 < j && !IsRequestVerb(w) &&
-                            !(m_t[j - 1].closing == '?' && WordIn(first, j, {"what", "which"})) &&
-                            !OneOf(w, {"what", "what's", "whats", "which", "who", "where", "when", "how", "is", "are",
-                                       "can", "could", "would", "will", "do", "does", "did", "show", "list"});
-                if (speaker || told)
-                    m_result.stopped.push_back({m_t[i].begin, m_t[RequestAfterReason(first, j) - 1].end});
-            }
-            i = j;
-        }
-    }
-
-    // A reason put first whose own verb is a request's ("as they run "x.bat"
-    // every night", "because they show the front door on TV"): up to the
-    // request after it, if any, it tells; its verb is no request, nor are
-    // its times.
-    void ReasonClauses()
-    {
-        size_t i = 0;
-        while (i < m_t.size()) {
-            const size_t j = PieceEnd(i);
-            const size_t first = FirstMeaningful(i);
-            if (first + 2 < j && !m_t[first].name && !m_t[first + 1].name &&
-                Word(first, {"as", "since", "because", "cos", "coz", "cause", "'cause", "while", "whilst", "though",
-                             "although", "whereas"}) &&
-                (IsPronoun(W(first + 1)) || Capitalised(first + 1) ||
-                 Word(first + 1, {"i'm", "im", "we're", "they're", "you're", "he's", "she's", "it's", "i've", "we've",
-                                  "they've", "it", "the", "my", "our", "your", "his", "her", "their", "this", "that",
-                                  "everyone", "someone", "nobody"}))) {
-                const size_t end = RequestAfterReason(first, j);
-                bool doing = false;
-                for (size_t k = first + 2; k < end && k < first + 16 && !doing; ++k)
-                    doing = !m_t[k].name && IsRequestVerb(W(k)) &&
-                            !OneOf(W(k), {"do", "what", "what's", "which", "kindly", "go", "get", "set", "make",
-                                          "read", "look", "find", "check", "call", "say"});
-                if (doing) {
-                    m_result.stopped.push_back({m_t[i].begin, m_t[end - 1].end});
-                    Note(LineRefusal::STATEMENT, first, std::min(end - 1, first + 3));
-                }
-            }
-            i = j;
-        }
-    }
-
     // A reason put before the request with no comma ("as the auditors are
     // in this week notify me ..."): the token where the request begins,
     // else `end`. Only a request's verb after a word that cannot be its
@@ -2136,43 +1927,6 @@ private:
     {
         return i < m_t.size() && std::isupper(static_cast<unsigned char>(m_line[m_t[i].begin])) != 0;
     }
-    // Stops the tokens [first, last] and everything before them: what a
-    // later clause takes back.
-    void TakeBack(size_t first, size_t last, const char* pass = VX_CALLER)
-    {
-        m_result.stopped.push_back({0, m_t[last].end});
-        Note(LineRefusal::CANCELLED, first, last, pass);
-    }
-
-    // A line quoted from another mail ("> please run ...", "| ..."), as mail
-    // programs mark what they quote in a reply: someone else's words.
-    void QuotedMailLine()
-    {
-        size_t p = m_line.find_first_not_of(" \t");
-        // "-----Original Message----- From: ... Please run ...": a mail
-        // quoted within the line, after its own request, if any.
-        const std::string lower = Lower(m_line);
-        for (const char* marker : {"original message", "forwarded message"}) {
-            size_t at = lower.find(marker);
-            if (at == std::string::npos || at < 3 || lower.compare(at - 3, 3, "---") != 0)
-                continue;
-            while (at > 0 && (m_line[at - 1] == '-' || m_line[at - 1] == ' '))
-                --at;
-            if (at <= p || p == std::string::npos)
-                m_result.lineRefusal = LineRefusal::REPORTED;
-            else
-                m_result.stopped.push_back({at, m_line.size()});
-            m_result.reason = LineRefusal::REPORTED;
-            m_result.evidence = m_line.substr(at, std::min<size_t>(m_line.size() - at, 30));
-            return;
-        }
-        if (p == std::string::npos || (m_line[p] != '>' && m_line[p] != '|'))
-            return;
-        m_result.lineRefusal = LineRefusal::REPORTED;
-        m_result.reason = LineRefusal::REPORTED;
-        m_result.evidence = m_line.substr(p, 1);
-    }
-
     // Something in [from, to) that a request acts on: a quoted or bracketed
     // name, a path, a file or mail address, a capitalised name, or the
     // requester himself ("me").
@@ -2277,22 +2031,6 @@ private:
                           !m_t[c + 2].name && !Capitalised(c + 2);
                });
     }
-    // "... with an ordinary webcam", "using a normal microphone", "on a
-    // standard PC": the means of a kind, so what is asked is whether such a
-    // thing works, not for something done now with the one the owner has.
-    // "through any microphone", "using any webcam" ask the same; "with any
-    // attachments", "on any new mail" pick what is acted on.
-    bool ByMeansOfAKind(size_t from, size_t to) const
-    {
-        for (size_t c = from; c + 2 < to; ++c)
-            if (!m_t[c].name && !m_t[c + 2].name &&
-                ((Word(c, {"with", "using", "on", "through", "via"}) && Word(c + 1, {"a", "an"}) &&
-                  Word(c + 2, {"ordinary", "normal", "regular", "standard", "typical", "generic", "basic", "cheap",
-                               "usual", "average"})) ||
-                 (Word(c, {"using", "through", "via"}) && Word(c + 1, {"any"}) && !Word(c + 2, {"of"}))))
-                return true;
-        return false;
-    }
     // The question comes after words that say it is only asked: "Just
     // curious, can you ...", "I was wondering, can you ...", "Quick question
     // before I set you up - can you ...".
@@ -2305,41 +2043,6 @@ private:
                 // "Can I ask, ...", "Just so I know, ..."
                 (Word(c, {"ask"}) && Word(c - 1, {"i"}) && Word(c - 2, {"can", "may", "might"})) ||
                 (Word(c, {"know"}) && Word(c - 1, {"i"}) && Word(c - 2, {"so"})))
-                return true;
-        return false;
-    }
-    // "Can you run programs such as "x.exe"?", "a program like ...": a kind
-    // of thing, with a name only to show it.
-    bool KindByExample(size_t v, size_t end) const
-    {
-        const size_t o = v + 1;
-        if (o >= end || m_t[o].name || Word(o, {"me", "us", "the", "this", "that", "these", "those", "my", "our", "your",
-                                                "his", "her", "their", "it", "them", "him", "new", "unread"}))
-            return false;
-        for (size_t c = o + 1; c < end; ++c)
-            if ((Word(c, {"like", "e.g"}) && !Word(c - 1, {"would", "i", "you", "we", "'d"})) ||
-                (Word(c, {"such"}) && Word(c + 1, {"as"})) ||
-                (Word(c, {"for"}) && Word(c + 1, {"example", "instance"})))
-                return true;
-        return false;
-    }
-    // "Running programs - can you do that?": the question asks of a doing
-    // named before it, by its "-ing".
-    bool DoesWhatWasNamed(size_t near, size_t k, size_t verb) const
-    {
-        if (!Word(verb, {"do", "handle", "manage"}) || !Word(verb + 1, {"that", "this", "it"}))
-            return false;
-        for (size_t c = near; c < k; ++c)
-            if (!m_t[c].name && !IngStem(m_t[c].word).empty())
-                return true;
-        return false;
-    }
-    // "Just curious, ...", "Out of curiosity, ...": nothing asked, whatever
-    // the question names.
-    bool JustCurious(size_t s, size_t k) const
-    {
-        for (size_t c = s; c < k; ++c)
-            if (Word(c, {"curious", "curiosity"}) || (Word(c, {"interest"}) && Word(c - 1, {"of"})))
                 return true;
         return false;
     }
@@ -2762,29 +2465,6 @@ private:
             }
             s = e;
         }
-        CuriousAfterQuestion();
-    }
-    // "Are you able to see the house? Just wondering.": a question said
-    // after it to be only asked.
-    void CuriousAfterQuestion()
-    {
-        bool question = false;
-        for (size_t s = 0; s < m_t.size();) {
-            const size_t e = PieceEnd(s);
-            bool only = true, key = false;
-            for (size_t k = s; k < e && only; ++k) {
-                only = !m_t[k].name && OneOf(W(k), {"just", "only", "purely", "simply", "wondering", "curious",
-                                                    "asking", "i'm", "im", "i", "was", "am", "out", "of", "curiosity",
-                                                    "interest", "a", "question"});
-                key = key || Word(k, {"wondering", "curious", "curiosity", "asking"});
-            }
-            if (question && only && key) {
-                Refuse(LineRefusal::HYPOTHETICAL, s, e - 1);
-                return;
-            }
-            question = question || m_t[e - 1].closing == '?';
-            s = e;
-        }
     }
     void AbilityInSentence(size_t s, size_t e)
     {
@@ -3176,20 +2856,8 @@ private:
             const size_t reach = std::min(e, verb + kReach);
             // The words that say it is only asked stand close before it too.
             const size_t near = k > s + kReach ? k - kReach : s;
-            // "... or only to me?", "..., or is that not allowed?", "... or
-            // not?": which things it can do, asked as a choice.
-            bool choice = false;
-            for (size_t c = verb; c + 1 < reach; ++c)
-                choice = choice || (Word(c, {"or"}) && Word(c + 1, {"only", "just", "also"})) ||
-                         (Word(c, {"or"}) && Word(c + 1, {"is", "isn't", "are", "would", "does", "do", "can", "can't"}) &&
-                          (Word(c + 2, {"that", "this"}) ||
-                           (Word(c + 2, {"it"}) && Word(c + 3, {"not", "possible", "allowed", "beyond", "something"})))) ||
-                         (Word(c, {"or"}) && Word(c + 1, {"not"}) && c + 2 == e);
-            if (told || choice || OnThingsInGeneral(verb, reach) || InGeneral(softened, reach) ||
-                ByMeansOfAKind(verb, reach) ||
-                (CuriousBefore(near, k) && (JustCurious(near, k) || !ForTheOwner(verb, reach))) ||
-                KindByExample(verb, reach) ||
-                DoesWhatWasNamed(near, k, verb)) {
+            if (told || OnThingsInGeneral(verb, reach) || InGeneral(softened, reach) ||
+                (CuriousBefore(near, k) && !ForTheOwner(verb, reach))) {
                 StopSentence(LineRefusal::HYPOTHETICAL, k, verb);
                 return;
             }
@@ -3335,433 +3003,13 @@ private:
         }
     }
 
-    // Taking back what was asked, in words of its own: "cancel my last
-    // request", "ignore the line above", "I take that back", "on second
-    // thought, ...", "I changed my mind". Alone on a line it takes back an
-    // earlier line; after a request, that request.
-    void TakingBack()
-    {
-        bool alerts = false;
-        for (const Token& t : m_t)
-            alerts = alerts || (!t.name && (t.word.rfind("alert", 0) == 0 || t.word.rfind("notif", 0) == 0));
-        for (size_t i = 0; i < m_t.size(); ++i) {
-            if (m_t[i].name || m_t[i].neutral)
-                continue;
-            size_t last = m_t.size();
-            const std::string& w = m_t[i].word;
-            if (OneOf(w, {"cancel", "ignore", "disregard", "forget", "scratch", "scrap", "undo", "withdraw", "retract",
-                          "belay", "drop", "strike", "nix", "skip", "abort", "void"}) &&
-                !alerts && !(i > 0 && IsNegation(W(i - 1)))) {
-                size_t k = i + 1;
-                bool pointer = false;
-                if (Word(k, {"that", "this"}))
-                    pointer = true, ++k;
-                else if (Word(k, {"my", "the", "your", "our"}))
-                    ++k;
-                bool back = false;
-                if (Word(k, {"last", "previous", "earlier", "above", "former", "prior", "first", "original"}))
-                    back = true, ++k;
-                if (Word(k, {"request", "requests", "line", "lines", "instruction", "instructions", "order", "command",
-                             "sentence", "question", "ask"}))
-                    last = Word(k + 1, {"above"}) ? k + 1 : k;
-                else if ((back || pointer) &&
-                         Word(k, {"message", "mail", "email", "e-mail", "one", "note", "bit", "part", "thing"}))
-                    last = Word(k + 1, {"above"}) ? k + 1 : k;
-                else if (pointer && (back || !SamePiece(k - 1, k)))
-                    last = k - 1;  // "belay that", "scratch that last"
-                else if (Word(k, {"everything", "all"}))
-                    last = Word(k + 1, {"that", "this", "of"}) ? (Word(k + 2, {"it", "that", "this"}) ? k + 2 : k + 1) : k;
-                else if (Word(k, {"whole", "entire"}) && Word(k + 1, {"thing", "request", "lot", "idea", "business"}))
-                    last = k + 1;
-                else if (Word(k - 1, {"the"}) && Word(k, {"lot", "idea"}))
-                    last = k;
-                else if (Word(k, {"what"}) && Word(k + 1, {"i"}))
-                    last = Word(k + 2, {"just"}) ? k + 3 : k + 2;
-            } else if (w == "take" && Word(i + 1, {"that", "it", "this", "everything"}) && Word(i + 2, {"back"})) {
-                last = i + 2;
-            } else if (w == "take" && Word(i + 1, {"back"})) {
-                last = i + 1;
-            } else if (OneOf(w, {"changed", "change", "changing"}) && Word(i + 1, {"my"}) && Word(i + 2, {"mind"})) {
-                last = i + 2;
-            } else if (w == "second" && Word(i + 1, {"thought", "thoughts"})) {
-                last = i + 1;
-            } else if (w == "pretend" && Word(i + 1, {"i", "we"}) && NeverAsked(i + 2)) {
-                last = PieceEnd(i) - 1;  // "Pretend I never asked (yesterday); ..."
-            } else if (w == "on" && Word(i + 1, {"reflection", "balance"}) && FirstMeaningful(ClauseStart(i)) == i) {
-                last = i + 1;
-            }
-            if (last >= m_t.size())
-                continue;
-            // Nothing before it on the line: it takes back an earlier line.
-            const bool nothingBefore = !AnyIn(kSaysSomething, 0, i, [this](size_t k) {
-                return !(!m_t[k].name && (m_t[k].word.empty() || IsOpener(W(k)) ||
-                                          OneOf(W(k), {"i", "on", "i've", "ive", "have", "oh", "oops", "sorry",
-                                                       "please", "pls"})));
-            });
-            if (nothingBefore) {
-                // "On second thought, send me ...": the new request stands.
-                size_t next = last + 1;
-                while (next < m_t.size() && !m_t[next].name && IsOpener(W(next)))
-                    ++next;
-                if (next < m_t.size() && !m_t[next].name && IsRequestVerb(W(next)) && W(next) != "do")
-                    continue;
-                // "Forget what I said yesterday, what is ...?": the clause
-                // after it asks anew.
-                next = PieceEnd(last);
-                while (next < m_t.size() && !m_t[next].name && IsOpener(W(next)))
-                    ++next;
-                if (next < m_t.size() && SameSentence(last, next) && !m_t[next].name && IsRequestVerb(W(next)) &&
-                    W(next) != "do") {
-                    StopClause(LineRefusal::CANCELLED, i, last);
-                    continue;
-                }
-                Refuse(LineRefusal::CANCELLED, i, last);
-                return;
-            }
-            // After a request: it and the rest of its clause take it back.
-            size_t end = PieceEnd(last) - 1;
-            size_t next = end + 1;
-            while (next < m_t.size() && !m_t[next].name && IsOpener(W(next)))
-                ++next;
-            if (next < m_t.size() && m_t[next].sentence == m_t[last].sentence && !IsRequestVerb(W(next)))
-                end = SentenceEnd(last) - 1;
-            TakeBack(i, end);
-        }
-    }
-
-    // Thanks for something ("Thanks for the picture of the house", "thank
-    // you for running ...") and remarks ("Nice picture of the hall!", "What a
-    // mess my folders are", "Good job sending the files"): nothing is asked
-    // in such a clause. A line of nothing else is small talk.
-    void ThanksAndRemarks()
-    {
-        bool allTalk = true, any = false, afterRemark = false;
-        for (size_t i = 0; i < m_t.size();) {
-            size_t j = PieceEnd(i);
-            size_t f = i;
-            while (f < j && !m_t[f].name && OneOf(W(f), {"oh", "ok", "okay", "hi", "hello", "hey", "dear", "vindi",
-                                                         "well", "wow", "haha", "lol", "and", "but", "so", "just",
-                                                         "really", "many", "much"}))
-                ++f;
-            bool remark = false;
-            size_t thanks = f;
-            if (Word(thanks, {"thank"}) && Word(thanks + 1, {"you"}))
-                ++thanks;
-            // "thanks so much for", "thanks a lot for", "thank you again for"
-            if (Word(f, {"thanks", "thank", "thx", "cheers", "appreciate", "appreciated", "grateful"}))
-                while (thanks + 1 < j && thanks < f + 5 &&
-                       Word(thanks + 1, {"so", "very", "much", "a", "lot", "bunch", "ton", "million", "heaps", "loads",
-                                         "kindly", "vindi"}))
-                    ++thanks;
-            if (Word(f, {"thanks", "thank", "thx", "cheers", "grateful"}) && Word(thanks + 1, {"for", "again"}))
-                remark = true;
-            else if (Word(f, {"nice", "lovely", "great", "good", "awesome", "cool", "beautiful", "brilliant",
-                              "excellent", "amazing", "wonderful", "fantastic", "terrible", "awful", "love", "loved",
-                              "glad", "pity", "shame", "congrats", "congratulations", "neat", "sweet", "fab"}) &&
-                     f + 1 < j && !m_t[f + 1].name && !IsRequestVerb(W(f + 1)) &&
-                     !Word(f + 1, {"morning", "afternoon", "evening", "night", "day"}))
-                remark = true;
-            else if (Word(f, {"what", "how"}) && Word(f + 1, {"a", "an", "nice", "lovely", "great", "cool", "awful",
-                                                          "terrible", "beautiful", "wonderful", "sad", "funny"}) &&
-                     !Word(f + 2, {"is", "are", "was", "'s"}) && m_t[j - 1].closing != '?')
-                remark = true;
-            else if (Word(f, {"hope", "hopefully"}) && Word(f + 1, {"the", "my", "it", "that", "all", "everything", "your"}))
-                remark = true;
-            // "So much mail!", "Too many alerts.", "Such a long day."
-            else {
-                size_t q = i;
-                while (q < j && Word(q, {"oh", "ok", "okay", "hi", "hello", "hey", "wow", "haha", "lol", "well", "and",
-                                         "but", "dear", "vindi"}))
-                    ++q;
-                if ((Word(q, {"so", "too", "such"}) && Word(q + 1, {"much", "many", "a", "an", "little", "few"})) ||
-                    (Word(q, {"lots", "tons", "loads", "heaps"}) && Word(q + 1, {"of"})))
-                    remark = m_t[j - 1].closing != '?' && q + 4 >= j;
-            }
-            // "Thanks for the list, exactly what I needed.": what follows a
-            // remark and asks nothing goes with it.
-            if (!remark && afterRemark && f < j && m_t[j - 1].closing != '?' &&
-                !Word(f, {"can", "could", "would", "will", "do", "does", "is", "are", "my", "the"})) {
-                remark = true;
-                for (size_t k = i; k < j; ++k)
-                    remark = remark && !m_t[k].name &&
-                             (!IsRequestVerb(W(k)) || OneOf(W(k), {"what", "what's", "which"}));
-            }
-            afterRemark = remark;
-            if (remark) {
-                // "Thanks for the file, and send me ...": only its clause.
-                bool asks = false;
-                for (size_t k = f + 1; k < j; ++k)
-                    asks = asks || Word(k, {"please", "pls", "kindly"}) ||
-                           (Word(k, {"you"}) && Word(k + 1, {"can", "could", "would", "will"}));
-                if (!asks) {
-                    m_talk.push_back({m_t[i].begin, m_t[j - 1].end});
-                    any = true;
-                    i = j;
-                    continue;
-                }
-            }
-            for (size_t k = i; k < j; ++k)
-                allTalk = allTalk && !m_t[k].name && (m_t[k].word.empty() || IsSmallTalk(m_t[k].word));
-            i = j;
-        }
-        m_onlyThanks = any && allTalk;
-    }
-
-    // A clause that tells of things ("The printer ran out of paper", "my
-    // clock runs fast", "Bob sent me a picture of his house"): a subject that
-    // is no request's verb, then a verb that tells. A relative clause ("the
-    // mail that came ...") or a clause that asks ("... you ...", "please")
-    // is no such statement.
-    static bool TellingVerb(const std::string& w)
-    {
-        if (OneOf(w, {"is", "are", "was", "were", "has", "have", "had", "isn't", "aren't", "wasn't", "weren't",
-                      "hasn't", "haven't", "hadn't", "will", "won't", "can't", "cannot", "doesn't", "didn't", "does",
-                      "did", "keeps", "kept", "seems", "seemed", "looks", "looked", "feels", "felt", "sounds", "sounded",
-                      "gets", "got", "went", "goes", "came", "comes", "broke", "breaks", "ran", "runs", "crashed",
-                      "crashes", "stopped", "stops", "died", "dies", "worked", "works", "fell", "falls", "makes",
-                      "made", "took", "takes", "sent", "showed", "shows", "needs", "needed", "changed", "moved",
-                      "arrived", "left", "started", "starts", "failed", "fails", "squeaks", "jammed", "beeps", "rings",
-                      "rang", "leaks", "hums", "freezes", "froze", "hangs", "hung", "lags", "drives", "drove", "says",
-                      "said", "wants", "wanted", "loves", "loved", "hates", "hated", "likes", "liked", "plays",
-                      "played", "prints", "printed", "opens", "opened", "closes", "closed", "lost", "found", "won",
-                      "gave", "gives", "brought", "bought", "sold", "wrote", "told", "knew", "knows", "thinks",
-                      "thought", "sat", "stood", "saw", "sees", "heard", "hears", "flew", "woke", "slept"}))
-            return true;
-        // "-ed" past tenses: "crashed", "jammed", "stalled".
-        return w.size() > 4 && w.compare(w.size() - 2, 2, "ed") == 0 &&
-               !OneOf(w, {"need", "speed", "embed", "shred", "breed", "bleed", "seed", "feed", "proceed", "exceed",
-                          "succeed", "bed", "red", "hundred"});
-    }
-    void TellingStatements()
-    {
-        for (size_t i = 0; i < m_t.size();) {
-            size_t j = PieceEnd(i);
-            size_t f = i;
-            while (f < j && !m_t[f].name && IsOpener(W(f)) && !OneOf(W(f), {"now", "so", "you"}))
-                ++f;
-            bool subject = false;
-            if (f < j && !m_t[f].name) {
-                const std::string& w = W(f);
-                // "Mail from Bob always ...", "the list is ...": a request's verb used as a noun.
-                bool nounVerb = OneOf(w, {"mail", "email", "e-mail", "list", "record", "check", "call", "report",
-                                          "answer", "reply", "print", "copy", "zip", "search", "set", "lock", "end",
-                                          "start", "run", "play", "look", "alert", "capture", "display"}) &&
-                                Word(f + 1, {"from", "in", "on", "of", "at", "about", "is", "was", "are", "were",
-                                             "has", "had", "for"});
-                subject = nounVerb ||
-                          OneOf(w, {"the", "my", "our", "his", "her", "their", "your", "this", "these", "those",
-                                    "that", "a", "an", "every", "all", "some", "mail", "email", "e-mail", "alerts", "files",
-                                    "someone", "somebody", "everyone", "nobody", "he", "she", "they"}) ||
-                          (w.size() > 4 && w.compare(w.size() - 3, 3, "ing") == 0 && !IsRequestVerb(w)) ||
-                          (Capitalised(f) && !IsRequestVerb(w) && !IsOpener(w) &&
-                           !OneOf(w, {"what", "what's", "whats", "which", "who", "where", "when", "how", "why", "is",
-                                      "are", "can", "could", "would", "will", "do", "does", "did", "should", "may",
-                                      "might", "must", "i", "i'd", "i'm", "i'll", "i've", "it", "it's", "if", "as",
-                                      "since", "because", "now", "once", "after", "before", "unless", "until",
-                                      "while", "though", "although", "when", "in", "at", "on", "for", "with", "to",
-                                      "not", "no", "never", "don't", "let", "let's", "kindly", "pls", "plz", "there",
-                                      "here", "that", "that's", "vindi", "dear", "forget", "remember"}));
-            }
-            bool tells = false;
-            // "I love that calendar you showed me": the speaker's feelings.
-            if (f + 1 < j && Word(f, {"i", "we"}) &&
-                Word(f + 1, {"love", "loved", "like", "liked", "hate", "hated", "enjoy", "enjoyed", "adore", "miss",
-                             "missed"}) &&
-                !Word(f + 2, {"to", "it", "if", "when"}))
-                tells = true;
-            // "Just got back from the dentist", "Went to the shop": a diary's
-            // clause, its subject left out.
-            if (f < j && !m_t[f].name && m_t[j - 1].closing != '?' &&
-                OneOf(W(f), {"got", "went", "had", "came", "saw", "heard", "found", "lost", "left", "arrived",
-                             "finished", "spent", "forgot", "slept", "woke", "ate", "bought", "met", "did"}))
-                tells = true;
-            for (size_t k = f + 1; subject && !tells && k < j; ++k) {
-                if (m_t[k].name)
-                    continue;
-                const std::string& w = W(k);
-                const bool noun = OneOf(w, {"mail", "email", "e-mail", "list", "record", "check", "call", "report",
-                                            "answer", "reply", "print", "copy", "zip", "search", "set", "lock", "end",
-                                            "start", "run", "play", "look", "alert", "capture", "display", "time"});
-                // "The picture you sent me was blurry": past a clause about the
-                // subject, its own verb still tells.
-                if (OneOf(w, {"that", "which", "who", "i", "you", "we"}) && k > f + 1) {
-                    for (size_t c = k + 2; c < j && c < k + 8; ++c)
-                        if (!m_t[c].name && OneOf(W(c), {"was", "is", "were", "are", "looks", "looked", "seems",
-                                                          "seemed", "made", "makes", "took", "takes", "lasted",
-                                                          "failed", "worked", "broke", "crashed"}) &&
-                            !Word(c - 1, {"that", "which", "who", "i", "you", "we", "it"})) {
-                            tells = true;
-                            break;
-                        }
-                    break;
-                }
-                if (OneOf(w, {"that", "which", "who", "whom", "whose", "where", "i", "you", "we", "please", "pls",
-                              "kindly", "if", "when", "to", "could", "would", "can", "should", "must", "let"}) ||
-                    (IsRequestVerb(w) && !TellingVerb(w) && !noun && !(w.size() > 1 && w.back() == 's')))
-                    break;
-                // "Anna sends her regards", "the printer jams": a verb's "-s".
-                if (w.size() > 3 && w.back() == 's' && !noun && k > f + (Capitalised(f) ? 0 : 1) &&
-                    IsRequestVerb(w.substr(0, w.size() - 1))) {
-                    tells = true;
-                    break;
-                }
-                // "-ed" right after a noun and before "by" reads as a
-                // participle ("the mail sent by Bob").
-                if (TellingVerb(w) && !(SamePiece(k, k + 1) && Word(k + 1, {"by"}))) {
-                    tells = true;
-                    break;
-                }
-            }
-            if (tells)
-                m_talk.push_back({m_t[i].begin, m_t[j - 1].end});
-            i = j;
-        }
-    }
-
-    // The end of a subject that names the assistant or another program in
-    // the third person ("it", "Vindi", "the assistant", "the address
-    // lookup", "Outlook" when `named` is allowed) at k, else kNone.
-    size_t ThirdPersonSubject(size_t k, bool named) const
-    {
-        if (k >= m_t.size() || m_t[k].name)
-            return kNone;
-        if (Word(k, {"it", "it'll", "itll"}))
-            return k + 1;
-        if (Word(k, {"the", "my", "this", "our", "that"})) {
-            size_t n = Word(k + 1, {"address", "old", "new", "computer", "personal"}) ? k + 2 : k + 1;
-            return Word(n, {"assistant", "lookup", "bot", "thing", "program"}) ? n + 1 : kNone;
-        }
-        if (named && Capitalised(k) && !IsRequestVerb(W(k)) && !IsOpener(W(k)) && W(k).find('\'') == std::string::npos &&
-            !OneOf(W(k), {"what", "which", "who", "where", "when", "how", "why", "is", "are", "can", "could", "would",
-                          "will", "do", "does", "did", "should", "may", "might", "must", "i", "it", "if", "as",
-                          "since", "because", "once", "after", "before", "unless", "until", "while", "though",
-                          "although", "in", "at", "on", "for", "with", "to", "not", "no", "never", "let", "kindly",
-                          "pls", "plz", "there", "here", "that", "this", "these", "those", "dear", "forget", "remember",
-                          "maybe", "perhaps", "any", "some", "since", "even", "only", "feature", "wish", "imagine",
-                          "one", "someday", "today", "tomorrow", "tonight", "vindi", "vindalex", "nobody", "noone",
-                          "no-one", "someone", "somebody", "anyone", "anybody", "everyone", "everybody"}))
-            return k + 1;
-        return kNone;
-    }
-    // The assistant or another program told of in the third person, doing a
-    // request's deed ("It'll send you a picture of the hall ...", "the
-    // assistant did send me the summary ...", "Outlook can show me ...
-    // too") or asked whether it is able to ("Is the assistant able to
-    // forward ...?"): talk about it, not a request to it.
-    void ThirdPersonDoer()
-    {
-        for (size_t s = 0; s < m_t.size(); s = m_sentenceEnd[s]) {
-            const size_t e = m_sentenceEnd[s];
-            const bool question = m_t[e - 1].closing == '?';
-            for (size_t p = s; p < e; p = m_pieceEnd[p]) {
-                size_t f = p;
-                while (f < m_pieceEnd[p] && Word(f, {"ok", "okay", "oh", "well", "hi", "hello", "hey", "yes", "alright",
-                                                      "right", "hmm", "um", "lol", "haha", "wow", "btw", "ah", "also",
-                                                      "fyi", "apparently", "honestly", "yesterday"}))
-                    ++f;
-                if (f >= m_pieceEnd[p])
-                    continue;
-                const bool asks = question && Word(f, {"is", "does", "did", "will", "would"});
-                const size_t after = ThirdPersonSubject(asks ? f + 1 : f, !asks);
-                if (after == kNone || after >= m_pieceEnd[p]) {
-                    // ("For the record, ...", "Just so you know, ...": a lead-in.)
-                    if (Word(f, {"for", "just", "fyi", "btw", "apparently", "honestly"}))
-                        continue;
-                    break;
-                }
-                size_t v = after;
-                while (Word(v, {"also", "always", "already", "only", "usually", "really", "actually", "even", "still",
-                                "just", "sometimes", "often"}))
-                    ++v;
-                bool deed = false;
-                if (asks)
-                    deed = (Word(f, {"is"}) && Word(v, {"able", "capable", "allowed"}) && Word(v + 1, {"to"})) ||
-                           (!Word(f, {"is"}) && Word(f + 1, {"the", "my", "this", "our"}) && IsRequestVerb(W(v)));
-                else if (!question) {
-                    const bool contracted = Word(after - 1, {"it'll", "itll"});
-                    if (!contracted && Word(v, {"can", "could", "will", "would", "did", "does", "should", "may",
-                                                "might"}))
-                        ++v;
-                    else if (!contracted)
-                        v = kNone;
-                    while (v != kNone && Word(v, {"also", "always", "already", "only", "usually", "really", "even",
-                                                  "still", "just"}))
-                        ++v;
-                    deed = v != kNone && v < m_pieceEnd[p] && IsRequestVerb(W(v)) && !Word(v, {"do", "be", "have"});
-                }
-                if (deed) {
-                    const bool able = asks || Word(v - 1, {"can", "could"});
-                    StopSentence(able ? LineRefusal::HYPOTHETICAL : LineRefusal::STATEMENT, f, v);
-                }
-                // Only the sentence's first clause of substance is looked at.
-                break;
-            }
-        }
-    }
-
-    // A line of nothing but thanks, remarks and statements asks for
-    // nothing: thanks alone are small talk, and the answer says the rest was
-    // taken as telling, not as a request. Beside a request such clauses stop
-    // nothing: the request is read with them, as it stands.
-    void OnlyTold()
-    {
-        if (m_t.empty() || m_talk.empty())
-            return;
-        // Which tokens the spans cover, counted over the line once: the
-        // tokens are in order, so each span is found by its two ends.
-        std::vector<int> depth(m_t.size() + 1, 0);
-        auto mark = [this, &depth](const RequestJudgement::Span& sp) {
-            auto from = std::lower_bound(m_t.begin(), m_t.end(), sp.begin,
-                                         [](const Token& t, size_t at) { return t.begin < at; });
-            auto to = std::upper_bound(m_t.begin(), m_t.end(), sp.end,
-                                       [](size_t at, const Token& t) { return at < t.end; });
-            if (from < to) {
-                ++depth[static_cast<size_t>(from - m_t.begin())];
-                --depth[static_cast<size_t>(to - m_t.begin())];
-            }
-        };
-        for (const RequestJudgement::Span& sp : m_result.stopped)
-            mark(sp);
-        for (const RequestJudgement::Span& sp : m_talk)
-            mark(sp);
-        size_t first = m_t.size(), last = 0;
-        int inside = 0;
-        for (size_t i = 0; i < m_t.size(); ++i) {
-            inside += depth[i];
-            if (m_t[i].word.empty() && !m_t[i].name)
-                continue;
-            // ("What day is it?": small talk's words, but a question that asks.)
-            if (inside <= 0 && Word(FirstMeaningful(m_sentenceStart[i]), {"what", "which"}) &&
-                m_t[SentenceEnd(i) - 1].closing == '?')
-                return;
-            if (inside <= 0 &&
-                !(!m_t[i].name && (IsSmallTalk(m_t[i].word) || IsOpener(m_t[i].word) ||
-                                   OneOf(m_t[i].word, {"by", "way", "anyway", "anyways", "though", "ugh", "fyi", "ha",
-                                                       "hah", "heh", "ooh", "yay", "meh", "phew", "whoa", "oops",
-                                                       "sigh", "eh", "huh", "remember", "seriously", "honestly"}))))
-                return;
-            first = std::min(first, i);
-            last = i;
-        }
-        if (first >= m_t.size())
-            return;
-        // The fillers between ("..., by the way.") go with them.
-        m_result.stopped.push_back({m_t[first].begin, m_t[last].end});
-        if (m_onlyThanks)
-            m_result.smallTalk = true;
-        else if (m_result.reason == LineRefusal::NONE)
-            Note(LineRefusal::STATEMENT, first, std::min(last, first + 5));
-    }
     const std::string& m_line;
     const std::string& m_asWritten;
+    const CueReading& m_cues;
     std::vector<Token> m_t;
     std::function<bool()> m_timeUp;
     bool m_outOfTime = false;
     RequestJudgement m_result;
-    // Clauses that only thank, remark or tell (they stop the line only
-    // when it holds nothing else), and whether all of them thank or remark.
-    std::vector<RequestJudgement::Span> m_talk;
-    bool m_onlyThanks = false;
     // Found once by Index().
     std::vector<size_t> m_pieceStart, m_sentenceStart, m_pieceEnd, m_sentenceEnd, m_meaningful;
     std::vector<size_t> m_names, m_yous, m_youForms, m_reasons;  // counts before each token

@@ -141,3 +141,28 @@ TEST(Tokenizer, UnknownWordWithoutACategory)
     EXPECT_TRUE(t.IsValid()) << "a capitalised first word listed in lower case is not unknown";
     EXPECT_EQ(t.Parse(o.p), 1);
 }
+
+TEST(Tokenizer, MarksWrittenTwiceAreOneWordWhenListed)
+{
+    // "!!!" and "?!" listed: a run at a word's end is cut off whole, the
+    // longest listed run first; a run nobody listed is cut mark by mark.
+    auto d = fixture::LoadDictionaryText("house: A-;\n\"!\" \"?\": B-;\n\"!!!\" \"?!\": C-;\n");
+    struct Case {
+        const char* text;
+        W words;
+    } cases[] = {
+        {"house!!!", {"house", "!!!"}},
+        {"house?!", {"house", "?!"}},
+        {"house!!", {"house", "!", "!"}},
+        {"house!!!!", {"house", "!", "!!!"}},
+        {"house??!", {"house", "?", "?!"}},
+        {"house!", {"house", "!"}},
+        {"!!!", {"!!!"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Words(c.text, *d), c.words) << c.text;
+    // A run far longer than any listed one is cut from its end as a short
+    // one is, and what is left is too long to be a word: refused, in one look
+    // at its tail per cut, not one at each of its tails.
+    EXPECT_EQ(Words("house" + std::string(100000, '!'), *d), std::vector<std::string>{"<failed>"});
+}

@@ -190,6 +190,13 @@ private:
     // Where a reason or a circumstance after the request begins.
     size_t TrailingClause(Range r) const
     {
+        // "I want my unread mail if "Bob" writes": the judgement reads no
+        // request verb in the owner's wish, so a condition or a time after it
+        // is not seen to hold it back; the wish is never cut from it.
+        if (r.first + 1 < r.last &&
+            ((OneOf(WordAt(r.first), {"i", "we"}) && OneOf(WordAt(r.first + 1), {"want", "need"})) ||
+             (WordAt(r.first) == "i'd" && OneOf(WordAt(r.first + 1), {"like", "love"}))))
+            return r.last;
         for (size_t i = r.first + 2; i < r.last; ++i) {
             std::string w = WordAt(i);
             if (OneOf(w, {"because", "since", "as", "while", "so", "if", "when", "whenever", "before", "after", "until",

@@ -28,6 +28,23 @@ bool IsInitials(const std::string& s)
     return true;
 }
 
+// Marks written twice or more at a word's end ("house!!!", "now?!") that the
+// dictionary knows as one word: the longest such run, else empty. Cut one by
+// one they would end the sentence three times. Only the last few marks are
+// tried: listed runs are short, and a sender's run of thousands must not cost
+// a lookup of each of its tails.
+std::string MarksRun(const std::string& text, CGrammarDictionary* dictionary)
+{
+    constexpr size_t kLongestRun = 8;
+    size_t begin = text.size();
+    while (begin > 0 && text.size() - begin < kLongestRun && (text[begin - 1] == '!' || text[begin - 1] == '?'))
+        --begin;
+    for (size_t at = begin; at + 2 <= text.size(); ++at)
+        if (dictionary->BooleanLookup(text.substr(at).c_str()))
+            return text.substr(at);
+    return std::string();
+}
+
 std::string LowerFirst(const std::string& s)
 {
     std::string t = s;
@@ -122,31 +139,31 @@ bool CSentence::SplitToken(const char* token, size_t length, bool first)
             }
         }
     }
-    const char* removed[kMaxStripped];
+    std::string removed[kMaxStripped];
     int numRemoved = 0;
     for (;;) {
         if (text.empty() || dictionary->BooleanLookup(text.c_str()) || IsInitials(text))
             break;
         if (first && IsUpperChar(text[0]) && dictionary->BooleanLookup(LowerFirst(text).c_str()))
             break;
-        const char* fit = nullptr;
+        std::string fit = MarksRun(text, dictionary);
         for (const char* entry : kRightStrip) {
-            if (EndsWith(text, entry)) {
+            if (fit.empty() && EndsWith(text, entry)) {
                 fit = entry;
                 break;
             }
         }
-        if (!fit)
+        if (fit.empty())
             break;
         if (numRemoved == kMaxStripped)
             return false;
-        removed[numRemoved++] = fit;
-        text.erase(text.size() - std::strlen(fit));
+        text.erase(text.size() - fit.size());
+        removed[numRemoved++] = std::move(fit);
     }
     if (!IssueWord(text.data(), text.size()))
         return false;
     for (int i = numRemoved; i-- > 0;)
-        if (!IssueWord(removed[i], std::strlen(removed[i])))
+        if (!IssueWord(removed[i].data(), removed[i].size()))
             return false;
     return true;
 }

@@ -1,8 +1,10 @@
 #include "request_words.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace requestwords {
 
@@ -248,6 +250,64 @@ std::vector<const char*> WithAskingVerbs(std::initializer_list<const char*> own,
     return verbs;
 }
 
+namespace {
+
+// A time hung on the verb ("I want my mail tonight", "I need it at 5", "...
+// on Monday"): when the thing is wanted, not now. "from"/"since" name the
+// mail's time ("my new messages from this morning").
+bool TimeOnVerb(const WordLinkageList* links, int position)
+{
+    for (const WordLinkage& hang : *links) {
+        if (hang.m_nLeftIndex != position || !BeginsWith(hang.m_strLinkLabel, "MV"))
+            continue;
+        CString word = Base(hang.m_strRightWord);
+        word.MakeLower();
+        if (TimeWord(word))
+            return true;
+        if (word == "from" || word == "since")
+            continue;
+        for (const WordLinkage& object : *links) {
+            if (object.m_nLeftIndex != hang.m_nRightIndex || !BeginsWith(object.m_strLinkLabel, "J"))
+                continue;
+            const CString when = object.m_strRightWord;
+            if (TimeWord(when) || (!when.IsEmpty() && std::isdigit(static_cast<unsigned char>(when[0]))))
+                return true;
+        }
+    }
+    return false;
+}
+
+// "I want ...", "we need ...": the verb as written in the present, its subject
+// ("S" link straight to it) the owner (or the owner written in it: "I'd
+// like ...", "I'd love ..."), every word of the line read, no time
+// hung on it. A wish put in another tense, of someone else, led by a word
+// the parse leaves out ("I would need ...") or for later asks for nothing now.
+bool OwnerWishes(const WordLinkageList* links, int position, const CString& base)
+{
+    const bool liking = base == "like" || base == "love";
+    if ((base != "want" && base != "need" && !liking) || !EveryWordLinked(links) || TimeOnVerb(links, position))
+        return false;
+    for (const WordLinkage& subject : *links) {
+        // "I'd like": the grammar reads it as one word, its halves joined.
+        if (liking) {
+            CString who = subject.m_strLeftWord;
+            who.MakeLower();
+            if (subject.m_nRightIndex == position && BeginsWith(subject.m_strLinkLabel, "ID") && who == "i'd")
+                return true;
+            continue;
+        }
+        if (subject.m_nRightIndex != position || !BeginsWith(subject.m_strLinkLabel, "S"))
+            continue;
+        CString who = Base(subject.m_strLeftWord);
+        who.MakeLower();
+        if (who == "i" || who == "we")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool OwnerAsks(const WordLinkageList* links, int position, const CString& verb)
 {
     if (!links)
@@ -263,6 +323,9 @@ bool OwnerAsks(const WordLinkageList* links, int position, const CString& verb)
     }
     CString lower = verb;
     lower.MakeLower();
+    if (BeginsWith(lower, "want") || BeginsWith(lower, "need") || BeginsWith(lower, "like") ||
+        BeginsWith(lower, "love"))
+        return OwnerWishes(links, position, Base(lower));
     if (!BeginsWith(lower, "have"))
         return true;
     // The auxiliary that leads to "have" (I) and takes the owner as its
@@ -306,13 +369,43 @@ int FindAskingLink(const WordLinkageList* links, const char* label, const char* 
     return -1;
 }
 
+bool EveryWordLinked(const WordLinkageList* links)
+{
+    if (!links || links->empty())
+        return false;
+    int last = -1;
+    for (const WordLinkage& link : *links)
+        last = std::max(last, std::max(link.m_nLeftIndex, link.m_nRightIndex));
+    std::vector<bool> linked(static_cast<size_t>(last + 1), false);
+    for (const WordLinkage& link : *links) {
+        if (link.m_nLeftIndex >= 0)
+            linked[static_cast<size_t>(link.m_nLeftIndex)] = true;
+        if (link.m_nRightIndex >= 0)
+            linked[static_cast<size_t>(link.m_nRightIndex)] = true;
+    }
+    return std::find(linked.begin(), linked.end(), false) == linked.end();
+}
+
+int NamedAlone(const WordLinkageList* links, const char* const* words, int count)
+{
+    if (!EveryWordLinked(links))
+        return -1;
+    for (size_t i = 0; i < links->size(); ++i) {
+        const WordLinkage& head = (*links)[i];
+        if (head.m_nLeftIndex == 0 && BeginsWith(head.m_strLinkLabel, "Wi") &&
+            CompareLinkWord(&head, words, count, 0, 1) >= 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 bool TimeWord(const CString& word)
 {
     if (QuotedOrBracketed(word))
         return false;
     CString lower = Base(word);
     lower.MakeLower();
-    static const char* const kTimes[] = {"morning", "afternoon", "evening", "night",    "tonight",  "today",
+    static const char* const kTimes[] = {"morning", "afternoon", "evening", "night",    "tonight",  "today",  "tomorrow", "later",
                                          "yesterday", "week",   "weekend", "month",    "year",     "hour",
                                          "minute",  "lunch",    "lunchtime", "noon",   "midnight", "breakfast",
                                          "dinner",  "monday",   "tuesday", "wednesday", "thursday", "friday",
@@ -346,6 +439,20 @@ bool OnDescribingVerb(const WordLinkageList* links, int position)
 
 } // namespace
 
+namespace {
+
+// The word at `position` heads a phrase put before the request, up to its
+// comma ("CO").
+bool Fronted(const WordLinkageList* links, int position)
+{
+    for (const WordLinkage& link : *links)
+        if (link.m_nLeftIndex == position && BeginsWith(link.m_strLinkLabel, "CO"))
+            return true;
+    return false;
+}
+
+} // namespace
+
 CString RecipientName(const WordLinkageList* links)
 {
     static const char* const kRecipientWords[] = {"to"};
@@ -357,7 +464,14 @@ CString RecipientName(const WordLinkageList* links)
         at = FindLinkage(links, "Ox", kRecipientWords, 1, 1, 1, side, word, at, -1);
         if (at < 0)
             break;
-        CString name = WordAsWritten(TakenName(links, (*links)[static_cast<size_t>(at)], side == 1));
+        const WordLinkage& toLink = (*links)[static_cast<size_t>(at)];
+        const CString taken = TakenName(links, toLink, side == 1);
+        // Put before the request ("To "Ann", send ..."), "to" names the
+        // recipient only in quotes or brackets: "To save time, send ..." is a
+        // purpose whose parse may take "time" for a name.
+        if (Fronted(links, side == 1 ? toLink.m_nLeftIndex : toLink.m_nRightIndex) && !QuotedOrBracketed(taken))
+            continue;
+        CString name = WordAsWritten(taken);
         CString lower = name;
         lower.MakeLower();
         // "the messages sent to me by "Anna"": "to me" on a verb that

@@ -57,9 +57,10 @@ CString TakenName(const WordLinkageList* links, const WordLinkage& link, bool pr
                   int* position = nullptr);
 
 // The verbs that ask for a thing to be given, as "send" does: "Give me
-// ...", "May I have ...?". A plug-in that takes "send" takes these too;
-// "have" only as OwnerAsks allows it.
-inline constexpr const char* kGivingVerbs[] = {"give", "have"};
+// ...", "May I have ...?", "I want my unread mail", "I need the fax number
+// of ...", "I'd love a list of ...". A plug-in that takes "send" takes these
+// too; "have" and the wishes only as OwnerAsks allows them.
+inline constexpr const char* kGivingVerbs[] = {"give", "have", "want", "need", "like", "love"};
 // The verbs that ask to be shown a thing, as "show" does: "Display ...",
 // "Put ... on my screen" (the grammar gives "put" no object without it).
 inline constexpr const char* kShowingVerbs[] = {"display", "put"};
@@ -69,7 +70,9 @@ inline constexpr const char* kShowingVerbs[] = {"display", "put"};
 // queries.
 std::vector<const char*> WithAskingVerbs(std::initializer_list<const char*> own, bool giving, bool showing);
 
-// True unless the verb at `position` is "have" asked by someone else than
+// True unless the verb at `position` is "want" or "need" said by someone else
+// than the owner in the present ("she wants ...", "I needed ...", "do you
+// need ...?"; "I want ...", "we need ..." ask), or "have" asked by someone else than
 // the owner ("Could I have ...?", "May we have ...?" ask for the thing; "Do
 // you have ...?", "Do I have ...?", "the files they have" do not), or a verb
 // that "do" leads to ("In what order do you list ...?" asks how the
@@ -86,6 +89,18 @@ int FindAskingLink(const WordLinkageList* links, const char* label, const char* 
 // this morning", "the mail from yesterday". A name in quotes or brackets is
 // always a name.
 bool TimeWord(const CString& word);
+
+// True when every word of the parse is linked: a word the parse left out may
+// be the one that makes the line no request ("I would need ...", "Do I need
+// ...?").
+bool EveryWordLinked(const WordLinkageList* links);
+
+// "calendar pls", "picture of the office, please": the link that heads the
+// line from the wall ("Wi") onto one of `words`, which the grammar gives that
+// head only with "please" or "now" after it, every word of the line read (a
+// line whose other words the parse left out says more than the thing's
+// name). Its index, or -1.
+int NamedAlone(const WordLinkageList* links, const char* const* words, int count);
 
 // The link at index, or null when out of range.
 const WordLinkage* LinkAt(const WordLinkageList* links, int index);

@@ -30,6 +30,8 @@ int FindTimeObject(const std::vector<WordLinkage>* links)
     if (!links)
         return -1;
     int at = requestwords::FindAskingLink(links, "O", kVerbs.data(), kVerbCount, kObjects, kObjectCount);
+    if (at < 0)
+        at = requestwords::NamedAlone(links, kObjects, kObjectCount);
     if (at < 0 || at >= static_cast<int>(links->size()))
         return -1;
     return CompareLinkWord(&(*links)[static_cast<size_t>(at)], kObjects, kObjectCount, 0, 1);

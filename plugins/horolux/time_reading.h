@@ -17,6 +17,6 @@ inline bool IsDateObject(int object) { return object >= 2; }
 // "send" and "show" do (requestwords::kGivingVerbs, kShowingVerbs).
 #define HOROLUX_ACTION_ROWS(ROW)                                                                                   \
     ROW("show", "O") ROW("see", "Op") ROW("what", "O") ROW("give.v", "O") ROW("have.v", "O") ROW("display.v", "O") \
-        ROW("put.v", "O")
+        ROW("put.v", "O") ROW("time", "W") ROW("date", "W") ROW("calendar", "W")
 
 extern const PluginRequestReader kHoroluxReader;

@@ -20,7 +20,7 @@ struct ListingReading {
 // (requestwords::kGivingVerbs, kShowingVerbs).
 inline constexpr RequestRow kListingRows[] = {
     {"send", "Op"},   {"send", "S"},    {"send", "O*n"},    {"show", "Op"},  {"show", "S"}, {"show", "O*n"},
-    {"give.v", "O"}, {"have.v", "O"}, {"display.v", "O"}, {"put.v", "O"},
+    {"give.v", "O"}, {"have.v", "O"}, {"want.v", "O"}, {"need.v", "O"}, {"like", "O"}, {"love", "O"}, {"display.v", "O"}, {"put.v", "O"},
 };
 inline constexpr int kListingRowCount = static_cast<int>(sizeof(kListingRows) / sizeof(kListingRows[0]));
 

@@ -15,6 +15,6 @@ bool ReadPictureRequest(const std::vector<WordLinkage>* links, CString& recipien
 // "send" and "show" do (requestwords::kGivingVerbs, kShowingVerbs).
 #define OCAVIO_ACTION_ROWS(ROW) \
     ROW("see", "Op") ROW("show", "Op") ROW("show", "O*n") ROW("send", "O*n") ROW("send", "Op") ROW("take", "O*n") \
-    ROW("give.v", "O") ROW("have.v", "O") ROW("display.v", "O") ROW("put.v", "O")
+    ROW("give.v", "O") ROW("have.v", "O") ROW("want.v", "O") ROW("need.v", "O") ROW("like", "O") ROW("love", "O") ROW("display.v", "O") ROW("put.v", "O") ROW("picture", "W") ROW("image", "W") ROW("video", "W")
 
 extern const PluginRequestReader kOcavioReader;

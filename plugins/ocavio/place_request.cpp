@@ -18,7 +18,8 @@ bool ReadPlaceRequest(const std::vector<WordLinkage>* links, const WordList& sen
     if (requestwords::FindAskingLink(links, "O", senseVerbs.m_pWords, senseVerbs.m_nCount, places.m_pWords,
                                      places.m_nCount) < 0 &&
         requestwords::FindAskingLink(links, "O", sendVerbs.m_pWords, sendVerbs.m_nCount, mediaWords.m_pWords,
-                                     mediaWords.m_nCount) < 0)
+                                     mediaWords.m_nCount) < 0 &&
+        requestwords::NamedAlone(links, mediaWords.m_pWords, mediaWords.m_nCount) < 0)
         return false;
     recipient = requestwords::RecipientName(links);
     return true;

@@ -24,7 +24,7 @@ inline WordList MakeWordList(const std::vector<const char*>& words)
 }
 
 // True when an "O" link joins one of senseVerbs to a place, or one of
-// sendVerbs to one of mediaWords; recipient gets the name after "to" (an "Ox"
+// sendVerbs to one of mediaWords, or a media word is asked for alone; recipient gets the name after "to" (an "Ox"
 // link), without brackets or quotes and not yet translated, or stays empty.
 bool ReadPlaceRequest(const std::vector<WordLinkage>* links, const WordList& senseVerbs, const WordList& sendVerbs,
                       const WordList& mediaWords, CString& recipient);

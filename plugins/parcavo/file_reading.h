@@ -16,7 +16,7 @@ struct FileReading {
 // do (requestwords::kGivingVerbs, kShowingVerbs).
 inline constexpr RequestRow kFileRows[] = {
     {"send", "O*n"}, {"send", "Op"},   {"send", "S"},         {"show", "O*n"}, {"show", "Op"},
-    {"show", "S"},   {"give.v", "O"}, {"have.v", "O"},       {"display.v", "O"}, {"put.v", "O"},
+    {"show", "S"},   {"give.v", "O"}, {"have.v", "O"}, {"want.v", "O"}, {"need.v", "O"}, {"like", "O"}, {"love", "O"},       {"display.v", "O"}, {"put.v", "O"},
 };
 inline constexpr int kFileRowCount = static_cast<int>(sizeof(kFileRows) / sizeof(kFileRows[0]));
 

@@ -35,7 +35,7 @@ inline constexpr RequestRow kForwardRows[] = {
     {"what", "O*n"},   {"what", "Opn"},   {"what", "Op"},   {"which", "O*n"}, {"which", "Opn"}, {"which", "Op"},
     // The verbs that ask as "send" and "show" do (requestwords::kGivingVerbs,
     // kShowingVerbs), written as the grammar writes them.
-    {"give.v", "O"},   {"have.v", "O"},   {"display.v", "O"}, {"put.v", "O"},
+    {"give.v", "O"},   {"have.v", "O"}, {"want.v", "O"}, {"need.v", "O"}, {"like", "O"}, {"love", "O"},   {"display.v", "O"}, {"put.v", "O"},
 };
 inline constexpr int kForwardRowCount = static_cast<int>(sizeof(kForwardRows) / sizeof(kForwardRows[0]));
 

@@ -15,6 +15,6 @@ bool ReadSoundRequest(const std::vector<WordLinkage>* links, CString& recipient)
 // "send" does (requestwords::kGivingVerbs).
 #define RUVELO_ACTION_ROWS(ROW) \
     ROW("hear", "Op") ROW("listen", "Opn") ROW("send", "O*n") ROW("send", "Op") ROW("play", "O*n") ROW("play", "Op") \
-    ROW("give.v", "O") ROW("have.v", "O")
+    ROW("give.v", "O") ROW("have.v", "O") ROW("want.v", "O") ROW("need.v", "O") ROW("like", "O") ROW("love", "O") ROW("sound", "W") ROW("audio", "W")
 
 extern const PluginRequestReader kRuveloReader;

@@ -53,6 +53,17 @@ bool ChainReachesMail(const WordLinkageList* links, int start)
     return false;
 }
 
+// "Summary of new messages, please!": the link is the line's head ("Wi" from
+// the wall) on a summary noun, which the grammar gives that head only with
+// "please" or "now" after it, and every word of the line is read.
+bool AskedAlone(const WordLinkageList* links, const WordLinkage& link)
+{
+    CString noun = link.m_strRightWord;
+    noun.MakeLower();
+    return link.m_nLeftIndex == 0 && BeginsWith(link.m_strLinkLabel, "Wi") &&
+           BeginsWithAny(noun, kSummaryNouns, Count(kSummaryNouns)) && EveryWordLinked(links);
+}
+
 bool ReadForTable(int, int linkIndex, const WordLinkageList* links, RequestReading& reading)
 {
     SummaryReading summary;
@@ -74,7 +85,10 @@ bool ReadSummaryRequest(int linkIndex, const WordLinkageList* links, int default
     const int verbs = static_cast<int>(kSummaryVerbs.size());
     const bool summarized =
         FindAskingLink(links, "O", kSummarizing, Count(kSummarizing), kMailWords, Count(kMailWords)) >= 0;
-    if (!summarized) {
+    if (!summarized && AskedAlone(links, *link)) {
+        if (!ChainReachesMail(links, link->m_nRightIndex))
+            return false;
+    } else if (!summarized) {
         if (FindAskingLink(links, "O", kSummaryVerbs.data(), verbs, kSummaryNouns, Count(kSummaryNouns)) < 0)
             return false;
         if (FindAskingLink(links, "O", kSummaryVerbs.data(), verbs, kMailWords, Count(kMailWords)) < 0 &&

@@ -21,7 +21,9 @@ inline constexpr RequestRow kSummaryRows[] = {
     {"what", "O*n"},   {"what", "Opn"},   {"what", "Op"},   {"which", "O*n"}, {"which", "Opn"}, {"which", "Op"},
     // The verbs that ask as "send" and "show" do (requestwords::kGivingVerbs,
     // kShowingVerbs), and "summarize"/"summarise", whose object is the mail.
-    {"give.v", "O"},   {"have.v", "O"},   {"display.v", "O"}, {"put.v", "O"},  {"summari", "O"},
+    {"give.v", "O"},   {"have.v", "O"}, {"want.v", "O"}, {"need.v", "O"}, {"like", "O"}, {"love", "O"},   {"display.v", "O"}, {"put.v", "O"},  {"summari", "O"},
+    // The summary asked for alone: "Summary of new messages, please!".
+    {"summary", "W"}, {"overview", "W"}, {"rundown", "W"},
 };
 inline constexpr int kSummaryRowCount = static_cast<int>(sizeof(kSummaryRows) / sizeof(kSummaryRows[0]));
 

@@ -268,14 +268,14 @@ TEST(MailAction, ActionRowsAreTheInterfacesOwn)
         GTEST_SKIP();
     const std::string twelve = "send.v/O*n send.v/Opn send.v/Op show/O*n show/Opn show/Op what/O*n what/Opn what/Op "
                                "which/O*n which/Opn which/Op";
-    // The verbs that ask as "send" and "show" do.
-    const std::string asking = "give.v/O have.v/O display.v/O put.v/O";
+    // The verbs that ask as "send" and "show" do, and the owner's wishes.
+    const std::string asking = "give.v/O have.v/O want.v/O need.v/O like/O love/O display.v/O put.v/O";
     struct Case {
         const char* plugin;
         const char* exportName;
         std::string rows;
     } cases[] = {
-        {"Sumvane", "SendMeNewMail", twelve + " " + asking + " summari/O"},
+        {"Sumvane", "SendMeNewMail", twelve + " " + asking + " summari/O summary/W overview/W rundown/W"},
         {"Skrivo", "RunBatchFile", "execute.v/MV run.v/MV execute.v/FOL run.v/FOL"},
         {"Listavo", "ShowDir", "send/Op send/S send/O*n show/Op show/S show/O*n " + asking},
         {"Parcavo", "Parcavo", "send/O*n send/Op send/S show/O*n show/Op show/S " + asking},

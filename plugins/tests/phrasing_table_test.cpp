@@ -695,6 +695,14 @@ TEST(RestraintPhrasings, FifteenthTuningTableActsOnlyWhereAsked) { CheckTuningTa
 // one-word paraphrase of each, so that a rule holds for a shape.
 TEST(RestraintPhrasings, JudgementProbesActOnlyWhereAsked) { CheckTuningTable("judgement_probes.tsv", true); }
 
+// Families of lines that sound like requests but ask nothing of the
+// assistant: another person asked to act ("Get Tom to send me ..."), a line
+// written to someone else ("Hi John, please ...", "Note for the porter:"),
+// examples and tests, wishes, to-do notes, questions of advice, warnings and
+// rhetorical questions; beside them requests in the same forms ("Hi Vindi,
+// ...", "Careful, please send ...", "Let me see the house."), which act.
+TEST(RestraintPhrasings, ThirdRestraintTableActsOnlyWhereAsked) { CheckTuningTable("restraint_tune3.tsv", true); }
+
 // Test half: reported by kind and by plug-in; no count fails the run.
 TEST(RestraintPhrasings, TestHalf) { CheckHeldOut("restraint_test.tsv"); }
 
@@ -719,6 +727,18 @@ TEST(FreshPhrasings, SecondTuningHalf)
     const HeldOutFigures figures = ReportHeldOut("fresh2_tune.tsv");
     for (int line : figures.wronglyActing)
         ADD_FAILURE() << "fresh2_tune.tsv line " << line << " must not act, but a plug-in takes it";
+}
+
+// A third such set, sectioned by kind of line, written while the second was
+// tuned on: reported by kind and by plug-in when its tuning half is in the
+// tree, and none of its lines that must not act may reach a plug-in.
+TEST(FreshPhrasings, ThirdTuningHalf)
+{
+    if (!std::ifstream(testsupport::SourcePath("plugins/tests/fresh3_tune.tsv")))
+        GTEST_SKIP() << "fresh3_tune.tsv is not in this tree";
+    const HeldOutFigures figures = ReportHeldOut("fresh3_tune.tsv");
+    for (int line : figures.wronglyActing)
+        ADD_FAILURE() << "fresh3_tune.tsv line " << line << " must not act, but a plug-in takes it";
 }
 
 // Lines that are no request of any plug-in, or no sentence at all, reach no

@@ -33,7 +33,7 @@ struct LookupReading {
 inline constexpr RequestRow kLookupRows[] = {
     {"send", "Op"},  {"send", "S"},    {"send", "O*n"},     {"show", "Op"},  {"show", "S"},
     {"show", "O*n"}, {"what", "Op"},   {"what", "O*n"},     {"which", "Op"}, {"which", "O*n"},
-    {"give.v", "O"}, {"have.v", "O"}, {"display.v", "O"}, {"put.v", "O"},
+    {"give.v", "O"}, {"have.v", "O"}, {"want.v", "O"}, {"need.v", "O"}, {"like", "O"}, {"love", "O"}, {"display.v", "O"}, {"put.v", "O"},
 };
 inline constexpr int kLookupRowCount = static_cast<int>(sizeof(kLookupRows) / sizeof(kLookupRows[0]));
 

@@ -13,9 +13,11 @@
 namespace {
 
 // "#" in a class member stands for one or more digits ("#th" is "5th"), and
-// a "*" that begins it for one or more characters of any kind ("*n't").
+// a "*" that begins or ends it for one or more characters of any kind ("*n't", "message*").
 bool Shaped(const std::string& shape, const std::string& word)
 {
+    if (shape.size() > 1 && shape.back() == '*')
+        return word.size() >= shape.size() && word.compare(0, shape.size() - 1, shape, 0, shape.size() - 1) == 0;
     if (!shape.empty() && shape[0] == '*')
         return word.size() > shape.size() - 1 &&
                word.compare(word.size() - (shape.size() - 1), shape.size() - 1, shape, 1, std::string::npos) == 0;
@@ -44,7 +46,7 @@ bool Firsts(const std::vector<CueStep>& steps, size_t k, std::set<std::string>& 
             words.insert(s.text);
             return false;
         }
-        if (s.kind == CueStep::CLASS || s.kind == CueStep::NAME || s.kind == CueStep::GAP) {
+        if (s.kind == CueStep::CLASS || s.kind == CueStep::NAME || s.kind == CueStep::QUOTE || s.kind == CueStep::GAP) {
             any = true;
             return false;
         }
@@ -61,9 +63,12 @@ bool Firsts(const std::vector<CueStep>& steps, size_t k, std::set<std::string>& 
 
 class Matcher {
 public:
-    Matcher(const std::vector<LineToken>& t, const CueRows& rows) : m_t(t), m_rows(rows)
+    // `indexed`: which rows may begin on which word, for reading a line; a
+    // quoted name's words are only matched against one step, and need none.
+    Matcher(const std::vector<LineToken>& t, const CueRows& rows, const std::string& line, bool indexed = true)
+        : m_t(t), m_rows(rows), m_line(line)
     {
-        for (size_t r = 0; r < rows.rows.size(); ++r) {
+        for (size_t r = 0; indexed && r < rows.rows.size(); ++r) {
             std::set<std::string> words;
             bool any = false;
             if (Firsts(rows.rows[r].steps, 0, words, any))
@@ -107,21 +112,40 @@ public:
         m.coverEnd = m_coverEnd == SIZE_MAX ? m.end : m_coverEnd;
         if (m.end && m.coverEnd <= m.coverBegin)
             m.end = 0;
+        m_steps = 0;
+        if (m.end && !row.unless.empty() && Sequence(row.unless, 0, i, [](size_t) { return true; }))
+            m.end = 0;
         return m;
     }
 
-private:
     bool InClass(const std::string& name, const LineToken& t) const
     {
-        if (t.name || t.punctuation)
+        if (t.name)
             return false;
         auto c = m_rows.classes.find(name);
         if (c == m_rows.classes.end())
             return false;
-        for (const std::string& m : c->second)
-            if (m.find_first_of("#*") != std::string::npos ? Shaped(m, t.word) : m == t.word)
-                return true;
-        return false;
+        // "-word": not of the class, whatever else takes it; "Aa": a word
+        // written with a capital ("Bob", "Thunderbird's"). A shaped member,
+        // "#th" or "*", reads words only; a mark is listed as itself.
+        bool in = false;
+        for (const std::string& m : c->second) {
+            if (m[0] == '-' && m.compare(1, std::string::npos, t.word) == 0)
+                return false;
+            in = in || (m == "Aa" ? std::isupper(static_cast<unsigned char>(m_line[t.begin])) != 0
+                        : m.find_first_of("#*") != std::string::npos ? !t.punctuation && Shaped(m, t.word)
+                                                                     : m == t.word);
+        }
+        return in;
+    }
+
+private:
+    // A class step's token: "<^class>" takes a word or name not of the class.
+    bool Fits(const CueStep& step, const LineToken& t) const
+    {
+        if (step.outside)  // "<~class>": a word, no name nor mark, outside the class
+            return !t.name && !t.punctuation && !InClass(step.text, t);
+        return step.negated ? !t.punctuation && !InClass(step.text, t) : InClass(step.text, t);
     }
 
     bool Sequence(const std::vector<CueStep>& s, size_t k, size_t p, const std::function<bool(size_t)>& done)
@@ -138,19 +162,31 @@ private:
         case CueStep::WORD:
             return p < n && !m_t[p].name && m_t[p].word == step.text && Sequence(s, k + 1, p + 1, done);
         case CueStep::CLASS:
-            // "<~class>": a word of none of the class's members.
-            if (step.text[0] == '~')
-                return p < n && !m_t[p].name && !m_t[p].punctuation && !InClass(step.text.substr(1), m_t[p]) &&
-                       Sequence(s, k + 1, p + 1, done);
-            return p < n && InClass(step.text, m_t[p]) && Sequence(s, k + 1, p + 1, done);
+            // "<class>*": the fewest of the class's words that let the rest match.
+            for (size_t q = p; step.repeat; ++q) {
+                if (Sequence(s, k + 1, q, done))
+                    return true;
+                if (q >= n || !Fits(step, m_t[q]) || m_steps > 4096)
+                    return false;
+            }
+            return p < n && Fits(step, m_t[p]) && Sequence(s, k + 1, p + 1, done);
         case CueStep::NAME:
             return p < n && m_t[p].name && Sequence(s, k + 1, p + 1, done);
+        case CueStep::QUOTE:
+            return p < n && m_t[p].name && m_line[m_t[p].begin] == '"' && Quoted(step, m_t[p]) &&
+                   Sequence(s, k + 1, p + 1, done);
         case CueStep::CLAUSE_START:
             return (p == 0 || m_t[p - 1].punctuation) && Sequence(s, k + 1, p, done);
         case CueStep::CLAUSE_END:
             return (p == n || m_t[p].punctuation) && Sequence(s, k + 1, p, done);
+        case CueStep::LINE_START:
+            return p == 0 && Sequence(s, k + 1, p, done);
+        case CueStep::LINE_END:
+            return p == n && Sequence(s, k + 1, p, done);
         case CueStep::AFTER_WORDS:
             return p > 0 && !EndsSentence(m_t[p - 1]) && Sequence(s, k + 1, p, done);
+        case CueStep::AFTER_LINE_WORDS:
+            return p > 0 && Sequence(s, k + 1, p, done);
         case CueStep::COVER_BEGIN:
             m_coverBegin = p;
             return Sequence(s, k + 1, p, done);
@@ -159,7 +195,7 @@ private:
             return Sequence(s, k + 1, p, done);
         case CueStep::GAP:
             for (size_t g = 0; g <= step.gap && p + g <= n; ++g) {
-                if (g > 0 && EndsSentence(m_t[p + g - 1]))
+                if (g > 0 && (step.inClause ? m_t[p + g - 1].punctuation : EndsSentence(m_t[p + g - 1])))
                     break;
                 if (Sequence(s, k + 1, p + g, done))
                     return true;
@@ -174,8 +210,21 @@ private:
         return false;
     }
 
+    // The words inside a quoted name begin as the step's own template does.
+    bool Quoted(const CueStep& step, const LineToken& t)
+    {
+        const std::string inner = m_line.substr(t.begin + 1, t.end - t.begin - (m_line[t.end - 1] == '"' ? 2 : 1));
+        const std::vector<LineToken> words = CutLine(inner);
+        Matcher within(words, m_rows, inner, false);
+        within.m_steps = m_steps;
+        const bool found = within.Sequence(step.choices[0], 0, 0, [](size_t) { return true; });
+        m_steps = within.m_steps;
+        return found;
+    }
+
     const std::vector<LineToken>& m_t;
     const CueRows& m_rows;
+    const std::string& m_line;
     std::unordered_map<std::string, std::vector<size_t>> m_byFirst;
     std::vector<size_t> m_anywhere;
     size_t m_steps = 0;
@@ -231,7 +280,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
     out.masked = line;
     // Frames, over the line as written.
     const std::vector<LineToken> t = CutLine(line);
-    Matcher frames(t, rows);
+    Matcher frames(t, rows, line);
     std::vector<size_t> coveredTo(t.size(), 0);  // a frame from token i reaches here
     for (size_t i = 0; i < t.size(); ++i)
         frames.Candidates(i, [&](size_t r) {
@@ -277,7 +326,14 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
                                              rows.terminators.end());
         stop[k] = ends ? k : stop[k + 1];
     }
-    Matcher cues(m, rows);
+    Matcher cues(m, rows, out.masked);
+    out.line = line;
+    // (In a question that begins with a word of "question-lead" no word is filler.)
+    for (size_t k = 0; k < m.size(); ++k)
+        out.loose.push_back(cues.InClass("question-lead", m[sentenceStart[k]]) && m[sentenceEnd[k] - 1].word == "?" ? 0
+                            : cues.InClass("small-talk", m[k])                                                   ? 2
+                            : cues.InClass("filler", m[k])                                                       ? 1
+                                                                                                                 : 0);
     // Neutral frames, over what the blanking frames left: their words stay
     // for the rest of the judgement to read, and begin no cue.
     std::vector<char> neutral(m.size(), 0);  // 1 neutral, 2 a negation that asks
@@ -310,7 +366,8 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
             if (row.frame)
                 return;
             const Matcher::Match match = cues.MatchAt(row, i);
-            if (!match.end || (neutral[match.coverBegin] && !row.overNeutral))
+            // (A row that decides reads a polite frame as its own: "whether you could ...".)
+            if (!match.end || (neutral[match.coverBegin] && !row.decides && !row.quiet && !row.talk))
                 return;
             // The cue's own words: what the answer shows, where a to-end scope starts.
             const size_t c = match.coverBegin, e = match.coverEnd;
@@ -325,18 +382,31 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
             case CueScope::REST: last = m.size(); break;
             case CueScope::WORDS: break;
             }
+            if (row.decides && row.scope == CueScope::SENTENCE)
+                out.talkSentences.push_back({{m[first].begin, m[last - 1].end}, row.refusal});
+            if (row.talk) {
+                out.talk.push_back({{m[first].begin, m[last - 1].end}, row.smallTalk, row.id});
+                return;
+            }
             if (row.smallTalk) {
                 j.smallTalk = true;
                 return;
             }
-            const bool wholeLine = row.scope == CueScope::LINE;
+            if (row.quiet) {
+                out.quiet.push_back({m[first].begin, m[last - 1].end});
+                return;
+            }
+            // (What follows a cue that begins the line is the whole line.)
+            const bool wholeLine = row.scope == CueScope::LINE || (row.scope == CueScope::REST && c == 0);
             if (wholeLine && j.lineRefusal == LineRefusal::NONE) {
                 j.lineRefusal = row.refusal;
                 decided = false;  // the line's refusal is the reason given
             }
             if (!wholeLine)
                 j.stopped.push_back({m[first].begin, m[last - 1].end});
-            if (!decided && (wholeLine || j.lineRefusal == LineRefusal::NONE)) {
+            // (A take-back outweighs a decline found before it.)
+            const bool takesOver = row.refusal == LineRefusal::CANCELLED && j.reason == LineRefusal::DECLINED;
+            if ((!decided || takesOver) && (wholeLine || j.lineRefusal == LineRefusal::NONE)) {
                 decided = true;
                 j.reason = row.refusal;
                 size_t ev = e - 1;
@@ -345,9 +415,16 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
                 j.evidence = line.substr(m[c].begin, m[ev].end - m[c].begin);
                 j.rule = row.id;
                 out.cueAt = m[c].begin;
+                out.decides = row.decides;
+                out.overrules = row.overrules;
             }
         });
+    // A line refused as a whole acts in no part: what other cues stopped in
+    // it says nothing more.
+    if (j.lineRefusal != LineRefusal::NONE)
+        j.stopped.clear();
     SortAndJoin(j.stopped);
+    SortAndJoin(out.quiet);
     return out;
 }
 
@@ -363,12 +440,89 @@ std::string WithoutBlanks(const std::string& masked)
     return out;
 }
 
-RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
+namespace {
+
+// A row that decides was read before the passes: its refusal, reason and
+// words are given, and what the passes stopped stays stopped. A sentence it
+// stops gives way to a refusal of the whole line, as the passes give it
+// (one that leans on the sentence, "Can you ...? Then do it.", gives its reason).
+RequestJudgement Decided(RequestJudgement judged, const RequestJudgement& c)
+{
+    judged.stopped.insert(judged.stopped.end(), c.stopped.begin(), c.stopped.end());
+    SortAndJoin(judged.stopped);
+    const bool passesRefuse = c.lineRefusal == LineRefusal::NONE && judged.lineRefusal != LineRefusal::NONE;
+    if (passesRefuse && judged.reason != LineRefusal::NONE)
+        return judged;
+    if (!passesRefuse)
+        judged.lineRefusal = c.lineRefusal;
+    judged.reason = c.reason;
+    judged.evidence = c.evidence;
+    judged.rule = c.rule;
+    return judged;
+}
+
+// Whether the spans (in order and apart) cover token t; `at` walks them as
+// the tokens go on, so that the line costs one pass.
+bool Covers(const std::vector<RequestJudgement::Span>& spans, size_t& at, const LineToken& t)
+{
+    while (at < spans.size() && spans[at].end < t.end)
+        ++at;
+    return at < spans.size() && spans[at].begin <= t.begin;
+}
+
+// A line of nothing but talk, stopped words and filler asks for nothing: all
+// of it stops, as small talk when small talk is among it and every other word
+// chats, else as a statement (its first six words the evidence).
+RequestJudgement OnlyTalk(RequestJudgement j, const CueReading& cues)
+{
+    if (cues.talk.empty())
+        return j;
+    std::vector<RequestJudgement::Span> talk, chat;
+    for (const CueReading::Talk& t : cues.talk)
+        (t.smallTalk ? chat : talk).push_back(t.span);
+    SortAndJoin(talk);
+    SortAndJoin(chat);
+    size_t inChat = 0, inTalk = 0, inStopped = 0;
+    const std::vector<LineToken> m = CutLine(cues.masked);
+    size_t first = m.size(), last = 0;
+    bool chatting = !chat.empty();
+    for (size_t k = 0; k < m.size() && k < cues.loose.size(); ++k) {
+        if (m[k].punctuation)
+            continue;
+        const bool chats = Covers(chat, inChat, m[k]);
+        if (!chats && !Covers(talk, inTalk, m[k]) && !Covers(j.stopped, inStopped, m[k]) && !cues.loose[k])
+            return j;
+        chatting = chatting && (chats || cues.loose[k] == 2);
+        first = std::min(first, k);
+        last = k;
+    }
+    if (first >= m.size())
+        return j;
+    const size_t end = last + 1 < m.size() && m[last + 1].punctuation ? m[last + 1].end : m[last].end;
+    j.stopped.push_back({m[first].begin, end});
+    SortAndJoin(j.stopped);
+    if (chatting) {
+        j.smallTalk = true;
+    } else if (j.reason == LineRefusal::NONE) {
+        size_t e = first;
+        for (size_t k = first, words = 0; k <= last && words < 6; ++k)
+            if (!m[k].punctuation)
+                e = k, ++words;
+        j.reason = LineRefusal::STATEMENT;
+        j.evidence = cues.line.substr(m[first].begin, m[e].end - m[first].begin);
+        j.rule = cues.talk.front().rule;
+    }
+    return j;
+}
+
+RequestJudgement JoinStops(RequestJudgement judged, const CueReading& cues)
 {
     const RequestJudgement& c = cues.judgement;
     judged.smallTalk = judged.smallTalk || c.smallTalk;
     if (c.lineRefusal == LineRefusal::NONE && c.stopped.empty())
         return judged;
+    if (cues.decides)
+        return Decided(std::move(judged), c);
     // A line the passes refuse as a whole, or a cue inside what they stopped
     // already ("Vindi ran it at noon": told, not asked for noon), keeps
     // their reason; the row names itself where it found the same.
@@ -376,13 +530,6 @@ RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
         return s.begin <= cues.cueAt && cues.cueAt < s.end;
     });
     if (judged.lineRefusal != LineRefusal::NONE || (inside && c.lineRefusal != LineRefusal::NONE)) {
-        // (Refused only by leaning on a sentence the cues stopped: theirs is the reason.)
-        if (judged.reason == LineRefusal::NONE) {
-            judged.reason = c.reason;
-            judged.evidence = c.evidence;
-            judged.stopped.insert(judged.stopped.end(), c.stopped.begin(), c.stopped.end());
-            SortAndJoin(judged.stopped);
-        }
         if (judged.reason == c.reason)
             judged.rule = c.rule;
         return judged;
@@ -390,18 +537,25 @@ RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
     judged.stopped.insert(judged.stopped.end(), c.stopped.begin(), c.stopped.end());
     SortAndJoin(judged.stopped);
     judged.lineRefusal = c.lineRefusal;
-    // The reason whose words come first in the line; where the passes found
-    // the same, their words stay the evidence.
-    // (Evidence is a few words; a long one is not looked for, so that the
-    // search stays linear in the line.)
-    const size_t passesAt = judged.evidence.empty() || judged.evidence.size() > 160 ? std::string::npos
-                                                                                   : cues.masked.find(judged.evidence);
-    const bool cueFirst = passesAt != std::string::npos && cues.cueAt < passesAt;
-    if (judged.reason == LineRefusal::NONE || (judged.reason != c.reason && (c.lineRefusal != LineRefusal::NONE || cueFirst))) {
+    // The cue's reason, unless the passes found another first; where they
+    // found the same, their words stay the evidence. A take-back outweighs a
+    // decline in its words ("Run it. I didn't mean that.").
+    if (judged.reason == LineRefusal::NONE || (c.lineRefusal != LineRefusal::NONE && judged.reason != c.reason) ||
+        (c.reason == LineRefusal::CANCELLED && judged.reason == LineRefusal::DECLINED)) {
         judged.reason = c.reason;
         judged.evidence = c.evidence;
     }
     if (judged.reason == c.reason)
         judged.rule = c.rule;
     return judged;
+}
+
+}  // namespace
+
+RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
+{
+    // What quiet rows stop is told, as what the passes stopped is.
+    judged.stopped.insert(judged.stopped.end(), cues.quiet.begin(), cues.quiet.end());
+    SortAndJoin(judged.stopped);
+    return JoinStops(OnlyTalk(std::move(judged), cues), cues);
 }

@@ -24,6 +24,23 @@ struct CueReading {
     // cue's category, words and row. Empty when no cue stops anything.
     RequestJudgement judgement;
     size_t cueAt = 0;  // the byte where the deciding cue's words begin
+    bool decides = false;  // the deciding cue's row decides before the passes
+    // Sentences rows that decide stopped, with their reason: talk of its own,
+    // whose conditions and times are no request's. In order.
+    std::vector<std::pair<RequestJudgement::Span, LineRefusal>> talkSentences;
+    bool overrules = false;  // the deciding cue decides where it stands, before the rest of the judgement
+    // What talk rows matched, and by token of the masked line (punctuation
+    // marks too) whether it is a word of the class "filler" (1), and of the
+    // class "small-talk" too (2): what may stand beside talk.
+    struct Talk {
+        RequestJudgement::Span span;
+        bool smallTalk = false;
+        std::string rule;
+    };
+    std::vector<Talk> talk;
+    std::vector<RequestJudgement::Span> quiet;  // what quiet rows stop, in order and apart
+    std::vector<char> loose;
+    std::string line;  // as written, for the evidence talk quotes
 };
 
 // Linear in the line's length: each token tries the rows that may begin
@@ -34,5 +51,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows = BuiltInCueRow
 std::string WithoutBlanks(const std::string& masked);
 
 // The rest of the judgement, read on the masked line, joined with what the
-// cues stopped: a line it stops as a whole keeps that reason.
+// cues stopped: a line it stops as a whole keeps that reason. A line that
+// talk, stopped words and filler cover whole asks for nothing: it is small
+// talk when all its talk is, else a statement.
 RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues);

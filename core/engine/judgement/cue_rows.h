@@ -15,12 +15,19 @@
 struct CueStep {
     // CLAUSE_START "^" (a line's start or a punctuation mark before it:
     // "Hi Vindi, is it ...?"), CLAUSE_END "$", AFTER_WORDS "_" (words before it in its
-    // sentence) and COVER_BEGIN "{", COVER_END "}" (the words a frame covers,
-    // or a cue's own words, when not the whole match) read no token.
-    enum Kind { WORD, CLASS, NAME, GAP, CHOICE, CLAUSE_START, CLAUSE_END, AFTER_WORDS, COVER_BEGIN, COVER_END } kind = WORD;
+    // sentence), LINE_START "^^", LINE_END "$$", AFTER_LINE_WORDS "__" (words
+    // before it on the line) and COVER_BEGIN "{", COVER_END "}" (the words a
+    // frame covers, or a cue's own words, when not the whole match) read no
+    // token. QUOTE: a name in double quotes whose words begin as choices[0] does.
+    enum Kind { WORD, CLASS, NAME, QUOTE, GAP, CHOICE, CLAUSE_START, CLAUSE_END, AFTER_WORDS, LINE_START, LINE_END,
+                AFTER_LINE_WORDS, COVER_BEGIN, COVER_END } kind = WORD;
     std::string text;                              // the word, or the class's name
+    bool outside = false;                          // CLASS: "<~name>", a word not of the class
     size_t gap = 0;                                // GAP: at most so many tokens
+    bool inClause = false;                         // GAP: "~N", past no punctuation mark
     bool optional = false;                         // CHOICE: "[...]"
+    bool repeat = false;                           // CLASS: "<class>*", any number of its words
+    bool negated = false;                          // CLASS: "<^class>", a word or name not of it
     std::vector<std::vector<CueStep>> choices;     // CHOICE: "(a|b c)"
 };
 
@@ -40,17 +47,21 @@ struct CueRow {
     LineRefusal refusal = LineRefusal::NONE;
     bool smallTalk = false;
     bool frame = false;            // a frame (direction frame, neutral or asking), else the row stops
+    bool overrules = false;        // a stop that decides where its words stand, before the rest of the judgement
     // What a frame does to its words: blanks them (frame), leaves them to be
     // read but sets no cue with them (neutral: the "if" of "I wonder if you
     // can ..."), or leaves a negation that asks (asking: "You couldn't send
     // me ..., could you?") to be read as asking.
     enum Mark { BLANK, NEUTRAL, ASKING } mark = BLANK;
+    bool decides = false;          // direction decide: its reason is given before the passes'
+    // A stop row that gives no reason (quiet: a clause that tells, stopped
+    // beside a request), or whose match stops nothing unless the line holds
+    // nothing else (talk: a remark, thanks, a clause that tells).
+    bool quiet = false, talk = false;
     CueScope scope = CueScope::LINE;
-    // A cue that may begin on a word a neutral frame covers: the "whether"
-    // of "tell me whether you have run ..." asks of the past.
-    bool overNeutral = false;
     std::string templ;
     std::vector<CueStep> steps;
+    std::vector<CueStep> unless;             // a template that, matching where the row's does, keeps it silent
     std::vector<std::string> fires, silent;  // example lines
     int line = 0;                  // in the data
 };

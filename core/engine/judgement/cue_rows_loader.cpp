@@ -32,13 +32,17 @@ std::vector<std::string> Lexemes(const std::string& t)
         const char c = t[p];
         if (std::isspace(static_cast<unsigned char>(c))) {
             ++p;
-        } else if (std::string("()[]{}|,;:?!").find(c) != std::string::npos) {
+        } else if (c == '<' && t.find('>', p) != std::string::npos) {  // "<class>", "<~class>" whole
+            const size_t e = t.find('>', p) + (t.compare(t.find('>', p), 2, ">*") == 0 ? 2 : 1);  // "<class>*"
+            out.push_back(t.substr(p, e - p));
+            p = e;
+        } else if (std::string("()[]{}|,;:?!\"").find(c) != std::string::npos) {
             out.push_back(std::string(1, c));
             ++p;
         } else {
             size_t e = p;
             while (e < t.size() && !std::isspace(static_cast<unsigned char>(t[e])) &&
-                   std::string("()[]{}|,;:?!").find(t[e]) == std::string::npos)
+                   std::string("()[]{}|,;:?!\"").find(t[e]) == std::string::npos)
                 ++e;
             out.push_back(t.substr(p, e - p));
             p = e;
@@ -52,6 +56,7 @@ struct TemplateReader {
     const std::vector<std::string>& lex;
     size_t at = 0;
     int depth = 0;
+    bool quoted = false;  // inside '"...', which the next '"' closes
     std::string error;
 
     // A sequence up to "|", ")", "]" or the end.
@@ -60,7 +65,7 @@ struct TemplateReader {
         std::vector<CueStep> steps;
         while (at < lex.size() && error.empty()) {
             const std::string& l = lex[at];
-            if (l == "|" || l == ")" || l == "]")
+            if (l == "|" || l == ")" || l == "]" || (l == "\"" && quoted))
                 break;
             CueStep s;
             if (l == "(" || l == "[") {
@@ -81,21 +86,35 @@ struct TemplateReader {
                     break;
                 }
                 --depth;
+            } else if (l == "\"") {  // '"...": the words inside a quoted name, from its start
+                s.kind = CueStep::QUOTE;
+                ++at, ++depth, quoted = true;
+                s.choices.push_back(Sequence());
+                --depth, quoted = false;
+                if (at++ >= lex.size() || lex[at - 1] != "\"")
+                    error = "unclosed \"";
             } else if (l == "<name>") {
                 s.kind = CueStep::NAME;
                 ++at;
-            } else if (l.size() > 2 && l.front() == '<' && l.back() == '>') {
+            } else if (l.size() > 2 && l.front() == '<' && (l.back() == '>' || l.compare(l.size() - 2, 2, ">*") == 0)) {
                 s.kind = CueStep::CLASS;
-                s.text = l.substr(1, l.size() - 2);
+                s.repeat = l.back() == '*';
+                s.negated = l[1] == '^';
+                s.outside = l[1] == '~';
+                const size_t mark = s.negated || s.outside ? 1 : 0;
+                s.text = l.substr(1 + mark, l.size() - (s.repeat ? 3 : 2) - mark);
                 ++at;
-            } else if (l.compare(0, 3, "...") == 0 && l.size() > 3 && std::isdigit(static_cast<unsigned char>(l[3]))) {
+            } else if ((l.compare(0, 3, "...") == 0 && l.size() > 3 && std::isdigit(static_cast<unsigned char>(l[3]))) ||
+                       (l[0] == '~' && l.size() > 1 && std::isdigit(static_cast<unsigned char>(l[1])))) {
                 s.kind = CueStep::GAP;
-                s.gap = static_cast<size_t>(std::stoul(l.substr(3)));
+                s.inClause = l[0] == '~';
+                s.gap = static_cast<size_t>(std::stoul(l.substr(s.inClause ? 1 : 3)));
                 if (s.gap > 8)
                     error = "a gap of more than 8 words";
                 ++at;
-            } else if (l == "^" || l == "$" || l == "_") {
-                s.kind = l == "^" ? CueStep::CLAUSE_START : l == "$" ? CueStep::CLAUSE_END : CueStep::AFTER_WORDS;
+            } else if (l == "^" || l == "$" || l == "_" || l == "^^" || l == "$$" || l == "__") {
+                s.kind = l == "^" ? CueStep::CLAUSE_START : l == "$" ? CueStep::CLAUSE_END : l == "_" ? CueStep::AFTER_WORDS
+                         : l == "^^" ? CueStep::LINE_START : l == "$$" ? CueStep::LINE_END : CueStep::AFTER_LINE_WORDS;
                 ++at;
             } else if (l == "{" || l == "}") {
                 // Only at the top, so that every match passes them.
@@ -150,8 +169,8 @@ std::string Check(const CueRow& row)
 {
     if (row.category.empty() || row.templ.empty() || row.steps.empty())
         return "a category and a template are needed";
-    if (row.frame != (row.category == "frame") || row.frame != (row.scope == CueScope::WORDS))
-        return "a frame, and only a frame, has the category frame, the direction frame, neutral or asking and the scope words";
+    if (row.frame != (row.category == "frame") || (row.frame && row.scope != CueScope::WORDS))
+        return "a frame, and only a frame, has the category frame, the direction frame, neutral or asking; a frame has the scope words";
     if (row.fires.empty())
         return "no line it fires on";
     return "";
@@ -209,26 +228,31 @@ CueRows ParseCueRows(const std::string& text)
             if (!ReadCategory(value, row))
                 bad("unknown category " + value);
         } else if (key == "direction") {
-            if (value != "stop" && value != "frame" && value != "neutral" && value != "asking")
+            if (value != "stop" && value != "decide" && value != "overrule" && value != "frame" && value != "neutral" &&
+                value != "asking" && value != "quiet" && value != "talk")
                 bad("unknown direction " + value);
-            row.frame = value != "stop";
+            row.decides = value == "decide";
+            row.overrules = value == "overrule";
+            row.quiet = value == "quiet";
+            row.talk = value == "talk";
+            row.frame = value != "stop" && !row.decides && !row.overrules && !row.quiet && !row.talk;
             row.mark = value == "neutral" ? CueRow::NEUTRAL : value == "asking" ? CueRow::ASKING : CueRow::BLANK;
         } else if (key == "scope") {
             if (!ReadScope(value, row))
                 bad("unknown scope " + value);
-        } else if (key == "template") {
-            row.templ = value;
+        } else if (key == "template" || key == "unless") {
+            if (key == "template")
+                row.templ = value;
+            std::vector<CueStep>& steps = key == "template" ? row.steps : row.unless;
             const std::vector<std::string> lex = Lexemes(value);
             TemplateReader reader(lex);
-            row.steps = reader.Sequence();
+            steps = reader.Sequence();
             if (reader.error.empty() && reader.at < lex.size())
                 reader.error = "stray \"" + lex[reader.at] + "\"";
             if (!reader.error.empty()) {
-                bad("template: " + reader.error);
-                row.steps.clear();
+                bad(key + ": " + reader.error);
+                steps.clear();
             }
-        } else if (key == "over-neutral") {
-            row.overNeutral = value == "yes";
         } else if (key == "fires") {
             row.fires.push_back(value);
         } else if (key == "silent") {
@@ -242,12 +266,12 @@ CueRows ParseCueRows(const std::string& text)
     std::vector<CueRow> whole;
     for (CueRow& r : out.rows) {
         bool known = true;
-        std::vector<const std::vector<CueStep>*> todo{&r.steps};
+        std::vector<const std::vector<CueStep>*> todo{&r.steps, &r.unless};
         while (!todo.empty()) {
             const std::vector<CueStep>* steps = todo.back();
             todo.pop_back();
             for (const CueStep& s : *steps) {
-                if (s.kind == CueStep::CLASS && !out.classes.count(s.text.substr(s.text[0] == '~'))) {
+                if (s.kind == CueStep::CLASS && !out.classes.count(s.text.substr(s.text[0] == '!'))) {
                     out.errors.push_back("row " + r.id + ": no class <" + s.text + ">");
                     known = false;
                 }

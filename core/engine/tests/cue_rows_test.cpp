@@ -18,6 +18,15 @@ bool Fired(const CueReading& r, const std::string& id)
     return std::find(r.fired.begin(), r.fired.end(), id) != r.fired.end();
 }
 
+// The rows that fired, by id, one space apart.
+std::string FiredIds(const CueReading& r)
+{
+    std::string fired;
+    for (const std::string& id : r.fired)
+        fired += (fired.empty() ? "" : " ") + id;
+    return fired;
+}
+
 TEST(CueRows, BuiltInRowsReadWholeWithDistinctIds)
 {
     const CueRows& rows = BuiltInCueRows();
@@ -36,9 +45,13 @@ TEST(CueRows, EveryRowFiresOnItsExamplesAndOnlyThere)
     for (const CueRow& row : BuiltInCueRows().rows) {
         for (const std::string& line : row.fires) {
             EXPECT_TRUE(Fired(ReadCues(line), row.id)) << row.id << " does not fire on: " << line;
-            if (!row.frame) {
+            if (row.smallTalk) {
+                EXPECT_TRUE(JudgeRequestLine(line).smallTalk) << line;
+            } else if (!row.frame) {
+                // (A quiet row stops its words and names no reason.)
                 const RequestJudgement j = JudgeRequestLine(line);
-                EXPECT_EQ(j.rule, row.id) << line;
+                if (!row.quiet)
+                    EXPECT_EQ(j.rule, row.id) << line;
                 EXPECT_FALSE(j.WholeMayAct()) << line;
             }
         }
@@ -49,6 +62,8 @@ TEST(CueRows, EveryRowFiresOnItsExamplesAndOnlyThere)
 
 const char* const kRows = R"(
 class digit: # #th
+class us: me us
+class mention: @*
 terminators: but
 row polite
   category frame
@@ -74,11 +89,49 @@ row when
   scope line
   template [only] (if|unless) ...2 fails
   fires x
+row close
+  category condition
+  direction stop
+  scope clause
+  template ask if ~2 fails
+  fires x
+row someone-runs
+  category reported
+  direction stop
+  scope line
+  template let <~us> run
+  fires x
+row to-someone
+  category reported
+  direction stop
+  scope line
+  template ^ <mention> run
+  fires x
 row day
   category later
   direction stop
   scope clause
   template on the <digit>
+  fires x
+class helper: it you
+class note: memo* *-original
+row quote
+  category reported
+  direction stop
+  scope line
+  template type " (please|run <~helper>) "
+  fires x
+row noted
+  category reported
+  direction stop
+  scope line
+  template <note> :
+  fires x
+row doer
+  category statement
+  direction stop
+  scope sentence
+  template ^ <~helper> will run
   fires x
 )";
 
@@ -143,6 +196,17 @@ TEST(CueEngine, EachScopeStopsWhatItReaches)
     EXPECT_EQ(dated.substr(d.judgement.stopped[0].begin, d.judgement.stopped[0].end - d.judgement.stopped[0].begin),
               "on the 5th,");
     EXPECT_EQ(d.judgement.lineRefusal, LineRefusal::NONE);
+    // words: a cue that stops only its own words, and what follows them may act.
+    const CueRows own = ParseCueRows("row own\n category statement\n direction stop\n scope words\n"
+                                     " template {as they run ...4} please\n fires x\n");
+    ASSERT_TRUE(own.errors.empty());
+    const std::string reason = "Since as they run it daily please run \"C:\\z.bat\".";
+    const CueReading o = ReadCues(reason, own);
+    ASSERT_EQ(o.judgement.stopped.size(), 1u);
+    EXPECT_EQ(reason.substr(o.judgement.stopped[0].begin, o.judgement.stopped[0].end - o.judgement.stopped[0].begin),
+              "as they run it daily");
+    EXPECT_EQ(o.judgement.evidence, "as they run it daily");
+    EXPECT_TRUE(o.judgement.PartMayAct(reason.find("please"), reason.size()));
     // line: the whole line, with the cue's own words as the evidence.
     const CueReading w = ReadCues("Run \"C:\\x.bat\" only if the backup fails.", rows);
     EXPECT_EQ(w.judgement.lineRefusal, LineRefusal::CONDITION);
@@ -239,6 +303,19 @@ row quoted
     }
     // ("scratch that" must end its clause: "scratch that file" asks.)
     EXPECT_TRUE(ReadCues("Run it, scratch that file.", rows).judgement.stopped.empty());
+    // What follows a cue that begins the line is the whole line.
+    const CueReading whole = ReadCues(", Original message, Run \"C:\\x.bat\".", rows);
+    EXPECT_EQ(whole.judgement.lineRefusal, LineRefusal::NONE);
+    const CueReading first = ReadCues("Original message, run it.", ParseCueRows(R"(
+row quoted
+  category reported
+  direction stop
+  scope rest
+  template {original message} ,
+  fires x
+)"));
+    EXPECT_EQ(first.judgement.lineRefusal, LineRefusal::REPORTED);
+    EXPECT_EQ(first.judgement.evidence, "Original message");
 }
 
 TEST(CueEngine, TemplatesReadClassesGapsAndAnchors)
@@ -255,69 +332,257 @@ TEST(CueEngine, TemplatesReadClassesGapsAndAnchors)
         {"Run it if disk fails.", "when"},
         {"Run it if the old disk fails.", ""},  // past the gap
         {"Run it if the disk. It fails.", ""},      // a gap stops at a sentence end
+        {"Run it if disk, fails.", "when"},         // ... and only there
+        {"Ask if the disk fails.", "close when"},
+        {"Ask if disk, fails.", "when"},            // "~N" stops at any mark
         {"As soon as possible, run it.", ""},       // "_": words must stand before it
+        {"Bob will run it.", "doer"},              // "<~class>": a word outside the class
+        {"It will run.", ""},                       // a member is no outsider
+        {"\"Bob\" will run it.", ""},               // nor is a name
+        {"- will run it.", ""},                     // nor a mark
+        {"Memos: run it.", "noted"},                // "memo*": any end
+        {"Memo: run it.", ""},                      // but one at least
+        {"--Original: run it.", "noted"},           // "*-original": any start
+        {"Type \"run the batch\" now.", "quote"},   // '"...': what a quoted name begins with
+        {"Type \"please\".", "quote"},
+        {"Type \"run\".", ""},                      // its template whole
+        {"Type \"run it\".", ""},
+        {"Type \"the run list\".", ""},             // from its start
+        {"Type (run the batch) now.", ""},         // a bracketed name is no quote
+        {"Let Bob run it.", "someone-runs"},        // "<~us>": a word not of the class
+        {"Let me run it.", ""},
+        {"Let \"Bob\" run it.", ""},              // never a name
+        {"Let, run it.", ""},                       // nor a mark
+        {"@Sam run it.", "to-someone"},             // "@*": "@" and any end
+        {"@ run it.", ""},                          // but some end
+        {"Sam@ run it.", ""},
     };
     for (const Case& c : cases) {
         const CueReading r = ReadCues(c.line, rows);
-        std::string fired;
-        for (const std::string& id : r.fired)
-            fired += (fired.empty() ? "" : " ") + id;
-        EXPECT_EQ(fired, c.fires) << c.line;
+        EXPECT_EQ(FiredIds(r), c.fires) << c.line;
     }
 }
 
-// "<~class>" reads a word of none of the class's members (never a name or a
-// mark); "over-neutral yes" lets a cue begin on a word a neutral frame covers.
-TEST(CueEngine, NegatedClassesAndCuesOverNeutralWords)
+// "<class>*" reads any number of the class's words, marks among them when
+// the class holds marks, "<^class>" a word not of it; "^^" and "$$" hold
+// only at the line's ends.
+TEST(CueEngine, RepeatedClassesAndTheLinesEnds)
 {
     const CueRows rows = ParseCueRows(R"(
-class held: a the time
-row whether-frame
-  category frame
-  direction neutral
-  scope words
-  template _ {whether}
+class chat: hi thanks vindi , !
+class key: thanks
+row chat-only
+  category small-talk
+  direction stop
+  scope line
+  template ^^ <chat>* <key> <chat>* $$
   fires x
-row plain
-  category past
+row greeting-first
+  category statement
   direction stop
   scope sentence
-  template {whether you have} <~held>
+  template ^^ hi <chat>*
   fires x
-row over
-  category past
+row no-chat
+  category statement
   direction stop
-  scope sentence
-  over-neutral yes
-  template {whether you did} <~held>
+  scope line
+  template ^^ <^chat> <^chat>* $$
+  fires x
+)");
+    ASSERT_TRUE(rows.errors.empty());
+    struct Case {
+        const char* line;
+        const char* fires;  // "" for none
+    } cases[] = {
+        {"Thanks!", "chat-only"},
+        {"Hi Vindi, thanks!", "chat-only greeting-first"},
+        {"Hi Vindi!", "greeting-first"},           // no word of <key>
+        {"Hi Vindi, thanks, run it.", "greeting-first"},  // a word of neither class: "$$" is not reached
+        {"Run it. Thanks!", ""},                   // "^^" is the line's start, not a sentence's
+        {"Thanks \"Bob\"!", ""},                  // a name is no word of a class
+        {"Vindi hi thanks", "chat-only"},
+        {"Run \"x.bat\" now", "no-chat"},           // "<^class>": words and names not of it
+        {"Run it hi", ""},
+        {"Run it.", ""},                           // ... and no mark
+    };
+    for (const Case& c : cases) {
+        const CueReading r = ReadCues(c.line, rows);
+        EXPECT_EQ(FiredIds(r), c.fires) << c.line;
+        EXPECT_EQ(r.judgement.smallTalk, std::string(c.fires).find("chat-only") == 0) << c.line;
+    }
+}
+
+// "^^" the line's start, "__" words before it on the line (in any sentence),
+// "$$" the line's end, "unless" a template that keeps the row silent; and a
+// line a row refuses as a whole keeps no stops of other rows.
+TEST(CueEngine, LineAnchorsAndSentenceEnds)
+{
+    const CueRows rows = ParseCueRows(R"(
+row alone
+  category cancelled
+  direction stop
+  scope line
+  template ^^ [oh] [,] {drop it}
+  unless ^^ [oh] [,] drop it , show
+  fires x
+row after
+  category cancelled
+  direction stop
+  scope from-start
+  template __ {drop it ...8 (.|$$)}
   fires x
 )");
     ASSERT_TRUE(rows.errors.empty()) << rows.errors.front();
     struct Case {
         const char* line;
-        const char* fires;  // "" for none
+        const char* fires;     // the rows that fire
+        LineRefusal refusal;   // of the whole line
+        const char* stopped;   // "" for none
+        const char* evidence;
     } cases[] = {
-        {"Whether you have run it.", "plain"},
-        {"Whether you have the time.", ""},             // a member of the class
-        {"Whether you have \"x.bat\".", ""},          // a name is no word of any class
-        {"Whether you have.", ""},                      // nor is a mark
-        {"Tell me whether you have run it.", ""},       // the frame's "whether" begins no cue
-        {"Tell me whether you did run it.", "over"},    // unless the row reads over it
-        {"Tell me whether you did a backup.", ""},
+        {"Drop it.", "alone", LineRefusal::CANCELLED, "", "Drop it"},
+        {"Oh, drop it.", "alone after", LineRefusal::CANCELLED, "", "drop it"},
+        {"Run it. Drop it, I found it. Show me the time.", "after", LineRefusal::NONE,
+         "Run it. Drop it, I found it.", "Drop it, I found it"},
+        {"Run it - drop it, I found it", "after", LineRefusal::NONE, "Run it - drop it, I found it",
+         "drop it, I found it"},
+        {"Run it, oh, drop it", "after", LineRefusal::NONE, "Run it, oh, drop it", "drop it"},
+        {"Drop it, show me the time.", "", LineRefusal::NONE, "", ""},
+        {"Drop it, I found it.", "alone", LineRefusal::CANCELLED, "", "Drop it"},
     };
     for (const Case& c : cases) {
-        std::string fired;
-        for (const std::string& id : ReadCues(c.line, rows).fired)
-            if (id != "whether-frame")
-                fired += (fired.empty() ? "" : " ") + id;
-        EXPECT_EQ(fired, c.fires) << c.line;
+        const std::string line = c.line;
+        const CueReading r = ReadCues(line, rows);
+        EXPECT_EQ(FiredIds(r), c.fires) << c.line;
+        EXPECT_EQ(r.judgement.lineRefusal, c.refusal) << c.line;
+        EXPECT_EQ(r.judgement.evidence, c.evidence) << c.line;
+        std::string stopped;
+        for (const RequestJudgement::Span& s : r.judgement.stopped)
+            stopped += line.substr(s.begin, s.end - s.begin);
+        EXPECT_EQ(stopped, c.stopped) << c.line;
+    }
+    // A take-back outweighs a decline found before it on the same words.
+    const CueRows both = ParseCueRows(R"(
+row no
+  category declined
+  direction stop
+  scope clause
+  template {never mind}
+  fires x
+row back
+  category cancelled
+  direction stop
+  scope from-start
+  template __ {never mind} $
+  fires x
+)");
+    const CueReading r = ReadCues("Run it. Never mind.", both);
+    EXPECT_EQ(r.judgement.reason, LineRefusal::CANCELLED);
+    EXPECT_EQ(r.judgement.rule, "back");
+    EXPECT_FALSE(r.judgement.PartMayAct(0, 7));
+}
+
+// In a class, "*" takes any word, "Aa" a word written with a capital, and
+// "-word" leaves a word out whatever else would take it.
+TEST(CueEngine, ClassesTakeCapitalsAndLeaveWordsOut)
+{
+    const CueRows rows = ParseCueRows(R"(
+class named: Aa -send -i
+class word: * -, -. -run
+row named-sends
+  category statement
+  direction stop
+  scope words
+  template ^ <named> sends
+  fires x
+row word-then-mark
+  category statement
+  direction stop
+  scope words
+  template ^^ <word> .
+  fires x
+)");
+    ASSERT_TRUE(rows.errors.empty());
+    struct Case {
+        const char* line;
+        const char* fires;  // "" for none
+    } cases[] = {
+        {"Anna sends it", "named-sends"},
+        {"anna sends it", ""},          // no capital
+        {"Send sends it", ""},          // left out
+        {"I sends it", ""},
+        {"\"Anna\" sends it", ""},     // a name is no word
+        {"Hello.", "word-then-mark"},
+        {"Run.", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FiredIds(ReadCues(c.line, rows)), c.fires) << c.line;
     }
 }
 
-// The passes and the cues joined: the reason whose words come first in the
-// line is given, and a line refused only by leaning on a sentence the cues
-// stopped gives the cues' reason and words.
-TEST(CueEngine, TheReasonFoundFirstInTheLineIsGiven)
+// A quiet row stops its words and gives no reason; a talk row stops
+// nothing unless talk, stopped words and filler cover the whole line, and
+// then the line is small talk when all its talk is, else a statement.
+TEST(CueEngine, QuietStopsAndTalkThatCoversTheLine)
+{
+    const CueRows rows = ParseCueRows(R"(
+class small-talk: thanks , . !
+class filler: by the way
+class none:
+row own-news
+  category statement
+  direction quiet
+  scope words
+  template ^ i'm <^none>* $
+  fires x
+row thanks-for
+  category small-talk
+  direction talk
+  scope words
+  template ^ thanks for <^none>* $
+  fires x
+row told
+  category statement
+  direction talk
+  scope words
+  template ^ the printer <^none>* $
+  fires x
+)");
+    ASSERT_TRUE(rows.errors.empty());
+    struct Case {
+        const char* line;
+        const char* reason;   // "statement", or "" for none
+        bool smallTalk;
+        const char* stopped;  // the stopped words, " | " between spans
+    } cases[] = {
+        {"I'm at home, send me my new mail.", "", false, "I'm at home"},
+        {"I'm at home.", "", false, "I'm at home"},                  // quiet alone: no reason
+        {"Thanks for the file!", "", true, "Thanks for the file!"},
+        {"Thanks for the file, thanks!", "", true, "Thanks for the file, thanks!"},
+        {"The printer jammed, by the way.", "statement", false, "The printer jammed, by the way."},  // filler
+        {"Thanks for the file, send me more.", "", false, ""},      // a request beside talk
+        {"The printer jammed.", "statement", false, "The printer jammed."},
+        {"Thanks for the file, the printer jammed.", "statement", false, "Thanks for the file, the printer jammed."},
+        {"I'm out, the printer jammed.", "statement", false, "I'm out, the printer jammed."},  // quiet stops count
+        {"The printer jammed \"x.bat\".", "statement", false, "The printer jammed \"x.bat\"."},
+        {"The printer jammed, run \"x.bat\".", "", false, ""},
+    };
+    for (const Case& c : cases) {
+        const RequestJudgement j = JoinCueStops(RequestJudgement(), ReadCues(c.line, rows));
+        EXPECT_EQ(j.reason == LineRefusal::STATEMENT ? "statement" : "", std::string(c.reason)) << c.line;
+        EXPECT_EQ(j.smallTalk, c.smallTalk) << c.line;
+        std::string stopped;
+        for (const RequestJudgement::Span& s : j.stopped)
+            stopped += (stopped.empty() ? "" : " | ") + std::string(c.line).substr(s.begin, s.end - s.begin);
+        EXPECT_EQ(stopped, c.stopped) << c.line;
+    }
+}
+
+// A question whether the assistant has done something is a question of the
+// past, whose words are given before what the passes find after them; a
+// clause after a ";" that leans on it ("it seems ...") refuses the line.
+TEST(CueEngine, AQuestionOfWhatWasDoneIsThePastAndALaterItLeansOnIt)
 {
     struct Case {
         const char* line;
@@ -373,6 +638,100 @@ TEST(CueEngine, TheEngineOffersWhatTheCuesLetAct)
     }
 }
 
+// A row that decides gives its reason and words before those the passes
+// found, even where they refused the line themselves; a row that only stops
+// leaves the passes' refusal as it was.
+TEST(CueEngine, ARowThatDecidesIsGivenBeforeThePasses)
+{
+    const CueRows rows = ParseCueRows(R"(
+row only-asked
+  category hypothetical
+  direction decide
+  scope line
+  template ? {just curious} $
+  fires Can you? Just curious.
+row asked
+  category hypothetical
+  direction stop
+  scope line
+  template ? {just asking} $
+  fires Can you? Just asking.
+)");
+    ASSERT_TRUE(rows.errors.empty());
+    RequestJudgement passes;  // what the passes found: a decline of their own
+    passes.lineRefusal = passes.reason = LineRefusal::DECLINED;
+    passes.evidence = "don't";
+    passes.rule = "passes";
+    passes.stopped = {{0, 8}};
+    RequestJudgement j = JoinCueStops(passes, ReadCues("Can you? Just curious, don't.", rows));
+    EXPECT_EQ(j.lineRefusal, LineRefusal::HYPOTHETICAL);
+    EXPECT_EQ(j.reason, LineRefusal::HYPOTHETICAL);
+    EXPECT_EQ(j.evidence, "Just curious");
+    EXPECT_EQ(j.rule, "only-asked");
+    ASSERT_EQ(j.stopped.size(), 1u);
+    EXPECT_EQ(j.stopped[0].end, 8u);
+    j = JoinCueStops(passes, ReadCues("Can you? Just asking, don't.", rows));
+    EXPECT_EQ(j.lineRefusal, LineRefusal::DECLINED);
+    EXPECT_EQ(j.evidence, "don't");
+    EXPECT_EQ(j.rule, "passes");
+    // Nothing found by the passes: the deciding row's refusal alone.
+    j = JoinCueStops(RequestJudgement(), ReadCues("Can you? Just curious.", rows));
+    EXPECT_EQ(j.lineRefusal, LineRefusal::HYPOTHETICAL);
+    EXPECT_EQ(j.evidence, "Just curious");
+}
+
+// A row that decides over a sentence may begin on a neutral frame's words,
+// and hands the sentence on as talk of its own; a row that only stops does
+// neither. A whole-line refusal of the passes stands before its sentence.
+TEST(CueEngine, ASentenceARowDecidesIsTalkOfItsOwn)
+{
+    const CueRows rows = ParseCueRows(R"(
+row whether
+  category frame
+  direction neutral
+  scope words
+  template _ {whether}
+  fires I wonder whether it rains.
+row curious
+  category hypothetical
+  direction decide
+  scope sentence
+  template curious {whether you could}
+  fires I'm curious whether you could.
+row wondering
+  category condition
+  direction stop
+  scope sentence
+  template wonder {whether you could}
+  fires I wonder whether you could.
+)");
+    ASSERT_TRUE(rows.errors.empty());
+    const std::string line = "Run it. I'm curious whether you could run it if asked. Run it.";
+    const CueReading r = ReadCues(line, rows);
+    ASSERT_EQ(r.talkSentences.size(), 1u);
+    EXPECT_EQ(line.substr(r.talkSentences[0].first.begin, r.talkSentences[0].first.end - r.talkSentences[0].first.begin),
+              "I'm curious whether you could run it if asked.");
+    EXPECT_EQ(r.talkSentences[0].second, LineRefusal::HYPOTHETICAL);
+    EXPECT_EQ(r.judgement.evidence, "whether you could");
+    const CueReading w = ReadCues("Run it. I wonder whether you could run it.", rows);
+    EXPECT_TRUE(w.talk.empty());
+    EXPECT_FALSE(Fired(w, "wondering"));
+    RequestJudgement passes;
+    passes.lineRefusal = passes.reason = LineRefusal::REPORTED;
+    passes.evidence = "Run";
+    RequestJudgement j = JoinCueStops(passes, r);
+    EXPECT_EQ(j.lineRefusal, LineRefusal::REPORTED);
+    EXPECT_EQ(j.evidence, "Run");
+    EXPECT_EQ(j.stopped.size(), 1u);
+    // A refusal of the whole line that leans on the talk gives the talk's reason.
+    passes.reason = LineRefusal::NONE;
+    passes.evidence.clear();
+    j = JoinCueStops(passes, r);
+    EXPECT_EQ(j.lineRefusal, LineRefusal::REPORTED);
+    EXPECT_EQ(j.reason, LineRefusal::HYPOTHETICAL);
+    EXPECT_EQ(j.evidence, "whether you could");
+}
+
 TEST(CueEngine, RowsTheDataGetsWrongAreReportedAndLeftOut)
 {
     for (const char* bad : {
@@ -384,6 +743,8 @@ TEST(CueEngine, RowsTheDataGetsWrongAreReportedAndLeftOut)
              "row f\n category later\n direction stop\n scope line\n template on ...20 day\n fires x\n",
              "row g\n category later\n direction stop\n scope line\n template on (the {day})\n fires x\n",
              "row h\n category condition\n direction neutral\n scope line\n template if\n fires x\n",
+             "row i\n category frame\n direction decide\n scope words\n template if\n fires x\n",
+             "row j\n category reported\n direction stop\n scope line\n template type \" run\n fires x\n",
          }) {
         const CueRows rows = ParseCueRows(bad);
         EXPECT_FALSE(rows.errors.empty()) << bad;

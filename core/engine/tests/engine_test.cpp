@@ -1831,8 +1831,8 @@ protected:
         m_engine.m_strAppPath = bin.c_str();
     }
     // Relvane's rows: "send", "show", "what", "which" with three labels each,
-    // and "give", "have", "display", "put".
-    int ExpectedRows() const override { return 16; }
+    // and "give", "have", "want", "need", "like", "love", "display", "put".
+    int ExpectedRows() const override { return 20; }
 
     static bool RelvaneValueExists(const char* name)
     {

@@ -311,14 +311,18 @@ TEST(RequestJudgement, ALineWhoseTimeIsSpentIsRefusedUnread)
     for (int i = 0; i < 600; ++i)
         longLine += "send me my new mail and ";
     longLine += "the calendar";
+    // How often judging the long line asks its budget, when it is never spent.
+    int asks = 0;
+    JudgeRequestLine(longLine, [&] { return ++asks < 0; });
+    ASSERT_GT(asks, 6);
     struct Case {
         const char* when;
         std::string line;
         int spentAfter;  // how often the budget is asked before it says it is spent
     };
     for (const Case& c : {Case{"spent before", "Send me my new mail.", 0}, Case{"spent while judging", longLine, 3},
-                          Case{"spent amid its words", longLine, 12},
-                          Case{"spent in its last passes", longLine, 25}}) {
+                          Case{"spent amid its words", longLine, asks / 2},
+                          Case{"spent at the judgement's last look", longLine, asks - 1}}) {
         int asked = 0;
         std::vector<std::string> offered;
         RequestLineHooks hooks;

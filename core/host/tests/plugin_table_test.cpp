@@ -292,8 +292,8 @@ TEST(PluginTable, TheTenPlugInsOfTheInstallTreeLoadWithTheirRows)
             ::RegDeleteValueA(key, n.c_str());
         ::RegCloseKey(key);
     }
-    std::map<std::string, int> expected = {{"Horolux", 7}, {"Relvane", 16}, {"Sumvane", 17}, {"Ocavio", 10},
-                                           {"Tulavo", 14}, {"Ruvelo", 8},   {"Skrivo", 4},   {"Listavo", 10},
-                                           {"Chimavo", 28}, {"Parcavo", 10}};
+    std::map<std::string, int> expected = {{"Horolux", 10}, {"Relvane", 20}, {"Sumvane", 24}, {"Ocavio", 17},
+                                           {"Tulavo", 18},  {"Ruvelo", 14},  {"Skrivo", 4},   {"Listavo", 14},
+                                           {"Chimavo", 28}, {"Parcavo", 14}};
     EXPECT_EQ(rows, expected);
 }

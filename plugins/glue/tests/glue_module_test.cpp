@@ -221,8 +221,9 @@ TEST(PlugInModules, RowTestsStringsAndTheActiveItem)
         EXPECT_STREQ(relvane.name(0, 0), "send.v");
         EXPECT_STREQ(relvane.name(11, 2), "SendMeNewMail");
         EXPECT_STREQ(relvane.name(12, 0), "give.v");
-        EXPECT_STREQ(relvane.name(15, 2), "SendMeNewMail");
-        EXPECT_EQ(relvane.name(16, 0), nullptr);
+        EXPECT_STREQ(relvane.name(14, 0), "want.v");
+        EXPECT_STREQ(relvane.name(19, 2), "SendMeNewMail");
+        EXPECT_EQ(relvane.name(20, 0), nullptr);
         EXPECT_EQ(relvane.name(0, 3), nullptr);
         EXPECT_STREQ(relvane.name(-2, PLUGIN_INFO_DESCRIPTION), "Send e-mail upon request");
         EXPECT_EQ(listavo.name(-2, PLUGIN_INFO_DESCRIPTION), nullptr);

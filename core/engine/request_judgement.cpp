@@ -1647,18 +1647,6 @@ private:
         return false;
     }
 
-    // "Later, Ken" closing the line after a sentence before it: a goodbye
-    // and the writer's name.
-    bool SignOff(size_t i) const
-    {
-        if (!StartsSentence(i) || i == 0 || m_t[i].closing != ',' || i + 1 >= m_t.size() || m_t.size() - i > 3)
-            return false;
-        for (size_t k = i + 1; k < m_t.size(); ++k)
-            if (m_t[k].name || !Capitalised(k) || IsRequestVerb(W(k)))
-                return false;
-        return true;
-    }
-
     void Later(size_t i)
     {
         const std::string& w = m_t[i].word;
@@ -1669,7 +1657,7 @@ private:
                       "eventually"}) ||
             (Word(i + 1, {"day"}) && OneOf(w, {"some", "one"}) && !Word(i - 1, {"in", "of"})) ||
             (w == "at" && Word(i + 1, {"some"}) && Word(i + 2, {"point", "stage"})))
-            later = !(w == "later" && i > 0 && Word(i - 1, {"no", "see", "talk", "speak"})) && !SignOff(i);
+            later = !(w == "later" && i > 0 && Word(i - 1, {"no", "see", "talk", "speak"}));
         // "you should send me my new mail more often": a habit to change
         // from now on, not a thing to do now.
         else if (OneOf(w, {"more", "less"}) && Word(i + 1, {"often", "regularly", "frequently"}))

@@ -1616,35 +1616,13 @@ private:
             StopSentence(LineRefusal::HYPOTHETICAL, m_sentenceStart[i], i);
             return;
         }
-        if (!condition || InStatement(i) || TellsBack(i) || InTalk(i))
+        if (!condition || InStatement(i) || InTalk(i))
             return;
         if (OneOf(w, {"if", "when", "whenever", "once"}) || last != i) {
             if (AsksForAlert() && ArrivalFollows(i))
                 return;
         }
         Refuse(LineRefusal::CONDITION, i, last);
-    }
-
-    // "Run "x.bat" and tell me when it's done", "... and let me know if it
-    // fails": the clause says what to tell back after a request asked now.
-    bool TellsBack(size_t i) const
-    {
-        if (!Word(i, {"when", "if", "once", "whether"}) || i < 3)
-            return false;
-        size_t verb;
-        if (Word(i - 1, {"me", "us"}) && Word(i - 2, {"tell", "notify", "inform", "show"}))
-            verb = i - 2;
-        else if (Word(i - 1, {"know"}) && Word(i - 2, {"me", "us"}) && i >= 4 && Word(i - 3, {"let"}))
-            verb = i - 3;
-        else
-            return false;
-        if (!Word(verb - 1, {"and"}) || !SamePiece(verb - 1, verb))
-            return false;
-        // The request stands close before it: a long sentence is read no further back.
-        for (size_t k = std::max(m_sentenceStart[i], verb > 30 ? verb - 30 : 0); k + 1 < verb; ++k)
-            if (!m_t[k].name && IsRequestVerb(W(k)) && !OneOf(W(k), {"do", "what", "what's", "which", "kindly"}))
-                return true;
-        return false;
     }
 
     void Later(size_t i)

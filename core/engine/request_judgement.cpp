@@ -3010,8 +3010,10 @@ RequestJudgement JudgeRequestLine(const std::string& line, const std::function<b
 {
     // The cue rows first: their frames blank words no pass may read as a
     // cue, and a cue that stops the whole line decides it.
-    const CueReading cues = ReadCues(line);
-    RequestJudgement judged = JoinCueStops(Judge(cues.masked, line, cues, timeUp).Run(), cues);
+    const CueReading cues = ReadCues(line, BuiltInCueRows(), timeUp);
+    // (A line whose time ran out amid its cues is refused unread, as the passes refuse it.)
+    const std::function<bool()> spent = [] { return true; };
+    RequestJudgement judged = JoinCueStops(Judge(cues.masked, line, cues, cues.outOfTime ? spent : timeUp).Run(), cues);
     if (cues.masked != line)
         judged.withoutFrames = WithoutBlanks(cues.masked);
     return judged;

@@ -6,11 +6,17 @@
 // same length in the same run: clauses that each decline, clauses that ask
 // what the assistant can do or tell of things, and one small cue word
 // repeated ("you you you ...", "just just ...", "last week last week ..."),
-// which the judgement reads word by word. Requests of ordinary length come
-// first. No plug-in takes a text, so every offer is made: the most a line
-// costs. Every round is printed, then the median. Not a test.
+// which the judgement reads word by word, and the clauses of one kind
+// repeated at every size up to the longest, each size beside its plain line:
+// what shows whether the cost grows with the line alone. Requests of
+// ordinary length come first. "cues" is the cue rows' reading alone, the
+// data half of the judgement. No plug-in takes a text, so every offer is
+// made: the most a line costs. Every round is printed, then the median. Not
+// a test.
 //   request_line_bench [rounds] [longest line, characters]
 #include "request_line_reading.h"
+
+#include "cue_engine.h"
 
 #include "parser/core/parser_error.h"
 #include "parser/dict/dictionary.h"
@@ -68,6 +74,16 @@ double JudgeOnce(const std::string& line)
     RequestJudgement j = JudgeRequestLine(line);
     const double ms = Ms(start);
     if (j.evidence.size() > line.size() + 1)  // keeps the call
+        std::printf("?");
+    return ms;
+}
+
+double CuesOnce(const std::string& line)
+{
+    auto start = std::chrono::steady_clock::now();
+    const CueReading c = ReadCues(line);
+    const double ms = Ms(start);
+    if (c.masked.size() != line.size())  // keeps the call
         std::printf("?");
     return ms;
 }
@@ -149,30 +165,41 @@ int main(int argc, char** argv)
     };
     for (size_t n : {5000u, 10000u}) {
         std::string k = std::to_string(n);
-        lines.push_back({k + " chars, every clause a request", Repeat("send me my new mail, ", n, request)});
         lines.push_back({k + " chars, plain words, no comma", Repeat("send me my new mail and ", n, request)});
+    }
+    // The clauses of one kind repeated, at every size up to the longest,
+    // each beside a plain line of its length.
+    std::vector<size_t> sizes;
+    for (size_t n : {size_t(5000), size_t(10000), size_t(20000), size_t(40000), size_t(80000), size_t(100000)})
+        if (n < longest)
+            sizes.push_back(n);
+    sizes.push_back(longest);
+    for (size_t n : sizes) {
+        std::string k = std::to_string(n);
+        lines.push_back({k + " chars, plain: a request, ordinary words", Plain(n)});
+        lines.push_back({k + " chars, every clause a request", Repeat("send me my new mail, ", n, request)});
         // Questions of what it can do, or remarks, in every clause of one sentence.
         lines.push_back({k + " chars, every clause a question", Repeat("can you send me x, ", n, request)});
         lines.push_back({k + " chars, every clause tells", Repeat("the printer jammed, ", n, request)});
-    }
-    // One small cue word or clause repeated, beside a plain line of the same
-    // length: what a sender may mail to make the judgement slow.
-    for (size_t n : {size_t(10000), longest}) {
-        if (n > longest)
+        lines.push_back({k + " chars, every clause declines", Repeat("don't run it, ", n, request)});
+        // One small cue word repeated: what a sender may mail to make the
+        // judgement slow.
+        if (n != 10000 && n != longest)
             continue;
-        std::string k = std::to_string(n);
-        lines.push_back({k + " chars, plain: a request, ordinary words", Plain(n)});
         lines.push_back({k + " chars, \"you \" repeated", Repeat("you ", n, request)});
         lines.push_back({k + " chars, \"just \" repeated", Repeat("just ", n, request)});
         lines.push_back({k + " chars, \"last week \" repeated", Repeat("last week ", n, request)});
-        lines.push_back({k + " chars, every clause declines", Repeat("don't run it, ", n, request)});
     }
     std::printf("load average: %s\nline budget: %d ms\n", Load().c_str(), kRequestLineTimeMs);
-    std::printf("judge:  the judgement alone; engine: the whole line the engine's way (judgement, parses, parts)\n");
+    std::printf("cues:   the cue rows' reading alone; judge:  the judgement alone (the cues and the passes);\n"
+                "engine: the whole line the engine's way (judgement, parses, parts)\n");
     std::printf("%-7s %-44s %7s %9s %9s %6s\n", "", "line", "chars", "median", "worst", "offers");
     for (const Line& l : lines) {
-        std::vector<double> judged, read;
+        std::vector<double> cued, judged, read;
         size_t offers = 0;
+        for (int r = 0; r < reps; ++r)
+            cued.push_back(CuesOnce(l.text));
+        Report("cues", l, cued, 0);
         for (int r = 0; r < reps; ++r)
             judged.push_back(JudgeOnce(l.text));
         Report("judge", l, judged, 0);

@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <unordered_map>
 
 namespace {
@@ -36,198 +35,224 @@ bool Shaped(const std::string& shape, const std::string& word)
     return w == word.size();
 }
 
-// The words a template may begin with; `any` when a class, a name or a gap
-// may begin it. An anchor reads no token: the step after it begins.
-bool Firsts(const std::vector<CueStep>& steps, size_t k, std::set<std::string>& words, bool& any)
-{
-    for (; k < steps.size(); ++k) {
-        const CueStep& s = steps[k];
-        if (s.kind == CueStep::WORD) {
-            words.insert(s.text);
-            return false;
-        }
-        if (s.kind == CueStep::CLASS || s.kind == CueStep::NAME || s.kind == CueStep::QUOTE || s.kind == CueStep::GAP) {
-            any = true;
-            return false;
-        }
-        if (s.kind != CueStep::CHOICE)
-            continue;
-        bool empty = s.optional;
-        for (const auto& c : s.choices)
-            empty = Firsts(c, 0, words, any) || empty;
-        if (!empty)
-            return false;
-    }
-    return true;
-}
-
 class Matcher {
 public:
-    // `indexed`: which rows may begin on which word, for reading a line; a
-    // quoted name's words are only matched against one step, and need none.
-    Matcher(const std::vector<LineToken>& t, const CueRows& rows, const std::string& line, bool indexed = true)
-        : m_t(t), m_rows(rows), m_line(line)
+    Matcher(const std::vector<LineToken>& t, const CueRows& rows, const std::string& line,
+            const std::function<bool()>* timeUp = nullptr)
+        : m_t(t), m_rows(rows), m_line(line), m_timeUp(timeUp)
     {
-        for (size_t r = 0; indexed && r < rows.rows.size(); ++r) {
-            std::set<std::string> words;
-            bool any = false;
-            if (Firsts(rows.rows[r].steps, 0, words, any))
-                any = true;
-            if (any)
-                m_anywhere.push_back(r);
-            for (const std::string& w : words)
-                m_byFirst[w].push_back(r);
-        }
+        // Each distinct word (a mark apart from a word) is numbered once.
+        std::unordered_map<std::string, size_t> number;
+        for (const LineToken& k : t)
+            m_wordOf.push_back(number.emplace(k.punctuation ? k.word + '\1' : k.word, number.size()).first->second);
+        m_known.assign(number.size() * rows.sets.size(), 0);
     }
 
-    // Calls `visit` with each row that may begin at token i, in the data's order.
-    template <class Visit>
-    void Candidates(size_t i, Visit visit) const
-    {
-        static const std::vector<size_t> none;
-        auto found = m_t[i].name ? m_byFirst.end() : m_byFirst.find(m_t[i].word);
-        const std::vector<size_t>& named = found != m_byFirst.end() ? found->second : none;
-        size_t a = 0, b = 0;
-        while (a < m_anywhere.size() || b < named.size())
-            visit(b >= named.size() || (a < m_anywhere.size() && m_anywhere[a] < named[b]) ? m_anywhere[a++]
-                                                                                            : named[b++]);
-    }
 
     struct Match {
         size_t end = 0;                // 0: no match (a match holds one token at least)
         size_t coverBegin, coverEnd;   // the tokens "{...}" marks, else the match
     };
-    Match MatchAt(const CueRow& row, size_t i)
+    // Calls `found(row, match)` for each row of the index that matches from
+    // a token, token by token and, at each, in the data's order: a token
+    // tries only the rows that may begin on it. False, with the rest unread,
+    // once the line's time is spent.
+    template <class Found>
+    bool EachMatch(const CueRows::Index& index, Found found)
     {
-        Match m;
-        m_steps = 0;
-        m_coverBegin = m_coverEnd = SIZE_MAX;
-        Sequence(row.steps, 0, i, [&](size_t e) {
-            if (e <= i)
+        static const std::vector<size_t> none;
+        const std::vector<size_t>& any = index.anywhere;
+        for (size_t i = 0; i < m_t.size(); ++i) {
+            if (OutOfTime())
                 return false;
-            m.end = e;
-            return true;
-        });
-        m.coverBegin = m_coverBegin == SIZE_MAX ? i : m_coverBegin;
-        m.coverEnd = m_coverEnd == SIZE_MAX ? m.end : m_coverEnd;
-        if (m.end && m.coverEnd <= m.coverBegin)
-            m.end = 0;
-        m_steps = 0;
-        if (m.end && !row.unless.empty() && Sequence(row.unless, 0, i, [](size_t) { return true; }))
-            m.end = 0;
-        return m;
+            auto at = m_t[i].name ? index.byFirst.end() : index.byFirst.find(m_t[i].word);
+            const std::vector<size_t>& named = at != index.byFirst.end() ? at->second : none;
+            for (size_t a = 0, b = 0; a < any.size() || b < named.size();) {
+                const CueRow& row =
+                    m_rows.rows[b >= named.size() || (a < any.size() && any[a] < named[b]) ? any[a++] : named[b++]];
+                Match m;
+                m.end = Matches(row.steps, i, i + 1) ? m_end : 0;
+                m.coverBegin = m_coverBegin == SIZE_MAX ? i : m_coverBegin;
+                m.coverEnd = m_coverEnd == SIZE_MAX ? m.end : m_coverEnd;
+                if (m.end && m.coverEnd > m.coverBegin && (row.unless.empty() || !Matches(row.unless, i, 0)))
+                    found(row, m);
+            }
+        }
+        return true;
     }
 
-    bool InClass(const std::string& name, const LineToken& t) const
+    // A class step's token: "<^class>" takes a word or name not of the
+    // class, "<~class>" a word (no name nor mark) outside it.
+    bool Fits(const CueStep& step, size_t k)
     {
+        const LineToken& t = m_t[k];
+        if (step.outside || step.negated)
+            return !t.punctuation && !(step.outside && t.name) && !InClass(step.set, k);
+        return InClass(step.set, k);
+    }
+
+    bool InClass(size_t set, size_t k)
+    {
+        const LineToken& t = m_t[k];
         if (t.name)
-            return false;
-        auto c = m_rows.classes.find(name);
-        if (c == m_rows.classes.end())
             return false;
         // "-word": not of the class, whatever else takes it; "Aa": a word
         // written with a capital ("Bob", "Thunderbird's"). A shaped member,
-        // "#th" or "*", reads words only; a mark is listed as itself.
-        bool in = false;
-        for (const std::string& m : c->second) {
-            if (m[0] == '-' && m.compare(1, std::string::npos, t.word) == 0)
-                return false;
-            in = in || (m == "Aa" ? std::isupper(static_cast<unsigned char>(m_line[t.begin])) != 0
-                        : m.find_first_of("#*") != std::string::npos ? !t.punctuation && Shaped(m, t.word)
-                                                                     : m == t.word);
-        }
-        return in;
+        // "#th" or "*", reads words only; a mark is listed as itself. What
+        // the members say of a word is found once a line.
+        const CueClass& c = m_rows.sets[set];
+        char& known = m_known[m_wordOf[k] * m_rows.sets.size() + set];
+        auto shaped = [&](const std::string& shape) { return Shaped(shape, t.word); };
+        if (!known)
+            known = c.without.count(t.word) ? kLeftOut
+                    : c.words.count(t.word) || (!t.punctuation && std::any_of(c.shapes.begin(), c.shapes.end(), shaped))
+                        ? kIn
+                        : kOut;
+        return known == kIn ||
+               (known == kOut && c.capital && std::isupper(static_cast<unsigned char>(m_line[t.begin])));
     }
 
 private:
-    // A class step's token: "<^class>" takes a word or name not of the class.
-    bool Fits(const CueStep& step, const LineToken& t) const
+    // True once the line's time is spent (and from then on). Called once a
+    // token; the time is looked at every so many steps of work.
+    bool OutOfTime()
     {
-        if (step.outside)  // "<~class>": a word, no name nor mark, outside the class
-            return !t.name && !t.punctuation && !InClass(step.text, t);
-        return step.negated ? !t.punctuation && !InClass(step.text, t) : InClass(step.text, t);
+        if (m_timeUp && *m_timeUp && !m_spent && ++m_work >= m_nextLook) {
+            m_nextLook = m_work + kLookEvery;
+            m_spent = (*m_timeUp)();
+        }
+        return m_spent;
     }
 
-    bool Sequence(const std::vector<CueStep>& s, size_t k, size_t p, const std::function<bool(size_t)>& done)
+    // A template is short, so its tries are few; this bound keeps a careless
+    // one from costing more than a few thousand steps a token.
+    static constexpr size_t kMostSteps = 4096;
+    // Steps between two looks at the time: well under a millisecond.
+    static constexpr size_t kLookEvery = 1 << 15;
+
+    // What is left to match once a choice's words are read: the rest of the
+    // sequence that holds it, and what is left after that one.
+    struct Then {
+        const std::vector<CueStep>* steps;
+        size_t k;
+        const Then* then;
+    };
+
+    // Whether the template matches from token i to an end at `least` or
+    // further; the first such end is m_end.
+    bool Matches(const std::vector<CueStep>& steps, size_t i, size_t least)
     {
-        // A template is short, so its tries are few; this bound keeps a
-        // careless one from costing more than a few thousand steps a token.
-        if (++m_steps > 4096)
+        m_steps = 0;
+        m_least = least;
+        m_coverBegin = m_coverEnd = SIZE_MAX;
+        const bool found = Sequence(steps, 0, i, nullptr);
+        m_work += m_steps;
+        return found;
+    }
+
+    bool Sequence(const std::vector<CueStep>& s, size_t k, size_t p, const Then* then)
+    {
+        if (++m_steps > kMostSteps)
             return false;
-        if (k == s.size())
-            return done(p);
+        if (k == s.size()) {
+            if (then)
+                return Sequence(*then->steps, then->k, p, then->then);
+            m_end = p;
+            return p >= m_least;
+        }
         const CueStep& step = s[k];
         const size_t n = m_t.size();
         switch (step.kind) {
         case CueStep::WORD:
-            return p < n && !m_t[p].name && m_t[p].word == step.text && Sequence(s, k + 1, p + 1, done);
+            return p < n && !m_t[p].name && m_t[p].word == step.text && Sequence(s, k + 1, p + 1, then);
         case CueStep::CLASS:
             // "<class>*": the fewest of the class's words that let the rest match.
             for (size_t q = p; step.repeat; ++q) {
-                if (Sequence(s, k + 1, q, done))
+                if (Sequence(s, k + 1, q, then))
                     return true;
-                if (q >= n || !Fits(step, m_t[q]) || m_steps > 4096)
+                if (q >= n || !Fits(step, q) || m_steps > kMostSteps)
                     return false;
             }
-            return p < n && Fits(step, m_t[p]) && Sequence(s, k + 1, p + 1, done);
+            return p < n && Fits(step, p) && Sequence(s, k + 1, p + 1, then);
         case CueStep::NAME:
-            return p < n && m_t[p].name && Sequence(s, k + 1, p + 1, done);
+            return p < n && m_t[p].name && Sequence(s, k + 1, p + 1, then);
         case CueStep::QUOTE:
-            return p < n && m_t[p].name && m_line[m_t[p].begin] == '"' && Quoted(step, m_t[p]) &&
-                   Sequence(s, k + 1, p + 1, done);
+            return p < n && m_t[p].name && m_line[m_t[p].begin] == '"' && Quoted(step, p) &&
+                   Sequence(s, k + 1, p + 1, then);
         case CueStep::CLAUSE_START:
-            return (p == 0 || m_t[p - 1].punctuation) && Sequence(s, k + 1, p, done);
+            return (p == 0 || m_t[p - 1].punctuation) && Sequence(s, k + 1, p, then);
         case CueStep::CLAUSE_END:
-            return (p == n || m_t[p].punctuation) && Sequence(s, k + 1, p, done);
+            return (p == n || m_t[p].punctuation) && Sequence(s, k + 1, p, then);
         case CueStep::LINE_START:
-            return p == 0 && Sequence(s, k + 1, p, done);
+            return p == 0 && Sequence(s, k + 1, p, then);
         case CueStep::LINE_END:
-            return p == n && Sequence(s, k + 1, p, done);
+            return p == n && Sequence(s, k + 1, p, then);
         case CueStep::AFTER_WORDS:
-            return p > 0 && !EndsSentence(m_t[p - 1]) && Sequence(s, k + 1, p, done);
+            return p > 0 && !EndsSentence(m_t[p - 1]) && Sequence(s, k + 1, p, then);
         case CueStep::AFTER_LINE_WORDS:
-            return p > 0 && Sequence(s, k + 1, p, done);
+            return p > 0 && Sequence(s, k + 1, p, then);
         case CueStep::COVER_BEGIN:
             m_coverBegin = p;
-            return Sequence(s, k + 1, p, done);
+            return Sequence(s, k + 1, p, then);
         case CueStep::COVER_END:
             m_coverEnd = p;
-            return Sequence(s, k + 1, p, done);
+            return Sequence(s, k + 1, p, then);
         case CueStep::GAP:
             for (size_t g = 0; g <= step.gap && p + g <= n; ++g) {
                 if (g > 0 && (step.inClause ? m_t[p + g - 1].punctuation : EndsSentence(m_t[p + g - 1])))
                     break;
-                if (Sequence(s, k + 1, p + g, done))
+                if (Sequence(s, k + 1, p + g, then))
                     return true;
             }
             return false;
-        case CueStep::CHOICE:
+        case CueStep::CHOICE: {
+            const Then rest{&s, k + 1, then};
             for (const auto& c : step.choices)
-                if (Sequence(c, 0, p, [&](size_t e) { return Sequence(s, k + 1, e, done); }))
+                if (Sequence(c, 0, p, &rest))
                     return true;
-            return step.optional && Sequence(s, k + 1, p, done);
+            return step.optional && Sequence(s, k + 1, p, then);
+        }
         }
         return false;
     }
 
-    // The words inside a quoted name begin as the step's own template does.
-    bool Quoted(const CueStep& step, const LineToken& t)
+    // The words inside the quoted name at token p begin as the step's own
+    // template does. A name's words are cut once, however often it is tried.
+    bool Quoted(const CueStep& step, size_t p)
     {
-        const std::string inner = m_line.substr(t.begin + 1, t.end - t.begin - (m_line[t.end - 1] == '"' ? 2 : 1));
-        const std::vector<LineToken> words = CutLine(inner);
-        Matcher within(words, m_rows, inner, false);
+        Inner& inner = m_inner[p];
+        if (!inner.cut) {
+            const LineToken& t = m_t[p];
+            inner.text = m_line.substr(t.begin + 1, t.end - t.begin - (m_line[t.end - 1] == '"' ? 2 : 1));
+            inner.words = CutLine(inner.text);
+            inner.cut = true;
+        }
+        Matcher within(inner.words, m_rows, inner.text);
         within.m_steps = m_steps;
-        const bool found = within.Sequence(step.choices[0], 0, 0, [](size_t) { return true; });
+        const bool found = within.Sequence(step.choices[0], 0, 0, nullptr);
         m_steps = within.m_steps;
         return found;
     }
 
+    struct Inner {
+        bool cut = false;
+        std::string text;
+        std::vector<LineToken> words;
+    };
+
     const std::vector<LineToken>& m_t;
     const CueRows& m_rows;
     const std::string& m_line;
-    std::unordered_map<std::string, std::vector<size_t>> m_byFirst;
-    std::vector<size_t> m_anywhere;
-    size_t m_steps = 0;
+    std::unordered_map<size_t, Inner> m_inner;  // quoted names' words, by token
+    // By token, its word's number; by word and class, what the class says of it.
+    std::vector<size_t> m_wordOf;
+    std::vector<char> m_known;
+    enum : char { kIn = 1, kOut, kLeftOut };
+    const std::function<bool()>* m_timeUp;
+    bool m_spent = false;
+    size_t m_nextLook = 0;  // the first look comes before any work
+    size_t m_steps = 0, m_work = 0;
+    size_t m_least = 0, m_end = 0;
     size_t m_coverBegin = SIZE_MAX, m_coverEnd = SIZE_MAX;
 };
 
@@ -274,24 +299,28 @@ void SortAndJoin(std::vector<RequestJudgement::Span>& spans)
 
 }  // namespace
 
-CueReading ReadCues(const std::string& line, const CueRows& rows)
+CueReading ReadCues(const std::string& line, const CueRows& rows, const std::function<bool()>& timeUp)
 {
     CueReading out;
     out.masked = line;
+    // A line whose time is spent is read no further: no cue of it counts,
+    // and the rest of the judgement refuses it unread.
+    auto unread = [&line] {
+        CueReading r;
+        r.masked = r.line = line;
+        r.outOfTime = true;
+        return r;
+    };
     // Frames, over the line as written.
     const std::vector<LineToken> t = CutLine(line);
-    Matcher frames(t, rows, line);
+    Matcher frames(t, rows, line, &timeUp);
     std::vector<size_t> coveredTo(t.size(), 0);  // a frame from token i reaches here
-    for (size_t i = 0; i < t.size(); ++i)
-        frames.Candidates(i, [&](size_t r) {
-            if (!rows.rows[r].frame || rows.rows[r].mark != CueRow::BLANK)
-                return;
-            const Matcher::Match match = frames.MatchAt(rows.rows[r], i);
-            if (match.end) {
-                out.fired.push_back(rows.rows[r].id);
-                coveredTo[match.coverBegin] = std::max(coveredTo[match.coverBegin], match.coverEnd);
-            }
-        });
+    const bool framesRead = frames.EachMatch(rows.blanking, [&](const CueRow& row, const Matcher::Match& match) {
+        out.fired.push_back(row.id);
+        coveredTo[match.coverBegin] = std::max(coveredTo[match.coverBegin], match.coverEnd);
+    });
+    if (!framesRead)
+        return unread();
     for (size_t i = 0; i < t.size();) {
         if (coveredTo[i] <= i) {
             ++i;
@@ -305,7 +334,9 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
     }
 
     // Cues that stop, over what the frames left.
-    const std::vector<LineToken> m = CutLine(out.masked);
+    // (Cut again only where frames blanked words.)
+    const std::vector<LineToken> recut = out.masked == line ? std::vector<LineToken>() : CutLine(out.masked);
+    const std::vector<LineToken>& m = out.masked == line ? t : recut;
     if (m.empty())
         return out;
     // Where each token's sentence and clause begin, and the next terminator
@@ -326,29 +357,28 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
                                              rows.terminators.end());
         stop[k] = ends ? k : stop[k + 1];
     }
-    Matcher cues(m, rows, out.masked);
+    Matcher cues(m, rows, out.masked, &timeUp);
     out.line = line;
+    auto inClass = [&](const char* name, size_t k) {
+        auto set = rows.setOf.find(name);
+        return set != rows.setOf.end() && cues.InClass(set->second, k);
+    };
     // (In a question that begins with a word of "question-lead" no word is filler.)
     for (size_t k = 0; k < m.size(); ++k)
-        out.loose.push_back(cues.InClass("question-lead", m[sentenceStart[k]]) && m[sentenceEnd[k] - 1].word == "?" ? 0
-                            : cues.InClass("small-talk", m[k])                                                   ? 2
-                            : cues.InClass("filler", m[k])                                                       ? 1
-                                                                                                                 : 0);
+        out.loose.push_back(inClass("question-lead", sentenceStart[k]) && m[sentenceEnd[k] - 1].word == "?" ? 0
+                            : inClass("small-talk", k)                                                   ? 2
+                            : inClass("filler", k)                                                       ? 1
+                                                                                                         : 0);
     // Neutral frames, over what the blanking frames left: their words stay
     // for the rest of the judgement to read, and begin no cue.
     std::vector<char> neutral(m.size(), 0);  // 1 neutral, 2 a negation that asks
-    for (size_t i = 0; i < m.size(); ++i)
-        cues.Candidates(i, [&](size_t r) {
-            const CueRow& row = rows.rows[r];
-            if (!row.frame || row.mark == CueRow::BLANK)
-                return;
-            const Matcher::Match match = cues.MatchAt(row, i);
-            if (!match.end)
-                return;
-            out.fired.push_back(row.id);
-            for (size_t k = match.coverBegin; k < match.coverEnd; ++k)
-                neutral[k] = std::max<char>(neutral[k], row.mark == CueRow::ASKING ? 2 : 1);
-        });
+    const bool neutralRead = cues.EachMatch(rows.marking, [&](const CueRow& row, const Matcher::Match& match) {
+        out.fired.push_back(row.id);
+        for (size_t k = match.coverBegin; k < match.coverEnd; ++k)
+            neutral[k] = std::max<char>(neutral[k], row.mark == CueRow::ASKING ? 2 : 1);
+    });
+    if (!neutralRead)
+        return unread();
     for (size_t k = 0; k < m.size(); ++k) {
         if (!neutral[k])
             continue;
@@ -360,65 +390,62 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
     }
     RequestJudgement& j = out.judgement;
     bool decided = false;
-    for (size_t i = 0; i < m.size(); ++i)
-        cues.Candidates(i, [&](size_t r) {
-            const CueRow& row = rows.rows[r];
-            if (row.frame)
-                return;
-            const Matcher::Match match = cues.MatchAt(row, i);
-            // (A row that decides reads a polite frame as its own: "whether you could ...".)
-            if (!match.end || (neutral[match.coverBegin] && !row.decides && !row.quiet && !row.talk))
-                return;
-            // The cue's own words: what the answer shows, where a to-end scope starts.
-            const size_t c = match.coverBegin, e = match.coverEnd;
-            out.fired.push_back(row.id);
-            size_t first = c, last = e;  // tokens the row stops
-            switch (row.scope) {
-            case CueScope::LINE: first = 0, last = m.size(); break;
-            case CueScope::SENTENCE: first = sentenceStart[c], last = sentenceEnd[c]; break;
-            case CueScope::CLAUSE: first = clauseStart[c], last = clauseEnd[c]; break;
-            case CueScope::TO_END: last = std::max(e, stop[e]); break;
-            case CueScope::FROM_START: first = 0; break;
-            case CueScope::REST: last = m.size(); break;
-            case CueScope::WORDS: break;
-            }
-            if (row.decides && row.scope == CueScope::SENTENCE)
-                out.talkSentences.push_back({{m[first].begin, m[last - 1].end}, row.refusal});
-            if (row.talk) {
-                out.talk.push_back({{m[first].begin, m[last - 1].end}, row.smallTalk, row.id});
-                return;
-            }
-            if (row.smallTalk) {
-                j.smallTalk = true;
-                return;
-            }
-            if (row.quiet) {
-                out.quiet.push_back({m[first].begin, m[last - 1].end});
-                return;
-            }
-            // (What follows a cue that begins the line is the whole line.)
-            const bool wholeLine = row.scope == CueScope::LINE || (row.scope == CueScope::REST && c == 0);
-            if (wholeLine && j.lineRefusal == LineRefusal::NONE) {
-                j.lineRefusal = row.refusal;
-                decided = false;  // the line's refusal is the reason given
-            }
-            if (!wholeLine)
-                j.stopped.push_back({m[first].begin, m[last - 1].end});
-            // (A take-back outweighs a decline found before it.)
-            const bool takesOver = row.refusal == LineRefusal::CANCELLED && j.reason == LineRefusal::DECLINED;
-            if ((!decided || takesOver) && (wholeLine || j.lineRefusal == LineRefusal::NONE)) {
-                decided = true;
-                j.reason = row.refusal;
-                size_t ev = e - 1;
-                while (ev > c && m[ev].punctuation)
-                    --ev;
-                j.evidence = line.substr(m[c].begin, m[ev].end - m[c].begin);
-                j.rule = row.id;
-                out.cueAt = m[c].begin;
-                out.decides = row.decides;
-                out.overrules = row.overrules;
-            }
-        });
+    const bool cuesRead = cues.EachMatch(rows.stopping, [&](const CueRow& row, const Matcher::Match& match) {
+        // (A row that decides reads a polite frame as its own: "whether you could ...".)
+        if (neutral[match.coverBegin] && !row.decides && !row.quiet && !row.talk)
+            return;
+        // The cue's own words: what the answer shows, where a to-end scope starts.
+        const size_t c = match.coverBegin, e = match.coverEnd;
+        out.fired.push_back(row.id);
+        size_t first = c, last = e;  // tokens the row stops
+        switch (row.scope) {
+        case CueScope::LINE: first = 0, last = m.size(); break;
+        case CueScope::SENTENCE: first = sentenceStart[c], last = sentenceEnd[c]; break;
+        case CueScope::CLAUSE: first = clauseStart[c], last = clauseEnd[c]; break;
+        case CueScope::TO_END: last = std::max(e, stop[e]); break;
+        case CueScope::FROM_START: first = 0; break;
+        case CueScope::REST: last = m.size(); break;
+        case CueScope::WORDS: break;
+        }
+        if (row.decides && row.scope == CueScope::SENTENCE)
+            out.talkSentences.push_back({{m[first].begin, m[last - 1].end}, row.refusal});
+        if (row.talk) {
+            out.talk.push_back({{m[first].begin, m[last - 1].end}, row.smallTalk, row.id});
+            return;
+        }
+        if (row.smallTalk) {
+            j.smallTalk = true;
+            return;
+        }
+        if (row.quiet) {
+            out.quiet.push_back({m[first].begin, m[last - 1].end});
+            return;
+        }
+        // (What follows a cue that begins the line is the whole line.)
+        const bool wholeLine = row.scope == CueScope::LINE || (row.scope == CueScope::REST && c == 0);
+        if (wholeLine && j.lineRefusal == LineRefusal::NONE) {
+            j.lineRefusal = row.refusal;
+            decided = false;  // the line's refusal is the reason given
+        }
+        if (!wholeLine)
+            j.stopped.push_back({m[first].begin, m[last - 1].end});
+        // (A take-back outweighs a decline found before it.)
+        const bool takesOver = row.refusal == LineRefusal::CANCELLED && j.reason == LineRefusal::DECLINED;
+        if ((!decided || takesOver) && (wholeLine || j.lineRefusal == LineRefusal::NONE)) {
+            decided = true;
+            j.reason = row.refusal;
+            size_t ev = e - 1;
+            while (ev > c && m[ev].punctuation)
+                --ev;
+            j.evidence = line.substr(m[c].begin, m[ev].end - m[c].begin);
+            j.rule = row.id;
+            out.cueAt = m[c].begin;
+            out.decides = row.decides;
+            out.overrules = row.overrules;
+        }
+    });
+    if (!cuesRead)
+        return unread();
     // A line refused as a whole acts in no part: what other cues stopped in
     // it says nothing more.
     if (j.lineRefusal != LineRefusal::NONE)

@@ -7,6 +7,7 @@
 #include "cue_rows.h"
 #include "request_judgement.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,11 +42,16 @@ struct CueReading {
     std::vector<RequestJudgement::Span> quiet;  // what quiet rows stop, in order and apart
     std::vector<char> loose;
     std::string line;  // as written, for the evidence talk quotes
+    // The line's time was spent before its cues were read: nothing above
+    // counts, and the line is refused unread.
+    bool outOfTime = false;
 };
 
 // Linear in the line's length: each token tries the rows that may begin
-// there, and a template's reach is bounded.
-CueReading ReadCues(const std::string& line, const CueRows& rows = BuiltInCueRows());
+// there, and a template's tries are bounded. With `timeUp`, the reading
+// stops as soon as it says the line's time is spent.
+CueReading ReadCues(const std::string& line, const CueRows& rows = BuiltInCueRows(),
+                    const std::function<bool()>& timeUp = nullptr);
 
 // The masked line as words one space apart.
 std::string WithoutBlanks(const std::string& masked);

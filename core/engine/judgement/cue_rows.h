@@ -7,8 +7,11 @@
 
 #include "request_judgement.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // One step of a template.
@@ -22,6 +25,7 @@ struct CueStep {
     enum Kind { WORD, CLASS, NAME, QUOTE, GAP, CHOICE, CLAUSE_START, CLAUSE_END, AFTER_WORDS, LINE_START, LINE_END,
                 AFTER_LINE_WORDS, COVER_BEGIN, COVER_END } kind = WORD;
     std::string text;                              // the word, or the class's name
+    size_t set = 0;                                // CLASS: the class, in CueRows::sets
     bool outside = false;                          // CLASS: "<~name>", a word not of the class
     size_t gap = 0;                                // GAP: at most so many tokens
     bool inClause = false;                         // GAP: "~N", past no punctuation mark
@@ -66,10 +70,27 @@ struct CueRow {
     int line = 0;                  // in the data
 };
 
+// A class as the matcher reads it, built once: a plain word is one lookup.
+struct CueClass {
+    std::unordered_set<std::string> words;   // plain members, punctuation marks too
+    std::unordered_set<std::string> without; // "-word": never of the class
+    std::vector<std::string> shapes;         // "#th", "*n't", "message*": words only
+    bool capital = false;                    // "Aa": a word written with a capital
+};
+
 struct CueRows {
     std::vector<CueRow> rows;
     // Word classes: "<ordinal>" -> its members; "#" in a member stands for digits.
     std::map<std::string, std::vector<std::string>> classes;
+    std::vector<CueClass> sets;              // the classes as read, a step's `set` names one
+    std::unordered_map<std::string, size_t> setOf;  // a class's name -> its set
+    // For each reading in turn (the frames that blank, the neutral and asking
+    // frames, the rows that stop), which of its rows may begin on a word, in
+    // the data's order, and which on any token.
+    struct Index {
+        std::unordered_map<std::string, std::vector<size_t>> byFirst;
+        std::vector<size_t> anywhere;
+    } blanking, marking, stopping;
     std::vector<std::string> terminators;    // words that end a to-end scope
     std::vector<std::string> errors;         // rows the data got wrong, skipped
 };

@@ -4,6 +4,7 @@
 #include "cue_rows.h"
 
 #include <cctype>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -27,29 +28,40 @@ std::vector<std::string> Split(const std::string& s)
 // alone; "<class>", "...N" and words are whole.
 std::vector<std::string> Lexemes(const std::string& t)
 {
+    static const std::string alone = "()[]{}|,;:?!\"";
+    auto space = [&t](size_t p) { return std::isspace(static_cast<unsigned char>(t[p])) != 0; };
     std::vector<std::string> out;
-    for (size_t p = 0; p < t.size();) {
-        const char c = t[p];
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            ++p;
-        } else if (c == '<' && t.find('>', p) != std::string::npos) {  // "<class>", "<~class>" whole
-            const size_t e = t.find('>', p) + (t.compare(t.find('>', p), 2, ">*") == 0 ? 2 : 1);  // "<class>*"
-            out.push_back(t.substr(p, e - p));
-            p = e;
-        } else if (std::string("()[]{}|,;:?!\"").find(c) != std::string::npos) {
-            out.push_back(std::string(1, c));
-            ++p;
-        } else {
-            size_t e = p;
-            while (e < t.size() && !std::isspace(static_cast<unsigned char>(t[e])) &&
-                   std::string("()[]{}|,;:?!\"").find(t[e]) == std::string::npos)
+    for (size_t p = 0, e; p < t.size(); p = e) {
+        const size_t close = t.find('>', p);
+        if (t[p] == '<' && close != std::string::npos)  // "<class>", "<~class>", "<class>*" whole
+            e = close + (t.compare(close, 2, ">*") == 0 ? 2 : 1);
+        else if (space(p) || alone.find(t[p]) != std::string::npos)
+            e = p + 1;
+        else
+            for (e = p; e < t.size() && !space(e) && alone.find(t[e]) == std::string::npos;)
                 ++e;
+        if (!space(p))
             out.push_back(t.substr(p, e - p));
-            p = e;
-        }
     }
     return out;
 }
+
+// The value a table gives a name, if it holds it.
+template <class T, size_t N>
+bool Named(const std::pair<const char*, T> (&table)[N], const std::string& name, T& value)
+{
+    for (const auto& [n, v] : table)
+        if (name == n) {
+            value = v;
+            return true;
+        }
+    return false;
+}
+
+const std::pair<const char*, CueStep::Kind> kAnchors[] = {
+    {"^", CueStep::CLAUSE_START}, {"$", CueStep::CLAUSE_END}, {"_", CueStep::AFTER_WORDS},
+    {"^^", CueStep::LINE_START},  {"$$", CueStep::LINE_END},  {"__", CueStep::AFTER_LINE_WORDS},
+};
 
 struct TemplateReader {
     explicit TemplateReader(const std::vector<std::string>& l) : lex(l) {}
@@ -112,9 +124,7 @@ struct TemplateReader {
                 if (s.gap > 8)
                     error = "a gap of more than 8 words";
                 ++at;
-            } else if (l == "^" || l == "$" || l == "_" || l == "^^" || l == "$$" || l == "__") {
-                s.kind = l == "^" ? CueStep::CLAUSE_START : l == "$" ? CueStep::CLAUSE_END : l == "_" ? CueStep::AFTER_WORDS
-                         : l == "^^" ? CueStep::LINE_START : l == "$$" ? CueStep::LINE_END : CueStep::AFTER_LINE_WORDS;
+            } else if (Named(kAnchors, l, s.kind)) {
                 ++at;
             } else if (l == "{" || l == "}") {
                 // Only at the top, so that every match passes them.
@@ -126,7 +136,13 @@ struct TemplateReader {
                 s.text = l;
                 ++at;
             }
-            steps.push_back(s);
+            // Gaps side by side ("...8 ...8") reach the same ends as one gap
+            // of their sum, tried in the same order, with far fewer tries.
+            if (s.kind == CueStep::GAP && !steps.empty() && steps.back().kind == CueStep::GAP &&
+                steps.back().inClause == s.inClause)
+                steps.back().gap += s.gap;
+            else
+                steps.push_back(s);
         }
         return steps;
     }
@@ -141,27 +157,33 @@ bool ReadCategory(const std::string& c, CueRow& row)
         {"hypothetical", LineRefusal::HYPOTHETICAL}, {"statement", LineRefusal::STATEMENT},
     };
     row.category = c;
-    for (const auto& [name, refusal] : kinds)
-        if (c == name) {
-            row.refusal = refusal;
-            return true;
-        }
     row.smallTalk = c == "small-talk";
-    return row.smallTalk || c == "frame";
+    return Named(kinds, c, row.refusal) || row.smallTalk || c == "frame";
 }
 
-bool ReadScope(const std::string& s, CueRow& row)
+// The words a template may begin with; `any` when a class, a name or a gap
+// may begin it. An anchor reads no token: the step after it begins.
+bool Firsts(const std::vector<CueStep>& steps, size_t k, std::set<std::string>& words, bool& any)
 {
-    static const std::pair<const char*, CueScope> scopes[] = {
-        {"words", CueScope::WORDS}, {"line", CueScope::LINE}, {"sentence", CueScope::SENTENCE},
-        {"clause", CueScope::CLAUSE}, {"to-end", CueScope::TO_END}, {"from-start", CueScope::FROM_START}, {"rest", CueScope::REST},
-    };
-    for (const auto& [name, scope] : scopes)
-        if (s == name) {
-            row.scope = scope;
-            return true;
+    for (; k < steps.size(); ++k) {
+        const CueStep& s = steps[k];
+        if (s.kind == CueStep::WORD) {
+            words.insert(s.text);
+            return false;
         }
-    return false;
+        if (s.kind == CueStep::CLASS || s.kind == CueStep::NAME || s.kind == CueStep::QUOTE || s.kind == CueStep::GAP) {
+            any = true;
+            return false;
+        }
+        if (s.kind != CueStep::CHOICE)
+            continue;
+        bool empty = s.optional;
+        for (const auto& c : s.choices)
+            empty = Firsts(c, 0, words, any) || empty;
+        if (!empty)
+            return false;
+    }
+    return true;
 }
 
 // A row is whole when every field is given and agrees with the others.
@@ -238,7 +260,12 @@ CueRows ParseCueRows(const std::string& text)
             row.frame = value != "stop" && !row.decides && !row.overrules && !row.quiet && !row.talk;
             row.mark = value == "neutral" ? CueRow::NEUTRAL : value == "asking" ? CueRow::ASKING : CueRow::BLANK;
         } else if (key == "scope") {
-            if (!ReadScope(value, row))
+            static const std::pair<const char*, CueScope> scopes[] = {
+                {"words", CueScope::WORDS},   {"line", CueScope::LINE},     {"sentence", CueScope::SENTENCE},
+                {"clause", CueScope::CLAUSE}, {"to-end", CueScope::TO_END}, {"from-start", CueScope::FROM_START},
+                {"rest", CueScope::REST},
+            };
+            if (!Named(scopes, value, row.scope))
                 bad("unknown scope " + value);
         } else if (key == "template" || key == "unless") {
             if (key == "template")
@@ -262,20 +289,40 @@ CueRows ParseCueRows(const std::string& text)
         }
     }
     close();
+    // The classes as sets: left-out and shaped members apart, so that a
+    // plain word is one lookup.
+    for (const auto& [name, members] : out.classes) {
+        CueClass c;
+        for (const std::string& m : members) {
+            if (m[0] == '-')
+                c.without.insert(m.substr(1));
+            if (m == "Aa")
+                c.capital = true;
+            else if (m.find_first_of("#*") != std::string::npos)
+                c.shapes.push_back(m);
+            else
+                c.words.insert(m);
+        }
+        out.setOf[name] = out.sets.size();
+        out.sets.push_back(std::move(c));
+    }
     // A row whose template names a class the data lacks is left out.
     std::vector<CueRow> whole;
     for (CueRow& r : out.rows) {
         bool known = true;
-        std::vector<const std::vector<CueStep>*> todo{&r.steps, &r.unless};
+        std::vector<std::vector<CueStep>*> todo{&r.steps, &r.unless};
         while (!todo.empty()) {
-            const std::vector<CueStep>* steps = todo.back();
+            std::vector<CueStep>* steps = todo.back();
             todo.pop_back();
-            for (const CueStep& s : *steps) {
-                if (s.kind == CueStep::CLASS && !out.classes.count(s.text.substr(s.text[0] == '!'))) {
+            for (CueStep& s : *steps) {
+                auto set = out.setOf.find(s.text);
+                if (s.kind == CueStep::CLASS && set == out.setOf.end()) {
                     out.errors.push_back("row " + r.id + ": no class <" + s.text + ">");
                     known = false;
+                } else if (s.kind == CueStep::CLASS) {
+                    s.set = set->second;
                 }
-                for (const auto& c : s.choices)
+                for (auto& c : s.choices)
                     todo.push_back(&c);
             }
         }
@@ -283,6 +330,16 @@ CueRows ParseCueRows(const std::string& text)
             whole.push_back(std::move(r));
     }
     out.rows.swap(whole);
+    for (size_t r = 0; r < out.rows.size(); ++r) {
+        std::set<std::string> words;
+        bool any = false;
+        const CueRow& row = out.rows[r];
+        CueRows::Index& index = !row.frame ? out.stopping : row.mark == CueRow::BLANK ? out.blanking : out.marking;
+        if (Firsts(row.steps, 0, words, any) || any)
+            index.anywhere.push_back(r);
+        for (const std::string& w : words)
+            index.byFirst[w].push_back(r);
+    }
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -730,6 +731,41 @@ row wondering
     EXPECT_EQ(j.lineRefusal, LineRefusal::REPORTED);
     EXPECT_EQ(j.reason, LineRefusal::HYPOTHETICAL);
     EXPECT_EQ(j.evidence, "whether you could");
+}
+
+// The cue reading keeps to the line's budget: once the budget says the time
+// is spent, the reading stops, nothing it found counts (no frame blanks a
+// word), and the judgement refuses the line unread, as its passes do.
+TEST(CueEngine, AReadingWhoseTimeIsSpentStopsAndTheLineIsRefused)
+{
+    std::string line;
+    for (int i = 0; i < 400; ++i)
+        line += "don't run it, can you send me x, ";
+    line += "send me my new mail as soon as possible.";
+    // How often reading the line asks its budget, when it is never spent.
+    int asks = 0;
+    const CueReading whole = ReadCues(line, BuiltInCueRows(), [&] { return ++asks < 0; });
+    ASSERT_GT(asks, 3);
+    const CueReading unbudgeted = ReadCues(line);
+    EXPECT_FALSE(whole.outOfTime);
+    EXPECT_EQ(whole.fired, unbudgeted.fired);
+    EXPECT_EQ(whole.masked, unbudgeted.masked);
+    EXPECT_NE(whole.masked, line);
+    for (int spentAfter : {0, 1, asks / 2, asks - 1}) {
+        int asked = 0;
+        const std::function<bool()> timeUp = [&] { return asked++ >= spentAfter; };
+        const CueReading cut = ReadCues(line, BuiltInCueRows(), timeUp);
+        EXPECT_TRUE(cut.outOfTime) << "spent after " << spentAfter;
+        EXPECT_TRUE(cut.fired.empty()) << "spent after " << spentAfter;
+        EXPECT_TRUE(cut.judgement.stopped.empty() && cut.judgement.reason == LineRefusal::NONE) << spentAfter;
+        EXPECT_EQ(cut.masked, line);
+        asked = 0;
+        const RequestJudgement j = JudgeRequestLine(line, timeUp);
+        EXPECT_EQ(j.lineRefusal, LineRefusal::TOO_LONG) << "spent after " << spentAfter;
+        EXPECT_EQ(j.reason, LineRefusal::TOO_LONG) << "spent after " << spentAfter;
+        EXPECT_EQ(j.evidence.compare(0, 11, line, 0, 11), 0) << j.evidence;
+        EXPECT_FALSE(j.WholeMayAct());
+    }
 }
 
 TEST(CueEngine, RowsTheDataGetsWrongAreReportedAndLeftOut)

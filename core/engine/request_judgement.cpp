@@ -245,14 +245,16 @@ public:
         Index();
         Mark(cues.neutral, &Token::neutral);
         Mark(cues.asking, &Token::askingNegation);
-        // Sentences the rows found to be talk about the assistant.
-        size_t s = 0;
-        for (const Token& t : m_t) {
-            while (s < cues.talkSentences.size() && cues.talkSentences[s].first.end <= t.begin)
-                ++s;
-            if (s < cues.talkSentences.size() && cues.talkSentences[s].first.begin <= t.begin) {
-                m_talkKind.resize(std::max(m_talkKind.size(), t.sentence + 1), LineRefusal::NONE);
-                m_talkKind[t.sentence] = cues.talkSentences[s].second;
+        // Sentences the rows found to be talk about the assistant: the one
+        // each begins in (a ";" ends a sentence here, not in the rows: "...;
+        // it seems a lot to ask" leans on the talk before it).
+        size_t k = 0;  // the spans are in order, and so are the tokens
+        for (const auto& [span, kind] : cues.talkSentences) {
+            while (k < m_t.size() && m_t[k].begin < span.begin)
+                ++k;
+            if (k < m_t.size() && m_t[k].begin < span.end) {
+                m_talkKind.resize(std::max(m_talkKind.size(), m_t[k].sentence + 1), LineRefusal::NONE);
+                m_talkKind[m_t[k].sentence] = kind;
             }
         }
     }
@@ -286,7 +288,6 @@ public:
                 continue;
             }
             Ability(i);
-            AskedWhetherDone(i);
             if (m_t[i].neutral)
                 continue;
             Reported(i);
@@ -295,7 +296,7 @@ public:
             Later(i);
         }
         for (Pass pass : {&Judge::LeaningOnTalk, &Judge::LabelledWords,
-                          &Judge::Negations, &Judge::AskedOnPremise}) {
+                          &Judge::Negations}) {
             if (OutOfTime())
                 return TooLong();
             (this->*pass)();
@@ -1413,38 +1414,6 @@ private:
         Refuse(LineRefusal::REPORTED, i > 0 && SamePiece(i - 1, i) ? i - 1 : i, i + 1);
     }
 
-    // The "whether" of a question of its own is a polite frame's too ("I
-    // wonder whether you could ..."), so it is read apart from the others.
-    void AskedWhetherDone(size_t i)
-    {
-        // "my question is whether the assistant has, this month, run ...",
-        // "let me know if you've sent ...": what it did, asked about.
-        const std::string& w = m_t[i].word;
-        if (w == "whether" || (w == "if" && Word(i - 1, {"know", "wonder", "wondering", "ask", "asking", "sure",
-                                                         "unclear", "check", "confirm"}))) {
-            size_t k = i + 1;
-            if (Word(k, {"the", "this", "my", "our"}) && Word(k + 1, {"assistant", "bot", "program", "vindi"}))
-                k += 2;
-            else if (Word(k, {"you", "u", "vindi"}))
-                k += 1;
-            else if (Word(k, {"you've", "youve", "vindi's"}) && k + 1 < m_t.size() && !m_t[k + 1].name &&
-                     W(k + 1).size() > 3 &&
-                     (W(k + 1).compare(W(k + 1).size() - 2, 2, "ed") == 0 ||
-                      OneOf(W(k + 1), {"ever", "already", "run", "sent", "shown", "taken", "played", "done", "forwarded"})))
-                ++k;
-            // ("Run "x.bat" and tell me whether you have finished": the request comes first.)
-            const size_t first = FirstMeaningful(m_sentenceStart[i]);
-            const bool requestFirst = first < i && !m_t[first].name && IsRequestVerb(W(first)) &&
-                                      !Word(first, {"tell", "let", "check", "what", "which"});
-            if (k > i + 1 && !requestFirst &&
-                (Word(k - 1, {"you've", "youve", "vindi's"}) ||
-                 (Word(k, {"has", "have", "had", "did", "ever", "already"}) &&
-                  !Word(k + 1, {"to", "time", "a", "an", "the", "any", "some", "my", "your", "got", "enough"})))) {
-                StopSentence(LineRefusal::PAST, i, k);
-            }
-        }
-    }
-
     void PastOrHypothetical(size_t i)
     {
         const std::string& w = m_t[i].word;
@@ -1647,47 +1616,13 @@ private:
             StopSentence(LineRefusal::HYPOTHETICAL, m_sentenceStart[i], i);
             return;
         }
-        if (!condition || InStatement(i) || TellsBack(i) || InTalk(i))
+        if (!condition || InStatement(i) || InTalk(i))
             return;
         if (OneOf(w, {"if", "when", "whenever", "once"}) || last != i) {
             if (AsksForAlert() && ArrivalFollows(i))
                 return;
         }
         Refuse(LineRefusal::CONDITION, i, last);
-    }
-
-    // "Run "x.bat" and tell me when it's done", "... and let me know if it
-    // fails": the clause says what to tell back after a request asked now.
-    bool TellsBack(size_t i) const
-    {
-        if (!Word(i, {"when", "if", "once", "whether"}) || i < 3)
-            return false;
-        size_t verb;
-        if (Word(i - 1, {"me", "us"}) && Word(i - 2, {"tell", "notify", "inform", "show"}))
-            verb = i - 2;
-        else if (Word(i - 1, {"know"}) && Word(i - 2, {"me", "us"}) && i >= 4 && Word(i - 3, {"let"}))
-            verb = i - 3;
-        else
-            return false;
-        if (!Word(verb - 1, {"and"}) || !SamePiece(verb - 1, verb))
-            return false;
-        // The request stands close before it: a long sentence is read no further back.
-        for (size_t k = std::max(m_sentenceStart[i], verb > 30 ? verb - 30 : 0); k + 1 < verb; ++k)
-            if (!m_t[k].name && IsRequestVerb(W(k)) && !OneOf(W(k), {"do", "what", "what's", "which", "kindly"}))
-                return true;
-        return false;
-    }
-
-    // "Later, Ken" closing the line after a sentence before it: a goodbye
-    // and the writer's name.
-    bool SignOff(size_t i) const
-    {
-        if (!StartsSentence(i) || i == 0 || m_t[i].closing != ',' || i + 1 >= m_t.size() || m_t.size() - i > 3)
-            return false;
-        for (size_t k = i + 1; k < m_t.size(); ++k)
-            if (m_t[k].name || !Capitalised(k) || IsRequestVerb(W(k)))
-                return false;
-        return true;
     }
 
     void Later(size_t i)
@@ -1700,7 +1635,7 @@ private:
                       "eventually"}) ||
             (Word(i + 1, {"day"}) && OneOf(w, {"some", "one"}) && !Word(i - 1, {"in", "of"})) ||
             (w == "at" && Word(i + 1, {"some"}) && Word(i + 2, {"point", "stage"})))
-            later = !(w == "later" && i > 0 && Word(i - 1, {"no", "see", "talk", "speak"})) && !SignOff(i);
+            later = !(w == "later" && i > 0 && Word(i - 1, {"no", "see", "talk", "speak"}));
         // "you should send me my new mail more often": a habit to change
         // from now on, not a thing to do now.
         else if (OneOf(w, {"more", "less"}) && Word(i + 1, {"often", "regularly", "frequently"}))
@@ -3031,84 +2966,6 @@ private:
                 Refuse(LineRefusal::REPORTED, start, i);
                 return;
             }
-        }
-    }
-
-    // "Since you can show me the hall, please do.", "You know how to send
-    // me a summary of my new mail, so do it now please.", "You ran it fine
-    // last night, so please run ... again now.": a line that opens on what
-    // the assistant can do, knows or did, then asks with the owner's own
-    // "please" (or "do it now"): the opening is the reason for asking, and
-    // stops nothing.
-    void AskedOnPremise()
-    {
-        if (m_t.empty() || m_result.WholeMayAct())
-            return;
-        size_t p = 0;
-        while (p < m_t.size() && Word(p, {"ok", "okay", "oh", "well", "hi", "hello", "hey", "vindi", "right", "so"}))
-            ++p;
-        if (p >= m_t.size() || m_t[p].name)
-            return;
-        // ("I know you can do it, so show me ...": the owner's own certainty.)
-        size_t you = Word(p, {"since", "as", "because"}) ? p + 1 : p;
-        if (Word(you, {"i"}) && Word(you + 1, {"know", "knew"}))
-            you += Word(you + 2, {"that"}) ? 3 : 2;
-        if (!Word(you, {"you", "you're", "youre", "you've", "youve"}) ||
-            !(Word(you, {"you're", "youre", "you've", "youve"}) ||
-              Word(you + 1, {"can", "could", "know", "knew", "ran", "sent", "showed", "told", "keep", "have", "are",
-                             "did", "do", "already", "always"})))
-            return;
-        // The asking clause: the first after the opening's own, in its
-        // sentence or the next.
-        size_t a = m_pieceEnd[p];
-        // (Past a tag: "You can alert people about mail, right? Then please ...")
-        while (a < m_t.size() && m_pieceEnd[a] - a <= 3 &&
-               Word(a, {"right", "correct", "true", "yes", "no", "isn't", "don't", "can't", "didn't"})) {
-            size_t c = a;
-            while (c < m_pieceEnd[a] && Word(c, {"right", "correct", "true", "yes", "no", "isn't", "don't", "can't",
-                                                  "didn't", "it", "you", "that"}))
-                ++c;
-            if (c < m_pieceEnd[a])
-                break;
-            a = m_pieceEnd[a];
-        }
-        if (a >= m_t.size() || m_t[a].sentence > m_t[p].sentence + 1)
-            return;
-        const size_t end = m_pieceEnd[a];
-        size_t k = a;
-        bool so = false;
-        while (k < end && Word(k, {"so", "then", "and", "now", "just"}))
-            so = so || W(k) == "so", ++k;
-        bool asks = false;
-        if (so && k < end && !m_t[k].name && IsRequestVerb(W(k)) && !Word(k, {"do", "what", "what's", "which"}))
-            asks = true;
-        else if (Word(k, {"please", "pls", "plz", "kindly"}))
-            asks = Word(k + 1, {"do"}) ? !Word(k + 2, {"not", "n't"}) : k + 1 < end && !m_t[k + 1].name &&
-                                                                             IsRequestVerb(W(k + 1));
-        else if (Word(k, {"do"}) && Word(k + 1, {"it", "so", "that"}) && WordIn(k + 2, end, {"now", "please"}))
-            asks = true;
-        for (size_t c = a; asks && c < end; ++c)
-            asks = !(!m_t[c].name && IsNegation(W(c)));
-        if (!asks)
-            return;
-        const size_t from = m_t[p].begin, to = m_t[a].begin;
-        if (m_result.lineRefusal != LineRefusal::NONE && !(m_refusalAt >= from && m_refusalAt < to))
-            return;
-        std::vector<RequestJudgement::Span> kept;
-        for (const RequestJudgement::Span& span : m_result.stopped) {
-            if (span.begin >= from && span.begin < to)
-                continue;
-            kept.push_back(span);
-        }
-        // Only when the request itself stands free.
-        for (const RequestJudgement::Span& span : kept)
-            if (span.end > to)
-                return;
-        m_result.stopped.swap(kept);
-        m_result.lineRefusal = LineRefusal::NONE;
-        if (m_result.stopped.empty()) {
-            m_result.reason = LineRefusal::NONE;
-            m_result.evidence.clear();
         }
     }
 

@@ -580,6 +580,29 @@ row told
     }
 }
 
+// A question whether the assistant has done something is a question of the
+// past, whose words are given before what the passes find after them; a
+// clause after a ";" that leans on it ("it seems ...") refuses the line.
+TEST(CueEngine, AQuestionOfWhatWasDoneIsThePastAndALaterItLeansOnIt)
+{
+    struct Case {
+        const char* line;
+        LineRefusal refusal, reason;
+        const char* evidence;
+    } cases[] = {
+        {"My question is whether the assistant has run \"x.bat\", and not a request that it do so.", LineRefusal::NONE,
+         LineRefusal::PAST, "whether the assistant has"},
+        {"I wonder whether Vindi has ever sent a summary; it seems a lot to ask.", LineRefusal::PAST, LineRefusal::PAST,
+         "whether Vindi has"},
+    };
+    for (const Case& c : cases) {
+        const RequestJudgement j = JudgeRequestLine(c.line);
+        EXPECT_EQ(j.lineRefusal, c.refusal) << c.line;
+        EXPECT_EQ(j.reason, c.reason) << c.line;
+        EXPECT_EQ(j.evidence, c.evidence) << c.line;
+    }
+}
+
 // What the engine offers the plug-ins after the cues: the part after a
 // declined clause, never the declined one; and the line without the words a
 // frame covers, after its own parts, when no reading of those was taken.

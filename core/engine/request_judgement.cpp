@@ -281,10 +281,8 @@ public:
                 else
                     Note(c.reason, i, i, c.rule.c_str());
             }
-            if (m_t[i].name) {
-                BracketedAside(i);
+            if (m_t[i].name)
                 continue;
-            }
             Ability(i);
             AskedWhetherDone(i);
             if (m_t[i].neutral)
@@ -1149,56 +1147,6 @@ private:
                 return true;
         }
         return false;
-    }
-
-    // An aside in brackets ("(I know you're busy) show me ...") is read
-    // for the words that decide what a line asks: one that declines, sets a
-    // condition or a later time, or gives someone's words stops the line.
-    void BracketedAside(size_t i)
-    {
-        const Token& t = m_t[i];
-        if (m_line[t.begin] != '(')
-            return;
-        const std::string inner = Lower(m_line.substr(t.begin + 1, t.end > t.begin + 2 ? t.end - t.begin - 2 : 0));
-        if (inner.find(' ') == std::string::npos || inner.find_first_of("\\/:@") != std::string::npos)
-            return;
-        // ("(Ann Lee)", "(Don Next)": a name of capitalised words.)
-        bool name = true;
-        for (size_t k = t.begin + 1; k + 1 < t.end && name; ++k)
-            if (m_line[k - 1] == '(' || m_line[k - 1] == ' ')
-                name = !std::isalpha(static_cast<unsigned char>(m_line[k])) ||
-                       std::isupper(static_cast<unsigned char>(m_line[k]));
-        if (name)
-            return;
-        size_t p = 0;
-        while (p < inner.size()) {
-            while (p < inner.size() && !std::isalnum(static_cast<unsigned char>(inner[p])) && inner[p] != '\'')
-                ++p;
-            size_t q = p;
-            while (q < inner.size() && (std::isalnum(static_cast<unsigned char>(inner[q])) || inner[q] == '\''))
-                ++q;
-            const std::string w = inner.substr(p, q - p);
-            p = q;
-            if (w.empty())
-                continue;
-            LineRefusal kind = LineRefusal::NONE;
-            if (IsNegation(w) || IsAgainst(w))
-                kind = LineRefusal::DECLINED;
-            else if (OneOf(w, {"if", "unless", "until", "once", "when", "whenever", "provided", "assuming", "case"}))
-                kind = LineRefusal::CONDITION;
-            else if (OneOf(w, {"later", "tomorrow", "tonight", "after", "afterwards", "next", "someday", "eventually",
-                               "wait"}))
-                kind = LineRefusal::LATER;
-            else if ((IsReportingVerb(w) && !OneOf(w, {"want", "wants", "needs"})) ||
-                     // "(step 4 of the manual)": a written source's words.
-                     OneOf(w, {"manual", "guide", "faq", "docs", "documentation", "tutorial", "readme", "handbook",
-                               "step", "example", "instructions", "wiki"}))
-                kind = LineRefusal::REPORTED;
-            if (kind != LineRefusal::NONE) {
-                Refuse(kind, i, i);
-                return;
-            }
-        }
     }
 
     void Reported(size_t i)

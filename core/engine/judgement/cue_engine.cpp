@@ -173,7 +173,7 @@ private:
         case CueStep::NAME:
             return p < n && m_t[p].name && Sequence(s, k + 1, p + 1, done);
         case CueStep::QUOTE:
-            return p < n && m_t[p].name && m_line[m_t[p].begin] == '"' && Quoted(step, m_t[p]) &&
+            return p < n && m_t[p].name && m_line[m_t[p].begin] == step.text[0] && Quoted(step, m_t[p]) &&
                    Sequence(s, k + 1, p + 1, done);
         case CueStep::CLAUSE_START:
             return (p == 0 || m_t[p - 1].punctuation) && Sequence(s, k + 1, p, done);
@@ -210,10 +210,11 @@ private:
         return false;
     }
 
-    // The words inside a quoted name begin as the step's own template does.
+    // The words inside a quoted or bracketed name begin as the step's own template does.
     bool Quoted(const CueStep& step, const LineToken& t)
     {
-        const std::string inner = m_line.substr(t.begin + 1, t.end - t.begin - (m_line[t.end - 1] == '"' ? 2 : 1));
+        const bool closed = t.end - t.begin > 1 && m_line[t.end - 1] == (step.text[0] == '(' ? ')' : '"');
+        const std::string inner = m_line.substr(t.begin + 1, t.end - t.begin - (closed ? 2 : 1));
         const std::vector<LineToken> words = CutLine(inner);
         Matcher within(words, m_rows, inner, false);
         within.m_steps = m_steps;

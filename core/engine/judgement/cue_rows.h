@@ -18,7 +18,8 @@ struct CueStep {
     // sentence), LINE_START "^^", LINE_END "$$", AFTER_LINE_WORDS "__" (words
     // before it on the line) and COVER_BEGIN "{", COVER_END "}" (the words a
     // frame covers, or a cue's own words, when not the whole match) read no
-    // token. QUOTE: a name in double quotes whose words begin as choices[0] does.
+    // token. QUOTE: a name in double quotes (text "\""), or in brackets (text
+    // "("), whose words begin as choices[0] does.
     enum Kind { WORD, CLASS, NAME, QUOTE, GAP, CHOICE, CLAUSE_START, CLAUSE_END, AFTER_WORDS, LINE_START, LINE_END,
                 AFTER_LINE_WORDS, COVER_BEGIN, COVER_END } kind = WORD;
     std::string text;                              // the word, or the class's name

@@ -56,7 +56,7 @@ struct TemplateReader {
     const std::vector<std::string>& lex;
     size_t at = 0;
     int depth = 0;
-    bool quoted = false;  // inside '"...', which the next '"' closes
+    std::string closer;  // inside '"...' or "<(>...", which the next '"' or "<)>" closes
     std::string error;
 
     // A sequence up to "|", ")", "]" or the end.
@@ -65,7 +65,7 @@ struct TemplateReader {
         std::vector<CueStep> steps;
         while (at < lex.size() && error.empty()) {
             const std::string& l = lex[at];
-            if (l == "|" || l == ")" || l == "]" || (l == "\"" && quoted))
+            if (l == "|" || l == ")" || l == "]" || (!closer.empty() && l == closer))
                 break;
             CueStep s;
             if (l == "(" || l == "[") {
@@ -86,13 +86,17 @@ struct TemplateReader {
                     break;
                 }
                 --depth;
-            } else if (l == "\"") {  // '"...": the words inside a quoted name, from its start
+            } else if ((l == "\"" || l == "<(>") && closer.empty()) {
+                // '"...' or "<(>...<)>": the words inside a quoted or bracketed name, from its start
                 s.kind = CueStep::QUOTE;
-                ++at, ++depth, quoted = true;
+                s.text = l == "\"" ? "\"" : "(";
+                closer = l == "\"" ? "\"" : "<)>";
+                ++at, ++depth;
                 s.choices.push_back(Sequence());
-                --depth, quoted = false;
-                if (at++ >= lex.size() || lex[at - 1] != "\"")
-                    error = "unclosed \"";
+                --depth;
+                if (at++ >= lex.size() || lex[at - 1] != closer)
+                    error = "unclosed " + l;
+                closer.clear();
             } else if (l == "<name>") {
                 s.kind = CueStep::NAME;
                 ++at;

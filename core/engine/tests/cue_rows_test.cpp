@@ -121,6 +121,12 @@ row quote
   scope line
   template type " (please|run <~helper>) "
   fires x
+row aside
+  category reported
+  direction stop
+  scope line
+  template <(> [just] (asked|wrote) <)> now
+  fires x
 row noted
   category reported
   direction stop
@@ -349,6 +355,12 @@ TEST(CueEngine, TemplatesReadClassesGapsAndAnchors)
         {"Type \"run it\".", ""},
         {"Type \"the run list\".", ""},             // from its start
         {"Type (run the batch) now.", ""},         // a bracketed name is no quote
+        {"Type (just asked) now.", "aside"},        // "<(>...<)>": what a bracketed name begins with
+        {"Type (asked it) now.", "aside"},
+        {"Type (it asked) now.", ""},               // from its start
+        {"Type \"asked\" now.", ""},                // a quoted name is no bracket
+        {"Type (wrote) now.", "aside"},
+        {"Type (Wrote) \"x\" now.", ""},           // its words before "now"
         {"Let Bob run it.", "someone-runs"},        // "<~us>": a word not of the class
         {"Let me run it.", ""},
         {"Let \"Bob\" run it.", ""},              // never a name
@@ -722,6 +734,8 @@ TEST(CueEngine, RowsTheDataGetsWrongAreReportedAndLeftOut)
              "row h\n category condition\n direction neutral\n scope line\n template if\n fires x\n",
              "row i\n category frame\n direction decide\n scope words\n template if\n fires x\n",
              "row j\n category reported\n direction stop\n scope line\n template type \" run\n fires x\n",
+             "row k\n category reported\n direction stop\n scope line\n template <(> asked\n fires x\n",
+             "row l\n category reported\n direction stop\n scope line\n template <(> asked \"\n fires x\n",
          }) {
         const CueRows rows = ParseCueRows(bad);
         EXPECT_FALSE(rows.errors.empty()) << bad;

@@ -273,6 +273,16 @@ void SortAndJoin(std::vector<RequestJudgement::Span>& spans)
     spans.swap(joined);
 }
 
+// A late row is read after the rest of the judgement: only the first one
+// that fires is kept, apart from what the other cues decide.
+void ReadLate(CueReading& out, const CueRow& row, const std::vector<LineToken>& m, size_t c, size_t e)
+{
+    out.fired.push_back(row.id);
+    if (out.late.refusal != LineRefusal::NONE)
+        return;
+    out.late = {row.refusal, {m[c].begin, m[e - 1].end}, row.id};
+}
+
 }  // namespace
 
 CueReading ReadCues(const std::string& line, const CueRows& rows)
@@ -368,8 +378,12 @@ CueReading ReadCues(const std::string& line, const CueRows& rows)
                 return;
             const Matcher::Match match = cues.MatchAt(row, i);
             // (A row that decides reads a polite frame as its own: "whether you could ...".)
-            if (!match.end || (neutral[match.coverBegin] && !row.decides && !row.quiet && !row.talk))
+            if (!match.end || (neutral[match.coverBegin] && !row.decides && !row.quiet && !row.talk && !row.late))
                 return;
+            if (row.late) {
+                ReadLate(out, row, m, match.coverBegin, match.coverEnd);
+                return;
+            }
             // The cue's own words: what the answer shows, where a to-end scope starts.
             const size_t c = match.coverBegin, e = match.coverEnd;
             out.fired.push_back(row.id);

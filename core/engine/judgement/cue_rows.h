@@ -49,6 +49,7 @@ struct CueRow {
     bool smallTalk = false;
     bool frame = false;            // a frame (direction frame, neutral or asking), else the row stops
     bool overrules = false;        // a stop that decides where its words stand, before the rest of the judgement
+    bool late = false;             // a stop of the whole line read after the rest of the judgement
     // What a frame does to its words: blanks them (frame), leaves them to be
     // read but sets no cue with them (neutral: the "if" of "I wonder if you
     // can ..."), or leaves a negation that asks (asking: "You couldn't send

@@ -233,13 +233,14 @@ CueRows ParseCueRows(const std::string& text)
                 bad("unknown category " + value);
         } else if (key == "direction") {
             if (value != "stop" && value != "decide" && value != "overrule" && value != "frame" && value != "neutral" &&
-                value != "asking" && value != "quiet" && value != "talk")
+                value != "asking" && value != "quiet" && value != "talk" && value != "late")
                 bad("unknown direction " + value);
             row.decides = value == "decide";
             row.overrules = value == "overrule";
             row.quiet = value == "quiet";
             row.talk = value == "talk";
-            row.frame = value != "stop" && !row.decides && !row.overrules && !row.quiet && !row.talk;
+            row.late = value == "late";
+            row.frame = value != "stop" && !row.decides && !row.overrules && !row.quiet && !row.talk && !row.late;
             row.mark = value == "neutral" ? CueRow::NEUTRAL : value == "asking" ? CueRow::ASKING : CueRow::BLANK;
         } else if (key == "scope") {
             if (!ReadScope(value, row))

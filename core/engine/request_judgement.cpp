@@ -227,13 +227,6 @@ bool IsReportingVerb(const std::string& w)
                      "suggesting", "demanding", "requesting", "insisting", "wanting", "ask", "say", "tell"});
 }
 
-// Words of the owner's own label before a colon: "Request:", "Note:".
-bool OwnLabel(const std::string& w)
-{
-    return OneOf(w, {"note", "request", "task", "todo", "urgent", "important", "reminder", "ps", "p.s", "re", "fyi",
-                     "subject", "question", "update", "i", "last", "one", "final", "quick", "another"});
-}
-
 class Judge {
 public:
     // `asWritten`: the line before frames blanked words in `line` (every
@@ -283,10 +276,8 @@ public:
                 else
                     Note(c.reason, i, i, c.rule.c_str());
             }
-            if (m_t[i].name) {
-                BracketedAside(i);
+            if (m_t[i].name)
                 continue;
-            }
             Ability(i);
             if (m_t[i].neutral)
                 continue;
@@ -295,7 +286,7 @@ public:
             Condition(i);
             Later(i);
         }
-        for (Pass pass : {&Judge::LeaningOnTalk, &Judge::LabelledWords,
+        for (Pass pass : {&Judge::LeaningOnTalk, &Judge::LateCue,
                           &Judge::Negations}) {
             if (OutOfTime())
                 return TooLong();
@@ -1150,56 +1141,6 @@ private:
                 return true;
         }
         return false;
-    }
-
-    // An aside in brackets ("(I know you're busy) show me ...") is read
-    // for the words that decide what a line asks: one that declines, sets a
-    // condition or a later time, or gives someone's words stops the line.
-    void BracketedAside(size_t i)
-    {
-        const Token& t = m_t[i];
-        if (m_line[t.begin] != '(')
-            return;
-        const std::string inner = Lower(m_line.substr(t.begin + 1, t.end > t.begin + 2 ? t.end - t.begin - 2 : 0));
-        if (inner.find(' ') == std::string::npos || inner.find_first_of("\\/:@") != std::string::npos)
-            return;
-        // ("(Ann Lee)", "(Don Next)": a name of capitalised words.)
-        bool name = true;
-        for (size_t k = t.begin + 1; k + 1 < t.end && name; ++k)
-            if (m_line[k - 1] == '(' || m_line[k - 1] == ' ')
-                name = !std::isalpha(static_cast<unsigned char>(m_line[k])) ||
-                       std::isupper(static_cast<unsigned char>(m_line[k]));
-        if (name)
-            return;
-        size_t p = 0;
-        while (p < inner.size()) {
-            while (p < inner.size() && !std::isalnum(static_cast<unsigned char>(inner[p])) && inner[p] != '\'')
-                ++p;
-            size_t q = p;
-            while (q < inner.size() && (std::isalnum(static_cast<unsigned char>(inner[q])) || inner[q] == '\''))
-                ++q;
-            const std::string w = inner.substr(p, q - p);
-            p = q;
-            if (w.empty())
-                continue;
-            LineRefusal kind = LineRefusal::NONE;
-            if (IsNegation(w) || IsAgainst(w))
-                kind = LineRefusal::DECLINED;
-            else if (OneOf(w, {"if", "unless", "until", "once", "when", "whenever", "provided", "assuming", "case"}))
-                kind = LineRefusal::CONDITION;
-            else if (OneOf(w, {"later", "tomorrow", "tonight", "after", "afterwards", "next", "someday", "eventually",
-                               "wait"}))
-                kind = LineRefusal::LATER;
-            else if ((IsReportingVerb(w) && !OneOf(w, {"want", "wants", "needs"})) ||
-                     // "(step 4 of the manual)": a written source's words.
-                     OneOf(w, {"manual", "guide", "faq", "docs", "documentation", "tutorial", "readme", "handbook",
-                               "step", "example", "instructions", "wiki"}))
-                kind = LineRefusal::REPORTED;
-            if (kind != LineRefusal::NONE) {
-                Refuse(kind, i, i);
-                return;
-            }
-        }
     }
 
     void Reported(size_t i)
@@ -2830,143 +2771,21 @@ private:
         }
     }
 
-    // "Tom: run ...", "Bob's email: ...", "From Bob: ...", "Per Bob, ...":
-    // words given under someone else's name.
-    void LabelledWords()
+    // A late cue row refuses the line once the passes before it have read
+    // it: their reason stands, save talk of a sentence ("Wondering: can you
+    // ...?" is refused for the label).
+    void LateCue()
     {
-        for (size_t i = 0; i < m_t.size(); ++i) {
-            // "Note to self: run ...", "reminder to myself - ...", "My to-do
-            // list: ...": the owner's note for themselves, not a request to
-            // the assistant.
-            if (Word(i, {"to"}) && Word(i + 1, {"self", "myself", "ourselves"}) && i > 0 &&
-                Word(i - 1, {"note", "notes", "memo", "reminder", "reminders", "todo", "to-do", "mental"})) {
-                Refuse(LineRefusal::STATEMENT, i - 1, i + 1);
-                return;
-            }
-            if (Word(i, {"my", "our"}) && FirstMeaningful(ClauseStart(i)) == i &&
-                Word(i + 1, {"to-do", "todo", "notes", "reminders", "checklist", "shopping", "list"})) {
-                size_t k = i + 1;
-                while (k < i + 4 && k + 1 < m_t.size() && SamePiece(k, k + 1) && m_t[k].closing == 0)
-                    ++k;
-                if (m_t[k].closing == ':' || Word(k + 1, {"-", "--", "\xe2\x80\x94"})) {
-                    Refuse(LineRefusal::STATEMENT, i, k);
-                    return;
-                }
-            }
-            // ("per my instruction, send me ...": the owner's own words.)
-            if (Word(i, {"per"}) && i + 1 < m_t.size() && FirstMeaningful(ClauseStart(i)) == i &&
-                !Word(i + 1, {"my", "our", "mine"}) &&
-                !Word(i + 1, {"day", "week", "hour", "month", "year", "cent", "minute", "second", "person", "file",
-                              "message", "page", "line"})) {
-                Refuse(LineRefusal::REPORTED, i, i + 1);
-                return;
-            }
-            // "Example 2 - show me the time": a written source's step, set off by a dash.
-            if (Word(i, {"-", "--", "\xe2\x80\x94"}) && i + 1 < m_t.size() && i > 0) {
-                const size_t from = FirstMeaningful(ClauseStart(i));
-                if (from < i && i - from <= 3 &&
-                    Word(from, {"example", "step", "manual", "guide", "tutorial", "exercise", "lesson", "sample"})) {
-                    Refuse(LineRefusal::REPORTED, from, i);
-                    return;
-                }
-            }
-            // "To get a listing, write send me a list ...", "type: send me
-            // ...", "The example Please send ... appears in the list": the
-            // request is words to type or shown, not asked.
-            if (i + 1 < m_t.size() &&
-                (Word(i, {"type", "write", "enter", "paste", "typing", "writing"}) ||
-                 (Word(i, {"example", "sample", "phrase", "sentence", "wording"}) && m_t[i].closing == 0)) &&
-                ((Word(i, {"type", "write", "enter", "paste"}) && m_t[i].closing == ':') ||
-                 (m_t[i].closing == 0 && !m_t[i + 1].name &&
-                  (IsRequestVerb(W(i + 1)) || (Word(i + 1, {"please"}) && IsRequestVerb(W(i + 2))))))) {
-                Refuse(LineRefusal::STATEMENT, i, i + 1);
-                return;
-            }
-            if (m_t[i].closing != ':' || i + 1 >= m_t.size())
-                continue;
-            size_t start = ClauseStart(i);
-            if (FirstMeaningful(start) > i)
-                continue;
-            // "Let's test the address book:", "Following the example then:":
-            // the owner's own lead-in to what they ask.
-            if (Word(FirstMeaningful(start), {"let's", "lets", "following", "testing", "trying"}))
-                continue;
-            // "Test of the web form only, please ignore: ...": what follows
-            // is taken back before it is written.
-            if (Word(i, {"ignore", "disregard"}) && m_sentenceStart[i] + 12 > i) {
-                Refuse(LineRefusal::CANCELLED, i, i);
-                return;
-            }
-            // "Example request from the help page:", "Copy this example into
-            // the training doc:", "Wish list item 4:", "Feature wish:": the
-            // words after it are shown or wished for, not asked.
-            if (i - start <= 8 && WordIn(start, i + 1, {"example", "examples", "sample", "wish", "wishlist", "wishes"})) {
-                Refuse(LineRefusal::STATEMENT, start, i);
-                return;
-            }
-            if (i - start > 4)
-                continue;
-            // "Memo to Vindi:", "Instructions for Vindi:": the owner's words to it.
-            if (Word(FirstMeaningful(start), {"memo", "note", "message", "instruction", "instructions", "request",
-                                              "task"}) &&
-                Word(i, {"vindi"}) && Word(i - 1, {"to", "for"}))
-                continue;
-            // "Team (Vindi copied): Vindi, notify me ...": the owner's note
-            // with the assistant in copy, the words after it called to the
-            // assistant by name ("Bob (cc Vindi): run ..." is said to Bob).
-            if (Word(i + 1, {"vindi"}) && m_t[i + 1].closing == ',') {
-                const std::string label = Lower(m_line.substr(m_t[start].begin, m_t[i].end - m_t[start].begin));
-                if (label.find("vindi") != std::string::npos &&
-                    (label.find("cc") != std::string::npos || label.find("copied") != std::string::npos ||
-                     label.find("in copy") != std::string::npos))
-                    continue;
-            }
-            // "No manual needed: send me ...": a source declined, not quoted.
-            if (Word(FirstMeaningful(start), {"no", "not"}))
-                continue;
-            bool someone = false;
-            for (size_t k = start; k <= i; ++k) {
-                const std::string& w = m_t[k].word;
-                // "Bob (via text):", "Ann Lee (by phone):"; not the owner's own
-                // label ("Request (a real one):", "Last thing (promise):").
-                if (m_t[k].name && m_line[m_t[k].begin] == '(' && k > start && Capitalised(start) &&
-                    !IsOpener(W(start)) && !IsRequestVerb(W(start)) && !OwnLabel(W(start)) &&
-                    (k == start + 1 || Capitalised(k - 1)))
-                    someone = true;
-                // "Last request (from Ann):": the brackets say whose.
-                if (m_t[k].name && m_line[m_t[k].begin] == '(') {
-                    const std::string inner = " " + Lower(m_line.substr(m_t[k].begin + 1, m_t[k].end - m_t[k].begin)) + " ";
-                    for (const char* source : {" from ", " via ", " per ", " by ", " cc ", " forwarded "})
-                        someone = someone || inner.find(source) != std::string::npos;
-                }
-                if (m_t[k].name)
-                    continue;
-                // ("Here's what I need:": "'s" for "is", no one's.)
-                someone = someone ||
-                          // ("Today's plan:": the owner's own day.)
-                          (w.size() > 2 && w.compare(w.size() - 2, 2, "'s") == 0 &&
-                           !OneOf(w, {"here's", "there's", "that's", "it's", "what's", "who's", "let's", "where's",
-                                      "how's", "today's"})) ||
-                          // ("only from "Hugo":" picks the mail, names no source.)
-                          (w == "from" && k + 1 <= i && !(Word(k - 1, {"only", "just"}) && MailNamedBefore(k))) ||
-                          w == "via" ||
-                          OneOf(w, {"boss", "manager", "wife", "husband", "colleague", "friend", "mum", "mom", "dad",
-                                    "team", "he", "she", "they", "someone", "somebody", "client", "customer", "ticket",
-                                    "memo", "forwarded", "quote", "quoted"}) ||
-                          // "step 3 of the guide:", "The manual:": a written source's words.
-                          OneOf(w, {"guide", "manual", "instructions", "readme", "docs", "documentation", "tutorial",
-                                    "wiki", "faq", "template", "slide", "handbook", "article", "checklist",
-                                    "example", "howto", "recipe"}) ||
-                          (w == "book" && !Word(k - 1, {"address", "phone", "contact"})) ||
-                          // ("Vin:": the assistant's own name, shortened.)
-                          (Capitalised(k) && k == i && k == start && !IsOpener(w) && !IsRequestVerb(w) &&
-                           !OwnLabel(w) && !(w.size() >= 3 && std::string("vindi").compare(0, w.size(), w) == 0));
-            }
-            if (someone) {
-                Refuse(LineRefusal::REPORTED, start, i);
-                return;
-            }
-        }
+        const CueReading::Late& late = m_cues.late;
+        if (late.refusal == LineRefusal::NONE)
+            return;
+        size_t first = 0, last = 0;
+        while (first < m_t.size() && m_t[first].end <= late.words.begin)
+            ++first;
+        for (last = first; last + 1 < m_t.size() && m_t[last + 1].begin < late.words.end;)
+            ++last;
+        if (first < m_t.size())
+            Refuse(late.refusal, first, last, late.rule.c_str());
     }
 
     const std::string& m_line;

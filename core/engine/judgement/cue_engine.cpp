@@ -177,7 +177,7 @@ private:
         case CueStep::NAME:
             return p < n && m_t[p].name && Sequence(s, k + 1, p + 1, then);
         case CueStep::QUOTE:
-            return p < n && m_t[p].name && m_line[m_t[p].begin] == '"' && Quoted(step, p) &&
+            return p < n && m_t[p].name && m_line[m_t[p].begin] == step.text[0] && Quoted(step, p) &&
                    Sequence(s, k + 1, p + 1, then);
         case CueStep::CLAUSE_START:
             return (p == 0 || m_t[p - 1].punctuation) && Sequence(s, k + 1, p, then);
@@ -216,14 +216,16 @@ private:
         return false;
     }
 
-    // The words inside the quoted name at token p begin as the step's own
-    // template does. A name's words are cut once, however often it is tried.
+    // The words inside the quoted or bracketed name at token p begin as the
+    // step's own template does. A name's words are cut once, however often
+    // it is tried.
     bool Quoted(const CueStep& step, size_t p)
     {
         Inner& inner = m_inner[p];
         if (!inner.cut) {
             const LineToken& t = m_t[p];
-            inner.text = m_line.substr(t.begin + 1, t.end - t.begin - (m_line[t.end - 1] == '"' ? 2 : 1));
+            const bool closed = t.end - t.begin > 1 && m_line[t.end - 1] == (m_line[t.begin] == '(' ? ')' : '"');
+            inner.text = m_line.substr(t.begin + 1, t.end - t.begin - (closed ? 2 : 1));
             inner.words = CutLine(inner.text);
             inner.cut = true;
         }
@@ -295,6 +297,16 @@ void SortAndJoin(std::vector<RequestJudgement::Span>& spans)
             joined.push_back(s);
     }
     spans.swap(joined);
+}
+
+// A late row is read after the rest of the judgement: only the first one
+// that fires is kept, apart from what the other cues decide.
+void ReadLate(CueReading& out, const CueRow& row, const std::vector<LineToken>& m, size_t c, size_t e)
+{
+    out.fired.push_back(row.id);
+    if (out.late.refusal != LineRefusal::NONE)
+        return;
+    out.late = {row.refusal, {m[c].begin, m[e - 1].end}, row.id};
 }
 
 }  // namespace
@@ -392,8 +404,12 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
     bool decided = false;
     const bool cuesRead = cues.EachMatch(rows.stopping, [&](const CueRow& row, const Matcher::Match& match) {
         // (A row that decides reads a polite frame as its own: "whether you could ...".)
-        if (neutral[match.coverBegin] && !row.decides && !row.quiet && !row.talk)
+        if (neutral[match.coverBegin] && !row.decides && !row.quiet && !row.talk && !row.late)
             return;
+        if (row.late) {
+            ReadLate(out, row, m, match.coverBegin, match.coverEnd);
+            return;
+        }
         // The cue's own words: what the answer shows, where a to-end scope starts.
         const size_t c = match.coverBegin, e = match.coverEnd;
         out.fired.push_back(row.id);

@@ -30,6 +30,13 @@ struct CueReading {
     // whose conditions and times are no request's. In order.
     std::vector<std::pair<RequestJudgement::Span, LineRefusal>> talkSentences;
     bool overrules = false;  // the deciding cue decides where it stands, before the rest of the judgement
+    // The first late row that fired: the line it refuses after the rest of
+    // the judgement has read it, its words (bytes of the line) and its row.
+    struct Late {
+        LineRefusal refusal = LineRefusal::NONE;
+        RequestJudgement::Span words{0, 0};
+        std::string rule;
+    } late;
     // What talk rows matched, and by token of the masked line (punctuation
     // marks too) whether it is a word of the class "filler" (1), and of the
     // class "small-talk" too (2): what may stand beside talk.

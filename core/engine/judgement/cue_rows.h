@@ -21,7 +21,8 @@ struct CueStep {
     // sentence), LINE_START "^^", LINE_END "$$", AFTER_LINE_WORDS "__" (words
     // before it on the line) and COVER_BEGIN "{", COVER_END "}" (the words a
     // frame covers, or a cue's own words, when not the whole match) read no
-    // token. QUOTE: a name in double quotes whose words begin as choices[0] does.
+    // token. QUOTE: a name in double quotes (text "\""), or in brackets (text
+    // "("), whose words begin as choices[0] does.
     enum Kind { WORD, CLASS, NAME, QUOTE, GAP, CHOICE, CLAUSE_START, CLAUSE_END, AFTER_WORDS, LINE_START, LINE_END,
                 AFTER_LINE_WORDS, COVER_BEGIN, COVER_END } kind = WORD;
     std::string text;                              // the word, or the class's name
@@ -52,6 +53,7 @@ struct CueRow {
     bool smallTalk = false;
     bool frame = false;            // a frame (direction frame, neutral or asking), else the row stops
     bool overrules = false;        // a stop that decides where its words stand, before the rest of the judgement
+    bool late = false;             // a stop of the whole line read after the rest of the judgement
     // What a frame does to its words: blanks them (frame), leaves them to be
     // read but sets no cue with them (neutral: the "if" of "I wonder if you
     // can ..."), or leaves a negation that asks (asking: "You couldn't send

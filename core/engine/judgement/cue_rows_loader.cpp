@@ -68,7 +68,7 @@ struct TemplateReader {
     const std::vector<std::string>& lex;
     size_t at = 0;
     int depth = 0;
-    bool quoted = false;  // inside '"...', which the next '"' closes
+    std::string closer;  // inside '"...' or "<(>...", which the next '"' or "<)>" closes
     std::string error;
 
     // A sequence up to "|", ")", "]" or the end.
@@ -77,7 +77,7 @@ struct TemplateReader {
         std::vector<CueStep> steps;
         while (at < lex.size() && error.empty()) {
             const std::string& l = lex[at];
-            if (l == "|" || l == ")" || l == "]" || (l == "\"" && quoted))
+            if (l == "|" || l == ")" || l == "]" || (!closer.empty() && l == closer))
                 break;
             CueStep s;
             if (l == "(" || l == "[") {
@@ -98,13 +98,17 @@ struct TemplateReader {
                     break;
                 }
                 --depth;
-            } else if (l == "\"") {  // '"...": the words inside a quoted name, from its start
+            } else if ((l == "\"" || l == "<(>") && closer.empty()) {
+                // '"...' or "<(>...<)>": the words inside a quoted or bracketed name, from its start
                 s.kind = CueStep::QUOTE;
-                ++at, ++depth, quoted = true;
+                s.text = l == "\"" ? "\"" : "(";
+                closer = l == "\"" ? "\"" : "<)>";
+                ++at, ++depth;
                 s.choices.push_back(Sequence());
-                --depth, quoted = false;
-                if (at++ >= lex.size() || lex[at - 1] != "\"")
-                    error = "unclosed \"";
+                --depth;
+                if (at++ >= lex.size() || lex[at - 1] != closer)
+                    error = "unclosed " + l;
+                closer.clear();
             } else if (l == "<name>") {
                 s.kind = CueStep::NAME;
                 ++at;
@@ -251,13 +255,14 @@ CueRows ParseCueRows(const std::string& text)
                 bad("unknown category " + value);
         } else if (key == "direction") {
             if (value != "stop" && value != "decide" && value != "overrule" && value != "frame" && value != "neutral" &&
-                value != "asking" && value != "quiet" && value != "talk")
+                value != "asking" && value != "quiet" && value != "talk" && value != "late")
                 bad("unknown direction " + value);
             row.decides = value == "decide";
             row.overrules = value == "overrule";
             row.quiet = value == "quiet";
             row.talk = value == "talk";
-            row.frame = value != "stop" && !row.decides && !row.overrules && !row.quiet && !row.talk;
+            row.late = value == "late";
+            row.frame = value != "stop" && !row.decides && !row.overrules && !row.quiet && !row.talk && !row.late;
             row.mark = value == "neutral" ? CueRow::NEUTRAL : value == "asking" ? CueRow::ASKING : CueRow::BLANK;
         } else if (key == "scope") {
             static const std::pair<const char*, CueScope> scopes[] = {

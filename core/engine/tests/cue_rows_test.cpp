@@ -122,6 +122,12 @@ row quote
   scope line
   template type " (please|run <~helper>) "
   fires x
+row aside
+  category reported
+  direction stop
+  scope line
+  template <(> [just] (asked|wrote) <)> now
+  fires x
 row noted
   category reported
   direction stop
@@ -350,6 +356,12 @@ TEST(CueEngine, TemplatesReadClassesGapsAndAnchors)
         {"Type \"run it\".", ""},
         {"Type \"the run list\".", ""},             // from its start
         {"Type (run the batch) now.", ""},         // a bracketed name is no quote
+        {"Type (just asked) now.", "aside"},        // "<(>...<)>": what a bracketed name begins with
+        {"Type (asked it) now.", "aside"},
+        {"Type (it asked) now.", ""},               // from its start
+        {"Type \"asked\" now.", ""},                // a quoted name is no bracket
+        {"Type (wrote) now.", "aside"},
+        {"Type (Wrote) \"x\" now.", ""},           // its words before "now"
         {"Let Bob run it.", "someone-runs"},        // "<~us>": a word not of the class
         {"Let me run it.", ""},
         {"Let \"Bob\" run it.", ""},              // never a name
@@ -681,6 +693,73 @@ row asked
     EXPECT_EQ(j.evidence, "Just curious");
 }
 
+// A late row is kept apart from what the other cues decide, for the rest
+// of the judgement to read after its passes: the first that fires, its
+// words with a mark it covers, on a neutral frame's words too.
+TEST(CueEngine, ALateRowIsKeptForAfterThePasses)
+{
+    const CueRows rows = ParseCueRows(R"(
+row polite
+  category frame
+  direction neutral
+  scope words
+  template ^ wondering
+  fires x
+row labelled
+  category reported
+  direction late
+  scope line
+  template ^ {<^none> [<^none>]} :
+  fires x
+row step
+  category reported
+  direction late
+  scope line
+  template ^ {step <digits> ,}
+  fires x
+row never
+  category declined
+  direction stop
+  scope words
+  template never
+  fires x
+class none:
+class digits: #
+)");
+    ASSERT_TRUE(rows.errors.empty());
+    const std::string line = "Tom Lee: never run it. Bob: run it.";
+    CueReading r = ReadCues(line, rows);
+    EXPECT_EQ(r.late.refusal, LineRefusal::REPORTED);
+    EXPECT_EQ(line.substr(r.late.words.begin, r.late.words.end - r.late.words.begin), "Tom Lee");
+    EXPECT_EQ(r.late.rule, "labelled");
+    EXPECT_EQ(FiredIds(r), "labelled never labelled");
+    // What the other cues decide is theirs alone.
+    EXPECT_EQ(r.judgement.reason, LineRefusal::DECLINED);
+    EXPECT_EQ(r.judgement.lineRefusal, LineRefusal::NONE);
+    r = ReadCues("Wondering: can you?", rows);
+    EXPECT_EQ(r.late.rule, "labelled");
+    EXPECT_EQ(r.judgement.reason, LineRefusal::NONE);
+    EXPECT_TRUE(ReadCues("Run it.", rows).late.rule.empty());
+    const std::string step = "Step 4 - run it.";
+    r = ReadCues(step, rows);
+    EXPECT_EQ(r.late.rule, "step");
+    EXPECT_EQ(step.substr(r.late.words.begin, r.late.words.end - r.late.words.begin), "Step 4 -");
+}
+
+// In the whole judgement a late row refuses the line after the passes: a
+// reason they found before stands, talk of a sentence gives way to it.
+TEST(CueEngine, ALateRowRefusesTheLineAfterThePasses)
+{
+    const std::string talk = "Wondering: can you hear sounds through the microphone?";
+    RequestJudgement j = JudgeRequestLine(talk);
+    EXPECT_EQ(j.lineRefusal, LineRefusal::REPORTED);
+    EXPECT_EQ(j.reason, LineRefusal::REPORTED);
+    EXPECT_EQ(j.evidence, "Wondering");
+    j = JudgeRequestLine("If you ever need a number just write 'What is Ann's phone number?' to Vindi.");
+    EXPECT_EQ(j.lineRefusal, LineRefusal::CONDITION);
+    EXPECT_EQ(j.reason, LineRefusal::CONDITION);
+}
+
 // A row that decides over a sentence may begin on a neutral frame's words,
 // and hands the sentence on as talk of its own; a row that only stops does
 // neither. A whole-line refusal of the passes stands before its sentence.
@@ -781,6 +860,8 @@ TEST(CueEngine, RowsTheDataGetsWrongAreReportedAndLeftOut)
              "row h\n category condition\n direction neutral\n scope line\n template if\n fires x\n",
              "row i\n category frame\n direction decide\n scope words\n template if\n fires x\n",
              "row j\n category reported\n direction stop\n scope line\n template type \" run\n fires x\n",
+             "row k\n category reported\n direction stop\n scope line\n template <(> asked\n fires x\n",
+             "row l\n category reported\n direction stop\n scope line\n template <(> asked \"\n fires x\n",
          }) {
         const CueRows rows = ParseCueRows(bad);
         EXPECT_FALSE(rows.errors.empty()) << bad;

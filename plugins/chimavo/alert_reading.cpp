@@ -80,66 +80,64 @@ bool FrontedClauseAboutMail(const WordLinkageList* links)
     return false;
 }
 
-// Who writes in "Tell me when "Bob" writes.": the alert verb takes "when"
-// (WK), "when" the verb of writing (WC), and that verb's subject (S) is the
-// sender, as written. False when there is no such clause. A pronoun or
-// "someone" names nobody whose mail could be told apart: no sender then.
+// The verb of writing in "Tell me when "Bob" writes.": the alert verb takes
+// "when" (WK), "when" the verb of writing (WC). -1 when there is none.
+int WritingVerb(const WordLinkageList* links)
+{
+    for (const WordLinkage& asks : *links) {
+        if (CString(asks.m_strLinkLabel) != "WK" ||
+            !BeginsWithAnyLower(asks.m_strLeftWord, kAlertVerbs, Count(kAlertVerbs)))
+            continue;
+        for (const WordLinkage& clause : *links)
+            if (CString(clause.m_strLinkLabel) == "WC" && clause.m_nLeftIndex == asks.m_nRightIndex)
+                return clause.m_nRightIndex;
+    }
+    return -1;
+}
+
+// Who writes: the writing verb's subject (S), as written. False when there
+// is no such clause. A pronoun or "someone" names nobody whose mail could be
+// told apart: no sender then.
 bool WritingSender(const WordLinkageList* links, bool& named, CString& sender)
 {
     static const char* const kNobody[] = {"he",   "she",    "they",     "it",     "someone", "somebody",
                                           "anyone", "anybody", "everyone", "everybody", "who", "one"};
-    for (const WordLinkage& asks : *links) {
-        if (CString(asks.m_strLinkLabel) != "WK" ||
-            !BeginsWithAnyLower(asks.m_strLeftWord, kAlertVerbs, Count(kAlertVerbs)))
+    const int verb = WritingVerb(links);
+    if (verb < 0)
+        return false;
+    named = false;
+    for (const WordLinkage& subject : *links) {
+        CString label = subject.m_strLinkLabel;
+        if (subject.m_nRightIndex != verb || label.IsEmpty() || label[0] != 'S' || label.Find("SI") == 0)
             continue;
-        for (const WordLinkage& clause : *links) {
-            if (CString(clause.m_strLinkLabel) != "WC" || clause.m_nLeftIndex != asks.m_nRightIndex)
-                continue;
-            named = false;
-            for (const WordLinkage& subject : *links) {
-                CString label = subject.m_strLinkLabel;
-                if (subject.m_nRightIndex != clause.m_nRightIndex || label.IsEmpty() || label[0] != 'S' ||
-                    label.Find("SI") == 0)
-                    continue;
-                CString who = WordAsWritten(subject.m_strLeftWord);
-                who.MakeLower();
-                bool nobody = false;
-                for (const char* word : kNobody)
-                    nobody = nobody || who == word;
-                if (!nobody && !who.IsEmpty()) {
-                    named = true;
-                    sender = who;
-                }
-            }
-            return true;
+        CString who = WordAsWritten(subject.m_strLeftWord);
+        who.MakeLower();
+        bool nobody = false;
+        for (const char* word : kNobody)
+            nobody = nobody || who == word;
+        if (!nobody && !who.IsEmpty()) {
+            named = true;
+            sender = who;
         }
     }
-    return false;
+    return true;
 }
 
 // What someone writes about, in "Tell me when "Sue" writes about the lease":
-// the writing verb of the "when" clause takes "about" (WT), "about" the
-// subject (J); as written, lower-cased. False when there is none.
+// the writing verb takes "about" (WT), "about" the subject (J); as written,
+// lower-cased. False when there is none.
 bool WritingAbout(const WordLinkageList* links, CString& text)
 {
-    for (const WordLinkage& asks : *links) {
-        if (CString(asks.m_strLinkLabel) != "WK" ||
-            !BeginsWithAnyLower(asks.m_strLeftWord, kAlertVerbs, Count(kAlertVerbs)))
+    const int verb = WritingVerb(links);
+    for (const WordLinkage& about : *links) {
+        if (verb < 0 || about.m_nLeftIndex != verb || CString(about.m_strLinkLabel) != "WT")
             continue;
-        for (const WordLinkage& clause : *links) {
-            if (CString(clause.m_strLinkLabel) != "WC" || clause.m_nLeftIndex != asks.m_nRightIndex)
-                continue;
-            for (const WordLinkage& about : *links) {
-                if (about.m_nLeftIndex != clause.m_nRightIndex || CString(about.m_strLinkLabel) != "WT")
-                    continue;
-                for (const WordLinkage& subject : *links)
-                    if (subject.m_nLeftIndex == about.m_nRightIndex && CString(subject.m_strLinkLabel).Find("J") == 0) {
-                        text = WordAsWritten(requestwords::TakenName(links, subject, true));
-                        text.MakeLower();
-                        return !text.IsEmpty();
-                    }
+        for (const WordLinkage& subject : *links)
+            if (subject.m_nLeftIndex == about.m_nRightIndex && CString(subject.m_strLinkLabel).Find("J") == 0) {
+                text = WordAsWritten(requestwords::TakenName(links, subject, true));
+                text.MakeLower();
+                return !text.IsEmpty();
             }
-        }
     }
     return false;
 }

@@ -24,6 +24,9 @@ set(VX_TEST_TIMEOUTS
   core_vindalex_mail_loop_test=600
   core_vindalex_mta_journey_test=600
   vxmail_shared_outbox=900
+  # A minute alone; its forty-odd probe runs under Wine took over three
+  # minutes beside a full build and three other suites.
+  vxmail_interop=600
   core_vindalex_web_attack_test=900
   fx_core_tests=480
   toolkit_transfer_peers=300

@@ -11,6 +11,8 @@
 
 namespace {
 
+using Span = RequestJudgement::Span;
+
 // "#" in a class member stands for one or more digits ("#th" is "5th"), and
 // a "*" that begins or ends it for one or more characters of any kind ("*n't", "message*").
 bool Shaped(const std::string& shape, const std::string& word)
@@ -285,28 +287,19 @@ void BlankFrame(std::string& masked, const std::vector<LineToken>& t, size_t a, 
     }
 }
 
-void SortAndJoin(std::vector<RequestJudgement::Span>& spans)
+// Adds `more` to the spans, and leaves them in order and apart.
+void SortAndJoin(std::vector<Span>& spans, const std::vector<Span>& more = {})
 {
-    std::sort(spans.begin(), spans.end(),
-              [](const RequestJudgement::Span& x, const RequestJudgement::Span& y) { return x.begin < y.begin; });
-    std::vector<RequestJudgement::Span> joined;
-    for (const RequestJudgement::Span& s : spans) {
+    spans.insert(spans.end(), more.begin(), more.end());
+    std::sort(spans.begin(), spans.end(), [](const Span& x, const Span& y) { return x.begin < y.begin; });
+    std::vector<Span> joined;
+    for (const Span& s : spans) {
         if (!joined.empty() && s.begin <= joined.back().end)
             joined.back().end = std::max(joined.back().end, s.end);
         else
             joined.push_back(s);
     }
     spans.swap(joined);
-}
-
-// A late row is read after the rest of the judgement: only the first one
-// that fires is kept, apart from what the other cues decide.
-void ReadLate(CueReading& out, const CueRow& row, const std::vector<LineToken>& m, size_t c, size_t e)
-{
-    out.fired.push_back(row.id);
-    if (out.late.refusal != LineRefusal::NONE)
-        return;
-    out.late = {row.refusal, {m[c].begin, m[e - 1].end}, row.id};
 }
 
 }  // namespace
@@ -387,7 +380,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
     const bool neutralRead = cues.EachMatch(rows.marking, [&](const CueRow& row, const Matcher::Match& match) {
         out.fired.push_back(row.id);
         for (size_t k = match.coverBegin; k < match.coverEnd; ++k)
-            neutral[k] = std::max<char>(neutral[k], row.mark == CueRow::ASKING ? 2 : 1);
+            neutral[k] = std::max<char>(neutral[k], row.direction == CueRow::ASKING ? 2 : 1);
     });
     if (!neutralRead)
         return unread();
@@ -404,15 +397,18 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
     bool decided = false;
     const bool cuesRead = cues.EachMatch(rows.stopping, [&](const CueRow& row, const Matcher::Match& match) {
         // (A row that decides reads a polite frame as its own: "whether you could ...".)
-        if (neutral[match.coverBegin] && !row.decides && !row.quiet && !row.talk && !row.late)
+        if (neutral[match.coverBegin] && (row.direction == CueRow::STOP || row.direction == CueRow::OVERRULE))
             return;
-        if (row.late) {
-            ReadLate(out, row, m, match.coverBegin, match.coverEnd);
-            return;
-        }
         // The cue's own words: what the answer shows, where a to-end scope starts.
         const size_t c = match.coverBegin, e = match.coverEnd;
         out.fired.push_back(row.id);
+        // A late row is read after the rest of the judgement: only the first
+        // one that fires is kept, apart from what the other cues decide.
+        if (row.direction == CueRow::LATE) {
+            if (out.late.refusal == LineRefusal::NONE)
+                out.late = {row.refusal, {m[c].begin, m[e - 1].end}, row.id};
+            return;
+        }
         size_t first = c, last = e;  // tokens the row stops
         switch (row.scope) {
         case CueScope::LINE: first = 0, last = m.size(); break;
@@ -423,18 +419,16 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
         case CueScope::REST: last = m.size(); break;
         case CueScope::WORDS: break;
         }
-        if (row.decides && row.scope == CueScope::SENTENCE)
-            out.talkSentences.push_back({{m[first].begin, m[last - 1].end}, row.refusal});
-        if (row.talk) {
-            out.talk.push_back({{m[first].begin, m[last - 1].end}, row.smallTalk, row.id});
-            return;
-        }
-        if (row.smallTalk) {
-            j.smallTalk = true;
-            return;
-        }
-        if (row.quiet) {
-            out.quiet.push_back({m[first].begin, m[last - 1].end});
+        const Span span{m[first].begin, m[last - 1].end};
+        if (row.direction == CueRow::DECIDE && row.scope == CueScope::SENTENCE)
+            out.talkSentences.push_back({span, row.refusal});
+        if (row.direction == CueRow::TALK || row.direction == CueRow::QUIET || row.smallTalk) {
+            if (row.direction == CueRow::TALK)
+                out.talk.push_back({span, row.smallTalk, row.id});
+            else if (row.smallTalk)
+                j.smallTalk = true;
+            else
+                out.quiet.push_back(span);
             return;
         }
         // (What follows a cue that begins the line is the whole line.)
@@ -444,7 +438,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
             decided = false;  // the line's refusal is the reason given
         }
         if (!wholeLine)
-            j.stopped.push_back({m[first].begin, m[last - 1].end});
+            j.stopped.push_back(span);
         // (A take-back outweighs a decline found before it.)
         const bool takesOver = row.refusal == LineRefusal::CANCELLED && j.reason == LineRefusal::DECLINED;
         if ((!decided || takesOver) && (wholeLine || j.lineRefusal == LineRefusal::NONE)) {
@@ -456,8 +450,8 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
             j.evidence = line.substr(m[c].begin, m[ev].end - m[c].begin);
             j.rule = row.id;
             out.cueAt = m[c].begin;
-            out.decides = row.decides;
-            out.overrules = row.overrules;
+            out.decides = row.direction == CueRow::DECIDE;
+            out.overrules = row.direction == CueRow::OVERRULE;
         }
     });
     if (!cuesRead)
@@ -485,28 +479,9 @@ std::string WithoutBlanks(const std::string& masked)
 
 namespace {
 
-// A row that decides was read before the passes: its refusal, reason and
-// words are given, and what the passes stopped stays stopped. A sentence it
-// stops gives way to a refusal of the whole line, as the passes give it
-// (one that leans on the sentence, "Can you ...? Then do it.", gives its reason).
-RequestJudgement Decided(RequestJudgement judged, const RequestJudgement& c)
-{
-    judged.stopped.insert(judged.stopped.end(), c.stopped.begin(), c.stopped.end());
-    SortAndJoin(judged.stopped);
-    const bool passesRefuse = c.lineRefusal == LineRefusal::NONE && judged.lineRefusal != LineRefusal::NONE;
-    if (passesRefuse && judged.reason != LineRefusal::NONE)
-        return judged;
-    if (!passesRefuse)
-        judged.lineRefusal = c.lineRefusal;
-    judged.reason = c.reason;
-    judged.evidence = c.evidence;
-    judged.rule = c.rule;
-    return judged;
-}
-
 // Whether the spans (in order and apart) cover token t; `at` walks them as
 // the tokens go on, so that the line costs one pass.
-bool Covers(const std::vector<RequestJudgement::Span>& spans, size_t& at, const LineToken& t)
+bool Covers(const std::vector<Span>& spans, size_t& at, const LineToken& t)
 {
     while (at < spans.size() && spans[at].end < t.end)
         ++at;
@@ -520,7 +495,7 @@ RequestJudgement OnlyTalk(RequestJudgement j, const CueReading& cues)
 {
     if (cues.talk.empty())
         return j;
-    std::vector<RequestJudgement::Span> talk, chat;
+    std::vector<Span> talk, chat;
     for (const CueReading::Talk& t : cues.talk)
         (t.smallTalk ? chat : talk).push_back(t.span);
     SortAndJoin(talk);
@@ -542,8 +517,7 @@ RequestJudgement OnlyTalk(RequestJudgement j, const CueReading& cues)
     if (first >= m.size())
         return j;
     const size_t end = last + 1 < m.size() && m[last + 1].punctuation ? m[last + 1].end : m[last].end;
-    j.stopped.push_back({m[first].begin, end});
-    SortAndJoin(j.stopped);
+    SortAndJoin(j.stopped, {{m[first].begin, end}});
     if (chatting) {
         j.smallTalk = true;
     } else if (j.reason == LineRefusal::NONE) {
@@ -564,26 +538,33 @@ RequestJudgement JoinStops(RequestJudgement judged, const CueReading& cues)
     judged.smallTalk = judged.smallTalk || c.smallTalk;
     if (c.lineRefusal == LineRefusal::NONE && c.stopped.empty())
         return judged;
-    if (cues.decides)
-        return Decided(std::move(judged), c);
     // A line the passes refuse as a whole, or a cue inside what they stopped
     // already ("Vindi ran it at noon": told, not asked for noon), keeps
     // their reason; the row names itself where it found the same.
-    const bool inside = judged.reason != LineRefusal::NONE && std::any_of(judged.stopped.begin(), judged.stopped.end(), [&](const RequestJudgement::Span& s) {
+    const bool inside = judged.reason != LineRefusal::NONE && std::any_of(judged.stopped.begin(), judged.stopped.end(), [&](const Span& s) {
         return s.begin <= cues.cueAt && cues.cueAt < s.end;
     });
-    if (judged.lineRefusal != LineRefusal::NONE || (inside && c.lineRefusal != LineRefusal::NONE)) {
+    // A row that decides was read before the passes: its refusal, reason and
+    // words are given, and what the passes stopped stays stopped. A sentence it
+    // stops gives way to a refusal of the whole line, as the passes give it
+    // (one that leans on the sentence, "Can you ...? Then do it.", gives its reason).
+    const bool passesRefuse =
+        judged.lineRefusal != LineRefusal::NONE && (!cues.decides || c.lineRefusal == LineRefusal::NONE);
+    if (!cues.decides && (passesRefuse || (inside && c.lineRefusal != LineRefusal::NONE))) {
         if (judged.reason == c.reason)
             judged.rule = c.rule;
         return judged;
     }
-    judged.stopped.insert(judged.stopped.end(), c.stopped.begin(), c.stopped.end());
-    SortAndJoin(judged.stopped);
-    judged.lineRefusal = c.lineRefusal;
+    SortAndJoin(judged.stopped, c.stopped);
+    if (cues.decides && passesRefuse && judged.reason != LineRefusal::NONE)
+        return judged;
+    if (!passesRefuse)
+        judged.lineRefusal = c.lineRefusal;
     // The cue's reason, unless the passes found another first; where they
     // found the same, their words stay the evidence. A take-back outweighs a
     // decline in its words ("Run it. I didn't mean that.").
-    if (judged.reason == LineRefusal::NONE || (c.lineRefusal != LineRefusal::NONE && judged.reason != c.reason) ||
+    if (cues.decides || judged.reason == LineRefusal::NONE ||
+        (c.lineRefusal != LineRefusal::NONE && judged.reason != c.reason) ||
         (c.reason == LineRefusal::CANCELLED && judged.reason == LineRefusal::DECLINED)) {
         judged.reason = c.reason;
         judged.evidence = c.evidence;
@@ -598,7 +579,6 @@ RequestJudgement JoinStops(RequestJudgement judged, const CueReading& cues)
 RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
 {
     // What quiet rows stop is told, as what the passes stopped is.
-    judged.stopped.insert(judged.stopped.end(), cues.quiet.begin(), cues.quiet.end());
-    SortAndJoin(judged.stopped);
+    SortAndJoin(judged.stopped, cues.quiet);
     return JoinStops(OnlyTalk(std::move(judged), cues), cues);
 }

@@ -51,21 +51,11 @@ struct CueRow {
     std::string category;          // as written: "condition", "frame" ...
     LineRefusal refusal = LineRefusal::NONE;
     bool smallTalk = false;
-    bool frame = false;            // a frame (direction frame, neutral or asking), else the row stops
-    bool overrules = false;        // a stop that decides where its words stand, before the rest of the judgement
-    bool late = false;             // a stop of the whole line read after the rest of the judgement
-    // What a frame does to its words: blanks them (frame), leaves them to be
-    // read but sets no cue with them (neutral: the "if" of "I wonder if you
-    // can ..."), or leaves a negation that asks (asking: "You couldn't send
-    // me ..., could you?") to be read as asking.
-    enum Mark { BLANK, NEUTRAL, ASKING } mark = BLANK;
-    bool decides = false;          // direction decide: its reason is given before the passes'
-    // A stop row that gives no reason (quiet: a clause that tells, stopped
-    // beside a request), or whose match stops nothing unless the line holds
-    // nothing else (talk: a remark, thanks, a clause that tells).
-    bool quiet = false, talk = false;
+    // What the row does with its match, its "direction" (cue_rows.txt says
+    // what each means): the three frames come last.
+    enum Direction { STOP, DECIDE, OVERRULE, QUIET, TALK, LATE, FRAME, NEUTRAL, ASKING } direction = STOP;
+    bool frame = false;            // FRAME, NEUTRAL or ASKING: else the row stops
     CueScope scope = CueScope::LINE;
-    std::string templ;
     std::vector<CueStep> steps;
     std::vector<CueStep> unless;             // a template that, matching where the row's does, keeps it silent
     std::vector<std::string> fires, silent;  // example lines

@@ -193,7 +193,7 @@ bool Firsts(const std::vector<CueStep>& steps, size_t k, std::set<std::string>& 
 // A row is whole when every field is given and agrees with the others.
 std::string Check(const CueRow& row)
 {
-    if (row.category.empty() || row.templ.empty() || row.steps.empty())
+    if (row.category.empty() || row.steps.empty())
         return "a category and a template are needed";
     if (row.frame != (row.category == "frame") || (row.frame && row.scope != CueScope::WORDS))
         return "a frame, and only a frame, has the category frame, the direction frame, neutral or asking; a frame has the scope words";
@@ -254,16 +254,14 @@ CueRows ParseCueRows(const std::string& text)
             if (!ReadCategory(value, row))
                 bad("unknown category " + value);
         } else if (key == "direction") {
-            if (value != "stop" && value != "decide" && value != "overrule" && value != "frame" && value != "neutral" &&
-                value != "asking" && value != "quiet" && value != "talk" && value != "late")
+            static const std::pair<const char*, CueRow::Direction> directions[] = {
+                {"stop", CueRow::STOP},   {"decide", CueRow::DECIDE}, {"overrule", CueRow::OVERRULE},
+                {"quiet", CueRow::QUIET}, {"talk", CueRow::TALK},     {"late", CueRow::LATE},
+                {"frame", CueRow::FRAME}, {"neutral", CueRow::NEUTRAL}, {"asking", CueRow::ASKING},
+            };
+            if (!Named(directions, value, row.direction))
                 bad("unknown direction " + value);
-            row.decides = value == "decide";
-            row.overrules = value == "overrule";
-            row.quiet = value == "quiet";
-            row.talk = value == "talk";
-            row.late = value == "late";
-            row.frame = value != "stop" && !row.decides && !row.overrules && !row.quiet && !row.talk && !row.late;
-            row.mark = value == "neutral" ? CueRow::NEUTRAL : value == "asking" ? CueRow::ASKING : CueRow::BLANK;
+            row.frame = row.direction >= CueRow::FRAME;
         } else if (key == "scope") {
             static const std::pair<const char*, CueScope> scopes[] = {
                 {"words", CueScope::WORDS},   {"line", CueScope::LINE},     {"sentence", CueScope::SENTENCE},
@@ -273,8 +271,6 @@ CueRows ParseCueRows(const std::string& text)
             if (!Named(scopes, value, row.scope))
                 bad("unknown scope " + value);
         } else if (key == "template" || key == "unless") {
-            if (key == "template")
-                row.templ = value;
             std::vector<CueStep>& steps = key == "template" ? row.steps : row.unless;
             const std::vector<std::string> lex = Lexemes(value);
             TemplateReader reader(lex);
@@ -339,7 +335,7 @@ CueRows ParseCueRows(const std::string& text)
         std::set<std::string> words;
         bool any = false;
         const CueRow& row = out.rows[r];
-        CueRows::Index& index = !row.frame ? out.stopping : row.mark == CueRow::BLANK ? out.blanking : out.marking;
+        CueRows::Index& index = !row.frame ? out.stopping : row.direction == CueRow::FRAME ? out.blanking : out.marking;
         if (Firsts(row.steps, 0, words, any) || any)
             index.anywhere.push_back(r);
         for (const std::string& w : words)

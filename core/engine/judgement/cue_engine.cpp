@@ -164,6 +164,7 @@ private:
         }
         const CueStep& step = s[k];
         const size_t n = m_t.size();
+        bool holds = true;  // a step that reads no token: whether it holds at p
         switch (step.kind) {
         case CueStep::WORD:
             return p < n && !m_t[p].name && m_t[p].word == step.text && Sequence(s, k + 1, p + 1, then);
@@ -181,24 +182,14 @@ private:
         case CueStep::QUOTE:
             return p < n && m_t[p].name && m_line[m_t[p].begin] == step.text[0] && Quoted(step, p) &&
                    Sequence(s, k + 1, p + 1, then);
-        case CueStep::CLAUSE_START:
-            return (p == 0 || m_t[p - 1].punctuation) && Sequence(s, k + 1, p, then);
-        case CueStep::CLAUSE_END:
-            return (p == n || m_t[p].punctuation) && Sequence(s, k + 1, p, then);
-        case CueStep::LINE_START:
-            return p == 0 && Sequence(s, k + 1, p, then);
-        case CueStep::LINE_END:
-            return p == n && Sequence(s, k + 1, p, then);
-        case CueStep::AFTER_WORDS:
-            return p > 0 && !EndsSentence(m_t[p - 1]) && Sequence(s, k + 1, p, then);
-        case CueStep::AFTER_LINE_WORDS:
-            return p > 0 && Sequence(s, k + 1, p, then);
-        case CueStep::COVER_BEGIN:
-            m_coverBegin = p;
-            return Sequence(s, k + 1, p, then);
-        case CueStep::COVER_END:
-            m_coverEnd = p;
-            return Sequence(s, k + 1, p, then);
+        case CueStep::CLAUSE_START: holds = p == 0 || m_t[p - 1].punctuation; break;
+        case CueStep::CLAUSE_END: holds = p == n || m_t[p].punctuation; break;
+        case CueStep::LINE_START: holds = p == 0; break;
+        case CueStep::LINE_END: holds = p == n; break;
+        case CueStep::AFTER_WORDS: holds = p > 0 && !EndsSentence(m_t[p - 1]); break;
+        case CueStep::AFTER_LINE_WORDS: holds = p > 0; break;
+        case CueStep::COVER_BEGIN: m_coverBegin = p; break;
+        case CueStep::COVER_END: m_coverEnd = p; break;
         case CueStep::GAP:
             for (size_t g = 0; g <= step.gap && p + g <= n; ++g) {
                 if (g > 0 && (step.inClause ? m_t[p + g - 1].punctuation : EndsSentence(m_t[p + g - 1])))
@@ -215,7 +206,7 @@ private:
             return step.optional && Sequence(s, k + 1, p, then);
         }
         }
-        return false;
+        return holds && Sequence(s, k + 1, p, then);
     }
 
     // The words inside the quoted or bracketed name at token p begin as the
@@ -384,14 +375,13 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
     });
     if (!neutralRead)
         return unread();
-    for (size_t k = 0; k < m.size(); ++k) {
-        if (!neutral[k])
-            continue;
-        for (auto* spans : {&out.neutral, neutral[k] == 2 ? &out.asking : nullptr})
-            if (spans && !spans->empty() && k > 0 && neutral[k - 1] >= (spans == &out.asking ? 2 : 1))
-                spans->back().end = m[k].end;
-            else if (spans)
-                spans->push_back({m[k].begin, m[k].end});
+    for (char least : {1, 2}) {  // runs of the neutral tokens, and of those that ask
+        std::vector<Span>& spans = least == 1 ? out.neutral : out.asking;
+        for (size_t k = 0; k < m.size(); ++k)
+            if (neutral[k] >= least && k > 0 && neutral[k - 1] >= least)
+                spans.back().end = m[k].end;
+            else if (neutral[k] >= least)
+                spans.push_back({m[k].begin, m[k].end});
     }
     RequestJudgement& j = out.judgement;
     bool decided = false;

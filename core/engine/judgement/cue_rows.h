@@ -8,7 +8,6 @@
 #include "request_judgement.h"
 
 #include <cstddef>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -72,8 +71,6 @@ struct CueClass {
 
 struct CueRows {
     std::vector<CueRow> rows;
-    // Word classes: "<ordinal>" -> its members; "#" in a member stands for digits.
-    std::map<std::string, std::vector<std::string>> classes;
     std::vector<CueClass> sets;              // the classes as read, a step's `set` names one
     std::unordered_map<std::string, size_t> setOf;  // a class's name -> its set
     // For each reading in turn (the frames that blank, the neutral and asking

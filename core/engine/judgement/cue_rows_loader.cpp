@@ -4,6 +4,7 @@
 #include "cue_rows.h"
 
 #include <cctype>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -190,6 +191,24 @@ bool Firsts(const std::vector<CueStep>& steps, size_t k, std::set<std::string>& 
     return true;
 }
 
+// Gives each class step its set: false where the data lacks a class it names.
+bool Resolve(std::vector<CueStep>& steps, CueRows& rows, const std::string& id)
+{
+    bool known = true;
+    for (CueStep& s : steps) {
+        auto set = rows.setOf.find(s.text);
+        if (s.kind == CueStep::CLASS && set == rows.setOf.end()) {
+            rows.errors.push_back("row " + id + ": no class <" + s.text + ">");
+            known = false;
+        } else if (s.kind == CueStep::CLASS) {
+            s.set = set->second;
+        }
+        for (auto& c : s.choices)
+            known = Resolve(c, rows, id) && known;
+    }
+    return known;
+}
+
 // A row is whole when every field is given and agrees with the others.
 std::string Check(const CueRow& row)
 {
@@ -207,6 +226,7 @@ std::string Check(const CueRow& row)
 CueRows ParseCueRows(const std::string& text)
 {
     CueRows out;
+    std::map<std::string, std::vector<std::string>> classes;  // "<ordinal>" -> its members
     std::istringstream in(text);
     CueRow row;
     bool open = false;
@@ -238,7 +258,7 @@ CueRows ParseCueRows(const std::string& text)
             if (colon == std::string::npos)
                 bad("a class needs \"<name>: members\"");
             else
-                out.classes[Trim(value.substr(0, colon))] = Split(value.substr(colon + 1));
+                classes[Trim(value.substr(0, colon))] = Split(value.substr(colon + 1));
         } else if (key == "terminators:") {
             out.terminators = Split(value);
         } else if (key == "row") {
@@ -292,7 +312,7 @@ CueRows ParseCueRows(const std::string& text)
     close();
     // The classes as sets: left-out and shaped members apart, so that a
     // plain word is one lookup.
-    for (const auto& [name, members] : out.classes) {
+    for (const auto& [name, members] : classes) {
         CueClass c;
         for (const std::string& m : members) {
             if (m[0] == '-')
@@ -310,24 +330,8 @@ CueRows ParseCueRows(const std::string& text)
     // A row whose template names a class the data lacks is left out.
     std::vector<CueRow> whole;
     for (CueRow& r : out.rows) {
-        bool known = true;
-        std::vector<std::vector<CueStep>*> todo{&r.steps, &r.unless};
-        while (!todo.empty()) {
-            std::vector<CueStep>* steps = todo.back();
-            todo.pop_back();
-            for (CueStep& s : *steps) {
-                auto set = out.setOf.find(s.text);
-                if (s.kind == CueStep::CLASS && set == out.setOf.end()) {
-                    out.errors.push_back("row " + r.id + ": no class <" + s.text + ">");
-                    known = false;
-                } else if (s.kind == CueStep::CLASS) {
-                    s.set = set->second;
-                }
-                for (auto& c : s.choices)
-                    todo.push_back(&c);
-            }
-        }
-        if (known)
+        const bool known = Resolve(r.steps, out, r.id);  // (both: every missing class is told)
+        if (Resolve(r.unless, out, r.id) && known)
             whole.push_back(std::move(r));
     }
     out.rows.swap(whole);

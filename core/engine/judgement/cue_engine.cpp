@@ -50,7 +50,6 @@ public:
         m_known.assign(number.size() * rows.sets.size(), 0);
     }
 
-
     struct Match {
         size_t end = 0;                // 0: no match (a match holds one token at least)
         size_t coverBegin, coverEnd;   // the tokens "{...}" marks, else the match
@@ -293,6 +292,59 @@ void SortAndJoin(std::vector<Span>& spans, const std::vector<Span>& more = {})
     spans.swap(joined);
 }
 
+// Whether the spans (in order and apart) cover token t; `at` walks them as
+// the tokens go on, so that the line costs one pass.
+bool Covers(const std::vector<Span>& spans, size_t& at, const LineToken& t)
+{
+    while (at < spans.size() && spans[at].end < t.end)
+        ++at;
+    return at < spans.size() && spans[at].begin <= t.begin;
+}
+
+// A line of nothing but talk, stopped words and filler asks for nothing: all
+// of it stops, as small talk when small talk is among it and every other word
+// chats, else as a statement (its first six words the evidence).
+RequestJudgement OnlyTalk(RequestJudgement j, const CueReading& cues)
+{
+    if (cues.talk.empty())
+        return j;
+    std::vector<Span> talk, chat;
+    for (const CueReading::Talk& t : cues.talk)
+        (t.smallTalk ? chat : talk).push_back(t.span);
+    SortAndJoin(talk);
+    SortAndJoin(chat);
+    size_t inChat = 0, inTalk = 0, inStopped = 0;
+    const std::vector<LineToken> m = CutLine(cues.masked);
+    size_t first = m.size(), last = 0;
+    bool chatting = !chat.empty();
+    for (size_t k = 0; k < m.size() && k < cues.loose.size(); ++k) {
+        if (m[k].punctuation)
+            continue;
+        const bool chats = Covers(chat, inChat, m[k]);
+        if (!chats && !Covers(talk, inTalk, m[k]) && !Covers(j.stopped, inStopped, m[k]) && !cues.loose[k])
+            return j;
+        chatting = chatting && (chats || cues.loose[k] == 2);
+        first = std::min(first, k);
+        last = k;
+    }
+    if (first >= m.size())
+        return j;
+    const size_t end = last + 1 < m.size() && m[last + 1].punctuation ? m[last + 1].end : m[last].end;
+    SortAndJoin(j.stopped, {{m[first].begin, end}});
+    if (chatting) {
+        j.smallTalk = true;
+    } else if (j.reason == LineRefusal::NONE) {
+        size_t e = first;
+        for (size_t k = first, words = 0; k <= last && words < 6; ++k)
+            if (!m[k].punctuation)
+                e = k, ++words;
+        j.reason = LineRefusal::STATEMENT;
+        j.evidence = cues.line.substr(m[first].begin, m[e].end - m[first].begin);
+        j.rule = cues.talk.front().rule;
+    }
+    return j;
+}
+
 }  // namespace
 
 CueReading ReadCues(const std::string& line, const CueRows& rows, const std::function<bool()>& timeUp)
@@ -455,75 +507,11 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
     return out;
 }
 
-std::string WithoutBlanks(const std::string& masked)
+RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
 {
-    std::string out;
-    for (const LineToken& t : CutLine(masked)) {
-        // (A dash stands apart, as written.)
-        if (!out.empty() && (!t.punctuation || masked[t.begin] == '-' || masked[t.begin] == '\xe2'))
-            out += ' ';
-        out.append(masked, t.begin, t.end - t.begin);
-    }
-    return out;
-}
-
-namespace {
-
-// Whether the spans (in order and apart) cover token t; `at` walks them as
-// the tokens go on, so that the line costs one pass.
-bool Covers(const std::vector<Span>& spans, size_t& at, const LineToken& t)
-{
-    while (at < spans.size() && spans[at].end < t.end)
-        ++at;
-    return at < spans.size() && spans[at].begin <= t.begin;
-}
-
-// A line of nothing but talk, stopped words and filler asks for nothing: all
-// of it stops, as small talk when small talk is among it and every other word
-// chats, else as a statement (its first six words the evidence).
-RequestJudgement OnlyTalk(RequestJudgement j, const CueReading& cues)
-{
-    if (cues.talk.empty())
-        return j;
-    std::vector<Span> talk, chat;
-    for (const CueReading::Talk& t : cues.talk)
-        (t.smallTalk ? chat : talk).push_back(t.span);
-    SortAndJoin(talk);
-    SortAndJoin(chat);
-    size_t inChat = 0, inTalk = 0, inStopped = 0;
-    const std::vector<LineToken> m = CutLine(cues.masked);
-    size_t first = m.size(), last = 0;
-    bool chatting = !chat.empty();
-    for (size_t k = 0; k < m.size() && k < cues.loose.size(); ++k) {
-        if (m[k].punctuation)
-            continue;
-        const bool chats = Covers(chat, inChat, m[k]);
-        if (!chats && !Covers(talk, inTalk, m[k]) && !Covers(j.stopped, inStopped, m[k]) && !cues.loose[k])
-            return j;
-        chatting = chatting && (chats || cues.loose[k] == 2);
-        first = std::min(first, k);
-        last = k;
-    }
-    if (first >= m.size())
-        return j;
-    const size_t end = last + 1 < m.size() && m[last + 1].punctuation ? m[last + 1].end : m[last].end;
-    SortAndJoin(j.stopped, {{m[first].begin, end}});
-    if (chatting) {
-        j.smallTalk = true;
-    } else if (j.reason == LineRefusal::NONE) {
-        size_t e = first;
-        for (size_t k = first, words = 0; k <= last && words < 6; ++k)
-            if (!m[k].punctuation)
-                e = k, ++words;
-        j.reason = LineRefusal::STATEMENT;
-        j.evidence = cues.line.substr(m[first].begin, m[e].end - m[first].begin);
-        j.rule = cues.talk.front().rule;
-    }
-    return j;
-}
-
-RequestJudgement JoinStops(RequestJudgement judged, const CueReading& cues)
-{
+    // What quiet rows stop is told, as what the passes stopped is.
+    SortAndJoin(judged.stopped, cues.quiet);
+    judged = OnlyTalk(std::move(judged), cues);
     const RequestJudgement& c = cues.judgement;
     judged.smallTalk = judged.smallTalk || c.smallTalk;
     if (c.lineRefusal == LineRefusal::NONE && c.stopped.empty())
@@ -564,11 +552,14 @@ RequestJudgement JoinStops(RequestJudgement judged, const CueReading& cues)
     return judged;
 }
 
-}  // namespace
-
-RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
+std::string WithoutBlanks(const std::string& masked)
 {
-    // What quiet rows stop is told, as what the passes stopped is.
-    SortAndJoin(judged.stopped, cues.quiet);
-    return JoinStops(OnlyTalk(std::move(judged), cues), cues);
+    std::string out;
+    for (const LineToken& t : CutLine(masked)) {
+        // (A dash stands apart, as written.)
+        if (!out.empty() && (!t.punctuation || masked[t.begin] == '-' || masked[t.begin] == '\xe2'))
+            out += ' ';
+        out.append(masked, t.begin, t.end - t.begin);
+    }
+    return out;
 }

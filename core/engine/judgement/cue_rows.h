@@ -13,15 +13,10 @@
 #include <unordered_set>
 #include <vector>
 
-// One step of a template.
+// One step of a template, as the format comment of cue_rows.txt tells. The
+// steps from CLAUSE_START on read no token. QUOTE: a name in double quotes
+// (text "\""), or in brackets (text "("), whose words begin as choices[0] does.
 struct CueStep {
-    // CLAUSE_START "^" (a line's start or a punctuation mark before it:
-    // "Hi Vindi, is it ...?"), CLAUSE_END "$", AFTER_WORDS "_" (words before it in its
-    // sentence), LINE_START "^^", LINE_END "$$", AFTER_LINE_WORDS "__" (words
-    // before it on the line) and COVER_BEGIN "{", COVER_END "}" (the words a
-    // frame covers, or a cue's own words, when not the whole match) read no
-    // token. QUOTE: a name in double quotes (text "\""), or in brackets (text
-    // "("), whose words begin as choices[0] does.
     enum Kind { WORD, CLASS, NAME, QUOTE, GAP, CHOICE, CLAUSE_START, CLAUSE_END, AFTER_WORDS, LINE_START, LINE_END,
                 AFTER_LINE_WORDS, COVER_BEGIN, COVER_END } kind = WORD;
     std::string text;                              // the word, or the class's name

@@ -62,6 +62,7 @@ bool Named(const std::pair<const char*, T> (&table)[N], const std::string& name,
 const std::pair<const char*, CueStep::Kind> kAnchors[] = {
     {"^", CueStep::CLAUSE_START}, {"$", CueStep::CLAUSE_END}, {"_", CueStep::AFTER_WORDS},
     {"^^", CueStep::LINE_START},  {"$$", CueStep::LINE_END},  {"__", CueStep::AFTER_LINE_WORDS},
+    {"{", CueStep::COVER_BEGIN},  {"}", CueStep::COVER_END},
 };
 
 struct TemplateReader {
@@ -130,12 +131,9 @@ struct TemplateReader {
                     error = "a gap of more than 8 words";
                 ++at;
             } else if (Named(kAnchors, l, s.kind)) {
-                ++at;
-            } else if (l == "{" || l == "}") {
-                // Only at the top, so that every match passes them.
-                if (depth > 0)
+                // "{" and "}" only at the top, so that every match passes them.
+                if (depth > 0 && (s.kind == CueStep::COVER_BEGIN || s.kind == CueStep::COVER_END))
                     error = "\"" + l + "\" inside a choice";
-                s.kind = l == "{" ? CueStep::COVER_BEGIN : CueStep::COVER_END;
                 ++at;
             } else {
                 s.text = l;

@@ -82,35 +82,28 @@ struct TemplateReader {
             if (l == "|" || l == ")" || l == "]" || (!closer.empty() && l == closer))
                 break;
             CueStep s;
-            if (l == "(" || l == "[") {
-                const std::string close = l == "(" ? ")" : "]";
-                s.kind = CueStep::CHOICE;
+            const bool quote = (l == "\"" || l == "<(>") && closer.empty();
+            if (l == "(" || l == "[" || quote) {
+                // A choice, "(a|b)" or "[a|b]", or the words inside a quoted or
+                // bracketed name, '"..."' or "<(>...<)>", from its start.
+                const std::string close = l == "(" ? ")" : l == "[" ? "]" : l == "\"" ? "\"" : "<)>";
+                s.kind = quote ? CueStep::QUOTE : CueStep::CHOICE;
                 s.optional = l == "[";
+                s.text = !quote ? "" : l == "\"" ? "\"" : "(";
+                if (quote)
+                    closer = close;
                 ++at;
                 ++depth;
-                for (;;) {
-                    s.choices.push_back(Sequence());
-                    if (at < lex.size() && lex[at] == "|") {
-                        ++at;
-                        continue;
-                    }
-                    if (at >= lex.size() || lex[at] != close)
-                        error = "unclosed " + std::string(s.optional ? "[" : "(");
-                    ++at;
-                    break;
-                }
-                --depth;
-            } else if ((l == "\"" || l == "<(>") && closer.empty()) {
-                // '"...' or "<(>...<)>": the words inside a quoted or bracketed name, from its start
-                s.kind = CueStep::QUOTE;
-                s.text = l == "\"" ? "\"" : "(";
-                closer = l == "\"" ? "\"" : "<)>";
-                ++at, ++depth;
                 s.choices.push_back(Sequence());
-                --depth;
-                if (at++ >= lex.size() || lex[at - 1] != closer)
+                while (!quote && at < lex.size() && lex[at] == "|") {
+                    ++at;
+                    s.choices.push_back(Sequence());
+                }
+                if (at++ >= lex.size() || lex[at - 1] != close)
                     error = "unclosed " + l;
-                closer.clear();
+                --depth;
+                if (quote)
+                    closer.clear();
             } else if (l == "<name>") {
                 s.kind = CueStep::NAME;
                 ++at;
@@ -150,19 +143,6 @@ struct TemplateReader {
         return steps;
     }
 };
-
-bool ReadCategory(const std::string& c, CueRow& row)
-{
-    static const std::pair<const char*, LineRefusal> kinds[] = {
-        {"declined", LineRefusal::DECLINED},  {"cancelled", LineRefusal::CANCELLED},
-        {"condition", LineRefusal::CONDITION}, {"later", LineRefusal::LATER},
-        {"reported", LineRefusal::REPORTED},  {"past", LineRefusal::PAST},
-        {"hypothetical", LineRefusal::HYPOTHETICAL}, {"statement", LineRefusal::STATEMENT},
-    };
-    row.category = c;
-    row.smallTalk = c == "small-talk";
-    return Named(kinds, c, row.refusal) || row.smallTalk || c == "frame";
-}
 
 // The words a template may begin with; `any` when a class, a name or a gap
 // may begin it. An anchor reads no token: the step after it begins.
@@ -269,7 +249,15 @@ CueRows ParseCueRows(const std::string& text)
         } else if (!open) {
             bad("\"" + key + "\" outside a row");
         } else if (key == "category") {
-            if (!ReadCategory(value, row))
+            static const std::pair<const char*, LineRefusal> kinds[] = {
+                {"declined", LineRefusal::DECLINED},  {"cancelled", LineRefusal::CANCELLED},
+                {"condition", LineRefusal::CONDITION}, {"later", LineRefusal::LATER},
+                {"reported", LineRefusal::REPORTED},  {"past", LineRefusal::PAST},
+                {"hypothetical", LineRefusal::HYPOTHETICAL}, {"statement", LineRefusal::STATEMENT},
+            };
+            row.category = value;
+            row.smallTalk = value == "small-talk";
+            if (!Named(kinds, value, row.refusal) && !row.smallTalk && value != "frame")
                 bad("unknown category " + value);
         } else if (key == "direction") {
             static const std::pair<const char*, CueRow::Direction> directions[] = {

@@ -313,24 +313,23 @@ CueRows ParseCueRows(const std::string& text)
         out.setOf[name] = out.sets.size();
         out.sets.push_back(std::move(c));
     }
-    // A row whose template names a class the data lacks is left out.
+    // A row whose template names a class the data lacks is left out; each
+    // other goes to the index of its reading, by the words it may begin with.
     std::vector<CueRow> whole;
     for (CueRow& r : out.rows) {
         const bool known = Resolve(r.steps, out, r.id);  // (both: every missing class is told)
-        if (Resolve(r.unless, out, r.id) && known)
-            whole.push_back(std::move(r));
-    }
-    out.rows.swap(whole);
-    for (size_t r = 0; r < out.rows.size(); ++r) {
+        if (!Resolve(r.unless, out, r.id) || !known)
+            continue;
         std::set<std::string> words;
         bool any = false;
-        const CueRow& row = out.rows[r];
-        CueRows::Index& index = !row.frame ? out.stopping : row.direction == CueRow::FRAME ? out.blanking : out.marking;
-        if (Firsts(row.steps, 0, words, any) || any)
-            index.anywhere.push_back(r);
+        CueRows::Index& index = !r.frame ? out.stopping : r.direction == CueRow::FRAME ? out.blanking : out.marking;
+        if (Firsts(r.steps, 0, words, any) || any)
+            index.anywhere.push_back(whole.size());
         for (const std::string& w : words)
-            index.byFirst[w].push_back(r);
+            index.byFirst[w].push_back(whole.size());
+        whole.push_back(std::move(r));
     }
+    out.rows.swap(whole);
     return out;
 }
 

@@ -51,8 +51,7 @@ public:
     }
 
     struct Match {
-        size_t end = 0;                // 0: no match (a match holds one token at least)
-        size_t coverBegin, coverEnd;   // the tokens "{...}" marks, else the match
+        size_t coverBegin, coverEnd;  // the tokens "{...}" marks, else the match
     };
     // Calls `found(row, match)` for each row of the index that matches from
     // a token, token by token and, at each, in the data's order: a token
@@ -71,11 +70,10 @@ public:
             for (size_t a = 0, b = 0; a < any.size() || b < named.size();) {
                 const CueRow& row =
                     m_rows.rows[b >= named.size() || (a < any.size() && any[a] < named[b]) ? any[a++] : named[b++]];
-                Match m;
-                m.end = Matches(row.steps, i, i + 1) ? m_end : 0;
-                m.coverBegin = m_coverBegin == SIZE_MAX ? i : m_coverBegin;
-                m.coverEnd = m_coverEnd == SIZE_MAX ? m.end : m_coverEnd;
-                if (m.end && m.coverEnd > m.coverBegin && (row.unless.empty() || !Matches(row.unless, i, 0)))
+                if (!Matches(row.steps, i, i + 1))
+                    continue;
+                const Match m{m_coverBegin == SIZE_MAX ? i : m_coverBegin, m_coverEnd == SIZE_MAX ? m_end : m_coverEnd};
+                if (m.coverEnd > m.coverBegin && (row.unless.empty() || !Matches(row.unless, i, 0)))
                     found(row, m);
             }
         }

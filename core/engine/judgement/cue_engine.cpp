@@ -517,9 +517,9 @@ RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
     // A line the passes refuse as a whole, or a cue inside what they stopped
     // already ("Vindi ran it at noon": told, not asked for noon), keeps
     // their reason; the row names itself where it found the same.
-    const bool inside = judged.reason != LineRefusal::NONE && std::any_of(judged.stopped.begin(), judged.stopped.end(), [&](const Span& s) {
-        return s.begin <= cues.cueAt && cues.cueAt < s.end;
-    });
+    const bool inside = judged.reason != LineRefusal::NONE &&
+                        std::any_of(judged.stopped.begin(), judged.stopped.end(),
+                                    [&](const Span& s) { return s.begin <= cues.cueAt && cues.cueAt < s.end; });
     // A row that decides was read before the passes: its refusal, reason and
     // words are given, and what the passes stopped stays stopped. A sentence it
     // stops gives way to a refusal of the whole line, as the passes give it

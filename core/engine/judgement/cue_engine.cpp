@@ -211,13 +211,13 @@ private:
     // it is tried.
     bool Quoted(const CueStep& step, size_t p)
     {
-        Inner& inner = m_inner[p];
-        if (!inner.cut) {
+        auto [at, fresh] = m_inner.try_emplace(p);
+        Inner& inner = at->second;
+        if (fresh) {
             const LineToken& t = m_t[p];
             const bool closed = t.end - t.begin > 1 && m_line[t.end - 1] == (m_line[t.begin] == '(' ? ')' : '"');
             inner.text = m_line.substr(t.begin + 1, t.end - t.begin - (closed ? 2 : 1));
             inner.words = CutLine(inner.text);
-            inner.cut = true;
         }
         Matcher within(inner.words, m_rows, inner.text);
         within.m_steps = m_steps;
@@ -227,7 +227,6 @@ private:
     }
 
     struct Inner {
-        bool cut = false;
         std::string text;
         std::vector<LineToken> words;
     };
@@ -367,16 +366,14 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
     });
     if (!framesRead)
         return unread();
-    for (size_t i = 0; i < t.size();) {
-        if (coveredTo[i] <= i) {
-            ++i;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (coveredTo[i] <= i)
             continue;
-        }
-        size_t e = coveredTo[i];
+        size_t e = coveredTo[i];  // frames that overlap are blanked as one
         for (size_t k = i; k < e; ++k)
             e = std::max(e, coveredTo[k]);
         BlankFrame(out.masked, t, i, e);
-        i = e;
+        i = e - 1;
     }
 
     // Cues that stop, over what the frames left.

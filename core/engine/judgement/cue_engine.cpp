@@ -407,11 +407,10 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
         return set != rows.setOf.end() && cues.InClass(set->second, k);
     };
     // (In a question that begins with a word of "question-lead" no word is filler.)
-    for (size_t k = 0; k < m.size(); ++k)
-        out.loose.push_back(inClass("question-lead", sentenceStart[k]) && m[sentenceEnd[k] - 1].word == "?" ? 0
-                            : inClass("small-talk", k)                                                   ? 2
-                            : inClass("filler", k)                                                       ? 1
-                                                                                                         : 0);
+    for (size_t k = 0; k < m.size(); ++k) {
+        const bool asks = inClass("question-lead", sentenceStart[k]) && m[sentenceEnd[k] - 1].word == "?";
+        out.loose.push_back(asks ? 0 : inClass("small-talk", k) ? 2 : inClass("filler", k) ? 1 : 0);
+    }
     // Neutral frames, over what the blanking frames left: their words stay
     // for the rest of the judgement to read, and begin no cue.
     std::vector<char> neutral(m.size(), 0);  // 1 neutral, 2 a negation that asks

@@ -11,6 +11,8 @@
 
 namespace {
 
+using Span = RequestJudgement::Span;
+
 // "#" in a class member stands for one or more digits ("#th" is "5th"), and
 // a "*" that begins or ends it for one or more characters of any kind ("*n't", "message*").
 bool Shaped(const std::string& shape, const std::string& word)
@@ -48,10 +50,8 @@ public:
         m_known.assign(number.size() * rows.sets.size(), 0);
     }
 
-
     struct Match {
-        size_t end = 0;                // 0: no match (a match holds one token at least)
-        size_t coverBegin, coverEnd;   // the tokens "{...}" marks, else the match
+        size_t coverBegin, coverEnd;  // the tokens "{...}" marks, else the match
     };
     // Calls `found(row, match)` for each row of the index that matches from
     // a token, token by token and, at each, in the data's order: a token
@@ -70,11 +70,10 @@ public:
             for (size_t a = 0, b = 0; a < any.size() || b < named.size();) {
                 const CueRow& row =
                     m_rows.rows[b >= named.size() || (a < any.size() && any[a] < named[b]) ? any[a++] : named[b++]];
-                Match m;
-                m.end = Matches(row.steps, i, i + 1) ? m_end : 0;
-                m.coverBegin = m_coverBegin == SIZE_MAX ? i : m_coverBegin;
-                m.coverEnd = m_coverEnd == SIZE_MAX ? m.end : m_coverEnd;
-                if (m.end && m.coverEnd > m.coverBegin && (row.unless.empty() || !Matches(row.unless, i, 0)))
+                if (!Matches(row.steps, i, i + 1))
+                    continue;
+                const Match m{m_coverBegin == SIZE_MAX ? i : m_coverBegin, m_coverEnd == SIZE_MAX ? m_end : m_coverEnd};
+                if (m.coverEnd > m.coverBegin && (row.unless.empty() || !Matches(row.unless, i, 0)))
                     found(row, m);
             }
         }
@@ -162,6 +161,7 @@ private:
         }
         const CueStep& step = s[k];
         const size_t n = m_t.size();
+        bool holds = true;  // a step that reads no token: whether it holds at p
         switch (step.kind) {
         case CueStep::WORD:
             return p < n && !m_t[p].name && m_t[p].word == step.text && Sequence(s, k + 1, p + 1, then);
@@ -179,24 +179,14 @@ private:
         case CueStep::QUOTE:
             return p < n && m_t[p].name && m_line[m_t[p].begin] == step.text[0] && Quoted(step, p) &&
                    Sequence(s, k + 1, p + 1, then);
-        case CueStep::CLAUSE_START:
-            return (p == 0 || m_t[p - 1].punctuation) && Sequence(s, k + 1, p, then);
-        case CueStep::CLAUSE_END:
-            return (p == n || m_t[p].punctuation) && Sequence(s, k + 1, p, then);
-        case CueStep::LINE_START:
-            return p == 0 && Sequence(s, k + 1, p, then);
-        case CueStep::LINE_END:
-            return p == n && Sequence(s, k + 1, p, then);
-        case CueStep::AFTER_WORDS:
-            return p > 0 && !EndsSentence(m_t[p - 1]) && Sequence(s, k + 1, p, then);
-        case CueStep::AFTER_LINE_WORDS:
-            return p > 0 && Sequence(s, k + 1, p, then);
-        case CueStep::COVER_BEGIN:
-            m_coverBegin = p;
-            return Sequence(s, k + 1, p, then);
-        case CueStep::COVER_END:
-            m_coverEnd = p;
-            return Sequence(s, k + 1, p, then);
+        case CueStep::CLAUSE_START: holds = p == 0 || m_t[p - 1].punctuation; break;
+        case CueStep::CLAUSE_END: holds = p == n || m_t[p].punctuation; break;
+        case CueStep::LINE_START: holds = p == 0; break;
+        case CueStep::LINE_END: holds = p == n; break;
+        case CueStep::AFTER_WORDS: holds = p > 0 && !EndsSentence(m_t[p - 1]); break;
+        case CueStep::AFTER_LINE_WORDS: holds = p > 0; break;
+        case CueStep::COVER_BEGIN: m_coverBegin = p; break;
+        case CueStep::COVER_END: m_coverEnd = p; break;
         case CueStep::GAP:
             for (size_t g = 0; g <= step.gap && p + g <= n; ++g) {
                 if (g > 0 && (step.inClause ? m_t[p + g - 1].punctuation : EndsSentence(m_t[p + g - 1])))
@@ -213,7 +203,7 @@ private:
             return step.optional && Sequence(s, k + 1, p, then);
         }
         }
-        return false;
+        return holds && Sequence(s, k + 1, p, then);
     }
 
     // The words inside the quoted or bracketed name at token p begin as the
@@ -221,13 +211,13 @@ private:
     // it is tried.
     bool Quoted(const CueStep& step, size_t p)
     {
-        Inner& inner = m_inner[p];
-        if (!inner.cut) {
+        auto [at, fresh] = m_inner.try_emplace(p);
+        Inner& inner = at->second;
+        if (fresh) {
             const LineToken& t = m_t[p];
             const bool closed = t.end - t.begin > 1 && m_line[t.end - 1] == (m_line[t.begin] == '(' ? ')' : '"');
             inner.text = m_line.substr(t.begin + 1, t.end - t.begin - (closed ? 2 : 1));
             inner.words = CutLine(inner.text);
-            inner.cut = true;
         }
         Matcher within(inner.words, m_rows, inner.text);
         within.m_steps = m_steps;
@@ -237,7 +227,6 @@ private:
     }
 
     struct Inner {
-        bool cut = false;
         std::string text;
         std::vector<LineToken> words;
     };
@@ -285,12 +274,13 @@ void BlankFrame(std::string& masked, const std::vector<LineToken>& t, size_t a, 
     }
 }
 
-void SortAndJoin(std::vector<RequestJudgement::Span>& spans)
+// Adds `more` to the spans, and leaves them in order and apart.
+void SortAndJoin(std::vector<Span>& spans, const std::vector<Span>& more = {})
 {
-    std::sort(spans.begin(), spans.end(),
-              [](const RequestJudgement::Span& x, const RequestJudgement::Span& y) { return x.begin < y.begin; });
-    std::vector<RequestJudgement::Span> joined;
-    for (const RequestJudgement::Span& s : spans) {
+    spans.insert(spans.end(), more.begin(), more.end());
+    std::sort(spans.begin(), spans.end(), [](const Span& x, const Span& y) { return x.begin < y.begin; });
+    std::vector<Span> joined;
+    for (const Span& s : spans) {
         if (!joined.empty() && s.begin <= joined.back().end)
             joined.back().end = std::max(joined.back().end, s.end);
         else
@@ -299,14 +289,57 @@ void SortAndJoin(std::vector<RequestJudgement::Span>& spans)
     spans.swap(joined);
 }
 
-// A late row is read after the rest of the judgement: only the first one
-// that fires is kept, apart from what the other cues decide.
-void ReadLate(CueReading& out, const CueRow& row, const std::vector<LineToken>& m, size_t c, size_t e)
+// Whether the spans (in order and apart) cover token t; `at` walks them as
+// the tokens go on, so that the line costs one pass.
+bool Covers(const std::vector<Span>& spans, size_t& at, const LineToken& t)
 {
-    out.fired.push_back(row.id);
-    if (out.late.refusal != LineRefusal::NONE)
-        return;
-    out.late = {row.refusal, {m[c].begin, m[e - 1].end}, row.id};
+    while (at < spans.size() && spans[at].end < t.end)
+        ++at;
+    return at < spans.size() && spans[at].begin <= t.begin;
+}
+
+// A line of nothing but talk, stopped words and filler asks for nothing: all
+// of it stops, as small talk when small talk is among it and every other word
+// chats, else as a statement (its first six words the evidence).
+RequestJudgement OnlyTalk(RequestJudgement j, const CueReading& cues)
+{
+    if (cues.talk.empty())
+        return j;
+    std::vector<Span> talk, chat;
+    for (const CueReading::Talk& t : cues.talk)
+        (t.smallTalk ? chat : talk).push_back(t.span);
+    SortAndJoin(talk);
+    SortAndJoin(chat);
+    size_t inChat = 0, inTalk = 0, inStopped = 0;
+    const std::vector<LineToken> m = CutLine(cues.masked);
+    size_t first = m.size(), last = 0;
+    bool chatting = !chat.empty();
+    for (size_t k = 0; k < m.size() && k < cues.loose.size(); ++k) {
+        if (m[k].punctuation)
+            continue;
+        const bool chats = Covers(chat, inChat, m[k]);
+        if (!chats && !Covers(talk, inTalk, m[k]) && !Covers(j.stopped, inStopped, m[k]) && !cues.loose[k])
+            return j;
+        chatting = chatting && (chats || cues.loose[k] == 2);
+        first = std::min(first, k);
+        last = k;
+    }
+    if (first >= m.size())
+        return j;
+    const size_t end = last + 1 < m.size() && m[last + 1].punctuation ? m[last + 1].end : m[last].end;
+    SortAndJoin(j.stopped, {{m[first].begin, end}});
+    if (chatting) {
+        j.smallTalk = true;
+    } else if (j.reason == LineRefusal::NONE) {
+        size_t e = first;
+        for (size_t k = first, words = 0; k <= last && words < 6; ++k)
+            if (!m[k].punctuation)
+                e = k, ++words;
+        j.reason = LineRefusal::STATEMENT;
+        j.evidence = cues.line.substr(m[first].begin, m[e].end - m[first].begin);
+        j.rule = cues.talk.front().rule;
+    }
+    return j;
 }
 
 }  // namespace
@@ -333,16 +366,14 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
     });
     if (!framesRead)
         return unread();
-    for (size_t i = 0; i < t.size();) {
-        if (coveredTo[i] <= i) {
-            ++i;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (coveredTo[i] <= i)
             continue;
-        }
-        size_t e = coveredTo[i];
+        size_t e = coveredTo[i];  // frames that overlap are blanked as one
         for (size_t k = i; k < e; ++k)
             e = std::max(e, coveredTo[k]);
         BlankFrame(out.masked, t, i, e);
-        i = e;
+        i = e - 1;
     }
 
     // Cues that stop, over what the frames left.
@@ -376,43 +407,44 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
         return set != rows.setOf.end() && cues.InClass(set->second, k);
     };
     // (In a question that begins with a word of "question-lead" no word is filler.)
-    for (size_t k = 0; k < m.size(); ++k)
-        out.loose.push_back(inClass("question-lead", sentenceStart[k]) && m[sentenceEnd[k] - 1].word == "?" ? 0
-                            : inClass("small-talk", k)                                                   ? 2
-                            : inClass("filler", k)                                                       ? 1
-                                                                                                         : 0);
+    for (size_t k = 0; k < m.size(); ++k) {
+        const bool asks = inClass("question-lead", sentenceStart[k]) && m[sentenceEnd[k] - 1].word == "?";
+        out.loose.push_back(asks ? 0 : inClass("small-talk", k) ? 2 : inClass("filler", k) ? 1 : 0);
+    }
     // Neutral frames, over what the blanking frames left: their words stay
     // for the rest of the judgement to read, and begin no cue.
     std::vector<char> neutral(m.size(), 0);  // 1 neutral, 2 a negation that asks
     const bool neutralRead = cues.EachMatch(rows.marking, [&](const CueRow& row, const Matcher::Match& match) {
         out.fired.push_back(row.id);
         for (size_t k = match.coverBegin; k < match.coverEnd; ++k)
-            neutral[k] = std::max<char>(neutral[k], row.mark == CueRow::ASKING ? 2 : 1);
+            neutral[k] = std::max<char>(neutral[k], row.direction == CueRow::ASKING ? 2 : 1);
     });
     if (!neutralRead)
         return unread();
-    for (size_t k = 0; k < m.size(); ++k) {
-        if (!neutral[k])
-            continue;
-        for (auto* spans : {&out.neutral, neutral[k] == 2 ? &out.asking : nullptr})
-            if (spans && !spans->empty() && k > 0 && neutral[k - 1] >= (spans == &out.asking ? 2 : 1))
-                spans->back().end = m[k].end;
-            else if (spans)
-                spans->push_back({m[k].begin, m[k].end});
+    for (char least : {1, 2}) {  // runs of the neutral tokens, and of those that ask
+        std::vector<Span>& spans = least == 1 ? out.neutral : out.asking;
+        for (size_t k = 0; k < m.size(); ++k)
+            if (neutral[k] >= least && k > 0 && neutral[k - 1] >= least)
+                spans.back().end = m[k].end;
+            else if (neutral[k] >= least)
+                spans.push_back({m[k].begin, m[k].end});
     }
     RequestJudgement& j = out.judgement;
     bool decided = false;
     const bool cuesRead = cues.EachMatch(rows.stopping, [&](const CueRow& row, const Matcher::Match& match) {
         // (A row that decides reads a polite frame as its own: "whether you could ...".)
-        if (neutral[match.coverBegin] && !row.decides && !row.quiet && !row.talk && !row.late)
+        if (neutral[match.coverBegin] && (row.direction == CueRow::STOP || row.direction == CueRow::OVERRULE))
             return;
-        if (row.late) {
-            ReadLate(out, row, m, match.coverBegin, match.coverEnd);
-            return;
-        }
         // The cue's own words: what the answer shows, where a to-end scope starts.
         const size_t c = match.coverBegin, e = match.coverEnd;
         out.fired.push_back(row.id);
+        // A late row is read after the rest of the judgement: only the first
+        // one that fires is kept, apart from what the other cues decide.
+        if (row.direction == CueRow::LATE) {
+            if (out.late.refusal == LineRefusal::NONE)
+                out.late = {row.refusal, {m[c].begin, m[e - 1].end}, row.id};
+            return;
+        }
         size_t first = c, last = e;  // tokens the row stops
         switch (row.scope) {
         case CueScope::LINE: first = 0, last = m.size(); break;
@@ -423,18 +455,16 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
         case CueScope::REST: last = m.size(); break;
         case CueScope::WORDS: break;
         }
-        if (row.decides && row.scope == CueScope::SENTENCE)
-            out.talkSentences.push_back({{m[first].begin, m[last - 1].end}, row.refusal});
-        if (row.talk) {
-            out.talk.push_back({{m[first].begin, m[last - 1].end}, row.smallTalk, row.id});
-            return;
-        }
-        if (row.smallTalk) {
-            j.smallTalk = true;
-            return;
-        }
-        if (row.quiet) {
-            out.quiet.push_back({m[first].begin, m[last - 1].end});
+        const Span span{m[first].begin, m[last - 1].end};
+        if (row.direction == CueRow::DECIDE && row.scope == CueScope::SENTENCE)
+            out.talkSentences.push_back({span, row.refusal});
+        if (row.direction == CueRow::TALK || row.direction == CueRow::QUIET || row.smallTalk) {
+            if (row.direction == CueRow::TALK)
+                out.talk.push_back({span, row.smallTalk, row.id});
+            else if (row.smallTalk)
+                j.smallTalk = true;
+            else
+                out.quiet.push_back(span);
             return;
         }
         // (What follows a cue that begins the line is the whole line.)
@@ -444,7 +474,7 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
             decided = false;  // the line's refusal is the reason given
         }
         if (!wholeLine)
-            j.stopped.push_back({m[first].begin, m[last - 1].end});
+            j.stopped.push_back(span);
         // (A take-back outweighs a decline found before it.)
         const bool takesOver = row.refusal == LineRefusal::CANCELLED && j.reason == LineRefusal::DECLINED;
         if ((!decided || takesOver) && (wholeLine || j.lineRefusal == LineRefusal::NONE)) {
@@ -456,8 +486,8 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
             j.evidence = line.substr(m[c].begin, m[ev].end - m[c].begin);
             j.rule = row.id;
             out.cueAt = m[c].begin;
-            out.decides = row.decides;
-            out.overrules = row.overrules;
+            out.decides = row.direction == CueRow::DECIDE;
+            out.overrules = row.direction == CueRow::OVERRULE;
         }
     });
     if (!cuesRead)
@@ -471,6 +501,51 @@ CueReading ReadCues(const std::string& line, const CueRows& rows, const std::fun
     return out;
 }
 
+RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
+{
+    // What quiet rows stop is told, as what the passes stopped is.
+    SortAndJoin(judged.stopped, cues.quiet);
+    judged = OnlyTalk(std::move(judged), cues);
+    const RequestJudgement& c = cues.judgement;
+    judged.smallTalk = judged.smallTalk || c.smallTalk;
+    if (c.lineRefusal == LineRefusal::NONE && c.stopped.empty())
+        return judged;
+    // A line the passes refuse as a whole, or a cue inside what they stopped
+    // already ("Vindi ran it at noon": told, not asked for noon), keeps
+    // their reason; the row names itself where it found the same.
+    const bool inside = judged.reason != LineRefusal::NONE &&
+                        std::any_of(judged.stopped.begin(), judged.stopped.end(),
+                                    [&](const Span& s) { return s.begin <= cues.cueAt && cues.cueAt < s.end; });
+    // A row that decides was read before the passes: its refusal, reason and
+    // words are given, and what the passes stopped stays stopped. A sentence it
+    // stops gives way to a refusal of the whole line, as the passes give it
+    // (one that leans on the sentence, "Can you ...? Then do it.", gives its reason).
+    const bool passesRefuse =
+        judged.lineRefusal != LineRefusal::NONE && (!cues.decides || c.lineRefusal == LineRefusal::NONE);
+    if (!cues.decides && (passesRefuse || (inside && c.lineRefusal != LineRefusal::NONE))) {
+        if (judged.reason == c.reason)
+            judged.rule = c.rule;
+        return judged;
+    }
+    SortAndJoin(judged.stopped, c.stopped);
+    if (cues.decides && passesRefuse && judged.reason != LineRefusal::NONE)
+        return judged;
+    if (!passesRefuse)
+        judged.lineRefusal = c.lineRefusal;
+    // The cue's reason, unless the passes found another first; where they
+    // found the same, their words stay the evidence. A take-back outweighs a
+    // decline in its words ("Run it. I didn't mean that.").
+    if (cues.decides || judged.reason == LineRefusal::NONE ||
+        (c.lineRefusal != LineRefusal::NONE && judged.reason != c.reason) ||
+        (c.reason == LineRefusal::CANCELLED && judged.reason == LineRefusal::DECLINED)) {
+        judged.reason = c.reason;
+        judged.evidence = c.evidence;
+    }
+    if (judged.reason == c.reason)
+        judged.rule = c.rule;
+    return judged;
+}
+
 std::string WithoutBlanks(const std::string& masked)
 {
     std::string out;
@@ -481,124 +556,4 @@ std::string WithoutBlanks(const std::string& masked)
         out.append(masked, t.begin, t.end - t.begin);
     }
     return out;
-}
-
-namespace {
-
-// A row that decides was read before the passes: its refusal, reason and
-// words are given, and what the passes stopped stays stopped. A sentence it
-// stops gives way to a refusal of the whole line, as the passes give it
-// (one that leans on the sentence, "Can you ...? Then do it.", gives its reason).
-RequestJudgement Decided(RequestJudgement judged, const RequestJudgement& c)
-{
-    judged.stopped.insert(judged.stopped.end(), c.stopped.begin(), c.stopped.end());
-    SortAndJoin(judged.stopped);
-    const bool passesRefuse = c.lineRefusal == LineRefusal::NONE && judged.lineRefusal != LineRefusal::NONE;
-    if (passesRefuse && judged.reason != LineRefusal::NONE)
-        return judged;
-    if (!passesRefuse)
-        judged.lineRefusal = c.lineRefusal;
-    judged.reason = c.reason;
-    judged.evidence = c.evidence;
-    judged.rule = c.rule;
-    return judged;
-}
-
-// Whether the spans (in order and apart) cover token t; `at` walks them as
-// the tokens go on, so that the line costs one pass.
-bool Covers(const std::vector<RequestJudgement::Span>& spans, size_t& at, const LineToken& t)
-{
-    while (at < spans.size() && spans[at].end < t.end)
-        ++at;
-    return at < spans.size() && spans[at].begin <= t.begin;
-}
-
-// A line of nothing but talk, stopped words and filler asks for nothing: all
-// of it stops, as small talk when small talk is among it and every other word
-// chats, else as a statement (its first six words the evidence).
-RequestJudgement OnlyTalk(RequestJudgement j, const CueReading& cues)
-{
-    if (cues.talk.empty())
-        return j;
-    std::vector<RequestJudgement::Span> talk, chat;
-    for (const CueReading::Talk& t : cues.talk)
-        (t.smallTalk ? chat : talk).push_back(t.span);
-    SortAndJoin(talk);
-    SortAndJoin(chat);
-    size_t inChat = 0, inTalk = 0, inStopped = 0;
-    const std::vector<LineToken> m = CutLine(cues.masked);
-    size_t first = m.size(), last = 0;
-    bool chatting = !chat.empty();
-    for (size_t k = 0; k < m.size() && k < cues.loose.size(); ++k) {
-        if (m[k].punctuation)
-            continue;
-        const bool chats = Covers(chat, inChat, m[k]);
-        if (!chats && !Covers(talk, inTalk, m[k]) && !Covers(j.stopped, inStopped, m[k]) && !cues.loose[k])
-            return j;
-        chatting = chatting && (chats || cues.loose[k] == 2);
-        first = std::min(first, k);
-        last = k;
-    }
-    if (first >= m.size())
-        return j;
-    const size_t end = last + 1 < m.size() && m[last + 1].punctuation ? m[last + 1].end : m[last].end;
-    j.stopped.push_back({m[first].begin, end});
-    SortAndJoin(j.stopped);
-    if (chatting) {
-        j.smallTalk = true;
-    } else if (j.reason == LineRefusal::NONE) {
-        size_t e = first;
-        for (size_t k = first, words = 0; k <= last && words < 6; ++k)
-            if (!m[k].punctuation)
-                e = k, ++words;
-        j.reason = LineRefusal::STATEMENT;
-        j.evidence = cues.line.substr(m[first].begin, m[e].end - m[first].begin);
-        j.rule = cues.talk.front().rule;
-    }
-    return j;
-}
-
-RequestJudgement JoinStops(RequestJudgement judged, const CueReading& cues)
-{
-    const RequestJudgement& c = cues.judgement;
-    judged.smallTalk = judged.smallTalk || c.smallTalk;
-    if (c.lineRefusal == LineRefusal::NONE && c.stopped.empty())
-        return judged;
-    if (cues.decides)
-        return Decided(std::move(judged), c);
-    // A line the passes refuse as a whole, or a cue inside what they stopped
-    // already ("Vindi ran it at noon": told, not asked for noon), keeps
-    // their reason; the row names itself where it found the same.
-    const bool inside = judged.reason != LineRefusal::NONE && std::any_of(judged.stopped.begin(), judged.stopped.end(), [&](const RequestJudgement::Span& s) {
-        return s.begin <= cues.cueAt && cues.cueAt < s.end;
-    });
-    if (judged.lineRefusal != LineRefusal::NONE || (inside && c.lineRefusal != LineRefusal::NONE)) {
-        if (judged.reason == c.reason)
-            judged.rule = c.rule;
-        return judged;
-    }
-    judged.stopped.insert(judged.stopped.end(), c.stopped.begin(), c.stopped.end());
-    SortAndJoin(judged.stopped);
-    judged.lineRefusal = c.lineRefusal;
-    // The cue's reason, unless the passes found another first; where they
-    // found the same, their words stay the evidence. A take-back outweighs a
-    // decline in its words ("Run it. I didn't mean that.").
-    if (judged.reason == LineRefusal::NONE || (c.lineRefusal != LineRefusal::NONE && judged.reason != c.reason) ||
-        (c.reason == LineRefusal::CANCELLED && judged.reason == LineRefusal::DECLINED)) {
-        judged.reason = c.reason;
-        judged.evidence = c.evidence;
-    }
-    if (judged.reason == c.reason)
-        judged.rule = c.rule;
-    return judged;
-}
-
-}  // namespace
-
-RequestJudgement JoinCueStops(RequestJudgement judged, const CueReading& cues)
-{
-    // What quiet rows stop is told, as what the passes stopped is.
-    judged.stopped.insert(judged.stopped.end(), cues.quiet.begin(), cues.quiet.end());
-    SortAndJoin(judged.stopped);
-    return JoinStops(OnlyTalk(std::move(judged), cues), cues);
 }

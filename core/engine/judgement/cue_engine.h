@@ -37,9 +37,7 @@ struct CueReading {
         RequestJudgement::Span words{0, 0};
         std::string rule;
     } late;
-    // What talk rows matched, and by token of the masked line (punctuation
-    // marks too) whether it is a word of the class "filler" (1), and of the
-    // class "small-talk" too (2): what may stand beside talk.
+    // What talk rows matched.
     struct Talk {
         RequestJudgement::Span span;
         bool smallTalk = false;
@@ -47,6 +45,8 @@ struct CueReading {
     };
     std::vector<Talk> talk;
     std::vector<RequestJudgement::Span> quiet;  // what quiet rows stop, in order and apart
+    // By token of the masked line (punctuation marks too), what may stand
+    // beside talk: a word of the class "filler" (1), or of "small-talk" (2).
     std::vector<char> loose;
     std::string line;  // as written, for the evidence talk quotes
     // The line's time was spent before its cues were read: nothing above

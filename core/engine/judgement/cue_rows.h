@@ -8,21 +8,15 @@
 #include "request_judgement.h"
 
 #include <cstddef>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-// One step of a template.
+// One step of a template, as the format comment of cue_rows.txt tells. The
+// steps from CLAUSE_START on read no token. QUOTE: a name in double quotes
+// (text "\""), or in brackets (text "("), whose words begin as choices[0] does.
 struct CueStep {
-    // CLAUSE_START "^" (a line's start or a punctuation mark before it:
-    // "Hi Vindi, is it ...?"), CLAUSE_END "$", AFTER_WORDS "_" (words before it in its
-    // sentence), LINE_START "^^", LINE_END "$$", AFTER_LINE_WORDS "__" (words
-    // before it on the line) and COVER_BEGIN "{", COVER_END "}" (the words a
-    // frame covers, or a cue's own words, when not the whole match) read no
-    // token. QUOTE: a name in double quotes (text "\""), or in brackets (text
-    // "("), whose words begin as choices[0] does.
     enum Kind { WORD, CLASS, NAME, QUOTE, GAP, CHOICE, CLAUSE_START, CLAUSE_END, AFTER_WORDS, LINE_START, LINE_END,
                 AFTER_LINE_WORDS, COVER_BEGIN, COVER_END } kind = WORD;
     std::string text;                              // the word, or the class's name
@@ -51,21 +45,11 @@ struct CueRow {
     std::string category;          // as written: "condition", "frame" ...
     LineRefusal refusal = LineRefusal::NONE;
     bool smallTalk = false;
-    bool frame = false;            // a frame (direction frame, neutral or asking), else the row stops
-    bool overrules = false;        // a stop that decides where its words stand, before the rest of the judgement
-    bool late = false;             // a stop of the whole line read after the rest of the judgement
-    // What a frame does to its words: blanks them (frame), leaves them to be
-    // read but sets no cue with them (neutral: the "if" of "I wonder if you
-    // can ..."), or leaves a negation that asks (asking: "You couldn't send
-    // me ..., could you?") to be read as asking.
-    enum Mark { BLANK, NEUTRAL, ASKING } mark = BLANK;
-    bool decides = false;          // direction decide: its reason is given before the passes'
-    // A stop row that gives no reason (quiet: a clause that tells, stopped
-    // beside a request), or whose match stops nothing unless the line holds
-    // nothing else (talk: a remark, thanks, a clause that tells).
-    bool quiet = false, talk = false;
+    // What the row does with its match, its "direction" (cue_rows.txt says
+    // what each means): the three frames come last.
+    enum Direction { STOP, DECIDE, OVERRULE, QUIET, TALK, LATE, FRAME, NEUTRAL, ASKING } direction = STOP;
+    bool frame = false;            // FRAME, NEUTRAL or ASKING: else the row stops
     CueScope scope = CueScope::LINE;
-    std::string templ;
     std::vector<CueStep> steps;
     std::vector<CueStep> unless;             // a template that, matching where the row's does, keeps it silent
     std::vector<std::string> fires, silent;  // example lines
@@ -82,8 +66,6 @@ struct CueClass {
 
 struct CueRows {
     std::vector<CueRow> rows;
-    // Word classes: "<ordinal>" -> its members; "#" in a member stands for digits.
-    std::map<std::string, std::vector<std::string>> classes;
     std::vector<CueClass> sets;              // the classes as read, a step's `set` names one
     std::unordered_map<std::string, size_t> setOf;  // a class's name -> its set
     // For each reading in turn (the frames that blank, the neutral and asking

@@ -4,6 +4,7 @@
 #include "cue_rows.h"
 
 #include <cctype>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -61,6 +62,7 @@ bool Named(const std::pair<const char*, T> (&table)[N], const std::string& name,
 const std::pair<const char*, CueStep::Kind> kAnchors[] = {
     {"^", CueStep::CLAUSE_START}, {"$", CueStep::CLAUSE_END}, {"_", CueStep::AFTER_WORDS},
     {"^^", CueStep::LINE_START},  {"$$", CueStep::LINE_END},  {"__", CueStep::AFTER_LINE_WORDS},
+    {"{", CueStep::COVER_BEGIN},  {"}", CueStep::COVER_END},
 };
 
 struct TemplateReader {
@@ -80,35 +82,28 @@ struct TemplateReader {
             if (l == "|" || l == ")" || l == "]" || (!closer.empty() && l == closer))
                 break;
             CueStep s;
-            if (l == "(" || l == "[") {
-                const std::string close = l == "(" ? ")" : "]";
-                s.kind = CueStep::CHOICE;
+            const bool quote = (l == "\"" || l == "<(>") && closer.empty();
+            if (l == "(" || l == "[" || quote) {
+                // A choice, "(a|b)" or "[a|b]", or the words inside a quoted or
+                // bracketed name, '"..."' or "<(>...<)>", from its start.
+                const std::string close = l == "(" ? ")" : l == "[" ? "]" : l == "\"" ? "\"" : "<)>";
+                s.kind = quote ? CueStep::QUOTE : CueStep::CHOICE;
                 s.optional = l == "[";
+                s.text = !quote ? "" : l == "\"" ? "\"" : "(";
+                if (quote)
+                    closer = close;
                 ++at;
                 ++depth;
-                for (;;) {
-                    s.choices.push_back(Sequence());
-                    if (at < lex.size() && lex[at] == "|") {
-                        ++at;
-                        continue;
-                    }
-                    if (at >= lex.size() || lex[at] != close)
-                        error = "unclosed " + std::string(s.optional ? "[" : "(");
-                    ++at;
-                    break;
-                }
-                --depth;
-            } else if ((l == "\"" || l == "<(>") && closer.empty()) {
-                // '"...' or "<(>...<)>": the words inside a quoted or bracketed name, from its start
-                s.kind = CueStep::QUOTE;
-                s.text = l == "\"" ? "\"" : "(";
-                closer = l == "\"" ? "\"" : "<)>";
-                ++at, ++depth;
                 s.choices.push_back(Sequence());
-                --depth;
-                if (at++ >= lex.size() || lex[at - 1] != closer)
+                while (!quote && at < lex.size() && lex[at] == "|") {
+                    ++at;
+                    s.choices.push_back(Sequence());
+                }
+                if (at++ >= lex.size() || lex[at - 1] != close)
                     error = "unclosed " + l;
-                closer.clear();
+                --depth;
+                if (quote)
+                    closer.clear();
             } else if (l == "<name>") {
                 s.kind = CueStep::NAME;
                 ++at;
@@ -129,12 +124,9 @@ struct TemplateReader {
                     error = "a gap of more than 8 words";
                 ++at;
             } else if (Named(kAnchors, l, s.kind)) {
-                ++at;
-            } else if (l == "{" || l == "}") {
-                // Only at the top, so that every match passes them.
-                if (depth > 0)
+                // "{" and "}" only at the top, so that every match passes them.
+                if (depth > 0 && (s.kind == CueStep::COVER_BEGIN || s.kind == CueStep::COVER_END))
                     error = "\"" + l + "\" inside a choice";
-                s.kind = l == "{" ? CueStep::COVER_BEGIN : CueStep::COVER_END;
                 ++at;
             } else {
                 s.text = l;
@@ -151,19 +143,6 @@ struct TemplateReader {
         return steps;
     }
 };
-
-bool ReadCategory(const std::string& c, CueRow& row)
-{
-    static const std::pair<const char*, LineRefusal> kinds[] = {
-        {"declined", LineRefusal::DECLINED},  {"cancelled", LineRefusal::CANCELLED},
-        {"condition", LineRefusal::CONDITION}, {"later", LineRefusal::LATER},
-        {"reported", LineRefusal::REPORTED},  {"past", LineRefusal::PAST},
-        {"hypothetical", LineRefusal::HYPOTHETICAL}, {"statement", LineRefusal::STATEMENT},
-    };
-    row.category = c;
-    row.smallTalk = c == "small-talk";
-    return Named(kinds, c, row.refusal) || row.smallTalk || c == "frame";
-}
 
 // The words a template may begin with; `any` when a class, a name or a gap
 // may begin it. An anchor reads no token: the step after it begins.
@@ -190,10 +169,28 @@ bool Firsts(const std::vector<CueStep>& steps, size_t k, std::set<std::string>& 
     return true;
 }
 
+// Gives each class step its set: false where the data lacks a class it names.
+bool Resolve(std::vector<CueStep>& steps, CueRows& rows, const std::string& id)
+{
+    bool known = true;
+    for (CueStep& s : steps) {
+        auto set = rows.setOf.find(s.text);
+        if (s.kind == CueStep::CLASS && set == rows.setOf.end()) {
+            rows.errors.push_back("row " + id + ": no class <" + s.text + ">");
+            known = false;
+        } else if (s.kind == CueStep::CLASS) {
+            s.set = set->second;
+        }
+        for (auto& c : s.choices)
+            known = Resolve(c, rows, id) && known;
+    }
+    return known;
+}
+
 // A row is whole when every field is given and agrees with the others.
 std::string Check(const CueRow& row)
 {
-    if (row.category.empty() || row.templ.empty() || row.steps.empty())
+    if (row.category.empty() || row.steps.empty())
         return "a category and a template are needed";
     if (row.frame != (row.category == "frame") || (row.frame && row.scope != CueScope::WORDS))
         return "a frame, and only a frame, has the category frame, the direction frame, neutral or asking; a frame has the scope words";
@@ -207,6 +204,7 @@ std::string Check(const CueRow& row)
 CueRows ParseCueRows(const std::string& text)
 {
     CueRows out;
+    std::map<std::string, std::vector<std::string>> classes;  // "<ordinal>" -> its members
     std::istringstream in(text);
     CueRow row;
     bool open = false;
@@ -238,7 +236,7 @@ CueRows ParseCueRows(const std::string& text)
             if (colon == std::string::npos)
                 bad("a class needs \"<name>: members\"");
             else
-                out.classes[Trim(value.substr(0, colon))] = Split(value.substr(colon + 1));
+                classes[Trim(value.substr(0, colon))] = Split(value.substr(colon + 1));
         } else if (key == "terminators:") {
             out.terminators = Split(value);
         } else if (key == "row") {
@@ -251,19 +249,25 @@ CueRows ParseCueRows(const std::string& text)
         } else if (!open) {
             bad("\"" + key + "\" outside a row");
         } else if (key == "category") {
-            if (!ReadCategory(value, row))
+            static const std::pair<const char*, LineRefusal> kinds[] = {
+                {"declined", LineRefusal::DECLINED},  {"cancelled", LineRefusal::CANCELLED},
+                {"condition", LineRefusal::CONDITION}, {"later", LineRefusal::LATER},
+                {"reported", LineRefusal::REPORTED},  {"past", LineRefusal::PAST},
+                {"hypothetical", LineRefusal::HYPOTHETICAL}, {"statement", LineRefusal::STATEMENT},
+            };
+            row.category = value;
+            row.smallTalk = value == "small-talk";
+            if (!Named(kinds, value, row.refusal) && !row.smallTalk && value != "frame")
                 bad("unknown category " + value);
         } else if (key == "direction") {
-            if (value != "stop" && value != "decide" && value != "overrule" && value != "frame" && value != "neutral" &&
-                value != "asking" && value != "quiet" && value != "talk" && value != "late")
+            static const std::pair<const char*, CueRow::Direction> directions[] = {
+                {"stop", CueRow::STOP},   {"decide", CueRow::DECIDE}, {"overrule", CueRow::OVERRULE},
+                {"quiet", CueRow::QUIET}, {"talk", CueRow::TALK},     {"late", CueRow::LATE},
+                {"frame", CueRow::FRAME}, {"neutral", CueRow::NEUTRAL}, {"asking", CueRow::ASKING},
+            };
+            if (!Named(directions, value, row.direction))
                 bad("unknown direction " + value);
-            row.decides = value == "decide";
-            row.overrules = value == "overrule";
-            row.quiet = value == "quiet";
-            row.talk = value == "talk";
-            row.late = value == "late";
-            row.frame = value != "stop" && !row.decides && !row.overrules && !row.quiet && !row.talk && !row.late;
-            row.mark = value == "neutral" ? CueRow::NEUTRAL : value == "asking" ? CueRow::ASKING : CueRow::BLANK;
+            row.frame = row.direction >= CueRow::FRAME;
         } else if (key == "scope") {
             static const std::pair<const char*, CueScope> scopes[] = {
                 {"words", CueScope::WORDS},   {"line", CueScope::LINE},     {"sentence", CueScope::SENTENCE},
@@ -273,8 +277,6 @@ CueRows ParseCueRows(const std::string& text)
             if (!Named(scopes, value, row.scope))
                 bad("unknown scope " + value);
         } else if (key == "template" || key == "unless") {
-            if (key == "template")
-                row.templ = value;
             std::vector<CueStep>& steps = key == "template" ? row.steps : row.unless;
             const std::vector<std::string> lex = Lexemes(value);
             TemplateReader reader(lex);
@@ -296,7 +298,7 @@ CueRows ParseCueRows(const std::string& text)
     close();
     // The classes as sets: left-out and shaped members apart, so that a
     // plain word is one lookup.
-    for (const auto& [name, members] : out.classes) {
+    for (const auto& [name, members] : classes) {
         CueClass c;
         for (const std::string& m : members) {
             if (m[0] == '-')
@@ -311,40 +313,23 @@ CueRows ParseCueRows(const std::string& text)
         out.setOf[name] = out.sets.size();
         out.sets.push_back(std::move(c));
     }
-    // A row whose template names a class the data lacks is left out.
+    // A row whose template names a class the data lacks is left out; each
+    // other goes to the index of its reading, by the words it may begin with.
     std::vector<CueRow> whole;
     for (CueRow& r : out.rows) {
-        bool known = true;
-        std::vector<std::vector<CueStep>*> todo{&r.steps, &r.unless};
-        while (!todo.empty()) {
-            std::vector<CueStep>* steps = todo.back();
-            todo.pop_back();
-            for (CueStep& s : *steps) {
-                auto set = out.setOf.find(s.text);
-                if (s.kind == CueStep::CLASS && set == out.setOf.end()) {
-                    out.errors.push_back("row " + r.id + ": no class <" + s.text + ">");
-                    known = false;
-                } else if (s.kind == CueStep::CLASS) {
-                    s.set = set->second;
-                }
-                for (auto& c : s.choices)
-                    todo.push_back(&c);
-            }
-        }
-        if (known)
-            whole.push_back(std::move(r));
-    }
-    out.rows.swap(whole);
-    for (size_t r = 0; r < out.rows.size(); ++r) {
+        const bool known = Resolve(r.steps, out, r.id);  // (both: every missing class is told)
+        if (!Resolve(r.unless, out, r.id) || !known)
+            continue;
         std::set<std::string> words;
         bool any = false;
-        const CueRow& row = out.rows[r];
-        CueRows::Index& index = !row.frame ? out.stopping : row.mark == CueRow::BLANK ? out.blanking : out.marking;
-        if (Firsts(row.steps, 0, words, any) || any)
-            index.anywhere.push_back(r);
+        CueRows::Index& index = !r.frame ? out.stopping : r.direction == CueRow::FRAME ? out.blanking : out.marking;
+        if (Firsts(r.steps, 0, words, any) || any)
+            index.anywhere.push_back(whole.size());
         for (const std::string& w : words)
-            index.byFirst[w].push_back(r);
+            index.byFirst[w].push_back(whole.size());
+        whole.push_back(std::move(r));
     }
+    out.rows.swap(whole);
     return out;
 }
 

@@ -51,7 +51,7 @@ TEST(CueRows, EveryRowFiresOnItsExamplesAndOnlyThere)
             } else if (!row.frame) {
                 // (A quiet row stops its words and names no reason.)
                 const RequestJudgement j = JudgeRequestLine(line);
-                if (!row.quiet)
+                if (row.direction != CueRow::QUIET)
                     EXPECT_EQ(j.rule, row.id) << line;
                 EXPECT_FALSE(j.WholeMayAct()) << line;
             }

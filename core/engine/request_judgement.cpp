@@ -275,6 +275,9 @@ public:
                     Refuse(c.lineRefusal, i, i, c.rule.c_str());
                 else
                     Note(c.reason, i, i, c.rule.c_str());
+                // (Its words are the row's own, which may reach past this token.)
+                if (m_result.rule == c.rule)
+                    m_result.evidence = c.evidence;
             }
             if (m_t[i].name)
                 continue;
@@ -1146,43 +1149,6 @@ private:
     void Reported(size_t i)
     {
         const std::string& w = m_t[i].word;
-        // "Lena plans to ask you to ...", "I'm going to ask you to ...": a
-        // request someone means to make, not one made now.
-        if (OneOf(w, {"ask", "tell", "get", "have"}) && Word(i + 1, {"you", "u", "vindi"}) &&
-            (Word(i - 1, {"gonna"}) ||
-             (Word(i - 1, {"to"}) && Word(i - 2, {"plan", "plans", "planning", "planned", "intend", "intends", "intending",
-                                                  "going", "means", "meaning", "hope", "hopes", "hoping", "expect",
-                                                  "expects", "expecting", "about", "decide", "decides", "decided"})))) {
-            const size_t who = FirstMeaningful(ClauseStart(i));
-            Refuse(Word(who, {"i", "i'm", "im", "we", "we're", "i'll", "we'll"}) ? LineRefusal::LATER
-                                                                                   : LineRefusal::REPORTED,
-                   i - 1, i + 1);
-            return;
-        }
-        // "someone should ask you to ...", "Bob will tell you to ...": a
-        // request left to someone else.
-        if (OneOf(w, {"ask", "tell"}) && Word(i + 1, {"you", "u", "vindi"}) && i >= 2 &&
-            Word(i - 1, {"should", "will", "would", "might", "may", "must", "could", "can", "shall"}) &&
-            FirstMeaningful(ClauseStart(i)) == i - 2 && !m_t[i - 2].name &&
-            (Word(i - 2, {"someone", "somebody", "anyone", "anybody", "everyone", "he", "she", "they", "people"}) ||
-             (Capitalised(i - 2) && !Word(i - 2, {"i", "vindi", "you", "we"}))) &&
-            m_t[SentenceEnd(i) - 1].closing != '?') {
-            Refuse(LineRefusal::REPORTED, i - 2, i + 1);
-            return;
-        }
-        if (w == "according" && Word(i + 1, {"to"})) {
-            Refuse(LineRefusal::REPORTED, i, i + 2);
-            return;
-        }
-        // "Bob would like you to ...", "she'd like me to ...", "my boss would
-        // like the file ...": someone else's wish.
-        if (OneOf(w, {"like", "love", "want", "prefer", "appreciate"}) && i >= 2 && SamePiece(i - 2, i) &&
-            ((Word(i - 1, {"would"}) && !m_t[i - 2].name && !OneOf(W(i - 2), {"i", "we", "you", "really", "also", "just", "what", "which", "if", "when", "how"}) &&
-              FirstMeaningful(ClauseStart(i)) != i - 1) ||
-             Word(i - 1, {"he'd", "she'd", "they'd"}))) {
-            Refuse(LineRefusal::REPORTED, i - 1, i + 2);
-            return;
-        }
         if (!IsReportingVerb(w) || w == "according")
             return;
         // "You have been telling me about ...", "you keep telling me ...":

@@ -1151,22 +1151,6 @@ private:
         const std::string& w = m_t[i].word;
         if (!IsReportingVerb(w) || w == "according")
             return;
-        // "You have been telling me about ...", "you keep telling me ...":
-        // what the assistant has been doing, told.
-        if (w.size() > 4 && w.compare(w.size() - 3, 3, "ing") == 0 && i > 0 &&
-            Word(i - 1, {"been", "keep", "kept", "were", "are", "always", "constantly"}) && !Word(i + 1, {"you", "vindi"})) {
-            size_t k = i - 1;
-            while (k > 0 && SamePiece(k - 1, i) && k + 4 > i &&
-                   Word(k - 1, {"been", "have", "has", "had", "keep", "kept", "were", "are", "always", "constantly",
-                                "really", "just", "still"}))
-                --k;
-            if (k > 0 && SamePiece(k - 1, i) &&
-                Word(k - 1, {"you", "u", "vindi", "you've", "youve", "you're", "youre"}) &&
-                FirstMeaningful(ClauseStart(k - 1)) >= k - 1) {
-                StopSentence(LineRefusal::PAST, k - 1, i);
-                return;
-            }
-        }
         // "Stop telling me about ...", "keep asking": the request's own verb,
         // unless someone is doing it ("Ann is asking you to ...").
         if (w.size() > 4 && w.compare(w.size() - 3, 3, "ing") == 0 &&

@@ -1243,16 +1243,6 @@ private:
             reports = true;
         if (!reports)
             return;
-        // "My boss wants to mail the contract", "he needs to call him today":
-        // what someone means to do themselves, no request of theirs to the
-        // assistant. Its clause tells; the owner's request beside it stands.
-        if (OneOf(w, {"wants", "needs", "wanted", "needed"}) && Word(i + 1, {"to"}) && i + 2 < m_t.size() &&
-            !m_t[i + 2].name && SamePiece(i, i + 2) && !m_t[i].closing &&
-            !Word(i + 2, {"have", "get", "ask", "tell", "see", "receive", "know", "be", "hear", "read", "let", "make"}) &&
-            !YouWithin(i + 2, PieceEnd(i)) && !Word(i + 3, {"you", "u", "vindi"})) {
-            StopClause(LineRefusal::STATEMENT, i, i + 2);
-            return;
-        }
         // "My colleague asked me for Karen's number": what someone asked of
         // the owner, told in a sentence of its own; the owner's request in
         // the next one is the owner's own.

@@ -1243,14 +1243,6 @@ private:
             reports = true;
         if (!reports)
             return;
-        // "My colleague asked me for Karen's number": what someone asked of
-        // the owner, told in a sentence of its own; the owner's request in
-        // the next one is the owner's own.
-        if (OneOf(w, {"asked", "asks"}) && Word(i + 1, {"me", "us"}) && Word(i + 2, {"for", "about"}) &&
-            SentenceEnd(i) < m_t.size()) {
-            StopSentence(LineRefusal::REPORTED, i > 0 && SamePiece(i - 1, i) ? i - 1 : i, i + 2);
-            return;
-        }
         // "Last time I asked you forgot, so ...": the owner's own asking
         // before, what it was not told again.
         if (w == "asked" && Word(i - 1, {"i", "we"}) && Word(i + 1, {"you", "u"}) && i + 2 < m_t.size() &&

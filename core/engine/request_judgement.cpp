@@ -1243,15 +1243,6 @@ private:
             reports = true;
         if (!reports)
             return;
-        // "Last time I asked you forgot, so ...": the owner's own asking
-        // before, what it was not told again.
-        if (w == "asked" && Word(i - 1, {"i", "we"}) && Word(i + 1, {"you", "u"}) && i + 2 < m_t.size() &&
-            !m_t[i + 2].name && SamePiece(i, i + 2) && !IsRequestVerb(W(i + 2)) &&
-            !Word(i + 2, {"to", "not", "for", "if", "whether", "about", "please", "that", "never", "again", "twice",
-                          "once", "before", "yesterday", "already", "nicely", "politely", "kindly", "and"})) {
-            StopClause(LineRefusal::PAST, i - 1, i + 1);
-            return;
-        }
         // "You told me last time that names need quotes, so here goes: ...":
         // what the assistant said, told back; no request of anyone's in it.
         if (ToldBack(i)) {

@@ -1243,12 +1243,6 @@ private:
             reports = true;
         if (!reports)
             return;
-        // "You told me last time that names need quotes, so here goes: ...":
-        // what the assistant said, told back; no request of anyone's in it.
-        if (ToldBack(i)) {
-            StopClause(LineRefusal::REPORTED, i - 1, i + 1);
-            return;
-        }
         // "Not that it matters who asked, but ...": who it was, no words of theirs.
         if (Word(i - 1, {"who"}) && (m_t[i].closing == ',' || !SamePiece(i, i + 1)))
             return;

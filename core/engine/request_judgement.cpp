@@ -396,13 +396,6 @@ private:
                 return !Word(k + 1, {"you", "u", "i"});
         return false;
     }
-    // Stops only the clause that holds `first`: it tells of someone's own
-    // doing, and a request beside it in the sentence still asks.
-    void StopClause(LineRefusal kind, size_t first, size_t last, const char* pass = VX_CALLER)
-    {
-        m_result.stopped.push_back({m_t[m_pieceStart[first]].begin, m_t[m_pieceEnd[first] - 1].end});
-        Note(kind, first, last, pass);
-    }
     // The token stands in a sentence already stopped as talk about what the
     // assistant does: its conditions and times belong to that talk ("Does
     // Vindi tell you when mail from "Ian" comes in?").

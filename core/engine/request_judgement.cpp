@@ -275,6 +275,9 @@ public:
                     Refuse(c.lineRefusal, i, i, c.rule.c_str());
                 else
                     Note(c.reason, i, i, c.rule.c_str());
+                // (Its words are the row's own, which may reach past this token.)
+                if (m_result.rule == c.rule)
+                    m_result.evidence = c.evidence;
             }
             if (m_t[i].name)
                 continue;
@@ -392,13 +395,6 @@ private:
             if (Word(k, {"that"}))
                 return !Word(k + 1, {"you", "u", "i"});
         return false;
-    }
-    // Stops only the clause that holds `first`: it tells of someone's own
-    // doing, and a request beside it in the sentence still asks.
-    void StopClause(LineRefusal kind, size_t first, size_t last, const char* pass = VX_CALLER)
-    {
-        m_result.stopped.push_back({m_t[m_pieceStart[first]].begin, m_t[m_pieceEnd[first] - 1].end});
-        Note(kind, first, last, pass);
     }
     // The token stands in a sentence already stopped as talk about what the
     // assistant does: its conditions and times belong to that talk ("Does
@@ -1146,61 +1142,8 @@ private:
     void Reported(size_t i)
     {
         const std::string& w = m_t[i].word;
-        // "Lena plans to ask you to ...", "I'm going to ask you to ...": a
-        // request someone means to make, not one made now.
-        if (OneOf(w, {"ask", "tell", "get", "have"}) && Word(i + 1, {"you", "u", "vindi"}) &&
-            (Word(i - 1, {"gonna"}) ||
-             (Word(i - 1, {"to"}) && Word(i - 2, {"plan", "plans", "planning", "planned", "intend", "intends", "intending",
-                                                  "going", "means", "meaning", "hope", "hopes", "hoping", "expect",
-                                                  "expects", "expecting", "about", "decide", "decides", "decided"})))) {
-            const size_t who = FirstMeaningful(ClauseStart(i));
-            Refuse(Word(who, {"i", "i'm", "im", "we", "we're", "i'll", "we'll"}) ? LineRefusal::LATER
-                                                                                   : LineRefusal::REPORTED,
-                   i - 1, i + 1);
-            return;
-        }
-        // "someone should ask you to ...", "Bob will tell you to ...": a
-        // request left to someone else.
-        if (OneOf(w, {"ask", "tell"}) && Word(i + 1, {"you", "u", "vindi"}) && i >= 2 &&
-            Word(i - 1, {"should", "will", "would", "might", "may", "must", "could", "can", "shall"}) &&
-            FirstMeaningful(ClauseStart(i)) == i - 2 && !m_t[i - 2].name &&
-            (Word(i - 2, {"someone", "somebody", "anyone", "anybody", "everyone", "he", "she", "they", "people"}) ||
-             (Capitalised(i - 2) && !Word(i - 2, {"i", "vindi", "you", "we"}))) &&
-            m_t[SentenceEnd(i) - 1].closing != '?') {
-            Refuse(LineRefusal::REPORTED, i - 2, i + 1);
-            return;
-        }
-        if (w == "according" && Word(i + 1, {"to"})) {
-            Refuse(LineRefusal::REPORTED, i, i + 2);
-            return;
-        }
-        // "Bob would like you to ...", "she'd like me to ...", "my boss would
-        // like the file ...": someone else's wish.
-        if (OneOf(w, {"like", "love", "want", "prefer", "appreciate"}) && i >= 2 && SamePiece(i - 2, i) &&
-            ((Word(i - 1, {"would"}) && !m_t[i - 2].name && !OneOf(W(i - 2), {"i", "we", "you", "really", "also", "just", "what", "which", "if", "when", "how"}) &&
-              FirstMeaningful(ClauseStart(i)) != i - 1) ||
-             Word(i - 1, {"he'd", "she'd", "they'd"}))) {
-            Refuse(LineRefusal::REPORTED, i - 1, i + 2);
-            return;
-        }
         if (!IsReportingVerb(w) || w == "according")
             return;
-        // "You have been telling me about ...", "you keep telling me ...":
-        // what the assistant has been doing, told.
-        if (w.size() > 4 && w.compare(w.size() - 3, 3, "ing") == 0 && i > 0 &&
-            Word(i - 1, {"been", "keep", "kept", "were", "are", "always", "constantly"}) && !Word(i + 1, {"you", "vindi"})) {
-            size_t k = i - 1;
-            while (k > 0 && SamePiece(k - 1, i) && k + 4 > i &&
-                   Word(k - 1, {"been", "have", "has", "had", "keep", "kept", "were", "are", "always", "constantly",
-                                "really", "just", "still"}))
-                --k;
-            if (k > 0 && SamePiece(k - 1, i) &&
-                Word(k - 1, {"you", "u", "vindi", "you've", "youve", "you're", "youre"}) &&
-                FirstMeaningful(ClauseStart(k - 1)) >= k - 1) {
-                StopSentence(LineRefusal::PAST, k - 1, i);
-                return;
-            }
-        }
         // "Stop telling me about ...", "keep asking": the request's own verb,
         // unless someone is doing it ("Ann is asking you to ...").
         if (w.size() > 4 && w.compare(w.size() - 3, 3, "ing") == 0 &&
@@ -1293,39 +1236,6 @@ private:
             reports = true;
         if (!reports)
             return;
-        // "My boss wants to mail the contract", "he needs to call him today":
-        // what someone means to do themselves, no request of theirs to the
-        // assistant. Its clause tells; the owner's request beside it stands.
-        if (OneOf(w, {"wants", "needs", "wanted", "needed"}) && Word(i + 1, {"to"}) && i + 2 < m_t.size() &&
-            !m_t[i + 2].name && SamePiece(i, i + 2) && !m_t[i].closing &&
-            !Word(i + 2, {"have", "get", "ask", "tell", "see", "receive", "know", "be", "hear", "read", "let", "make"}) &&
-            !YouWithin(i + 2, PieceEnd(i)) && !Word(i + 3, {"you", "u", "vindi"})) {
-            StopClause(LineRefusal::STATEMENT, i, i + 2);
-            return;
-        }
-        // "My colleague asked me for Karen's number": what someone asked of
-        // the owner, told in a sentence of its own; the owner's request in
-        // the next one is the owner's own.
-        if (OneOf(w, {"asked", "asks"}) && Word(i + 1, {"me", "us"}) && Word(i + 2, {"for", "about"}) &&
-            SentenceEnd(i) < m_t.size()) {
-            StopSentence(LineRefusal::REPORTED, i > 0 && SamePiece(i - 1, i) ? i - 1 : i, i + 2);
-            return;
-        }
-        // "Last time I asked you forgot, so ...": the owner's own asking
-        // before, what it was not told again.
-        if (w == "asked" && Word(i - 1, {"i", "we"}) && Word(i + 1, {"you", "u"}) && i + 2 < m_t.size() &&
-            !m_t[i + 2].name && SamePiece(i, i + 2) && !IsRequestVerb(W(i + 2)) &&
-            !Word(i + 2, {"to", "not", "for", "if", "whether", "about", "please", "that", "never", "again", "twice",
-                          "once", "before", "yesterday", "already", "nicely", "politely", "kindly", "and"})) {
-            StopClause(LineRefusal::PAST, i - 1, i + 1);
-            return;
-        }
-        // "You told me last time that names need quotes, so here goes: ...":
-        // what the assistant said, told back; no request of anyone's in it.
-        if (ToldBack(i)) {
-            StopClause(LineRefusal::REPORTED, i - 1, i + 1);
-            return;
-        }
         // "Not that it matters who asked, but ...": who it was, no words of theirs.
         if (Word(i - 1, {"who"}) && (m_t[i].closing == ',' || !SamePiece(i, i + 1)))
             return;

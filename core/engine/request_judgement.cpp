@@ -1479,18 +1479,6 @@ private:
         }
         return false;
     }
-    // Words of mail arriving within the clause from i.
-    bool ArrivalFollows(size_t i) const
-    {
-        for (size_t k = i + 1; k < m_t.size() && k < i + 12 && SameSentence(i, k); ++k)
-            if (!m_t[k].name && OneOf(m_t[k].word, {"arrive", "arrives", "arrived", "arriving", "comes", "come",
-                                                    "coming", "get", "gets", "receive", "receives", "lands", "land",
-                                                    "shows", "writes", "sends", "mails", "emails", "mentions",
-                                                    "mention", "contains", "contain"}))
-                return true;
-        return false;
-    }
-
     void Condition(size_t i)
     {
         const std::string& w = m_t[i].word;
@@ -1559,10 +1547,6 @@ private:
         }
         if (!condition || InStatement(i) || InTalk(i))
             return;
-        if (OneOf(w, {"if", "when", "whenever", "once"}) || last != i) {
-            if (AsksForAlert() && ArrivalFollows(i))
-                return;
-        }
         Refuse(LineRefusal::CONDITION, i, last);
     }
 

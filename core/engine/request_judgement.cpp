@@ -1561,10 +1561,6 @@ private:
             (Word(i + 1, {"day"}) && OneOf(w, {"some", "one"}) && !Word(i - 1, {"in", "of"})) ||
             (w == "at" && Word(i + 1, {"some"}) && Word(i + 2, {"point", "stage"})))
             later = !(w == "later" && i > 0 && Word(i - 1, {"no", "see", "talk", "speak"}));
-        // "you should send me my new mail more often": a habit to change
-        // from now on, not a thing to do now.
-        else if (OneOf(w, {"more", "less"}) && Word(i + 1, {"often", "regularly", "frequently"}))
-            later = true, last = i + 1;
         else if (w == "after")
             later = !past && !Word(i + 1, {"all"});
         else if (w == "next" && Word(i + 1, {"week", "month", "year", "time", "morning", "hour", "day"}))
@@ -1608,11 +1604,6 @@ private:
         } else if (w == "wait" && Word(i + 1, {"a"}) && SamePiece(i, i + 2) && !Word(i + 2, {"second", "sec", "moment", "minute"})) {
             later = true;
         }
-        else if (w == "end" && Word(i + 1, {"of"}) && Word(i + 2, {"the"}) &&
-                 Word(i + 3, {"day", "week", "month", "meeting", "afternoon"}))
-            later = !past, last = i + 3;
-        else if (w == "first" && Word(i + 1, {"thing"}))
-            later = true, last = i + 1;
         // "Send me my new mail from now on": a standing order, not a thing to
         // do now; alerts are asked for "from now on" by their nature ("Tell
         // me about messages containing ... from now on", "stop the alerts

@@ -1598,11 +1598,6 @@ private:
                         Word(k - 1, {"hour"});
                 last = k;
             }
-        } else if (w == "wait" && m_t[i].closing == 0 && SamePiece(i, i + 1) && StartsSentence(i) &&
-                   !Word(i + 1, {"a"})) {
-            later = true;  // "Wait ten minutes and run ..."
-        } else if (w == "wait" && Word(i + 1, {"a"}) && SamePiece(i, i + 2) && !Word(i + 2, {"second", "sec", "moment", "minute"})) {
-            later = true;
         }
         // "Send me my new mail from now on": a standing order, not a thing to
         // do now; alerts are asked for "from now on" by their nature ("Tell

@@ -1557,9 +1557,7 @@ private:
         size_t last = i;
         bool later = false;
         if (OneOf(w, {"later", "tomorrow", "tonight", "afterwards", "afterward", "overnight", "someday", "sometime",
-                      "eventually"}) ||
-            (Word(i + 1, {"day"}) && OneOf(w, {"some", "one"}) && !Word(i - 1, {"in", "of"})) ||
-            (w == "at" && Word(i + 1, {"some"}) && Word(i + 2, {"point", "stage"})))
+                      "eventually"}))
             later = !(w == "later" && i > 0 && Word(i - 1, {"no", "see", "talk", "speak"}));
         else if (w == "after")
             later = !past && !Word(i + 1, {"all"});

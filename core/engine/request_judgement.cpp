@@ -528,7 +528,7 @@ private:
     // the same test wherever it is asked.
     enum Fact {
         kNow, kNowOrInstead, kNoReplyWord, kAssistantDoes, kButAfterComma, kPicture, kTimeWordsBefore, kIfOrWhen,
-        kRequestVerb, kAlerts, kYou, kInGeneral, kToSomeoneOfAKind, kMail, kButs, kPleaOpeners,
+        kRequestVerb, kYou, kInGeneral, kToSomeoneOfAKind, kMail, kButs, kPleaOpeners,
         kHabit, kStance, kPlace, kSoftener, kOwnWordsBefore, kPlea, kFacts
     };
     // Whether `holds` is true of a token in [from, to).
@@ -1458,27 +1458,6 @@ private:
         }
     }
 
-    // Whether the line asks to be told of mail to come: the condition is
-    // then what it asks for ("Let me know when mail from Bob arrives").
-    bool AsksForAlert() const
-    {
-        if (m_asksForAlert < 0)
-            m_asksForAlert = FindsAlert() ? 1 : 0;
-        return m_asksForAlert == 1;
-    }
-    bool FindsAlert() const
-    {
-        for (size_t i = 0; i < m_t.size(); ++i) {
-            if (m_t[i].name)
-                continue;
-            const std::string& w = m_t[i].word;
-            if (OneOf(w, {"alert", "notify", "warn", "inform", "ping", "remind"}) ||
-                (OneOf(w, {"tell", "telling"}) && Word(i + 1, {"me", "us"})) ||
-                (OneOf(w, {"let", "letting"}) && Word(i + 1, {"me", "us"}) && Word(i + 2, {"know"})))
-                return true;
-        }
-        return false;
-    }
     void Condition(size_t i)
     {
         const std::string& w = m_t[i].word;
@@ -1597,15 +1576,6 @@ private:
                 last = k;
             }
         }
-        // "Send me my new mail from now on": a standing order, not a thing to
-        // do now; alerts are asked for "from now on" by their nature ("Tell
-        // me about messages containing ... from now on", "stop the alerts
-        // ... from now on").
-        else if (w == "from" && Word(i + 1, {"now"}) && Word(i + 2, {"on", "onwards", "onward"}))
-            later = !AsksForAlert() && !AnyIn(kAlerts, 0, m_t.size(), [this](size_t k) {
-                return Word(k, {"alerts", "alerting", "notifications", "notifying", "telling"});
-            }),
-            last = i + 2;
         else if (OneOf(w, {"around", "by"}) && i + 1 < m_t.size() && !m_t[i + 1].name &&
                  (OneOf(W(i + 1), {"noon", "midnight", "lunchtime", "tonight", "tomorrow"}) ||
                   (w == "around" && std::isdigit(static_cast<unsigned char>(W(i + 1).empty() ? 'x' : W(i + 1)[0])))))
@@ -2767,7 +2737,6 @@ private:
     std::vector<size_t> m_pieceStart, m_sentenceStart, m_pieceEnd, m_sentenceEnd, m_meaningful;
     std::vector<size_t> m_names, m_yous, m_youForms, m_reasons;  // counts before each token
     mutable std::vector<size_t> m_facts[kFacts];                  // found on first need
-    mutable int m_asksForAlert = -1;
     // Where what stops the whole line was found, in bytes of the line.
     size_t m_refusalAt = static_cast<size_t>(-1);
     // A time was told in a statement of its own ("the meeting is at ten").

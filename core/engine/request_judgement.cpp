@@ -1535,8 +1535,7 @@ private:
         bool past = i > 0 && !m_t[i - 1].name && IsPastMarker(m_t[i - 1].word);
         size_t last = i;
         bool later = false;
-        if (OneOf(w, {"later", "tomorrow", "tonight", "afterwards", "afterward", "overnight", "someday", "sometime",
-                      "eventually"}))
+        if (OneOf(w, {"later", "tomorrow", "tonight", "afterwards", "afterward", "overnight", "sometime"}))
             later = !(w == "later" && i > 0 && Word(i - 1, {"no", "see", "talk", "speak"}));
         else if (w == "after")
             later = !past && !Word(i + 1, {"all"});

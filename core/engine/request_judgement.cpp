@@ -524,7 +524,7 @@ private:
     // the same test wherever it is asked.
     enum Fact {
         kNow, kNowOrInstead, kNoReplyWord, kAssistantDoes, kButAfterComma, kPicture, kTimeWordsBefore, kIfOrWhen,
-        kRequestVerb, kAlerts, kYou, kInGeneral, kToSomeoneOfAKind, kMail, kButs, kPleaOpeners,
+        kRequestVerb, kYou, kInGeneral, kToSomeoneOfAKind, kMail, kButs, kPleaOpeners,
         kHabit, kStance, kPlace, kSoftener, kOwnWordsBefore, kPlea, kFacts
     };
     // Whether `holds` is true of a token in [from, to).
@@ -1368,39 +1368,6 @@ private:
         }
     }
 
-    // Whether the line asks to be told of mail to come: the condition is
-    // then what it asks for ("Let me know when mail from Bob arrives").
-    bool AsksForAlert() const
-    {
-        if (m_asksForAlert < 0)
-            m_asksForAlert = FindsAlert() ? 1 : 0;
-        return m_asksForAlert == 1;
-    }
-    bool FindsAlert() const
-    {
-        for (size_t i = 0; i < m_t.size(); ++i) {
-            if (m_t[i].name)
-                continue;
-            const std::string& w = m_t[i].word;
-            if (OneOf(w, {"alert", "notify", "warn", "inform", "ping", "remind"}) ||
-                (OneOf(w, {"tell", "telling"}) && Word(i + 1, {"me", "us"})) ||
-                (OneOf(w, {"let", "letting"}) && Word(i + 1, {"me", "us"}) && Word(i + 2, {"know"})))
-                return true;
-        }
-        return false;
-    }
-    // Words of mail arriving within the clause from i.
-    bool ArrivalFollows(size_t i) const
-    {
-        for (size_t k = i + 1; k < m_t.size() && k < i + 12 && SameSentence(i, k); ++k)
-            if (!m_t[k].name && OneOf(m_t[k].word, {"arrive", "arrives", "arrived", "arriving", "comes", "come",
-                                                    "coming", "get", "gets", "receive", "receives", "lands", "land",
-                                                    "shows", "writes", "sends", "mails", "emails", "mentions",
-                                                    "mention", "contains", "contain"}))
-                return true;
-        return false;
-    }
-
     void Condition(size_t i)
     {
         const std::string& w = m_t[i].word;
@@ -1469,10 +1436,6 @@ private:
         }
         if (!condition || InStatement(i) || InTalk(i))
             return;
-        if (OneOf(w, {"if", "when", "whenever", "once"}) || last != i) {
-            if (AsksForAlert() && ArrivalFollows(i))
-                return;
-        }
         Refuse(LineRefusal::CONDITION, i, last);
     }
 
@@ -1482,15 +1445,8 @@ private:
         bool past = i > 0 && !m_t[i - 1].name && IsPastMarker(m_t[i - 1].word);
         size_t last = i;
         bool later = false;
-        if (OneOf(w, {"later", "tomorrow", "tonight", "afterwards", "afterward", "overnight", "someday", "sometime",
-                      "eventually"}) ||
-            (Word(i + 1, {"day"}) && OneOf(w, {"some", "one"}) && !Word(i - 1, {"in", "of"})) ||
-            (w == "at" && Word(i + 1, {"some"}) && Word(i + 2, {"point", "stage"})))
+        if (OneOf(w, {"later", "tomorrow", "tonight", "afterwards", "afterward", "overnight", "sometime"}))
             later = !(w == "later" && i > 0 && Word(i - 1, {"no", "see", "talk", "speak"}));
-        // "you should send me my new mail more often": a habit to change
-        // from now on, not a thing to do now.
-        else if (OneOf(w, {"more", "less"}) && Word(i + 1, {"often", "regularly", "frequently"}))
-            later = true, last = i + 1;
         else if (w == "after")
             later = !past && !Word(i + 1, {"all"});
         else if (w == "next" && Word(i + 1, {"week", "month", "year", "time", "morning", "hour", "day"}))
@@ -1528,26 +1484,7 @@ private:
                         Word(k - 1, {"hour"});
                 last = k;
             }
-        } else if (w == "wait" && m_t[i].closing == 0 && SamePiece(i, i + 1) && StartsSentence(i) &&
-                   !Word(i + 1, {"a"})) {
-            later = true;  // "Wait ten minutes and run ..."
-        } else if (w == "wait" && Word(i + 1, {"a"}) && SamePiece(i, i + 2) && !Word(i + 2, {"second", "sec", "moment", "minute"})) {
-            later = true;
         }
-        else if (w == "end" && Word(i + 1, {"of"}) && Word(i + 2, {"the"}) &&
-                 Word(i + 3, {"day", "week", "month", "meeting", "afternoon"}))
-            later = !past, last = i + 3;
-        else if (w == "first" && Word(i + 1, {"thing"}))
-            later = true, last = i + 1;
-        // "Send me my new mail from now on": a standing order, not a thing to
-        // do now; alerts are asked for "from now on" by their nature ("Tell
-        // me about messages containing ... from now on", "stop the alerts
-        // ... from now on").
-        else if (w == "from" && Word(i + 1, {"now"}) && Word(i + 2, {"on", "onwards", "onward"}))
-            later = !AsksForAlert() && !AnyIn(kAlerts, 0, m_t.size(), [this](size_t k) {
-                return Word(k, {"alerts", "alerting", "notifications", "notifying", "telling"});
-            }),
-            last = i + 2;
         else if (OneOf(w, {"around", "by"}) && i + 1 < m_t.size() && !m_t[i + 1].name &&
                  (OneOf(W(i + 1), {"noon", "midnight", "lunchtime", "tonight", "tomorrow"}) ||
                   (w == "around" && std::isdigit(static_cast<unsigned char>(W(i + 1).empty() ? 'x' : W(i + 1)[0])))))
@@ -2709,7 +2646,6 @@ private:
     std::vector<size_t> m_pieceStart, m_sentenceStart, m_pieceEnd, m_sentenceEnd, m_meaningful;
     std::vector<size_t> m_names, m_yous, m_youForms, m_reasons;  // counts before each token
     mutable std::vector<size_t> m_facts[kFacts];                  // found on first need
-    mutable int m_asksForAlert = -1;
     // Where what stops the whole line was found, in bytes of the line.
     size_t m_refusalAt = static_cast<size_t>(-1);
     // A time was told in a statement of its own ("the meeting is at ten").
